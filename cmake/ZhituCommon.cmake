@@ -1,0 +1,18 @@
+# One INTERFACE target that every library, program and test links: language level, warnings,
+# Qt's safety defines and the hardening flags.
+add_library(zhitu_common INTERFACE)
+target_compile_features(zhitu_common INTERFACE cxx_std_20)
+target_compile_options(zhitu_common INTERFACE
+    -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual
+    $<$<BOOL:${ZHITU_WERROR}>:-Werror>)
+target_compile_definitions(zhitu_common INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400
+    $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>
+    _GLIBCXX_ASSERTIONS)
+if(ZHITU_SANITIZE)
+    target_compile_options(zhitu_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(zhitu_common INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,25 @@
+# zhitu_add_qtest(FILE LIBS ...): one Qt Test file is one test program and one ctest entry.
+function(zhitu_add_qtest file)
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+    get_filename_component(name ${file} NAME_WE)
+    get_filename_component(dir ${file} DIRECTORY)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
+    string(REPLACE "/" "_" prefix "${rel}")
+    set(target test_${prefix}_${name})
+    add_executable(${target} ${file})
+    target_link_libraries(${target} PRIVATE zhitu_common zhitu_testsupport Qt6::Test ${ARG_LIBS})
+    add_test(NAME ${prefix}/${name} COMMAND ${target})
+    set_tests_properties(${prefix}/${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LC_ALL=C.UTF-8;ZHITU_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        TIMEOUT 120
+        LABELS "${prefix};${ARG_LABELS}")
+endfunction()
+
+# Every tst_*.cpp below the calling folder becomes a test linked with LIBS.
+function(zhitu_add_qtests_here)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    foreach(f ${files})
+        zhitu_add_qtest(${f} LIBS ${ARG_LIBS})
+    endforeach()
+endfunction()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// Where the app keeps its files. By default the user's standard locations; `--data-dir DIR` (and
+// every test) moves all of it below one folder so runs stay isolated.
+namespace AppDirs {
+
+// Puts settings, caches and documents below `root` (created when missing). Call before anything
+// reads a path; an empty root restores the standard locations.
+void setRoot(const QString &root);
+QString root(); // empty when the standard locations are in use
+
+QString cacheDir();    // the "Caches" folder: disk cache, downloads
+QString documentDir(); // the "Documents" folder: archives and lists the app keeps
+QString settingsFile(); // the user-defaults file (INI)
+
+// The user defaults. One QSettings per call, all on the same file; cheap enough for the few
+// reads the app makes, and never stale between instances.
+std::unique_ptr<QSettings> settings();
+
+} // namespace AppDirs

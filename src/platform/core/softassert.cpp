@@ -1,0 +1,3 @@
+#include "platform/core/softassert.h"
+
+Q_LOGGING_CATEGORY(lcZhitu, "zhitu")

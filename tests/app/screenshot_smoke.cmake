@@ -1,0 +1,12 @@
+# Starts zhitu with a fresh data folder, asks for a screenshot and checks that a PNG came out.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${ZHITU} --data-dir ${WORK}/data --screenshot ${WORK}/window.png
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 50)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "zhitu exited with ${rc}: ${out} ${err}")
+endif()
+file(READ ${WORK}/window.png head LIMIT 8 HEX)
+if(NOT head STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "no PNG written: ${out}")
+endif()
