@@ -1,0 +1,336 @@
+#include "platform/storage/diskcache.h"
+
+#include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+
+#include <QAtomicInteger>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QVariant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcDiskCache, "zhitu.diskcache")
+
+namespace {
+
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteNotADatabase = 26;
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("zhitu.diskcache.%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Moment (ms since the epoch) at which an entry stored now with `timeout` stops being readable;
+// a null variant for entries that never expire.
+QVariant expiryFor(std::chrono::seconds timeout)
+{
+    if (timeout == DiskCache::Forever)
+        return QVariant(QMetaType::fromType<qint64>());
+    const qint64 now = Clock::nowMSecs();
+    const qint64 secs = timeout.count();
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    if (secs > 0 && secs > (max - now) / 1000)
+        return QVariant(QMetaType::fromType<qint64>());
+    if (secs < 0 && secs < (std::numeric_limits<qint64>::min() + now) / 1000)
+        return QVariant::fromValue<qint64>(0);
+    return QVariant::fromValue<qint64>(now + secs * 1000);
+}
+
+// The database file is made by us with owner-only rights before SQLite sees it; SQLite gives
+// its -wal and -shm files the same rights as the database.
+bool prepareFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool exec(QSqlQuery &q, const QString &sql)
+{
+    if (q.exec(sql))
+        return true;
+    qCWarning(lcDiskCache) << "statement failed:" << q.lastError().text();
+    return false;
+}
+
+} // namespace
+
+struct DiskCache::Connection
+{
+    QString name;
+    QSqlDatabase db;
+    QSqlQuery get;
+    QSqlQuery put;
+    QSqlQuery del;
+    QSqlQuery delAll;
+};
+
+DiskCache &DiskCache::shared()
+{
+    static DiskCache *cache = new DiskCache;
+    return *cache;
+}
+
+void DiskCache::resetShared()
+{
+    DiskCache &c = shared();
+    c.close();
+    c.m_root = QString();
+    c.m_filePath = QString();
+    c.m_openFailed = false;
+    c.m_ownerThread = QThread::currentThread();
+}
+
+QString DiskCache::fileName()
+{
+    return QStringLiteral("diskcache.sqlite");
+}
+
+DiskCache::DiskCache()
+    : m_followsAppDirs(true)
+    , m_ownerThread(QThread::currentThread())
+{
+}
+
+DiskCache::DiskCache(const QString &filePath)
+    : m_filePath(filePath)
+    , m_ownerThread(QThread::currentThread())
+{
+}
+
+DiskCache::~DiskCache()
+{
+    close();
+}
+
+bool DiskCache::onOwnerThread() const
+{
+    if (QThread::currentThread() == m_ownerThread)
+        return true;
+    qCWarning(lcDiskCache) << "used from a thread that does not own it; call refused";
+    return false;
+}
+
+void DiskCache::followAppDirs()
+{
+    const QString root = AppDirs::root();
+    if (!m_filePath.isEmpty() && root == m_root)
+        return;
+    close();
+    m_root = root;
+    m_filePath = QDir(AppDirs::cacheDir()).filePath(fileName());
+    m_openFailed = false;
+}
+
+bool DiskCache::ensureOpen()
+{
+    if (!onOwnerThread())
+        return false;
+    if (m_followsAppDirs)
+        followAppDirs();
+    if (m_conn)
+        return true;
+    if (m_openFailed)
+        return false;
+    if (open())
+        return true;
+    moveAside(QStringLiteral("cannot be opened"));
+    if (open())
+        return true;
+    qCWarning(lcDiskCache) << "cannot open a fresh cache at" << m_filePath
+                           << "; running without a disk cache";
+    m_openFailed = true;
+    return false;
+}
+
+bool DiskCache::open()
+{
+    close();
+    if (!prepareFile(m_filePath)) {
+        qCWarning(lcDiskCache) << "cannot create" << m_filePath;
+        return false;
+    }
+    auto c = std::make_unique<Connection>();
+    c->name = nextConnectionName();
+    c->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
+    c->db.setDatabaseName(m_filePath);
+    c->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    m_conn = std::move(c);
+    Connection &conn = *m_conn;
+    if (!conn.db.open()) {
+        qCWarning(lcDiskCache) << "open failed:" << conn.db.lastError().text();
+        close();
+        return false;
+    }
+    QSqlQuery q(conn.db);
+    // journal_mode is the first statement that reads the file, so it also tells a file that is
+    // not a database at all.
+    bool ok = exec(q, QStringLiteral("PRAGMA journal_mode=WAL"))
+        && exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"))
+        && exec(q,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
+                               "key TEXT PRIMARY KEY NOT NULL, "
+                               "value BLOB NOT NULL, "
+                               "expires INTEGER)"));
+    if (ok) {
+        // Drop what has expired since the last run, so the file does not grow without bound.
+        ok = q.prepare(QStringLiteral(
+                 "DELETE FROM entries WHERE expires IS NOT NULL AND expires <= ?"));
+        q.addBindValue(Clock::nowMSecs());
+        ok = ok && q.exec();
+        if (!ok)
+            qCWarning(lcDiskCache) << "purge failed:" << q.lastError().text();
+    }
+    q.finish();
+    if (ok) {
+        conn.get = QSqlQuery(conn.db);
+        conn.put = QSqlQuery(conn.db);
+        conn.del = QSqlQuery(conn.db);
+        conn.delAll = QSqlQuery(conn.db);
+        conn.get.setForwardOnly(true);
+        ok = conn.get.prepare(QStringLiteral(
+                 "SELECT value FROM entries WHERE key = ? AND (expires IS NULL OR expires > ?)"))
+            && conn.put.prepare(QStringLiteral(
+                "INSERT OR REPLACE INTO entries (key, value, expires) VALUES (?, ?, ?)"))
+            && conn.del.prepare(QStringLiteral("DELETE FROM entries WHERE key = ?"))
+            && conn.delAll.prepare(QStringLiteral("DELETE FROM entries"));
+    }
+    if (!ok) {
+        close();
+        return false;
+    }
+    // Keep the rights tight even on a file someone else created.
+    QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+void DiskCache::close()
+{
+    if (!m_conn)
+        return;
+    const QString name = m_conn->name;
+    m_conn->get = QSqlQuery();
+    m_conn->put = QSqlQuery();
+    m_conn->del = QSqlQuery();
+    m_conn->delAll = QSqlQuery();
+    m_conn->db.close();
+    m_conn.reset();
+    QSqlDatabase::removeDatabase(name);
+}
+
+void DiskCache::moveAside(const QString &why)
+{
+    close();
+    if (!QFileInfo::exists(m_filePath))
+        return;
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString aside = m_filePath + QStringLiteral(".corrupt-") + stamp;
+    qCWarning(lcDiskCache) << "database" << why << "; moved aside to" << aside
+                           << "and starting a fresh one";
+    if (!QFile::rename(m_filePath, aside))
+        QFile::remove(m_filePath);
+    // A journal left from the bad file must not be replayed into the new one.
+    for (const auto *suffix : {"-wal", "-shm"}) {
+        const QString side = m_filePath + QLatin1String(suffix);
+        if (QFileInfo::exists(side) && !QFile::rename(side, aside + QLatin1String(suffix)))
+            QFile::remove(side);
+    }
+}
+
+bool DiskCache::recoverIfCorrupt(const QSqlQuery &query)
+{
+    const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+    if (code != SqliteCorrupt && code != SqliteNotADatabase) {
+        qCWarning(lcDiskCache) << "statement failed:" << query.lastError().text();
+        return false;
+    }
+    moveAside(QStringLiteral("is corrupt"));
+    return ensureOpen();
+}
+
+bool DiskCache::set(const QString &key, const QByteArray &value, std::chrono::seconds timeout)
+{
+    if (key.isEmpty() || !ensureOpen())
+        return false;
+    const QVariant expires = expiryFor(timeout);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery &q = m_conn->put;
+        q.bindValue(0, key);
+        q.bindValue(1, value.isNull() ? QByteArray("") : value);
+        q.bindValue(2, expires);
+        if (q.exec())
+            return true;
+        if (attempt > 0 || !recoverIfCorrupt(q))
+            return false;
+    }
+    return false;
+}
+
+std::optional<QByteArray> DiskCache::value(const QString &key)
+{
+    if (key.isEmpty() || !ensureOpen())
+        return std::nullopt;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery &q = m_conn->get;
+        q.bindValue(0, key);
+        q.bindValue(1, Clock::nowMSecs());
+        if (q.exec()) {
+            std::optional<QByteArray> result;
+            if (q.next())
+                result = q.value(0).toByteArray();
+            // Ends the read transaction so writers and checkpoints are not held up.
+            q.finish();
+            return result;
+        }
+        if (attempt > 0 || !recoverIfCorrupt(q))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool DiskCache::remove(const QString &key)
+{
+    if (key.isEmpty() || !ensureOpen())
+        return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery &q = m_conn->del;
+        q.bindValue(0, key);
+        if (q.exec())
+            return true;
+        if (attempt > 0 || !recoverIfCorrupt(q))
+            return false;
+    }
+    return false;
+}
+
+bool DiskCache::removeAll()
+{
+    if (!ensureOpen())
+        return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery &q = m_conn->delAll;
+        if (q.exec())
+            return true;
+        if (attempt > 0 || !recoverIfCorrupt(q))
+            return false;
+    }
+    return false;
+}

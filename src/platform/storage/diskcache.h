@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// The app's one disk cache: a key-value store of bytes, each entry with a time-out, kept in a
+// SQLite file in AppDirs::cacheDir() that only the user can read (it holds the session token
+// record). Keys are always bound as SQL parameters; each write is one atomic statement under a
+// WAL journal. A database that cannot be opened or turns out corrupt is moved aside (with a log
+// line) and a fresh one is started; nothing here throws or aborts.
+//
+// Expiry reads Clock, so tests can move time. An entry is readable while Clock::now() is before
+// the moment it was stored plus its time-out.
+//
+// Use it from the thread that created it (the main thread for the shared instance); calls from
+// another thread are refused with a log line, since a SQL connection belongs to one thread.
+class DiskCache final
+{
+public:
+    static constexpr std::chrono::seconds DefaultTimeout{86'400};
+    // A time-out that never passes.
+    static constexpr std::chrono::seconds Forever = std::chrono::seconds::max();
+
+    // The process-wide store in AppDirs::cacheDir(), opened on first use. It follows a change of
+    // AppDirs::root() (tests, --data-dir) by reopening at the new place.
+    static DiskCache &shared();
+    // Test hook: closes the shared store; the next shared() opens it afresh.
+    static void resetShared();
+    static QString fileName(); // the database's file name inside the cache folder
+
+    // A store on its own file (tests and benchmarks). The folder must exist.
+    explicit DiskCache(const QString &filePath);
+    ~DiskCache();
+    DiskCache(const DiskCache &) = delete;
+    DiskCache &operator=(const DiskCache &) = delete;
+
+    // Stores (or replaces) the bytes under `key`. False for an empty key or a failed write.
+    bool set(const QString &key, const QByteArray &value,
+             std::chrono::seconds timeout = DefaultTimeout);
+    bool setForever(const QString &key, const QByteArray &value)
+    {
+        return set(key, value, Forever);
+    }
+    // The stored bytes while the entry's time-out has not passed; nothing otherwise.
+    std::optional<QByteArray> value(const QString &key);
+    bool contains(const QString &key) { return value(key).has_value(); }
+    bool remove(const QString &key);
+    bool removeAll();
+    bool clear() { return removeAll(); }
+
+    QString filePath() const { return m_filePath; }
+
+private:
+    struct Connection;
+    bool ensureOpen();
+    bool open();
+    void close();
+    void moveAside(const QString &why);
+    bool recoverIfCorrupt(const QSqlQuery &query);
+    bool onOwnerThread() const;
+
+    DiskCache(); // the shared store, following AppDirs
+    void followAppDirs();
+
+    QString m_filePath;
+    QString m_root; // the AppDirs root the shared store was opened under
+    bool m_followsAppDirs = false;
+    bool m_openFailed = false; // after a failed open, stay closed until the path changes
+    std::unique_ptr<Connection> m_conn;
+    const void *m_ownerThread = nullptr;
+};
