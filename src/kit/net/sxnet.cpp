@@ -1,0 +1,290 @@
+#include "kit/net/sxnet.h"
+
+#include "kit/net/sxapp.h"
+#include "kit/net/sxnetreply.h"
+#include "platform/core/softassert.h"
+
+#include <QCoreApplication>
+#include <QHttpMultiPart>
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QUrl>
+
+namespace {
+
+bool isAbsolute(const QString &path)
+{
+    return path.startsWith(u"http://") || path.startsWith(u"https://");
+}
+
+// A request can only be built for an http(s) URL with a host and nothing that is not allowed in
+// a URL (spaces, stray "%"); non-ASCII characters are percent-encoded by QUrl.
+std::optional<QUrl> requestUrl(const QString &text)
+{
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != u"http" && url.scheme() != u"https"))
+        return std::nullopt;
+    return url;
+}
+
+SXNetError cannotBuild(const QString &what)
+{
+    return {SXNetError::Kind::CannotBuild, 0, what};
+}
+
+// Reports "could not be built" later on the context's thread, as a failed request would.
+void reportLater(QObject *context, SXNetComplete complete, SXNetError error)
+{
+    if (!complete)
+        return;
+    QObject *target = context ? context : SXNet::networkManager();
+    QMetaObject::invokeMethod(
+        target, [complete = std::move(complete), error = std::move(error)] {
+            complete(nullptr, QJsonValue(QJsonValue::Undefined), error);
+        },
+        Qt::QueuedConnection);
+}
+
+QByteArray scalarText(const QVariant &value)
+{
+    return value.toString().toUtf8();
+}
+
+bool isScalar(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString SXNet::ApiServer() const
+{
+    return SXApp::oldApiServer();
+}
+
+QVariantMap SXNet::httpCommonParams(QVariantMap pars) const
+{
+    SXApp::addCommonParams(pars);
+    return pars;
+}
+
+QString SXNet::url(const QString &path) const
+{
+    if (isAbsolute(path))
+        return path;
+    QString base = ApiServer();
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    return base + path;
+}
+
+std::optional<QByteArray> SXNet::encodeParameters(const QVariantMap &pars)
+{
+    QByteArray out;
+    for (auto it = pars.cbegin(); it != pars.cend(); ++it) { // QVariantMap iterates sorted
+        if (!isScalar(it.value()))
+            return std::nullopt;
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(
+                   QString::fromUtf8(scalarText(it.value())));
+    }
+    return out;
+}
+
+QString SXNet::buildJsonPath(const QString &format, const QStringList &args)
+{
+    QString out;
+    out.reserve(format.size());
+    qsizetype from = 0;
+    qsizetype next = 0;
+    for (;;) {
+        const qsizetype at = format.indexOf(u"%@", from);
+        if (at < 0)
+            break;
+        out += QStringView(format).mid(from, at - from);
+        if (next < args.size())
+            out += QString::fromLatin1(QUrl::toPercentEncoding(args.at(next++)));
+        from = at + 2;
+    }
+    out += QStringView(format).mid(from);
+    return out;
+}
+
+QNetworkAccessManager *SXNet::networkManager()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        QCoreApplication *app = QCoreApplication::instance();
+        ZT_ASSERT(app, return nullptr);
+        manager = new QNetworkAccessManager;
+        manager->moveToThread(app->thread());
+        manager->setParent(app);
+    }
+    return manager;
+}
+
+static QNetworkRequest baseRequest(const SXNet &client, const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(SXNet::kTransferTimeout.count()));
+    for (const auto &[name, value] : client.defaultHeader())
+        request.setRawHeader(name, value);
+    // Default trust evaluation; sslErrors are ignored only for a client that allows it.
+    return request;
+}
+
+static SXNetOperation *watch(const SXNet &client, QNetworkReply *reply, QObject *context,
+                             SXNetComplete complete)
+{
+    if (client.allowInvalidHttps()) {
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                         [reply](const QList<QSslError> &) { reply->ignoreSslErrors(); });
+    }
+    SXNetReply::finishOnce(reply, context, std::move(complete));
+    return reply;
+}
+
+SXNetOperation *SXNet::send(Verb verb, const QString &path, const QVariantMap &pars,
+                            QObject *context, SXNetComplete complete) const
+{
+    const QVariantMap all = httpCommonParams(pars);
+    const std::optional<QByteArray> encoded = encodeParameters(all);
+    std::optional<QUrl> url = requestUrl(this->url(path));
+    if (!url || !encoded) {
+        reportLater(context, std::move(complete),
+                    cannotBuild(!url ? QStringLiteral("unsupported URL")
+                                     : QStringLiteral("parameters cannot be encoded")));
+        return nullptr;
+    }
+    QNetworkAccessManager *manager = networkManager();
+    ZT_ASSERT(manager, return nullptr);
+
+    QNetworkReply *reply = nullptr;
+    if (verb == Verb::Post) {
+        QNetworkRequest request = baseRequest(*this, *url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = manager->post(request, *encoded);
+    } else {
+        if (!encoded->isEmpty()) {
+            // A path may carry a query of its own; ours is appended to it.
+            const QByteArray joined = url->toEncoded() + (url->hasQuery() ? '&' : '?') + *encoded;
+            url = QUrl::fromEncoded(joined, QUrl::StrictMode);
+        }
+        const QNetworkRequest request = baseRequest(*this, *url);
+        reply = verb == Verb::Get ? manager->get(request) : manager->deleteResource(request);
+    }
+    return watch(*this, reply, context, std::move(complete));
+}
+
+SXNetOperation *SXNet::get(const QString &path, const QVariantMap &pars, QObject *context,
+                           SXNetComplete complete) const
+{
+    return send(Verb::Get, path, pars, context, std::move(complete));
+}
+
+SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars, QObject *context,
+                            SXNetComplete complete) const
+{
+    return send(Verb::Post, path, pars, context, std::move(complete));
+}
+
+SXNetOperation *SXNet::del(const QString &path, const QVariantMap &pars, QObject *context,
+                           SXNetComplete complete) const
+{
+    return send(Verb::Delete, path, pars, context, std::move(complete));
+}
+
+static QHttpPart formPart(const QString &name, const QByteArray &body,
+                          const QString &fileName = {}, const QString &mimeType = {})
+{
+    // Quotes and line breaks in a name would break the part's header; they cannot occur in
+    // our field names, and are escaped rather than trusted.
+    const auto quoted = [](const QString &text) {
+        QByteArray bytes = text.toUtf8();
+        bytes.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', ' ').replace('\n', ' ');
+        return bytes;
+    };
+    QHttpPart part;
+    QByteArray disposition = "form-data; name=\"" + quoted(name) + '"';
+    if (!fileName.isNull()) {
+        disposition += "; filename=\"" + quoted(fileName) + '"';
+        part.setRawHeader("Content-Type", mimeType.toUtf8());
+    }
+    part.setRawHeader("Content-Disposition", disposition);
+    part.setBody(body);
+    return part;
+}
+
+SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
+                            const std::optional<SXNetFormData> &formData, QObject *context,
+                            SXNetComplete complete) const
+{
+    const QVariantMap all = httpCommonParams(pars);
+    const std::optional<QUrl> url = requestUrl(this->url(path));
+    bool scalars = true;
+    for (const QVariant &value : all)
+        scalars = scalars && isScalar(value);
+    if (!url || !scalars) {
+        reportLater(context, std::move(complete),
+                    cannotBuild(!url ? QStringLiteral("unsupported URL")
+                                     : QStringLiteral("parameters cannot be encoded")));
+        return nullptr;
+    }
+    QNetworkAccessManager *manager = networkManager();
+    ZT_ASSERT(manager, return nullptr);
+
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        multipart->append(formPart(it.key(), scalarText(it.value())));
+    if (formData) {
+        multipart->append(formData->fileName.isNull()
+                              ? formPart(formData->name, formData->formdData)
+                              : formPart(formData->name, formData->formdData, formData->fileName,
+                                         formData->mimmeType));
+    }
+    QNetworkReply *reply = manager->post(baseRequest(*this, *url), multipart);
+    multipart->setParent(reply);
+    return watch(*this, reply, context, std::move(complete));
+}
+
+SXNetOperation *SXNet::postRaw(const QString &path, const QByteArray &raw, QObject *context,
+                               SXNetComplete complete) const
+{
+    const std::optional<QUrl> url = requestUrl(this->url(path));
+    if (!url) {
+        if (complete)
+            complete(nullptr, QJsonValue(QJsonValue::Undefined),
+                     cannotBuild(QStringLiteral("unsupported URL")));
+        return nullptr;
+    }
+    QNetworkAccessManager *manager = networkManager();
+    ZT_ASSERT(manager, return nullptr);
+    QNetworkRequest request = baseRequest(*this, *url);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, raw.size());
+    // The body is the caller's bytes as they are; say so instead of letting Qt guess.
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    QNetworkReply *reply = manager->post(request, raw);
+    return watch(*this, reply, context, std::move(complete));
+}

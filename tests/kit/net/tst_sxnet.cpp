@@ -1,0 +1,364 @@
+#include "kit/net/sxapp.h"
+#include "kit/net/sxnet.h"
+#include "platform/core/appdirs.h"
+#include "support/testdatadir.h"
+#include "support/testserver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSettings>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TestClient final : public SXNet
+{
+public:
+    QString base;
+    QString ApiServer() const override { return base; }
+    SXNetHeaders defaultHeader() const override { return {{"X-Client", "test"}}; }
+};
+
+// What one completion received.
+struct Outcome
+{
+    int calls = 0;
+    bool hadOperation = false;
+    QJsonValue response;
+    std::optional<SXNetError> error;
+
+    SXNetComplete recorder()
+    {
+        return [this](SXNetOperation *op, const QJsonValue &r,
+                      const std::optional<SXNetError> &e) {
+            ++calls;
+            hadOperation = op != nullptr;
+            response = r;
+            error = e;
+        };
+    }
+};
+
+// Lets deleted replies go and late signals arrive, so a second completion would show.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TstSXNet final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<TestDataDir>();
+        m_server = std::make_unique<TestServer>();
+        m_client.base = m_server->baseUrl();
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_data.reset();
+    }
+
+    void url_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absolute http") << u"http://a/api/"_s << u"http://b/x"_s << u"http://b/x"_s;
+        QTest::newRow("absolute https") << u"http://a/api/"_s << u"https://b/x"_s << u"https://b/x"_s;
+        QTest::newRow("relative") << u"http://a/api/"_s << u"user/info"_s << u"http://a/api/user/info"_s;
+        QTest::newRow("base without slash") << u"http://a/api"_s << u"user"_s << u"http://a/api/user"_s;
+        QTest::newRow("leading slash kept") << u"http://a/api/"_s << u"/user"_s << u"http://a/api//user"_s;
+    }
+    void url()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        m_client.base = base;
+        QTEST(m_client.url(path), "expected");
+    }
+
+    void commonParams()
+    {
+        SXNet plain;
+        const QVariantMap none = plain.httpCommonParams({});
+        QStringList keys = {u"sx_plat"_s, u"sx_appversion"_s, u"sx_osversion"_s, u"sx_udid"_s,
+                            u"sx_resolution"_s, u"sx_ts"_s};
+        if (!SXApp::hardwareModel().isEmpty())
+            keys << u"sx_platname"_s;
+        keys.sort();
+        QCOMPARE(none.keys(), keys);
+        QCOMPARE(none.value(u"sx_plat"_s).toString(), u"ios"_s);
+        QCOMPARE(none.value(u"sx_appversion"_s).toString(), SXAppVersion());
+
+        const QVariantMap mine = plain.httpCommonParams({{u"sx_ts"_s, u"mine"_s}, {u"a"_s, 1}});
+        QVERIFY(mine.value(u"sx_ts"_s).toString() != u"mine"_s);
+        QVERIFY(mine.value(u"sx_ts"_s).toDouble() > 7e8); // seconds since 2001
+        QCOMPARE(mine.value(u"a"_s).toInt(), 1);
+    }
+
+    void udidIsStoredOnceAndKept()
+    {
+        QCOMPARE(SXApp::loadOrStoreUdid(QString()), QString()); // nothing to store
+        QVERIFY(!AppDirs::settings()->contains(u"SXUDID"_s));
+        QCOMPARE(SXApp::loadOrStoreUdid(u"AAAA-1"_s), u"AAAA-1"_s);
+        QCOMPARE(AppDirs::settings()->value(u"SXUDID"_s).toString(), u"AAAA-1"_s);
+        QCOMPARE(SXApp::loadOrStoreUdid(u"BBBB-2"_s), u"AAAA-1"_s); // vendor id changed: kept
+    }
+
+    void localizedText_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("path") << u"nav->button->关闭"_s << u"关闭"_s;
+        QTest::newRow("plain") << u"关闭"_s << u"关闭"_s;
+        QTest::newRow("trailing arrow") << u"nav->"_s << QString();
+    }
+    void localizedText()
+    {
+        QFETCH(QString, key);
+        QTEST(SXLocalizedText(key), "expected");
+    }
+
+    void buildJsonPathEncodesArguments()
+    {
+        QCOMPARE(SXNet::buildJsonPath(u"public_course"_s), u"public_course"_s);
+        QCOMPARE(SXNet::buildJsonPath(u"t?a=%@&b=%@"_s, {u"x&y=z"_s, u"学 习/1"_s}),
+                 u"t?a=x%26y%3Dz&b=%E5%AD%A6%20%E4%B9%A0%2F1"_s);
+    }
+
+    // Each kind of request: what goes over the wire.
+    void getSendsQueryHeadersAndCommonParams()
+    {
+        m_server->setJson(u"/api/list"_s, R"({"ok":1})");
+        Outcome out;
+        QPointer<SXNetOperation> op = m_client.get(
+            u"list?own=1"_s, {{u"q"_s, u"a b&c+学"_s}, {u"n"_s, 7}}, this, out.recorder());
+        QVERIFY(op);
+        QCOMPARE(op->request().transferTimeout(), 60000);
+        QTRY_COMPARE(out.calls, 1);
+        const auto &req = m_server->last();
+        QCOMPARE(req.method, "GET");
+        QCOMPARE(req.path, u"/api/list"_s);
+        QCOMPARE(req.query.value(u"own"_s), u"1"_s);
+        QCOMPARE(req.query.value(u"q"_s), u"a b&c+学"_s);
+        QCOMPARE(req.query.value(u"n"_s), u"7"_s);
+        QVERIFY(req.query.contains(u"sx_udid"_s));
+        QCOMPARE(req.header("X-Client"), "test");
+        QVERIFY(out.hadOperation);
+        QVERIFY(!out.error);
+        QCOMPARE(out.response.toObject().value(u"ok"_s).toInt(), 1);
+        settle();
+        QCOMPARE(out.calls, 1);
+    }
+
+    void postAndDelete()
+    {
+        m_server->setJson(u"/api/p"_s, R"([1,2])");
+        Outcome post;
+        m_client.post(u"p"_s, {{u"name"_s, u"张三=1&2"_s}}, this, post.recorder());
+        QTRY_COMPARE(post.calls, 1);
+        QCOMPARE(m_server->last().method, "POST");
+        QVERIFY(m_server->last().header("content-type").startsWith("application/x-www-form-urlencoded"));
+        QCOMPARE(m_server->last().form.value(u"name"_s), u"张三=1&2"_s);
+        QVERIFY(m_server->last().form.contains(u"sx_plat"_s));
+        QVERIFY(post.response.isArray());
+
+        Outcome del;
+        m_client.del(u"p"_s, {{u"id"_s, 3}}, this, del.recorder());
+        QTRY_COMPARE(del.calls, 1);
+        QCOMPARE(m_server->last().method, "DELETE");
+        QCOMPARE(m_server->last().query.value(u"id"_s), u"3"_s);
+    }
+
+    void multipart_data()
+    {
+        QTest::addColumn<bool>("asFile");
+        QTest::newRow("file part") << true;
+        QTest::newRow("plain field part") << false;
+    }
+    void multipart()
+    {
+        QFETCH(bool, asFile);
+        m_server->setJson(u"/api/up"_s, R"({})");
+        const QByteArray bytes("\xff\xd8\r\n--x\r\nbinary", 17);
+        const SXNetFormData part = asFile
+            ? SXNetFormData::initWithForm(bytes, u"avatar"_s, u"touxiang_pic.jpg"_s,
+                                          u"application/octet-stream; charset=UTF-8"_s)
+            : SXNetFormData::initWithForm("v", u"note"_s, u"text/plain"_s);
+        Outcome out;
+        m_client.post(u"up"_s, {{u"login_name"_s, u"amy"_s}}, part, this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        const auto &req = m_server->last();
+        QCOMPARE(req.form.value(u"login_name"_s), u"amy"_s);
+        QVERIFY(req.form.contains(u"sx_ts"_s));
+        // the fields come first, the extra part last
+        QCOMPARE(req.parts.constLast().name, asFile ? u"avatar"_s : u"note"_s);
+        if (asFile) {
+            const TestServer::Part *file = req.file(u"avatar"_s);
+            QVERIFY(file);
+            QCOMPARE(file->fileName, u"touxiang_pic.jpg"_s);
+            QCOMPARE(file->contentType, "application/octet-stream; charset=UTF-8");
+            QCOMPARE(file->data, bytes);
+        } else {
+            QVERIFY(!req.file(u"note"_s));
+            QCOMPARE(req.form.value(u"note"_s), u"v"_s);
+        }
+    }
+
+    void rawPostCarriesLengthAndNoCommonParams()
+    {
+        m_server->setJson(u"/api/raw"_s, R"({})");
+        Outcome out;
+        m_client.postRaw(u"raw?x=1"_s, "0123456789", this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        const auto &req = m_server->last();
+        QCOMPARE(req.header("Content-Length"), "10");
+        QCOMPARE(req.body, "0123456789");
+        QCOMPARE(req.query.keys(), QStringList{u"x"_s});
+    }
+
+    // What the completion receives for each kind of reply.
+    void replies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QByteArray>("response"); // compact JSON, empty for none
+        QTest::newRow("ok json") << 200 << QByteArray("application/json") << QByteArray(R"({"a":null})")
+                                 << false << QByteArray(R"({"a":null})");
+        QTest::newRow("text/json with charset") << 200 << QByteArray("text/json; charset=utf-8")
+                                                << QByteArray("[1]") << false << QByteArray("[1]");
+        QTest::newRow("text/javascript") << 201 << QByteArray("text/javascript") << QByteArray("{}")
+                                         << false << QByteArray("{}");
+        QTest::newRow("500 keeps body") << 500 << QByteArray("application/json")
+                                        << QByteArray(R"({"msg":"坏"})") << true
+                                        << QByteArray(R"({"msg":"坏"})");
+        QTest::newRow("html 200") << 200 << QByteArray("text/html") << QByteArray("<p>hi</p>")
+                                  << true << QByteArray();
+        QTest::newRow("broken json") << 200 << QByteArray("application/json") << QByteArray("{\"a\":")
+                                     << true << QByteArray();
+        QTest::newRow("empty body") << 200 << QByteArray("application/json") << QByteArray()
+                                    << false << QByteArray();
+        QTest::newRow("bare string") << 200 << QByteArray("application/json") << QByteArray("\"x\"")
+                                     << true << QByteArray();
+    }
+    void replies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, failed);
+        QFETCH(QByteArray, response);
+        m_server->setReply(u"/api/r"_s, {status, contentType, body});
+        Outcome out;
+        m_client.get(u"r"_s, {}, this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        QVERIFY(out.hadOperation);
+        QCOMPARE(out.error.has_value(), failed);
+        if (failed)
+            QVERIFY(!out.error->description.isEmpty());
+        if (response.isEmpty()) {
+            QVERIFY(out.response.isUndefined());
+        } else {
+            const QJsonDocument doc = out.response.isObject() ? QJsonDocument(out.response.toObject())
+                                                              : QJsonDocument(out.response.toArray());
+            QCOMPARE(doc.toJson(QJsonDocument::Compact), response);
+        }
+        settle();
+        QCOMPARE(out.calls, 1);
+    }
+
+    void transportFailure()
+    {
+        m_client.base = u"http://127.0.0.1:1/api/"_s; // nothing listens on port 1
+        Outcome out;
+        m_client.get(u"x"_s, {}, this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind, SXNetError::Kind::Transport);
+        QVERIFY(out.response.isUndefined());
+    }
+
+    void requestThatCannotBeBuilt_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariantMap>("pars");
+        QTest::newRow("space in path") << u"http://127.0.0.1/api/"_s << u"a b"_s << QVariantMap();
+        QTest::newRow("no base") << QString() << u"x"_s << QVariantMap();
+        QTest::newRow("other scheme") << u"ftp://h/api/"_s << u"x"_s << QVariantMap();
+        QTest::newRow("unencodable value")
+            << u"http://127.0.0.1/api/"_s << u"x"_s << QVariantMap{{u"l"_s, QVariantList{1}}};
+    }
+    void requestThatCannotBeBuilt()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(QVariantMap, pars);
+        m_client.base = base;
+        Outcome get;
+        QVERIFY(!m_client.get(path, pars, this, get.recorder()));
+        QCOMPARE(get.calls, 0); // reported later, like any failure
+        QTRY_COMPARE(get.calls, 1);
+        QVERIFY(!get.hadOperation);
+        QCOMPARE(get.error->kind, SXNetError::Kind::CannotBuild);
+        QVERIFY(get.response.isUndefined());
+
+        Outcome multipart;
+        QVERIFY(!m_client.post(path, pars, std::nullopt, this, multipart.recorder()));
+        QTRY_COMPARE(multipart.calls, 1);
+        QVERIFY(!multipart.hadOperation);
+
+        if (pars.isEmpty()) { // raw POST has no parameters; it reports at once
+            Outcome raw;
+            QVERIFY(!m_client.postRaw(path, "x", this, raw.recorder()));
+            QCOMPARE(raw.calls, 1);
+            QVERIFY(!raw.hadOperation);
+        }
+    }
+
+    void destroyedContextDropsCompletion()
+    {
+        m_server->setJson(u"/api/x"_s, R"({})");
+        Outcome out;
+        auto *context = new QObject;
+        QPointer<SXNetOperation> op = m_client.get(u"x"_s, {}, context, out.recorder());
+        delete context;
+        QTRY_VERIFY(!op); // the reply finished and went away
+        QCOMPARE(out.calls, 0);
+        QCOMPARE(m_server->count(), 1);
+    }
+
+    void abortedOperationReportsOnce()
+    {
+        m_server->setJson(u"/api/x"_s, R"({})");
+        Outcome out;
+        SXNetOperation *op = m_client.get(u"x"_s, {}, this, out.recorder());
+        op->abort();
+        QTRY_COMPARE(out.calls, 1);
+        QVERIFY(out.error);
+        settle();
+        QCOMPARE(out.calls, 1);
+    }
+
+private:
+    std::unique_ptr<TestDataDir> m_data;
+    std::unique_ptr<TestServer> m_server;
+    TestClient m_client;
+};
+
+QTEST_GUILESS_MAIN(TstSXNet)
+#include "tst_sxnet.moc"

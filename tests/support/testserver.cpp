@@ -1,0 +1,204 @@
+#include "support/testserver.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "OTHER";
+    }
+}
+
+QString percentDecoded(QByteArray text)
+{
+    text.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
+}
+
+// The value of `key` in a header such as `form-data; name="a"; filename="b.jpg"`.
+std::optional<QString> headerParameter(const QByteArray &header, const QByteArray &key)
+{
+    const QByteArray needle = key + '=';
+    qsizetype at = 0;
+    while ((at = header.indexOf(needle, at)) >= 0) {
+        const bool wordStart = at == 0 || header.at(at - 1) == ' ' || header.at(at - 1) == ';';
+        if (!wordStart) {
+            at += needle.size();
+            continue;
+        }
+        qsizetype from = at + needle.size();
+        if (from < header.size() && header.at(from) == '"') {
+            QByteArray value;
+            for (++from; from < header.size() && header.at(from) != '"'; ++from) {
+                if (header.at(from) == '\\' && from + 1 < header.size())
+                    ++from;
+                value += header.at(from);
+            }
+            return QString::fromUtf8(value);
+        }
+        const qsizetype end = header.indexOf(';', from);
+        return QString::fromUtf8(header.mid(from, end < 0 ? -1 : end - from).trimmed());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const TestServer::Part *TestServer::Request::file(const QString &name) const
+{
+    for (const Part &part : parts) {
+        if (part.name == name && !part.fileName.isNull())
+            return &part;
+    }
+    return nullptr;
+}
+
+TestServer::TestServer(QObject *parent)
+    : QAbstractHttpServer(parent)
+{
+    m_port = listen(QHostAddress::LocalHost, 0);
+}
+
+TestServer::~TestServer() = default;
+
+QString TestServer::origin() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+QString TestServer::baseUrl() const
+{
+    return origin() + QStringLiteral("/api/");
+}
+
+void TestServer::setReply(const QString &path, const Reply &reply)
+{
+    m_replies.insert(path, reply);
+}
+
+void TestServer::setJson(const QString &path, const QByteArray &json, int status)
+{
+    setReply(path, Reply{status, "application/json", json});
+}
+
+const TestServer::Request &TestServer::last() const
+{
+    static const Request empty;
+    return m_requests.isEmpty() ? empty : m_requests.constLast();
+}
+
+QMap<QString, QString> TestServer::decodeForm(const QByteArray &body)
+{
+    QMap<QString, QString> fields;
+    for (const QByteArray &pair : body.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        fields.insert(percentDecoded(pair.left(eq)),
+                      eq < 0 ? QString() : percentDecoded(pair.mid(eq + 1)));
+    }
+    return fields;
+}
+
+QList<TestServer::Part> TestServer::decodeMultipart(const QByteArray &contentType,
+                                                    const QByteArray &body)
+{
+    QList<Part> parts;
+    const std::optional<QString> boundaryText = headerParameter(contentType, "boundary");
+    if (!boundaryText || boundaryText->isEmpty())
+        return parts;
+    const QByteArray delimiter = "--" + boundaryText->toUtf8();
+    qsizetype at = body.indexOf(delimiter);
+    while (at >= 0) {
+        qsizetype from = at + delimiter.size();
+        if (body.mid(from, 2) == "--")
+            break; // closing delimiter
+        if (body.mid(from, 2) == "\r\n")
+            from += 2;
+        const qsizetype next = body.indexOf(QByteArray("\r\n" + delimiter), from);
+        if (next < 0)
+            break;
+        const QByteArray chunk = body.mid(from, next - from);
+        const qsizetype split = chunk.indexOf("\r\n\r\n");
+        const QByteArray head = split < 0 ? chunk : chunk.left(split);
+        Part part;
+        part.data = split < 0 ? QByteArray() : chunk.mid(split + 4);
+        for (const QByteArray &line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-disposition") {
+                part.name = headerParameter(value, "name").value_or(QString());
+                if (const auto fileName = headerParameter(value, "filename"))
+                    part.fileName = fileName->isNull() ? QStringLiteral("") : *fileName;
+            } else if (name == "content-type") {
+                part.contentType = value;
+            }
+        }
+        parts.append(part);
+        at = next + 2;
+    }
+    return parts;
+}
+
+bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    Request seen;
+    seen.method = methodName(request.method());
+    seen.path = request.url().path();
+    seen.rawPath = request.url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    const QUrlQuery query(request.url());
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyEncoded))
+        seen.query.insert(percentDecoded(key.toUtf8()), percentDecoded(value.toUtf8()));
+    for (const auto &[name, value] : request.headers())
+        seen.headers.insert(name.toLower(), value);
+    seen.body = request.body();
+    const QByteArray contentType = seen.header("content-type");
+    if (contentType.startsWith("application/x-www-form-urlencoded")) {
+        seen.form = decodeForm(seen.body);
+    } else if (contentType.startsWith("multipart/form-data")) {
+        seen.parts = decodeMultipart(contentType, seen.body);
+        for (const Part &part : std::as_const(seen.parts)) {
+            if (part.fileName.isNull())
+                seen.form.insert(part.name, QString::fromUtf8(part.data));
+        }
+    }
+    m_requests.append(seen);
+
+    QHttpServerResponder responder = makeResponder(request, socket);
+    const auto it = m_replies.constFind(seen.path);
+    if (it == m_replies.cend()) {
+        responder.write(QByteArrayLiteral("no reply set"), QByteArrayLiteral("text/plain"),
+                        QHttpServerResponder::StatusCode::NotFound);
+        return true;
+    }
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(it->status);
+    if (it->contentType.isEmpty()) {
+        responder.writeStatusLine(status);
+        responder.writeHeader("Content-Length", QByteArray::number(it->body.size()));
+        responder.writeBody(it->body);
+    } else {
+        responder.write(it->body, it->contentType, status);
+    }
+    return true;
+}
+
+void TestServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}

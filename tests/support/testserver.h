@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// A local HTTP server for tests: listens on 127.0.0.1 at a random port, answers each path with
+// the reply a test set for it, and records every request that arrived, with its query, form
+// fields, multipart parts and headers decoded, so a test can check what a client really sent.
+//
+//   TestServer server;
+//   server.setJson(u"/api/sign_in"_s, R"({"ret":0,"user_info":{"id":"7"}})");
+//   ... run the client against server.baseUrl() ...
+//   QCOMPARE(server.last().form.value(u"login_name"_s), u"amy"_s);
+class TestServer final : public QAbstractHttpServer
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TestServer)
+public:
+    struct Reply
+    {
+        int status = 200;
+        QByteArray contentType = "application/json"; // empty: no Content-Type header
+        QByteArray body;
+    };
+
+    struct Part
+    {
+        QString name;
+        QString fileName; // null for a plain form field
+        QByteArray contentType;
+        QByteArray data;
+    };
+
+    struct Request
+    {
+        QByteArray method; // "GET", "POST", "DELETE", ...
+        QString path;      // decoded, e.g. "/api/sign_in"
+        QByteArray rawPath; // as it came, still percent-encoded, query included
+        QMap<QString, QString> query;
+        QMap<QString, QString> form; // urlencoded body fields, or the plain multipart fields
+        QList<Part> parts;           // every multipart part in order (fields and files)
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+
+        bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+        QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+        const Part *file(const QString &name) const;
+    };
+
+    explicit TestServer(QObject *parent = nullptr);
+    ~TestServer() override;
+
+    quint16 port() const { return m_port; }
+    QString origin() const;  // "http://127.0.0.1:PORT"
+    QString baseUrl() const; // origin() + "/api/"
+
+    // The reply for `path` (decoded path without query). Paths without one answer 404.
+    void setReply(const QString &path, const Reply &reply);
+    void setJson(const QString &path, const QByteArray &json, int status = 200);
+    void clearReplies() { m_replies.clear(); }
+
+    const QList<Request> &requests() const { return m_requests; }
+    const Request &last() const; // the most recent request (an empty one when none arrived)
+    int count() const { return int(m_requests.size()); }
+    void clearRequests() { m_requests.clear(); }
+
+    // Decoders, public for the demo server and for tests of the decoders themselves.
+    static QMap<QString, QString> decodeForm(const QByteArray &body);
+    static QList<Part> decodeMultipart(const QByteArray &contentType, const QByteArray &body);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    quint16 m_port = 0;
+    QHash<QString, Reply> m_replies;
+    QList<Request> m_requests;
+};
