@@ -1,0 +1,62 @@
+#include "platform/ui/animations.h"
+
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QWidget>
+
+namespace {
+bool s_enabled = true;
+}
+
+bool Animations::enabled()
+{
+    return s_enabled;
+}
+
+void Animations::setEnabled(bool enabled)
+{
+    s_enabled = enabled;
+}
+
+QObject *Animations::slide(QWidget *widget, QPoint from, QPoint to, bool animated,
+                           std::chrono::milliseconds duration, std::function<void()> done)
+{
+    if (!widget) {
+        if (done)
+            done();
+        return nullptr;
+    }
+    if (!animated || !s_enabled) {
+        widget->move(to);
+        if (done)
+            done();
+        return nullptr;
+    }
+    widget->move(from);
+    auto *animation = new QPropertyAnimation(widget, "pos", widget);
+    animation->setDuration(int(duration.count()));
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    // `done` is kept by the finished handler alone, so it runs at most once however the
+    // animation ends (normally, or brought to its end by finishNow()).
+    QObject::connect(animation, &QPropertyAnimation::finished, animation,
+                     [animation, done = std::move(done)]() mutable {
+                         auto fn = std::move(done);
+                         done = nullptr;
+                         animation->deleteLater();
+                         if (fn)
+                             fn();
+                     });
+    animation->start();
+    return animation;
+}
+
+void Animations::finishNow(QObject *running)
+{
+    auto *animation = qobject_cast<QPropertyAnimation *>(running);
+    if (!animation || animation->state() != QAbstractAnimation::Running)
+        return;
+    // Jumping to the end makes the animation emit finished() synchronously.
+    animation->setCurrentTime(animation->totalDuration());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPoint>
+
+#include <chrono>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// Screen transitions and overlays animate through here, so tests (and the offscreen screenshot
+// run) can switch every animation off and get each transition done before the call returns.
+class Animations final
+{
+public:
+    Animations() = delete;
+
+    static bool enabled();
+    static void setEnabled(bool enabled);
+
+    // Moves `widget` from `from` to `to`; `done` runs once when it arrives. Without animation
+    // (animated false or animations off) the move and `done` happen before this returns.
+    // Returns the running animation's owner, or nullptr when it finished at once.
+    static QObject *slide(QWidget *widget, QPoint from, QPoint to, bool animated,
+                          std::chrono::milliseconds duration, std::function<void()> done);
+
+    // Brings a running slide of `widget` to its end at once (its `done` runs now).
+    static void finishNow(QObject *running);
+};

@@ -1,0 +1,333 @@
+#include "platform/ui/animations.h"
+#include "platform/ui/navigationbar.h"
+#include "platform/ui/navigationcontroller.h"
+#include "platform/ui/phonewindow.h"
+#include "platform/ui/screenregistry.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Writes every lifecycle call into a shared log as "<name>.<call>".
+class LoggingScreen : public ViewController
+{
+    Q_OBJECT
+public:
+    LoggingScreen(const QString &name, QStringList *log)
+        : m_name(name)
+        , m_log(log)
+    {
+        setTitle(name);
+    }
+
+    QString name() const { return m_name; }
+    int loads = 0;
+
+protected:
+    void viewDidLoad() override
+    {
+        ++loads;
+        *m_log << m_name + u".load"_s;
+    }
+    void viewWillAppear(bool) override { *m_log << m_name + u".willAppear"_s; }
+    void viewDidAppear(bool) override { *m_log << m_name + u".didAppear"_s; }
+    void viewWillDisappear(bool) override { *m_log << m_name + u".willDisappear"_s; }
+    void viewDidDisappear(bool) override { *m_log << m_name + u".didDisappear"_s; }
+
+private:
+    QString m_name;
+    QStringList *m_log;
+};
+
+class QDSourceViewController final : public LoggingScreen
+{
+    Q_OBJECT
+public:
+    explicit QDSourceViewController(QStringList *log)
+        : LoggingScreen(u"source"_s, log)
+    {
+    }
+    bool allow = true;
+    QString preparedFor;
+
+protected:
+    bool shouldPerformSegue(const QString &, QObject *) override { return allow; }
+    void prepareForSegue(const StoryboardSegue &segue, QObject *) override
+    {
+        preparedFor = segue.identifier;
+        segue.destination->setTitle(u"prepared"_s);
+    }
+};
+
+} // namespace
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Animations::setEnabled(false); }
+    void cleanup() { ScreenRegistry::clear(); }
+
+    void pushAndPopCallTheLifecycleInOrder()
+    {
+        QStringList log;
+        PhoneWindow window;
+        auto *a = new LoggingScreen(u"a"_s, &log);
+        auto *nav = new NavigationController(a);
+        window.setRootViewController(nav);
+        QCOMPARE(log, (QStringList{u"a.load"_s}));
+        window.show();
+        QCOMPARE(log, (QStringList{u"a.load"_s, u"a.willAppear"_s, u"a.didAppear"_s}));
+
+        log.clear();
+        auto *b = new LoggingScreen(u"b"_s, &log);
+        nav->pushViewController(b, false);
+        QCOMPARE(log, (QStringList{u"b.load"_s, u"a.willDisappear"_s, u"b.willAppear"_s,
+                                   u"a.didDisappear"_s, u"b.didAppear"_s}));
+        QCOMPARE(b->navigationController(), nav);
+        QCOMPARE(nav->topViewController(), b);
+        QVERIFY(b->isVisible());
+        QVERIFY(!a->isVisible());
+        QCOMPARE(nav->navigationBar()->titleText(), u"b"_s);
+        QVERIFY(nav->navigationBar()->backButton());
+
+        // The back button pops.
+        log.clear();
+        QPointer<LoggingScreen> popped = b;
+        QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
+        QCOMPARE(log, (QStringList{u"b.willDisappear"_s, u"a.willAppear"_s, u"b.didDisappear"_s,
+                                   u"a.didAppear"_s}));
+        QCOMPARE(nav->viewControllers(), (QList<ViewController *>{a}));
+        QVERIFY(!nav->navigationBar()->backButton());
+        QCOMPARE(a->loads, 1);
+        QTRY_VERIFY(!popped); // deleted later
+    }
+
+    void popToRootSkipsTheMiddleScreens()
+    {
+        QStringList log;
+        PhoneWindow window;
+        auto *a = new LoggingScreen(u"a"_s, &log);
+        auto *nav = new NavigationController(a);
+        window.setRootViewController(nav);
+        window.show();
+        nav->pushViewController(new LoggingScreen(u"b"_s, &log), false);
+        nav->pushViewController(new LoggingScreen(u"c"_s, &log), false);
+        log.clear();
+        QCOMPARE(nav->popToRootViewController(false).size(), 2);
+        QCOMPARE(log, (QStringList{u"c.willDisappear"_s, u"a.willAppear"_s, u"c.didDisappear"_s,
+                                   u"a.didAppear"_s}));
+        QCOMPARE(nav->popViewController(false), nullptr); // the root stays
+    }
+
+    void animatedPushEndsWhenTheSlideEnds()
+    {
+        Animations::setEnabled(true);
+        QStringList log;
+        PhoneWindow window;
+        auto *nav = new NavigationController(new LoggingScreen(u"a"_s, &log));
+        window.setRootViewController(nav);
+        window.show();
+        log.clear();
+        nav->pushViewController(new LoggingScreen(u"b"_s, &log), true);
+        QVERIFY(nav->isTransitioning());
+        QVERIFY(!log.contains(u"b.didAppear"_s));
+        QTRY_VERIFY(log.contains(u"b.didAppear"_s));
+        QVERIFY(!nav->isTransitioning());
+        // A push during a running slide first brings that slide to its end.
+        log.clear();
+        nav->pushViewController(new LoggingScreen(u"c"_s, &log), true);
+        nav->pushViewController(new LoggingScreen(u"d"_s, &log), true);
+        QVERIFY(log.indexOf(u"c.didAppear"_s) < log.indexOf(u"c.willDisappear"_s));
+        QTRY_VERIFY(log.contains(u"d.didAppear"_s));
+        Animations::setEnabled(false);
+    }
+
+    void presentAndDismissRunTheirCompletionOnce_data()
+    {
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("instant") << false;
+        QTest::newRow("animated") << true;
+    }
+
+    void presentAndDismissRunTheirCompletionOnce()
+    {
+        QFETCH(bool, animated);
+        Animations::setEnabled(animated);
+        QStringList log;
+        PhoneWindow window;
+        auto *a = new LoggingScreen(u"a"_s, &log);
+        auto *nav = new NavigationController(a);
+        window.setRootViewController(nav);
+        window.show();
+        log.clear();
+
+        auto *modal = new LoggingScreen(u"m"_s, &log);
+        auto *modalNav = new NavigationController(modal);
+        int presented = 0;
+        a->presentViewController(modalNav, animated, [&] { ++presented; });
+        QTRY_COMPARE(presented, 1);
+        // A screen inside a navigation controller presents through it.
+        QCOMPARE(modal->presentingViewController(), nav);
+        QCOMPARE(a->presentedViewController(), modalNav);
+        QCOMPARE(modalNav->geometry(), window.rect());
+        QCOMPARE(log, (QStringList{u"m.load"_s, u"a.willDisappear"_s, u"m.willAppear"_s,
+                                   u"a.didDisappear"_s, u"m.didAppear"_s}));
+
+        // Presenting again while something is presented is refused.
+        QPointer<LoggingScreen> refused = new LoggingScreen(u"x"_s, &log);
+        int refusedCompletions = 0;
+        a->presentViewController(refused, false, [&] { ++refusedCompletions; });
+        QTRY_VERIFY(!refused);
+
+        log.clear();
+        int dismissed = 0;
+        QPointer<NavigationController> gone = modalNav;
+        modal->dismissViewController(animated, [&] { ++dismissed; });
+        QTRY_COMPARE(dismissed, 1);
+        QCOMPARE(log, (QStringList{u"m.willDisappear"_s, u"a.willAppear"_s, u"m.didDisappear"_s,
+                                   u"a.didAppear"_s}));
+        QCOMPARE(a->presentedViewController(), nullptr);
+        QTRY_VERIFY(!gone);
+        QTest::qWait(animated ? 400 : 0);
+        QCOMPARE(presented, 1);
+        QCOMPARE(dismissed, 1);
+        QCOMPARE(refusedCompletions, 0);
+        Animations::setEnabled(false);
+    }
+
+    void dismissTakesNestedPresentationsAlong()
+    {
+        QStringList log;
+        PhoneWindow window;
+        auto *a = new LoggingScreen(u"a"_s, &log);
+        window.setRootViewController(a);
+        window.show();
+        auto *b = new LoggingScreen(u"b"_s, &log);
+        auto *c = new LoggingScreen(u"c"_s, &log);
+        a->presentViewController(b, false);
+        b->presentViewController(c, false);
+        QCOMPARE(window.topViewController(), c);
+        log.clear();
+        QPointer<LoggingScreen> pb = b, pc = c;
+        int done = 0;
+        a->dismissViewController(false, [&] { ++done; });
+        QCOMPARE(done, 1);
+        QCOMPARE(log, (QStringList{u"c.willDisappear"_s, u"a.willAppear"_s, u"c.didDisappear"_s,
+                                   u"a.didAppear"_s}));
+        QTRY_VERIFY(!pb && !pc);
+        QCOMPARE(window.topViewController(), a);
+    }
+
+    void completionIsDroppedWithItsContext()
+    {
+        PhoneWindow window;
+        auto *a = new ViewController;
+        window.setRootViewController(a);
+        window.show();
+        Animations::setEnabled(true);
+        bool ran = false;
+        {
+            QObject context;
+            a->presentViewController(new ViewController, true, &context, [&] { ran = true; });
+        }
+        QTest::qWait(450);
+        QVERIFY(!ran);
+        QVERIFY(a->presentedViewController());
+        Animations::setEnabled(false);
+    }
+
+    void registryAnswersNullForUnknownNames()
+    {
+        QStringList log;
+        ScreenRegistry::registerScreen(u"QDFooViewController"_s,
+                                       [&log] { return new LoggingScreen(u"foo"_s, &log); });
+        QVERIFY(ScreenRegistry::contains(u"QDFooViewController"_s));
+        std::unique_ptr<ViewController> made(ScreenRegistry::instantiate(u"QDFooViewController"_s));
+        QVERIFY(made);
+        QCOMPARE(made->title(), u"foo"_s);
+        QCOMPARE(ScreenRegistry::instantiate(u"QDBarViewController"_s), nullptr);
+        QCOMPARE(ScreenRegistry::instantiate(QString()), nullptr);
+    }
+
+    void seguesFollowTheirRoutes()
+    {
+        QStringList log;
+        ScreenRegistry::registerScreen(u"QDDestViewController"_s,
+                                       [&log] { return new LoggingScreen(u"dest"_s, &log); });
+        ScreenRegistry::registerRoute(u"QDSourceViewController"_s, u"detail"_s,
+                                      {u"QDDestViewController"_s, ScreenRegistry::SegueKind::Push, {}});
+        ScreenRegistry::registerRoute(QString(), u"about"_s,
+                                      {u"QDDestViewController"_s, ScreenRegistry::SegueKind::Modal, {}});
+        int customRuns = 0;
+        ScreenRegistry::registerRoute(
+            QString(), u"gate"_s,
+            {u"QDDestViewController"_s, ScreenRegistry::SegueKind::Custom,
+             [&customRuns](const StoryboardSegue &) { ++customRuns; }});
+
+        PhoneWindow window;
+        auto *source = new QDSourceViewController(&log);
+        auto *nav = new NavigationController(source);
+        window.setRootViewController(nav);
+        window.show();
+
+        QVERIFY(source->triggerSegue(u"detail"_s, nullptr));
+        QCOMPARE(source->preparedFor, u"detail"_s);
+        QCOMPARE(nav->topViewController()->title(), u"prepared"_s);
+        nav->popViewController(false);
+
+        source->allow = false;
+        QVERIFY(!source->triggerSegue(u"detail"_s, nullptr));
+        QCOMPARE(nav->viewControllers().size(), 1);
+        QVERIFY(source->performSegue(u"detail"_s, nullptr)); // the programmatic call always goes
+        nav->popViewController(false);
+
+        QVERIFY(source->performSegue(u"about"_s, nullptr));
+        QVERIFY(source->presentedViewController());
+        source->dismissViewController(false);
+
+        // A custom segue that shows nothing leaves no destination behind.
+        QVERIFY(source->performSegue(u"gate"_s, nullptr));
+        QCOMPARE(customRuns, 1);
+        QCOMPARE(nav->viewControllers().size(), 1);
+        QVERIFY(!source->performSegue(u"nowhere"_s, nullptr));
+    }
+
+    void barItemsRunTheirActions()
+    {
+        PhoneWindow window;
+        auto *a = new ViewController;
+        a->setTitle(u"标题"_s);
+        auto *nav = new NavigationController(a);
+        window.setRootViewController(nav);
+        window.show();
+        int taps = 0;
+        auto *right = new BarButtonItem(u"提交"_s);
+        right->setAction(a, [&] { ++taps; });
+        a->navigationItem()->setRightBarButtonItem(right);
+        const auto rights = nav->navigationBar()->rightWidgets();
+        QCOMPARE(rights.size(), 1);
+        QTest::mouseClick(qobject_cast<QAbstractButton *>(rights.first()), Qt::LeftButton);
+        QCOMPARE(taps, 1);
+        QCOMPARE(nav->navigationBar()->titleText(), u"标题"_s);
+
+        // A left item replaces the back button; hiding the back button removes it.
+        auto *b = new ViewController;
+        nav->pushViewController(b, false);
+        QVERIFY(nav->navigationBar()->backButton());
+        b->navigationItem()->setHidesBackButton(true);
+        QVERIFY(!nav->navigationBar()->backButton());
+        b->navigationItem()->setHidesBackButton(false);
+        b->navigationItem()->setLeftBarButtonItem(new BarButtonItem(u"关闭"_s));
+        QVERIFY(!nav->navigationBar()->backButton());
+        QCOMPARE(nav->navigationBar()->leftWidgets().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
