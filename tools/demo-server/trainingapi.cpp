@@ -1,0 +1,454 @@
+#include "trainingapi.h"
+
+#include "courseapi.h"
+#include "envelope.h"
+#include "jsonlist.h"
+#include "servertime.h"
+
+#include <QDateTime>
+
+using namespace envelope;
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kLogin = QStringLiteral("login_name");
+const QString kPlanId = QStringLiteral("plan_id");
+const QString kExamId = QStringLiteral("exam_id");
+const QString kPaperId = QStringLiteral("paper_id");
+const QString kStatus = QStringLiteral("status");
+const QString kExams = QStringLiteral("exams");
+const QString kRetest = QStringLiteral("retest_remains");
+const QString kCorrect = QStringLiteral("correct");
+const QStringList kQuestionTypes{QStringLiteral("single"), QStringLiteral("multi"),
+                                 QStringLiteral("fill"),   QStringLiteral("judge"),
+                                 QStringLiteral("qa"),     QStringLiteral("line")};
+
+// Keys of a plan that only the detail or the server itself uses.
+const QStringList kPlanPrivateKeys{QStringLiteral("course_ids"), QStringLiteral("unselected_ids"),
+                                   kExams, QStringLiteral("no"),
+                                   QStringLiteral("account_balance"),
+                                   QStringLiteral("platform_id")};
+
+constexpr int kPlanNotActivated = 1;
+constexpr int kPlanActive = 2;
+constexpr int kExamPassed = 3;
+constexpr int kExamFailed = 4;
+constexpr int kExamRetake = 5;
+constexpr int kOrderNew = 0;
+constexpr int kOrderPaid = 5;
+
+int summaryScore(const QJsonObject &summary, const QString &type)
+{
+    const QString key = type == QLatin1String("multi") ? QStringLiteral("multiple") : type;
+    return summary.value(key).toObject().value(QStringLiteral("score")).toInt();
+}
+
+// Answers compare without spaces and commas and in any letter order ("A,C" equals "CA").
+QString normalisedAnswer(QString answer)
+{
+    answer.remove(u' ');
+    answer.remove(u',');
+    std::sort(answer.begin(), answer.end());
+    return answer.toUpper();
+}
+
+} // namespace
+
+TrainingApi::TrainingApi(const QJsonObject &data, const CourseApi &courses)
+    : m_courses(courses),
+      m_plans(data.value(QStringLiteral("plans")).toArray()),
+      m_papers(data.value(QStringLiteral("papers")).toObject()),
+      m_cards(data.value(QStringLiteral("cards")).toArray()),
+      m_seedOrders(data.value(QStringLiteral("orders")).toObject())
+{
+}
+
+void TrainingApi::addRoutes(ServerRoutes &routes)
+{
+    const auto bind = [this](auto method) {
+        return [this, method](const ApiRequest &request) {
+            // Every training request names the bound internal account.
+            if (request.value(kLogin).isEmpty())
+                return noInternalAccount();
+            return (this->*method)(request);
+        };
+    };
+    routes.main.insert(QStringLiteral("plan_list"), bind(&TrainingApi::planList));
+    routes.main.insert(QStringLiteral("plan_info"), bind(&TrainingApi::planInfo));
+    routes.main.insert(QStringLiteral("paper_info"), bind(&TrainingApi::paperInfo));
+    routes.main.insert(QStringLiteral("answer_question"), bind(&TrainingApi::answerQuestion));
+    routes.main.insert(QStringLiteral("submit_paper"), bind(&TrainingApi::submitPaper));
+    routes.main.insert(QStringLiteral("exam_status"), bind(&TrainingApi::examStatus));
+    routes.main.insert(QStringLiteral("offline_pay"), bind(&TrainingApi::offlinePay));
+    routes.main.insert(QStringLiteral("card_pay"), bind(&TrainingApi::cardPay));
+    routes.main.insert(QStringLiteral("create_plan_order"), bind(&TrainingApi::createPlanOrder));
+    routes.main.insert(QStringLiteral("create_course_order"),
+                       bind(&TrainingApi::createCourseOrder));
+    routes.main.insert(QStringLiteral("delete_order"), bind(&TrainingApi::deleteOrder));
+    routes.main.insert(QStringLiteral("order_list"), bind(&TrainingApi::orderList));
+}
+
+TrainingApi::Learner &TrainingApi::learner(const QString &login)
+{
+    auto it = m_learners.find(login);
+    if (it == m_learners.end()) {
+        it = m_learners.insert(login, {});
+        it->orders = m_seedOrders.value(login).toArray();
+    }
+    return *it;
+}
+
+QJsonObject TrainingApi::planFor(const QJsonObject &plan, const QString &login) const
+{
+    QJsonObject result = plan;
+    for (const QString &key : kPlanPrivateKeys)
+        result.remove(key);
+    const auto changed = m_learners.value(login).planStatus;
+    const QString id = plan.value(kId).toString();
+    if (changed.contains(id))
+        result.insert(kStatus, changed.value(id));
+    return result;
+}
+
+QJsonObject TrainingApi::examFor(const QJsonObject &exam, const QString &login) const
+{
+    const QJsonObject changed =
+        m_learners.value(login).exams.value(exam.value(kId).toString());
+    return changed.isEmpty() ? exam : changed;
+}
+
+QJsonObject TrainingApi::findExam(const QString &examId) const
+{
+    for (const QJsonValue &plan : m_plans) {
+        const QJsonObject exam = jsonlist::find(plan.toObject().value(kExams).toArray(), examId);
+        if (!exam.isEmpty())
+            return exam;
+    }
+    return {};
+}
+
+QString TrainingApi::examOfPaper(const QString &paperId) const
+{
+    for (auto it = m_papers.begin(); it != m_papers.end(); ++it) {
+        if (!paperId.isEmpty() && it.value().toObject().value(kId).toString() == paperId)
+            return it.key();
+    }
+    return {};
+}
+
+QJsonObject TrainingApi::planList(const ApiRequest &request) const
+{
+    QJsonArray list;
+    for (const QJsonValue &plan : m_plans)
+        list.append(planFor(plan.toObject(), request.value(kLogin)));
+    return ok(QStringLiteral("list"), list);
+}
+
+QJsonObject TrainingApi::planInfo(const ApiRequest &request) const
+{
+    const QString login = request.value(kLogin);
+    const QJsonObject plan = jsonlist::find(m_plans, request.value(kPlanId));
+    if (plan.isEmpty())
+        return fail(QStringLiteral("培训计划不存在"), 404);
+    const auto courses = [&](const QString &key) {
+        QJsonArray list;
+        for (const QJsonValue &id : plan.value(key).toArray()) {
+            const QJsonObject entry = m_courses.courseEntry(id.toString(), login);
+            if (!entry.isEmpty())
+                list.append(entry);
+        }
+        return list;
+    };
+    QJsonArray exams;
+    for (const QJsonValue &exam : plan.value(kExams).toArray())
+        exams.append(examFor(exam.toObject(), login));
+    return ok(QStringLiteral("plan"),
+              QJsonObject{{kId, plan.value(kId)},
+                          {QStringLiteral("no"), plan.value(QStringLiteral("no"))},
+                          {QStringLiteral("platform_id"), plan.value(QStringLiteral("platform_id"))},
+                          {QStringLiteral("account_balance"),
+                           plan.value(QStringLiteral("account_balance"))},
+                          {QStringLiteral("courses"), courses(QStringLiteral("course_ids"))},
+                          {QStringLiteral("unselected"), courses(QStringLiteral("unselected_ids"))},
+                          {kExams, exams}});
+}
+
+QJsonObject TrainingApi::paperInfo(const ApiRequest &request)
+{
+    const QString examId = request.value(kExamId);
+    QJsonObject paper = m_papers.value(examId).toObject();
+    if (paper.isEmpty())
+        return fail(QStringLiteral("试卷不存在"), 404);
+    Attempt &attempt = learner(request.value(kLogin)).attempts[paper.value(kId).toString()];
+    if (!attempt.open) {
+        attempt = {};
+        attempt.open = true;
+        attempt.beganMs = servertime::nowMs();
+    }
+    for (const QString &type : kQuestionTypes) {
+        const QString key = type + QStringLiteral("_list");
+        QJsonArray questions;
+        for (const QJsonValue &value : paper.value(key).toArray()) {
+            QJsonObject question = value.toObject();
+            const QString id = question.value(kId).toString();
+            question.remove(kCorrect); // the answers stay on the server
+            question.insert(QStringLiteral("my_answer"), attempt.answers.value(id));
+            question.insert(QStringLiteral("mark"), attempt.marks.value(id));
+            questions.append(question);
+        }
+        if (paper.contains(key))
+            paper.insert(key, questions);
+    }
+    paper.insert(QStringLiteral("begin_at"), double(attempt.beganMs));
+    paper.insert(QStringLiteral("current_time"), double(servertime::nowMs()));
+    return ok(QStringLiteral("paper"), paper);
+}
+
+QJsonObject TrainingApi::answerQuestion(const ApiRequest &request)
+{
+    const QString paperId = request.value(kPaperId);
+    const QString examId = examOfPaper(paperId);
+    if (examId.isEmpty())
+        return fail(QStringLiteral("试卷不存在"), 404);
+    const QJsonObject paper = m_papers.value(examId).toObject();
+    const QString questionId = request.value(QStringLiteral("question_id"));
+    bool known = false;
+    for (const QString &type : kQuestionTypes)
+        known = known || jsonlist::indexOf(paper.value(type + QStringLiteral("_list")).toArray(),
+                                           questionId) >= 0;
+    if (!known)
+        return fail(QStringLiteral("题目不存在"), 404);
+    Attempt &attempt = learner(request.value(kLogin)).attempts[paperId];
+    if (!attempt.open)
+        return fail(QStringLiteral("考试已结束"));
+    if (request.has(QStringLiteral("mark")))
+        attempt.marks.insert(questionId, request.value(QStringLiteral("mark")).toInt());
+    else
+        attempt.answers.insert(questionId, request.value(QStringLiteral("answer")));
+    return ok();
+}
+
+QJsonObject TrainingApi::submitPaper(const ApiRequest &request)
+{
+    const QString paperId = request.value(kPaperId);
+    const QString examId = examOfPaper(paperId);
+    if (examId.isEmpty())
+        return fail(QStringLiteral("试卷不存在"), 404);
+    const QString login = request.value(kLogin);
+    Learner &state = learner(login);
+    Attempt &attempt = state.attempts[paperId];
+    const QJsonObject paper = m_papers.value(examId).toObject();
+    const QJsonObject summary = paper.value(QStringLiteral("summary")).toObject();
+
+    int score = 0;
+    bool subjective = false;
+    for (const QString &type : kQuestionTypes) {
+        for (const QJsonValue &value : paper.value(type + QStringLiteral("_list")).toArray()) {
+            const QJsonObject question = value.toObject();
+            if (type == QLatin1String("qa")) {
+                subjective = subjective
+                             || !attempt.answers.value(question.value(kId).toString()).isEmpty();
+                continue;
+            }
+            const QString given = attempt.answers.value(question.value(kId).toString());
+            if (!given.isEmpty()
+                && normalisedAnswer(given)
+                       == normalisedAnswer(question.value(kCorrect).toString()))
+                score += summaryScore(summary, type);
+        }
+    }
+    attempt = {};
+
+    QJsonObject exam = examFor(findExam(examId), login);
+    const int passScore = exam.value(QStringLiteral("pass_scores")).toInt();
+    int remains = exam.value(kRetest).toInt(-1);
+    if (remains > 0)
+        --remains;
+    const bool passed = score >= passScore;
+    exam.insert(kStatus, passed ? kExamPassed : (remains == 0 ? kExamFailed : kExamRetake));
+    exam.insert(kRetest, remains);
+    exam.insert(QStringLiteral("result"), QString::number(score));
+    state.exams.insert(examId, exam);
+
+    QJsonObject result{{QStringLiteral("score"), score},
+                       {QStringLiteral("pass_score"), passScore},
+                       {kRetest, remains},
+                       {QStringLiteral("actual_retest"), QString()},
+                       {QStringLiteral("show_type"), 0},
+                       {QStringLiteral("sentence"), QString()}};
+    if (subjective) {
+        result.insert(QStringLiteral("show_type"), 1);
+        result.insert(QStringLiteral("sentence"),
+                      QStringLiteral("客观题得分%1分，主观题待阅卷").arg(score));
+    }
+    return ok(QStringLiteral("result"), result);
+}
+
+QJsonObject TrainingApi::examStatus(const ApiRequest &request)
+{
+    const QString examId = request.value(kExamId);
+    const QJsonObject found = findExam(examId);
+    if (found.isEmpty())
+        return fail(QStringLiteral("考试不存在"), 404);
+    const QString login = request.value(kLogin);
+    const QJsonObject exam = examFor(found, login);
+    const QString paperId = m_papers.value(examId).toObject().value(kId).toString();
+    const int status = exam.value(kStatus).toInt();
+    const int remains = exam.value(kRetest).toInt(-1);
+    QJsonObject reply{{QStringLiteral("record_id"), paperId}};
+    const Attempt attempt = learner(login).attempts.value(paperId);
+    if (status != 2 && status != kExamRetake) {
+        reply.insert(QStringLiteral("action"), QStringLiteral("no"));
+    } else if (attempt.open) {
+        const qint64 allowedMs = qint64(exam.value(QStringLiteral("duration")).toInt()) * 60'000;
+        const bool expired = servertime::nowMs() - attempt.beganMs > allowedMs;
+        reply.insert(QStringLiteral("action"),
+                     expired ? QStringLiteral("expired") : QStringLiteral("continue"));
+    } else {
+        reply.insert(QStringLiteral("action"),
+                     remains == 0 ? QStringLiteral("no") : QStringLiteral("yes"));
+    }
+    return ok(reply);
+}
+
+QJsonObject TrainingApi::offlinePay(const ApiRequest &request)
+{
+    const QString login = request.value(kLogin);
+    const QJsonObject plan = jsonlist::find(m_plans, request.value(kPlanId));
+    if (plan.isEmpty())
+        return fail(QStringLiteral("培训计划不存在"), 404);
+    if (planFor(plan, login).value(kStatus).toInt() != kPlanNotActivated)
+        return fail(QStringLiteral("该计划已开通"));
+    if (!plan.value(QStringLiteral("allow_offline")).toBool())
+        return fail(QStringLiteral("该计划不支持线下开通，请使用学习卡或在线支付"));
+    learner(login).planStatus.insert(plan.value(kId).toString(), kPlanActive);
+    return ok();
+}
+
+QJsonObject TrainingApi::cardPay(const ApiRequest &request)
+{
+    const QString login = request.value(kLogin);
+    const QString planId = request.value(kPlanId);
+    const QJsonObject plan = jsonlist::find(m_plans, planId);
+    if (plan.isEmpty())
+        return fail(QStringLiteral("培训计划不存在"), 404);
+    if (planFor(plan, login).value(kStatus).toInt() != kPlanNotActivated)
+        return fail(QStringLiteral("该计划已开通"));
+    const qsizetype at = jsonlist::indexOf(m_cards, request.value(QStringLiteral("card_no")),
+                                           QStringLiteral("card_no"));
+    QJsonObject card = at < 0 ? QJsonObject() : m_cards.at(at).toObject();
+    // The card password travels as typed.
+    if (card.isEmpty()
+        || card.value(QStringLiteral("card_pass")).toString()
+               != request.value(QStringLiteral("card_pass")))
+        return fail(QStringLiteral("学习卡号或密码错误"));
+    if (card.value(kPlanId).toString() != planId)
+        return fail(QStringLiteral("该学习卡不能用于此计划"));
+    if (card.value(QStringLiteral("used")).toBool())
+        return fail(QStringLiteral("该学习卡已被使用"));
+    card.insert(QStringLiteral("used"), true);
+    m_cards.replace(at, card);
+    learner(login).planStatus.insert(planId, kPlanActive);
+    return ok();
+}
+
+QJsonObject TrainingApi::newOrder(const QString &login, const QJsonArray &items,
+                                  const QString &info, const QString &image)
+{
+    double amount = 0;
+    for (const QJsonValue &item : items)
+        amount += item.toObject().value(QStringLiteral("price")).toDouble();
+    const int number = m_nextOrder++;
+    const QString no = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
+                       + QString::number(number);
+    const QJsonObject order{
+        {kId, QStringLiteral("o%1").arg(number)},
+        {QStringLiteral("no"), no},
+        {QStringLiteral("created_at"), servertime::stamp()},
+        {QStringLiteral("amount"), amount},
+        {QStringLiteral("info"), info},
+        {QStringLiteral("imageURL"), image},
+        {kStatus, kOrderNew},
+        {QStringLiteral("items"), items},
+        // A stand-in for the signed payment text; the demo has no payment service.
+        {QStringLiteral("ali_payinfo"),
+         QStringLiteral("partner=\"demo\"&out_trade_no=\"%1\"&subject=\"%2\"&total_fee=\"%3\"")
+             .arg(no, info, QString::number(amount, 'f', 2))}};
+    learner(login).orders.prepend(order);
+    return ok(QStringLiteral("order"), order);
+}
+
+QJsonObject TrainingApi::createPlanOrder(const ApiRequest &request)
+{
+    const QJsonObject plan = jsonlist::find(m_plans, request.value(kPlanId));
+    if (plan.isEmpty())
+        return fail(QStringLiteral("培训计划不存在"), 404);
+    const double price = plan.value(QStringLiteral("price")).toDouble();
+    if (price <= 0)
+        return fail(QStringLiteral("该计划无需购买"));
+    const QString image = plan.value(QStringLiteral("image_url")).toString();
+    const QString name = plan.value(QStringLiteral("name")).toString();
+    return newOrder(request.value(kLogin),
+                    QJsonArray{QJsonObject{{QStringLiteral("price"), price},
+                                           {QStringLiteral("image_url"), image},
+                                           {QStringLiteral("goods_name"), name}}},
+                    name, image);
+}
+
+QJsonObject TrainingApi::createCourseOrder(const ApiRequest &request)
+{
+    const QString login = request.value(kLogin);
+    const QJsonObject plan = jsonlist::find(m_plans, request.value(kPlanId));
+    if (plan.isEmpty())
+        return fail(QStringLiteral("培训计划不存在"), 404);
+    QJsonArray items;
+    QString image;
+    for (const QString &entity :
+         request.value(QStringLiteral("course_list")).split(u',', Qt::SkipEmptyParts)) {
+        const QJsonObject course = m_courses.courseByEntity(entity.trimmed(), login);
+        if (course.isEmpty())
+            return fail(QStringLiteral("所选课程不存在"), 404);
+        if (image.isEmpty())
+            image = course.value(QStringLiteral("image_url_s")).toString();
+        items.append(QJsonObject{{QStringLiteral("price"), course.value(QStringLiteral("class_fee"))},
+                                 {QStringLiteral("image_url"), course.value(QStringLiteral("image_url_s"))},
+                                 {QStringLiteral("goods_name"), course.value(QStringLiteral("name"))}});
+    }
+    if (items.isEmpty())
+        return fail(QStringLiteral("请选择课程"));
+    return newOrder(login, items,
+                    QStringLiteral("%1 选修课程%2门").arg(plan.value(QStringLiteral("name")).toString())
+                        .arg(items.size()),
+                    image);
+}
+
+QJsonObject TrainingApi::deleteOrder(const ApiRequest &request)
+{
+    QJsonArray &orders = learner(request.value(kLogin)).orders;
+    const qsizetype at = jsonlist::indexOf(orders, request.value(QStringLiteral("order_id")));
+    if (at < 0)
+        return fail(QStringLiteral("订单不存在"), 404);
+    if (orders.at(at).toObject().value(kStatus).toInt() == kOrderPaid)
+        return fail(QStringLiteral("已支付的订单不能删除"));
+    orders.removeAt(at);
+    return ok();
+}
+
+QJsonObject TrainingApi::orderList(const ApiRequest &request)
+{
+    // "order_status" 0 asks for the unpaid orders, 1 for the paid ones (refunds included).
+    const bool paid = request.value(QStringLiteral("order_status")) == QLatin1String("1");
+    const qsizetype offset = qMax(0LL, request.value(QStringLiteral("page_offset")).toLongLong());
+    const qsizetype size = jsonlist::pageSize(request.value(QStringLiteral("page_size")), 30);
+    QJsonArray list;
+    qsizetype index = 0;
+    for (const QJsonValue &value : learner(request.value(kLogin)).orders) {
+        const bool isPaid = value.toObject().value(kStatus).toInt() >= 4;
+        if (isPaid != paid)
+            continue;
+        if (index++ >= offset && list.size() < size)
+            list.append(value);
+    }
+    return ok(QStringLiteral("list"), list);
+}
