@@ -1,0 +1,279 @@
+#include "platform/ui/table/collectionview.h"
+
+#include "platform/core/softassert.h"
+
+#include <algorithm>
+
+QSizeF CollectionViewDelegate::sizeForItem(CollectionView *view, const IndexPath &)
+{
+    return view->layout().itemSize;
+}
+
+CollectionView::CollectionView(const CollectionFlowLayout &layout, QWidget *parent)
+    : ScrollView(parent), m_layout(layout)
+{
+}
+
+CollectionView::~CollectionView()
+{
+    m_dataSource = nullptr;
+    m_delegate = nullptr;
+    for (const QObject *cell : std::as_const(m_knownCells))
+        disconnect(cell, nullptr, this, nullptr);
+}
+
+void CollectionView::setLayout(const CollectionFlowLayout &layout)
+{
+    m_layout = layout;
+    m_needsRebuild = true;
+    layoutContent();
+}
+
+void CollectionView::setDataSource(CollectionViewDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    m_needsRebuild = true;
+}
+
+void CollectionView::setDelegate(CollectionViewDelegate *delegate)
+{
+    m_delegate = delegate;
+    m_needsRebuild = true;
+}
+
+void CollectionView::reloadData()
+{
+    enqueueAll();
+    m_needsRebuild = true;
+    layoutContent();
+}
+
+CollectionViewCell *CollectionView::dequeueReusableCell(const QString &identifier)
+{
+    return m_pool.dequeue(identifier);
+}
+
+int CollectionView::numberOfItems(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return 0;
+    return m_sectionItemCount[size_t(section)];
+}
+
+void CollectionView::enqueueAll()
+{
+    for (auto &[item, cell] : m_visibleCells) {
+        cell->hide();
+        cell->prepareForReuse();
+        m_pool.enqueue(cell);
+    }
+    m_visibleCells.clear();
+}
+
+void CollectionView::rebuildMetrics()
+{
+    m_needsRebuild = false;
+    m_layoutWidth = viewport()->width();
+    m_sectionFirstItem.clear();
+    m_sectionItemCount.clear();
+    m_itemFrames.clear();
+    m_lines.clear();
+
+    const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSections(this)) : 0;
+    const qreal left = m_layout.sectionInset.left();
+    const qreal right = m_layoutWidth - m_layout.sectionInset.right();
+    qreal y = 0;
+    int item = 0;
+    for (int s = 0; s < sections; ++s) {
+        const int count = std::max(0, m_dataSource->numberOfItems(this, s));
+        m_sectionFirstItem.push_back(item);
+        m_sectionItemCount.push_back(count);
+        y += m_layout.sectionInset.top();
+        Line line{y, 0, item, item};
+        qreal x = left;
+        for (int i = 0; i < count; ++i, ++item) {
+            const QSizeF size = m_delegate ? m_delegate->sizeForItem(this, {s, i}) : m_layout.itemSize;
+            // A new line when this item does not fit after the previous one (a line always
+            // takes at least one item, however wide).
+            if (line.endItem > line.firstItem && x + size.width() > right) {
+                m_lines.push_back(line);
+                y = line.top + line.height + m_layout.minimumLineSpacing;
+                line = Line{y, 0, item, item};
+                x = left;
+            }
+            m_itemFrames.emplace_back(x, y, size.width(), size.height());
+            line.height = std::max(line.height, size.height());
+            line.endItem = item + 1;
+            x += size.width() + m_layout.minimumInteritemSpacing;
+        }
+        if (line.endItem > line.firstItem) {
+            m_lines.push_back(line);
+            y = line.top + line.height;
+        }
+        y += m_layout.sectionInset.bottom();
+    }
+    setContentSize(QSizeF(m_layoutWidth, y));
+}
+
+int CollectionView::globalItem(const IndexPath &path) const
+{
+    if (path.section < 0 || path.section >= numberOfSections())
+        return -1;
+    if (path.row < 0 || path.row >= m_sectionItemCount[size_t(path.section)])
+        return -1;
+    return m_sectionFirstItem[size_t(path.section)] + path.row;
+}
+
+IndexPath CollectionView::indexPathOfGlobalItem(int item) const
+{
+    auto it = std::upper_bound(m_sectionFirstItem.begin(), m_sectionFirstItem.end(), item);
+    // Skip empty sections that share a first index with the next one.
+    while (it != m_sectionFirstItem.begin()) {
+        --it;
+        const size_t s = size_t(it - m_sectionFirstItem.begin());
+        if (item < m_sectionFirstItem[s] + m_sectionItemCount[s])
+            return {int(s), item - m_sectionFirstItem[s]};
+    }
+    return {};
+}
+
+QRectF CollectionView::rectForItem(const IndexPath &path) const
+{
+    const int item = globalItem(path);
+    return item < 0 ? QRectF() : m_itemFrames[size_t(item)];
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAt(QPoint viewportPos) const
+{
+    const QPointF p = QPointF(viewportPos) + contentOffset();
+    auto it = std::upper_bound(m_lines.begin(), m_lines.end(), p.y(),
+                               [](qreal y, const Line &l) { return y < l.top; });
+    if (it == m_lines.begin())
+        return std::nullopt;
+    --it;
+    for (int i = it->firstItem; i < it->endItem; ++i)
+        if (m_itemFrames[size_t(i)].contains(p))
+            return indexPathOfGlobalItem(i);
+    return std::nullopt;
+}
+
+CollectionViewCell *CollectionView::cellForItem(const IndexPath &path) const
+{
+    const auto it = m_visibleCells.find(globalItem(path));
+    return it == m_visibleCells.end() ? nullptr : it->second;
+}
+
+QList<CollectionViewCell *> CollectionView::visibleCells() const
+{
+    QList<CollectionViewCell *> cells;
+    for (const auto &[item, cell] : m_visibleCells)
+        cells.append(cell);
+    return cells;
+}
+
+QList<IndexPath> CollectionView::indexPathsForVisibleItems() const
+{
+    QList<IndexPath> paths;
+    for (const auto &[item, cell] : m_visibleCells)
+        paths.append(indexPathOfGlobalItem(item));
+    return paths;
+}
+
+void CollectionView::selectItem(const IndexPath &path)
+{
+    if (globalItem(path) < 0)
+        return;
+    if (m_selected && *m_selected != path)
+        deselectItem(*m_selected);
+    m_selected = path;
+    if (auto *cell = cellForItem(path))
+        cell->setSelected(true);
+}
+
+void CollectionView::deselectItem(const IndexPath &path)
+{
+    if (m_selected != path)
+        return;
+    m_selected.reset();
+    if (auto *cell = cellForItem(path))
+        cell->setSelected(false);
+}
+
+void CollectionView::handleTap(QPoint viewportPos)
+{
+    const auto path = indexPathForItemAt(viewportPos);
+    if (!path)
+        return;
+    selectItem(*path);
+    if (m_delegate)
+        m_delegate->didSelectItem(this, *path);
+    emit didSelectItem(*path);
+}
+
+CollectionViewCell *CollectionView::requestCell(int item)
+{
+    ZT_ASSERT(m_dataSource, return nullptr);
+    const IndexPath path = indexPathOfGlobalItem(item);
+    CollectionViewCell *cell = m_dataSource->cellForItem(this, path);
+    ZT_ASSERT(cell, return nullptr);
+    if (!m_knownCells.contains(cell)) {
+        ++m_createdCells;
+        m_knownCells.insert(cell);
+        connect(cell, &QObject::destroyed, this, [this](QObject *gone) {
+            m_knownCells.remove(gone);
+            m_pool.forget(gone);
+            std::erase_if(m_visibleCells, [gone](const auto &kv) { return kv.second == gone; });
+        });
+    }
+    if (cell->parentWidget() != viewport())
+        cell->setParent(viewport());
+    cell->setSelected(m_selected == path);
+    m_visibleCells.emplace(item, cell);
+    return cell;
+}
+
+void CollectionView::layoutContent()
+{
+    if (m_needsRebuild || m_layoutWidth != viewport()->width()) {
+        enqueueAll();
+        rebuildMetrics();
+    }
+    const qreal top = contentOffset().y();
+    const qreal bottom = top + boundsHeight();
+    // Lines that reach into [top, bottom).
+    auto firstLine = std::upper_bound(m_lines.begin(), m_lines.end(), top,
+                                      [](qreal y, const Line &l) { return y < l.top + l.height; });
+    auto endLine = std::lower_bound(m_lines.begin(), m_lines.end(), bottom,
+                                    [](const Line &l, qreal y) { return l.top < y; });
+    const int first = firstLine == m_lines.end() ? 0 : firstLine->firstItem;
+    const int end = firstLine >= endLine ? first : (endLine - 1)->endItem;
+    auto onScreen = [&](int item) {
+        if (item < first || item >= end)
+            return false;
+        const QRectF &r = m_itemFrames[size_t(item)];
+        return r.bottom() > top && r.top() < bottom;
+    };
+    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
+        if (onScreen(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->hide();
+        it->second->prepareForReuse();
+        m_pool.enqueue(it->second);
+        it = m_visibleCells.erase(it);
+    }
+    for (int item = first; item < end; ++item) {
+        if (!onScreen(item))
+            continue;
+        CollectionViewCell *cell = nullptr;
+        if (auto it = m_visibleCells.find(item); it != m_visibleCells.end())
+            cell = it->second;
+        else if (!(cell = requestCell(item)))
+            continue;
+        const QRectF &r = m_itemFrames[size_t(item)];
+        cell->setGeometry(QRectF(viewportPoint(r.topLeft()), r.size()).toRect());
+        if (cell->isHidden())
+            cell->show();
+    }
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "platform/ui/table/indexpath.h"
+#include "platform/ui/table/reusepool.h"
+#include "platform/ui/table/scrollview.h"
+#include "platform/ui/table/tableviewcell.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class TableView;
+
+// What a table shows. The table asks only for what it needs: counts and titles when it reloads,
+// a cell when a row comes on screen. Implementations dequeue cells with
+// TableView::dequeueReusableCell() and make a new one (without parent) when none is queued.
+class TableViewDataSource
+{
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual int numberOfSections(TableView *) { return 1; }
+    virtual int numberOfRows(TableView *table, int section) = 0;
+    virtual TableViewCell *cellForRow(TableView *table, const IndexPath &path) = 0;
+    virtual QString titleForHeader(TableView *, int) { return {}; }
+    virtual QString titleForFooter(TableView *, int) { return {}; }
+};
+
+// Sizes and reactions. Heights are asked for every row at reload (the table keeps their sums),
+// so answering them must not need a cell.
+class TableViewDelegate
+{
+public:
+    virtual ~TableViewDelegate() = default;
+    virtual qreal heightForRow(TableView *table, const IndexPath &path);
+    // kAutomaticDimension: the style's height (taller with a title, none in plain style without).
+    virtual qreal heightForHeader(TableView *table, int section);
+    virtual qreal heightForFooter(TableView *table, int section);
+    // A custom header or footer; the table takes it and keeps it until the next reload.
+    virtual QWidget *viewForHeader(TableView *, int) { return nullptr; }
+    virtual QWidget *viewForFooter(TableView *, int) { return nullptr; }
+    virtual void willDisplayCell(TableView *, TableViewCell *, const IndexPath &) {}
+    virtual void didSelectRow(TableView *, const IndexPath &) {}
+};
+
+// A list of sections of rows that makes widgets only for the rows on screen and recycles them
+// by reuse identifier as they scroll away. Row positions are kept as running sums, so finding
+// the rows on screen is a binary search whatever the number of rows.
+//
+// Data source and delegate are not owned; whoever sets them clears them before they go.
+class TableView : public ScrollView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TableView)
+public:
+    enum class Style { Plain, Grouped };
+    enum class ScrollPosition { None, Top, Middle, Bottom };
+    static constexpr qreal kAutomaticDimension = -1;
+
+    explicit TableView(Style style = Style::Plain, QWidget *parent = nullptr);
+    ~TableView() override;
+
+    Style style() const { return m_style; }
+
+    TableViewDataSource *dataSource() const { return m_dataSource; }
+    void setDataSource(TableViewDataSource *dataSource);
+    TableViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(TableViewDelegate *delegate);
+
+    qreal rowHeight() const { return m_defaultRowHeight; }
+    void setRowHeight(qreal height) { m_defaultRowHeight = height; }
+
+    // Asks the data source again for everything and shows the result.
+    void reloadData();
+    // A queued cell of this identifier, or nullptr: the caller then makes one.
+    TableViewCell *dequeueReusableCell(const QString &identifier);
+
+    int numberOfSections() const;
+    int numberOfRows(int section) const;
+    QRectF rectForRow(const IndexPath &path) const;         // content coordinates
+    std::optional<IndexPath> indexPathForRowAt(QPoint viewportPos) const;
+    TableViewCell *cellForRow(const IndexPath &path) const; // only while on screen
+    std::optional<IndexPath> indexPathForCell(const TableViewCell *cell) const;
+    QList<TableViewCell *> visibleCells() const;
+    QList<IndexPath> indexPathsForVisibleRows() const;
+    void scrollToRow(const IndexPath &path, ScrollPosition position, bool animated = false);
+
+    bool allowsSelection() const { return m_allowsSelection; }
+    void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
+    std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
+    void selectRow(const IndexPath &path, ScrollPosition position = ScrollPosition::None);
+    void deselectRow(const IndexPath &path);
+
+    // Cell widgets the data source made (not dequeued) since the table was built.
+    int createdCellCount() const { return m_createdCells; }
+    int queuedCellCount() const { return m_pool.size(); }
+
+signals:
+    void didSelectRow(const IndexPath &path);
+
+protected:
+    void layoutContent() override;
+    void handleTap(QPoint viewportPos) override;
+    void handlePress(QPoint viewportPos) override;
+    void handlePressCancelled() override;
+
+private:
+    struct Section
+    {
+        qreal top = 0;
+        qreal headerHeight = 0;
+        qreal footerHeight = 0;
+        qreal bottom = 0;
+        int firstRow = 0; // global index of its first row
+        int rowCount = 0;
+        QString headerTitle;
+        QString footerTitle;
+        QPointer<QWidget> headerView; // custom, asked for when first on screen
+        QPointer<QWidget> footerView;
+        bool askedHeaderView = false;
+        bool askedFooterView = false;
+    };
+
+    void rebuildMetrics();
+    void enqueueAllCells();
+    void enqueueCell(TableViewCell *cell);
+    void layoutRows(qreal top, qreal bottom);
+    void layoutSupplementary(qreal top, qreal bottom);
+    QWidget *supplementaryView(int section, bool header);
+    TableViewCell *requestCell(int globalRow);
+    int sectionOfGlobalRow(int globalRow) const;
+    int globalRow(const IndexPath &path) const;
+    IndexPath indexPathOfGlobalRow(int globalRow) const;
+    std::optional<int> globalRowAt(qreal contentY) const;
+    void clearHighlight();
+
+    Style m_style;
+    TableViewDataSource *m_dataSource = nullptr;
+    TableViewDelegate *m_delegate = nullptr;
+    qreal m_defaultRowHeight = 44;
+    bool m_allowsSelection = true;
+
+    std::vector<Section> m_sections;
+    std::vector<qreal> m_rowTops;    // global row -> content y of its top
+    std::vector<qreal> m_rowHeights; // global row -> height
+    int m_layoutWidth = -1;
+    bool m_needsRebuild = true;
+
+    std::map<int, TableViewCell *> m_visibleCells; // by global row
+    ReusePool<TableViewCell> m_pool;
+    QSet<const QObject *> m_knownCells;
+    int m_createdCells = 0;
+
+    // Title headers and footers on screen, recycled like cells; key: section * 2 + (footer).
+    std::map<int, QWidget *> m_visibleSupplementary;
+    QList<TableViewHeaderFooterView *> m_titleViewPool;
+
+    std::optional<IndexPath> m_selected;
+    std::optional<int> m_highlightedRow;
+};
