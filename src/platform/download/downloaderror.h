@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// What went wrong with one transfer, worded for the learner as the course screen shows it.
+struct DownloadError
+{
+    enum class Kind {
+        HttpStatus,    // the server answered 400 or more
+        NoDiskSpace,   // the whole file would not fit
+        InvalidUrl,    // nothing that can be requested
+        File,          // the destination could not be created, written or deleted
+        Transport,     // the connection failed, timed out or was cut short
+    };
+    Kind kind = Kind::Transport;
+    int code = 0; // the HTTP status for HttpStatus, the transport's error number otherwise
+    QString localizedDescription;
+};
+
+// The platform's short text for an HTTP status ("not found" for 404).
+QString httpStatusText(int status);

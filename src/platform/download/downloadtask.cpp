@@ -1,0 +1,360 @@
+#include "platform/download/downloadtask.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr qint64 kChunk = 256 * 1024;
+
+// The text the platform gives a connection that ended before the announced length arrived.
+QString connectionLostText()
+{
+    return QStringLiteral("The network connection was lost.");
+}
+
+struct ContentRange
+{
+    bool valid = false;
+    qint64 first = -1; // -1 for "bytes */N"
+    qint64 total = -1; // -1 for "bytes a-b/*"
+};
+
+// "bytes 100-199/1000", "bytes 100-199/*" or "bytes */1000".
+ContentRange parseContentRange(const QByteArray &header)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*bytes\s+(?:(\d+)-(\d+)|\*)/(\d+|\*)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(QString::fromLatin1(header));
+    ContentRange r;
+    if (!m.hasMatch())
+        return r;
+    bool ok = true;
+    if (m.capturedLength(1) > 0) {
+        r.first = m.captured(1).toLongLong(&ok);
+        if (!ok)
+            return r;
+    }
+    if (m.captured(3) != u"*") {
+        r.total = m.captured(3).toLongLong(&ok);
+        if (!ok)
+            return r;
+    }
+    r.valid = true;
+    return r;
+}
+
+} // namespace
+
+DownloadTask::DownloadTask(QNetworkAccessManager *network, const QUrl &url,
+                           const QString &filePath, const Options &options, QObject *context,
+                           Handlers handlers, QObject *parent)
+    : QObject(parent),
+      m_network(network),
+      m_url(url),
+      m_filePath(filePath),
+      m_options(options),
+      m_context(context),
+      m_handlers(std::move(handlers)),
+      m_file(filePath)
+{
+    // A receiver that goes away takes its callbacks with it; the partial file stays for later.
+    if (context)
+        connect(context, &QObject::destroyed, this, [this] { cancel(false); });
+    m_trailingReport.setSingleShot(true);
+    connect(&m_trailingReport, &QTimer::timeout, this, [this] { report(false); });
+}
+
+DownloadTask::~DownloadTask()
+{
+    if (!m_done) {
+        m_done = true;
+        dropReply();
+        m_file.close();
+    }
+}
+
+void DownloadTask::start()
+{
+    const QString scheme = m_url.scheme().toLower();
+    if (!m_url.isValid() || m_url.host().isEmpty()
+        || (scheme != u"http" && scheme != u"https")) {
+        const DownloadError error{DownloadError::Kind::InvalidUrl, 0,
+                                  QStringLiteral("Invalid URL provided: %1").arg(m_url.toString())};
+        QMetaObject::invokeMethod(this, [this, error] { fail(error); }, Qt::QueuedConnection);
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    // Unbuffered: every chunk reaches the kernel when written, so a killed process leaves a
+    // file whose length is exactly what arrived, and a resume asks for the right bytes.
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        const DownloadError error{DownloadError::Kind::File, int(m_file.error()),
+                                  m_file.errorString()};
+        QMetaObject::invokeMethod(this, [this, error] { fail(error); }, Qt::QueuedConnection);
+        return;
+    }
+    m_offset = m_received = quint64(m_file.size());
+    m_file.seek(qint64(m_offset));
+    m_buffer.resize(kChunk);
+    sendRequest();
+}
+
+void DownloadTask::sendRequest()
+{
+    QNetworkRequest request(m_url);
+    request.setTransferTimeout(int(m_options.timeout.count()));
+    // Bytes on disk must be the server's bytes: no transparent decompression, or a resumed
+    // range would not line up with the file.
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (m_offset > 0)
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(m_offset) + '-');
+    m_headersChecked = false;
+    m_sessionBytes = 0;
+    m_reply = m_network->get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadTask::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &DownloadTask::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &DownloadTask::onFinished);
+    m_sessionTimer.start();
+}
+
+void DownloadTask::onMetaData()
+{
+    checkHeaders();
+}
+
+bool DownloadTask::checkHeaders()
+{
+    if (m_done)
+        return false;
+    if (m_headersChecked)
+        return true;
+    const QVariant statusAttr = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttr.isValid())
+        return true; // nothing from the server yet
+    const int status = statusAttr.toInt();
+    if (status >= 300 && status < 400)
+        return true; // a redirect on its way
+    m_headersChecked = true;
+
+    const ContentRange range = parseContentRange(m_reply->rawHeader("Content-Range"));
+    if (status == 416 && m_offset > 0 && range.valid && range.total >= 0) {
+        // Asked for the bytes after the end: the file on disk is already whole (a run that
+        // ended before it could record so), or longer than the server's and not this file.
+        if (quint64(range.total) == m_offset) {
+            m_total = m_offset;
+            succeed();
+            return false;
+        }
+        if (quint64(range.total) < m_offset) {
+            restartFromZero();
+            return false;
+        }
+    }
+    if (status >= 400) {
+        fail({DownloadError::Kind::HttpStatus, status,
+              QStringLiteral("Erroneous HTTP status code %1 (%2)")
+                  .arg(status)
+                  .arg(httpStatusText(status))});
+        return false;
+    }
+
+    const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 contentLength = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
+    if (status == 206) {
+        // Append only when the server sends exactly the bytes that follow the file on disk.
+        if (!range.valid || range.first != qint64(m_offset)) {
+            restartFromZero();
+            return false;
+        }
+        if (range.total >= 0)
+            m_total = quint64(range.total);
+        else
+            m_total = contentLength >= 0 ? m_offset + quint64(contentLength) : 0;
+    } else {
+        // Any other success is the whole file from its first byte: start the file over.
+        if (m_offset > 0) {
+            m_file.resize(0);
+            m_file.seek(0);
+            m_offset = m_received = 0;
+        }
+        m_total = contentLength >= 0 ? quint64(contentLength) : 0;
+    }
+
+    if (m_total > 0 && m_options.freeSpace) {
+        const qint64 available = m_options.freeSpace(QFileInfo(m_filePath).absolutePath());
+        if (available >= 0 && m_total > quint64(available)) {
+            fail({DownloadError::Kind::NoDiskSpace, 0,
+                  QStringLiteral("Not enough free disk space")});
+            return false;
+        }
+    }
+    return true;
+}
+
+void DownloadTask::restartFromZero()
+{
+    if (m_restarted) {
+        // The server sent a mismatched range even without being asked for one.
+        fail({DownloadError::Kind::Transport, 0, connectionLostText()});
+        return;
+    }
+    m_restarted = true;
+    dropReply();
+    m_file.resize(0);
+    m_file.seek(0);
+    m_offset = m_received = m_total = 0;
+    sendRequest();
+}
+
+void DownloadTask::onReadyRead()
+{
+    if (!checkHeaders() || !m_headersChecked)
+        return;
+    writeAvailable();
+}
+
+void DownloadTask::writeAvailable()
+{
+    while (m_reply->bytesAvailable() > 0) {
+        const qint64 n = m_reply->read(m_buffer.data(), m_buffer.size());
+        if (n <= 0)
+            break;
+        if (m_file.write(m_buffer.constData(), n) != n) {
+            fail({DownloadError::Kind::File, int(m_file.error()), m_file.errorString()});
+            return;
+        }
+        m_received += quint64(n);
+        m_sessionBytes += quint64(n);
+    }
+    report(false);
+}
+
+void DownloadTask::report(bool final)
+{
+    // The report of exactly 1 belongs to the end of a transfer that completed; the
+    // intermediate ones are throttled.
+    if (!final) {
+        if (m_total > 0 && m_received >= m_total)
+            return;
+        const qint64 since = m_lastReport.isValid() ? m_lastReport.elapsed() : -1;
+        if (since >= 0 && since < m_options.progressInterval.count()) {
+            // Held back, not lost: when the data pauses, the last bytes are still reported.
+            if (!m_trailingReport.isActive())
+                m_trailingReport.start(int(m_options.progressInterval.count() - since));
+            return;
+        }
+    }
+    m_trailingReport.stop();
+    m_lastReport.start();
+    DownloadProgress p;
+    p.receivedLength = m_received;
+    p.totalLength = m_total;
+    p.progress = final ? 1.0 : (m_total > 0 ? double(m_received) / double(m_total) : 0.0);
+    if (final || (m_total > 0 && m_received >= m_total)) {
+        p.remainingSeconds = 0;
+    } else if (m_total > 0 && m_sessionBytes > 0 && m_sessionTimer.elapsed() > 0) {
+        const double rate = double(m_sessionBytes) * 1000.0 / double(m_sessionTimer.elapsed());
+        p.remainingSeconds = qint64(double(m_total - m_received) / rate);
+    }
+    if (m_handlers.progress && m_context)
+        m_handlers.progress(this, p);
+}
+
+void DownloadTask::onFinished()
+{
+    if (m_done)
+        return;
+    if (m_reply->error() != QNetworkReply::NoError) {
+        if (!checkHeaders())
+            return; // an HTTP status that ended the transfer
+        fail({DownloadError::Kind::Transport, int(m_reply->error()), m_reply->errorString()});
+        return;
+    }
+    if (!checkHeaders())
+        return;
+    writeAvailable();
+    if (m_done)
+        return;
+    if (m_total > 0 && m_received < m_total) {
+        fail({DownloadError::Kind::Transport, 0, connectionLostText()});
+        return;
+    }
+    // Without a Content-Length, a clean end of the body is the end of the file.
+    if (m_total == 0)
+        m_total = m_received;
+    succeed();
+}
+
+void DownloadTask::fail(const DownloadError &error)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    dropReply();
+    m_file.close();
+    if (m_context) {
+        if (m_handlers.error)
+            m_handlers.error(this, error);
+        if (m_handlers.completion && m_context)
+            m_handlers.completion(this, false);
+    }
+    end();
+}
+
+void DownloadTask::succeed()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    dropReply();
+    m_file.close();
+    m_received = m_total;
+    report(true);
+    if (m_handlers.completion && m_context)
+        m_handlers.completion(this, true);
+    end();
+}
+
+void DownloadTask::cancel(bool removeFile)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    dropReply();
+    m_file.close();
+    if (removeFile && QFileInfo::exists(m_filePath)) {
+        QFile file(m_filePath);
+        if (!file.remove() && m_context) {
+            const DownloadError error{DownloadError::Kind::File, int(file.error()),
+                                      file.errorString()};
+            if (m_handlers.error)
+                m_handlers.error(this, error);
+            if (m_handlers.completion && m_context)
+                m_handlers.completion(this, false);
+        }
+    }
+    end();
+}
+
+void DownloadTask::end()
+{
+    m_trailingReport.stop();
+    emit ended();
+    deleteLater();
+}
+
+void DownloadTask::dropReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/download/downloaderror.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+struct DownloadProgress
+{
+    quint64 receivedLength = 0; // bytes of the file on disk, earlier runs included
+    quint64 totalLength = 0;    // bytes of the whole file, 0 while unknown
+    qint64 remainingSeconds = -1; // -1 while no rate is known
+    double progress = 0;        // received / total, 0 while the total is unknown
+};
+
+// One resumable transfer into one file: the handle that ResumableDownloader hands out. It
+// appends to what is already on disk (asking for "bytes=N-"), streams every chunk straight to
+// the file and reports on the thread it lives on, through callbacks bound to a context object.
+class DownloadTask final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DownloadTask)
+public:
+    using ProgressHandler = std::function<void(DownloadTask *, const DownloadProgress &)>;
+    using ErrorHandler = std::function<void(DownloadTask *, const DownloadError &)>;
+    using CompletionHandler = std::function<void(DownloadTask *, bool finished)>;
+
+    struct Handlers
+    {
+        ProgressHandler progress;
+        ErrorHandler error;
+        CompletionHandler completion;
+    };
+    struct Options
+    {
+        std::chrono::milliseconds timeout{30'000};
+        std::chrono::milliseconds progressInterval{100}; // at most 10 reports a second
+        std::function<qint64(const QString &dir)> freeSpace;
+    };
+
+    DownloadTask(QNetworkAccessManager *network, const QUrl &url, const QString &filePath,
+                 const Options &options, QObject *context, Handlers handlers,
+                 QObject *parent = nullptr);
+    ~DownloadTask() override;
+
+    QUrl url() const { return m_url; }
+    QString filePath() const { return m_filePath; }
+    bool isDone() const { return m_done; }
+
+    void start();
+    // Stops without further callbacks, keeping or deleting the file. Only a failed deletion
+    // is reported (error, then completion with finished = false).
+    void cancel(bool removeFile);
+
+signals:
+    // Emitted once when the transfer has ended for any reason (the downloader's bookkeeping).
+    void ended();
+
+private:
+    void sendRequest();
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    bool checkHeaders(); // false when the transfer was ended or restarted
+    void restartFromZero();
+    void writeAvailable();
+    void report(bool force);
+    void fail(const DownloadError &error);
+    void succeed();
+    void end();
+    void dropReply();
+
+    QNetworkAccessManager *m_network;
+    QUrl m_url;
+    QString m_filePath;
+    Options m_options;
+    QPointer<QObject> m_context;
+    Handlers m_handlers;
+
+    QFile m_file;
+    QPointer<QNetworkReply> m_reply;
+    quint64 m_offset = 0;   // length of the file when the request went out
+    quint64 m_received = 0; // bytes of the file now
+    quint64 m_total = 0;
+    quint64 m_sessionBytes = 0;
+    bool m_headersChecked = false;
+    bool m_restarted = false;
+    bool m_done = false;
+    QElapsedTimer m_sessionTimer;
+    QElapsedTimer m_lastReport;
+    QTimer m_trailingReport; // reports what a throttled report held back
+    QByteArray m_buffer;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/download/downloadtask.h"
+
+#include <QHash>
+#include <QObject>
+
+class QNetworkAccessManager;
+
+// The app's resumable file downloader: one transfer per destination file, resumed from the
+// length already on disk, callbacks on the thread the downloader lives on (the main thread).
+class ResumableDownloader final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ResumableDownloader)
+public:
+    static ResumableDownloader *sharedDownloader();
+
+    explicit ResumableDownloader(QObject *parent = nullptr);
+    ~ResumableDownloader() override;
+
+    // Starts (or resumes) `url` into `filePath`, creating its folder and an empty file. Answers
+    // the transfer handle, or nullptr when a transfer into that file is already running. The
+    // callbacks are dropped when `context` is destroyed (the transfer then stops, keeping the
+    // file). Errors, even immediate ones, arrive after this call returns.
+    DownloadTask *startDownload(const QUrl &url, const QString &filePath, QObject *context,
+                                DownloadTask::Handlers handlers);
+    void cancelDownload(DownloadTask *task, bool removeFile);
+
+    bool isDownloading(const QString &filePath) const;
+
+    // Test seams: the free space of a folder (QStorageInfo by default), the report interval.
+    void setFreeSpaceProvider(std::function<qint64(const QString &dir)> provider);
+    void setProgressInterval(std::chrono::milliseconds interval);
+
+private:
+    QNetworkAccessManager *m_network;
+    DownloadTask::Options m_options;
+    QHash<QString, QPointer<DownloadTask>> m_running; // canonical file path -> transfer
+};

@@ -1,0 +1,277 @@
+#include "platform/download/resumabledownloader.h"
+#include "platform/download/rangefileserver.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Everything one transfer reported, in order.
+struct Recorder
+{
+    QList<DownloadProgress> progress;
+    QList<DownloadError> errors;
+    int completions = 0;
+    bool finished = false;
+    QStringList order; // "progress", "error", "completion"
+
+    DownloadTask::Handlers handlers()
+    {
+        DownloadTask::Handlers h;
+        h.progress = [this](DownloadTask *, const DownloadProgress &p) {
+            progress << p;
+            order << QStringLiteral("progress");
+        };
+        h.error = [this](DownloadTask *, const DownloadError &e) {
+            errors << e;
+            order << QStringLiteral("error");
+        };
+        h.completion = [this](DownloadTask *, bool ok) {
+            ++completions;
+            finished = ok;
+            order << QStringLiteral("completion");
+        };
+        return h;
+    }
+};
+
+} // namespace
+
+class TestResumableDownloader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<RangeFileServer>();
+        QVERIFY(m_server->start() != 0);
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("sub/folder/video.mp4"));
+        QFile::remove(m_path);
+    }
+    void cleanup() { m_server.reset(); }
+
+    void resumeAfterCancelAppendsTheRestAndGivesIdenticalBytes()
+    {
+        const QByteArray source = RangeFileServer::generate(3 * 1024 * 1024 + 17);
+        m_server->addFile(QStringLiteral("/v/a.mp4"), source);
+        m_server->stallAt(1024 * 1024);
+        ResumableDownloader downloader;
+        QObject context;
+
+        Recorder first;
+        DownloadTask *task = downloader.startDownload(m_server->url(QStringLiteral("/v/a.mp4")),
+                                                      m_path, &context, first.handlers());
+        QVERIFY(task);
+        QVERIFY(QFile::exists(m_path)); // created at once: the manager reads it as running
+        QTRY_COMPARE(QFileInfo(m_path).size(), 1024 * 1024);
+        // The bytes before the stall are reported even though no more data follows.
+        QTRY_VERIFY(!first.progress.isEmpty()
+                    && first.progress.last().receivedLength == 1024 * 1024);
+        QCOMPARE(first.progress.last().totalLength, quint64(source.size()));
+        downloader.cancelDownload(task, false);
+        QCOMPARE(first.completions, 0); // a cancelled transfer stays silent
+        QVERIFY(!downloader.isDownloading(m_path));
+
+        m_server->release();
+        Recorder second;
+        QVERIFY(downloader.startDownload(m_server->url(QStringLiteral("/v/a.mp4")), m_path,
+                                         &context, second.handlers()));
+        QTRY_COMPARE(second.completions, 1);
+        QVERIFY(second.finished);
+        QVERIFY(second.errors.isEmpty());
+        QCOMPARE(m_server->requests().last().range, QByteArray("bytes=1048576-"));
+        QCOMPARE(RangeFileServer::sha256(readAll(m_path)), RangeFileServer::sha256(source));
+        QCOMPARE(second.progress.last().progress, 1.0);
+        QCOMPARE(second.order.last(), QStringLiteral("completion"));
+        QCOMPARE(second.progress.first().receivedLength >= 1024 * 1024, true);
+    }
+
+    void serverAnsweringARangeWithTheWholeBodyRestartsTheFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("200 instead of 206") << int(RangeFileServer::Mode::IgnoreRanges);
+        QTest::newRow("200 without length") << int(RangeFileServer::Mode::NoContentLength);
+    }
+    void serverAnsweringARangeWithTheWholeBodyRestartsTheFile()
+    {
+        QFETCH(int, mode);
+        const QByteArray source = RangeFileServer::generate(600 * 1024, 3);
+        m_server->addFile(QStringLiteral("/v/b.mp4"), source, RangeFileServer::Mode(mode));
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        writeFile(m_path, source.left(1000)); // a partial file from an earlier run
+
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder rec;
+        downloader.startDownload(m_server->url(QStringLiteral("/v/b.mp4")), m_path, &context,
+                                 rec.handlers());
+        QTRY_COMPARE(rec.completions, 1);
+        QVERIFY(rec.finished);
+        QCOMPARE(m_server->requests().last().range, QByteArray("bytes=1000-"));
+        QCOMPARE(QFileInfo(m_path).size(), source.size()); // not 1000 + size
+        QCOMPARE(readAll(m_path), source);
+        QCOMPARE(rec.progress.last().progress, 1.0);
+        QCOMPARE(rec.progress.last().totalLength, quint64(source.size()));
+    }
+
+    void downloadWithoutContentLengthFinishes()
+    {
+        const QByteArray source = RangeFileServer::generate(2 * 1024 * 1024 + 5, 4);
+        m_server->addFile(QStringLiteral("/v/c.mp4"), source,
+                          RangeFileServer::Mode::NoContentLength);
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder rec;
+        downloader.startDownload(m_server->url(QStringLiteral("/v/c.mp4")), m_path, &context,
+                                 rec.handlers());
+        QTRY_COMPARE(rec.completions, 1);
+        QVERIFY(rec.finished);
+        QCOMPARE(readAll(m_path), source);
+        for (qsizetype i = 0; i + 1 < rec.progress.size(); ++i)
+            QCOMPARE(rec.progress.at(i).progress, 0.0); // nothing to divide by yet
+        QCOMPARE(rec.progress.last().progress, 1.0);
+        QCOMPARE(rec.progress.last().receivedLength, quint64(source.size()));
+    }
+
+    void wholeFileOnDiskFinishesWhenTheServerHasNothingLeft()
+    {
+        const QByteArray source = RangeFileServer::generate(4096, 5);
+        m_server->addFile(QStringLiteral("/v/d.mp4"), source);
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        writeFile(m_path, source);
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder rec;
+        downloader.startDownload(m_server->url(QStringLiteral("/v/d.mp4")), m_path, &context,
+                                 rec.handlers());
+        QTRY_COMPARE(rec.completions, 1);
+        QVERIFY(rec.finished);
+        QCOMPARE(rec.progress.size(), 1);
+        QCOMPARE(rec.progress.last().progress, 1.0);
+        QCOMPARE(readAll(m_path), source);
+    }
+
+    void failuresCarryTheirTexts_data()
+    {
+        QTest::addColumn<QString>("url"); // "%1" is the server's root
+        QTest::addColumn<qint64>("freeSpace");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fileKept");
+        QTest::newRow("404") << QStringLiteral("%1/missing.mp4") << qint64(-1)
+                             << QStringLiteral("Erroneous HTTP status code 404 (not found)")
+                             << true;
+        QTest::newRow("no space") << QStringLiteral("%1/v/e.mp4") << qint64(100)
+                                  << QStringLiteral("Not enough free disk space") << true;
+        QTest::newRow("not http") << QStringLiteral("ftp://example.com/a.mp4") << qint64(-1)
+                                  << QStringLiteral("Invalid URL provided: ftp://example.com/a.mp4")
+                                  << false;
+        QTest::newRow("no host") << QStringLiteral("http:///a.mp4") << qint64(-1)
+                                 << QStringLiteral("Invalid URL provided: http:///a.mp4") << false;
+    }
+    void failuresCarryTheirTexts()
+    {
+        QFETCH(QString, url);
+        QFETCH(qint64, freeSpace);
+        QFETCH(QString, text);
+        QFETCH(bool, fileKept);
+        m_server->addFile(QStringLiteral("/v/e.mp4"), RangeFileServer::generate(4096, 6));
+        ResumableDownloader downloader;
+        downloader.setFreeSpaceProvider([freeSpace](const QString &) { return freeSpace; });
+        QObject context;
+        Recorder rec;
+        const QString root = m_server->url(QString()).toString();
+        QVERIFY(downloader.startDownload(QUrl(url.arg(root)), m_path, &context, rec.handlers()));
+        QCOMPARE(rec.completions, 0); // never before the start call returns
+        QTRY_COMPARE(rec.completions, 1);
+        QVERIFY(!rec.finished);
+        QCOMPARE(rec.errors.size(), 1);
+        QCOMPARE(rec.errors.first().localizedDescription, text);
+        QCOMPARE(rec.order, QStringList({QStringLiteral("error"), QStringLiteral("completion")}));
+        QCOMPARE(QFile::exists(m_path), fileKept);
+        QCOMPARE(QFileInfo(m_path).size(), 0); // an error page never lands in the file
+    }
+
+    void secondTransferIntoTheSameFileIsRefused()
+    {
+        const QByteArray source = RangeFileServer::generate(512 * 1024, 8);
+        m_server->addFile(QStringLiteral("/v/f.mp4"), source);
+        m_server->stallAt(1000);
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder a, b;
+        QVERIFY(downloader.startDownload(m_server->url(QStringLiteral("/v/f.mp4")), m_path,
+                                         &context, a.handlers()));
+        QVERIFY(!downloader.startDownload(m_server->url(QStringLiteral("/v/f.mp4")),
+                                          m_dir.filePath(QStringLiteral("sub/folder/../folder/video.mp4")),
+                                          &context, b.handlers()));
+        m_server->release();
+        QTRY_COMPARE(a.completions, 1);
+        QCOMPARE(b.completions, 0);
+        QCOMPARE(readAll(m_path), source);
+    }
+
+    void destroyedContextStopsTheTransferAndDropsItsCallbacks()
+    {
+        m_server->addFile(QStringLiteral("/v/g.mp4"), RangeFileServer::generate(512 * 1024, 9));
+        m_server->stallAt(4096);
+        ResumableDownloader downloader;
+        auto context = std::make_unique<QObject>();
+        Recorder rec;
+        downloader.startDownload(m_server->url(QStringLiteral("/v/g.mp4")), m_path,
+                                 context.get(), rec.handlers());
+        QTRY_COMPARE(QFileInfo(m_path).size(), 4096);
+        context.reset();
+        QVERIFY(!downloader.isDownloading(m_path));
+        m_server->release();
+        QTest::qWait(50);
+        QCOMPARE(rec.completions, 0);
+        QCOMPARE(QFileInfo(m_path).size(), 4096); // kept for a later resume
+    }
+
+    void progressReportsAreThrottled()
+    {
+        const QByteArray source = RangeFileServer::generate(32 * 1024 * 1024, 10);
+        m_server->addFile(QStringLiteral("/v/h.mp4"), source);
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder rec;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        downloader.startDownload(m_server->url(QStringLiteral("/v/h.mp4")), m_path, &context,
+                                 rec.handlers());
+        QTRY_COMPARE(rec.completions, 1);
+        // At most one report per 100 ms, plus the first and the final one.
+        QVERIFY2(rec.progress.size() <= elapsed.elapsed() / 100 + 2,
+                 qPrintable(QStringLiteral("%1 reports in %2 ms")
+                                .arg(rec.progress.size())
+                                .arg(elapsed.elapsed())));
+        QCOMPARE(readAll(m_path), source);
+    }
+
+private:
+    std::unique_ptr<RangeFileServer> m_server;
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+QTEST_GUILESS_MAIN(TestResumableDownloader)
+#include "tst_resumabledownloader.moc"
