@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/ui/viewcontroller.h"
+
 #include <QPointer>
 #include <QWidget>
-
-class ViewController;
 
 // The phone's window: a 375x667 top-level widget that hosts the root screen (a navigation
 // controller as a rule) and, above it, the screens presented modally and the overlays
