@@ -185,6 +185,9 @@ bool DiskCache::open()
     // not a database at all.
     bool ok = exec(q, QStringLiteral("PRAGMA journal_mode=WAL"))
         && exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"))
+        // Reads go through a memory map instead of a system call per page, so a lookup costs
+        // about the same at a hundred entries as at a hundred thousand.
+        && exec(q, QStringLiteral("PRAGMA mmap_size=268435456"))
         && exec(q,
                 QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
                                "key TEXT PRIMARY KEY NOT NULL, "

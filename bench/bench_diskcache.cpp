@@ -1,0 +1,96 @@
+// DiskCache get and put of 1 KB entries with 100 and 100,000 entries stored. A get at 100,000
+// entries should cost at most twice a get at 100 (the key is the table's primary key and the
+// statements stay prepared).
+#include "platform/storage/diskcache.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+QTemporaryDir &benchDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString keyFor(int i)
+{
+    return QStringLiteral("bench/entry/%1").arg(i);
+}
+
+QByteArray kilobyte(int seed)
+{
+    QByteArray b(1024, Qt::Uninitialized);
+    for (int i = 0; i < b.size(); ++i)
+        b[i] = char((seed * 31 + i) & 0xff);
+    return b;
+}
+
+// One filled store per entry count, made once and shared by the get and put runs.
+DiskCache &storeWith(int entries)
+{
+    static std::map<int, std::unique_ptr<DiskCache>> stores;
+    auto &slot = stores[entries];
+    if (!slot) {
+        slot = std::make_unique<DiskCache>(
+            QDir(benchDir().path()).filePath(QStringLiteral("cache-%1.sqlite").arg(entries)));
+        for (int i = 0; i < entries; ++i)
+            slot->set(keyFor(i), kilobyte(i));
+    }
+    return *slot;
+}
+
+void BM_DiskCacheGet(benchmark::State &state)
+{
+    const int entries = int(state.range(0));
+    DiskCache &cache = storeWith(entries);
+    QRandomGenerator rng(42);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const auto v = cache.value(keyFor(int(rng.bounded(entries))));
+        benchmark::DoNotOptimize(v);
+        bytes += v ? v->size() : 0;
+    }
+    if (bytes != qint64(state.iterations()) * 1024)
+        state.SkipWithError("an entry was missing");
+    state.SetBytesProcessed(bytes);
+}
+
+void BM_DiskCachePut(benchmark::State &state)
+{
+    const int entries = int(state.range(0));
+    DiskCache &cache = storeWith(entries);
+    QRandomGenerator rng(7);
+    const QByteArray value = kilobyte(99);
+    for (auto _ : state) {
+        // Replaces an existing entry, so the store keeps its size.
+        if (!cache.set(keyFor(int(rng.bounded(entries))), value))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * value.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_DiskCacheGet)->Arg(100)->Arg(100'000);
+BENCHMARK(BM_DiskCachePut)->Arg(100)->Arg(100'000);
+
+int main(int argc, char **argv)
+{
+    // The SQL driver is a plugin, which needs an application object to be found.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "kit/categories/diskcache_helper.h"
+
+#include <QCborValue>
+
+namespace DiskCacheHelper {
+
+namespace {
+
+// JSON values are kept as CBOR: compact, and any value (not only objects and arrays) fits.
+QByteArray encode(const QJsonValue &value)
+{
+    return QCborValue::fromJsonValue(value).toCbor();
+}
+
+bool storeJson(const QJsonValue &value, const QString &key, std::chrono::seconds timeout)
+{
+    if (key.isEmpty())
+        return false;
+    if (value.isUndefined())
+        return DiskCache::shared().remove(key);
+    return DiskCache::shared().set(key, encode(value), timeout);
+}
+
+bool storeModel(const ATCModel *model, const QString &key, std::chrono::seconds timeout)
+{
+    if (key.isEmpty())
+        return false;
+    if (!model)
+        return DiskCache::shared().remove(key);
+    return DiskCache::shared().set(key, model->archiverToData(), timeout);
+}
+
+} // namespace
+
+QJsonValue jsonForKey(const QString &key)
+{
+    const auto bytes = DiskCache::shared().value(key);
+    if (!bytes)
+        return QJsonValue(QJsonValue::Undefined);
+    QCborParserError error;
+    const QCborValue cbor = QCborValue::fromCbor(*bytes, &error);
+    if (error.error != QCborError::NoError)
+        return QJsonValue(QJsonValue::Undefined);
+    return cbor.toJsonValue();
+}
+
+bool setJson(const QJsonValue &value, const QString &key)
+{
+    return storeJson(value, key, DiskCache::DefaultTimeout);
+}
+
+bool setForeverJson(const QJsonValue &value, const QString &key)
+{
+    return storeJson(value, key, DiskCache::Forever);
+}
+
+bool setObject(const ATCModel *model, const QString &key)
+{
+    return storeModel(model, key, DiskCache::DefaultTimeout);
+}
+
+bool setForeverObject(const ATCModel *model, const QString &key)
+{
+    return storeModel(model, key, DiskCache::Forever);
+}
+
+} // namespace DiskCacheHelper
