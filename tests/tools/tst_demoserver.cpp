@@ -1,0 +1,399 @@
+// Starts the demo server program on a random port and talks to it as the app does: sign-in with
+// the MD5 of the password, a posted comment and saved progress coming back, a picture uploaded
+// as multipart, partial replies for resumed downloads, and request paths that try to climb out
+// of the resource folder.
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Answer
+{
+    int status = 0;
+    QHash<QByteArray, QByteArray> headers;
+    QByteArray body;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+QString md5(const QString &text)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QByteArray form(const QList<QPair<QString, QString>> &fields)
+{
+    QUrlQuery query;
+    for (const auto &[key, value] : fields)
+        query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    return query.query(QUrl::FullyEncoded).toUtf8();
+}
+
+} // namespace
+
+class TestDemoServer final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void printsEveryServerUrl();
+    void signIn_data();
+    void signIn();
+    void postedCommentShowsInNextList();
+    void savedProgressComesBackInCourseInfo();
+    void uploadedTopicPictureIsServed();
+    void rangeRequest_data();
+    void rangeRequest();
+    void pathOutsideResourcesIsRefused_data();
+    void pathOutsideResourcesIsRefused();
+
+private:
+    Answer send(QNetworkReply *reply);
+    Answer get(const QString &url, const QByteArray &range = {});
+    Answer post(const QString &url, const QByteArray &body);
+    Answer raw(const QByteArray &requestLine);
+
+    QProcess m_server;
+    QNetworkAccessManager m_net;
+    QHash<QString, QString> m_urls; // option name -> URL
+    QString m_origin;
+    quint16 m_port = 0;
+};
+
+void TestDemoServer::initTestCase()
+{
+    m_server.setProgram(QStringLiteral(ZHITU_DEMO_SERVER_BIN));
+    m_server.setArguments({u"--port"_s, u"0"_s, u"--root"_s, QStringLiteral(ZHITU_DEMO_DATA_DIR)});
+    m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    m_server.start();
+    QVERIFY2(m_server.waitForStarted(10000), qPrintable(m_server.errorString()));
+    // The server prints "listening on ..." and then one "--option URL" line per server.
+    (void)QTest::qWaitFor(
+        [this] {
+            while (m_server.canReadLine()) {
+                const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
+                if (line.startsWith(u"listening on "_s))
+                    m_origin = line.mid(13);
+                else if (line.startsWith(u"--"_s))
+                    m_urls.insert(line.section(u' ', 0, 0), line.section(u' ', 1));
+            }
+            return m_urls.size() >= 5 || m_server.state() == QProcess::NotRunning;
+        },
+        10000);
+    QCOMPARE(m_urls.size(), 5);
+    QVERIFY(m_origin.startsWith(u"http://127.0.0.1:"_s));
+    m_port = quint16(QUrl(m_origin).port());
+    QVERIFY(m_port > 0);
+}
+
+void TestDemoServer::cleanupTestCase()
+{
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000))
+        m_server.kill();
+}
+
+Answer TestDemoServer::send(QNetworkReply *reply)
+{
+    Answer answer;
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000)) {
+        reply->abort();
+        reply->deleteLater();
+        return answer;
+    }
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        answer.headers.insert(name.toLower(), value);
+    answer.body = reply->readAll();
+    reply->deleteLater();
+    return answer;
+}
+
+Answer TestDemoServer::get(const QString &url, const QByteArray &range)
+{
+    QNetworkRequest request{QUrl(url)};
+    if (!range.isEmpty())
+        request.setRawHeader("Range", range);
+    return send(m_net.get(request));
+}
+
+Answer TestDemoServer::post(const QString &url, const QByteArray &body)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    return send(m_net.post(request, body));
+}
+
+// A request written by hand, so the path reaches the server exactly as given (a URL class
+// would resolve the "..").
+Answer TestDemoServer::raw(const QByteArray &path)
+{
+    Answer answer;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_port);
+    if (!socket.waitForConnected(5000))
+        return answer;
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray all;
+    (void)QTest::qWaitFor(
+        [&] {
+            all += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState
+                   || (all.contains("\r\n\r\n") && all.contains("Content-Length: ")
+                       && all.size() - all.indexOf("\r\n\r\n") - 4
+                              >= all.mid(all.indexOf("Content-Length: ") + 16).split('\r').first()
+                                     .toInt());
+        },
+        5000);
+    const QList<QByteArray> statusLine = all.left(all.indexOf("\r\n")).split(' ');
+    answer.status = statusLine.size() > 1 ? statusLine.at(1).toInt() : 0;
+    answer.body = all.mid(all.indexOf("\r\n\r\n") + 4);
+    return answer;
+}
+
+void TestDemoServer::printsEveryServerUrl()
+{
+    QCOMPARE(m_urls.value(u"--main-server"_s), m_origin + u"/api/"_s);
+    QCOMPARE(m_urls.value(u"--old-server"_s), m_origin + u"/old/api/"_s);
+    QCOMPARE(m_urls.value(u"--resource-server"_s), m_origin + u"/res"_s);
+    QCOMPARE(m_urls.value(u"--resource-server2"_s), m_origin + u"/res2"_s);
+    QCOMPARE(m_urls.value(u"--site"_s), m_origin + u"/site/"_s);
+}
+
+void TestDemoServer::signIn_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("md5 of the right password") << md5(u"demo123"_s) << true;
+    QTest::newRow("md5 of a wrong password") << md5(u"demo124"_s) << false;
+    QTest::newRow("the clear password") << u"demo123"_s << false;
+    QTest::newRow("upper-case md5") << md5(u"demo123"_s).toUpper() << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestDemoServer::signIn()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    const Answer answer = post(m_urls.value(u"--main-server"_s) + u"sign_in"_s,
+                               form({{u"login_name"_s, u"demo"_s}, {u"password"_s, password}}));
+    QCOMPARE(answer.status, 200);
+    const QJsonObject reply = answer.json();
+    if (accepted) {
+        QCOMPARE(reply.value(u"ret"_s).toInt(-1), 0);
+        const QJsonObject user = reply.value(u"user_info"_s).toObject();
+        QCOMPARE(user.value(u"login_name"_s).toString(), u"demo"_s);
+        QVERIFY(!user.value(u"id"_s).toString().isEmpty());
+        QCOMPARE(user.value(u"bind_user"_s).toObject().value(u"login_name"_s).toString(),
+                 u"px_zhangwei"_s);
+        QVERIFY(!user.contains(u"password_md5"_s));
+    } else {
+        QVERIFY(reply.value(u"ret"_s).toInt() != 0);
+        QVERIFY(!reply.value(u"msg"_s).toString().isEmpty());
+        QVERIFY(!reply.contains(u"user_info"_s));
+    }
+}
+
+void TestDemoServer::postedCommentShowsInNextList()
+{
+    const QString api = m_urls.value(u"--main-server"_s);
+    const QString list = api + u"weike_comment_list?course_id=w303&page_size=15&login_name=demo"_s;
+    const int before = get(list).json().value(u"list"_s).toArray().size();
+
+    const QString text = u"讲得真好 & 很实用"_s;
+    QCOMPARE(post(api + u"comment_weike"_s, form({{u"course_id"_s, u"w303"_s},
+                                                  {u"content"_s, text},
+                                                  {u"login_name"_s, u"demo"_s}}))
+                 .json()
+                 .value(u"ret"_s)
+                 .toInt(-1),
+             0);
+    // Nobody signed in: refused, and the list does not change.
+    QVERIFY(post(api + u"comment_weike"_s,
+                 form({{u"course_id"_s, u"w303"_s}, {u"content"_s, u"匿名"_s}}))
+                .json()
+                .value(u"ret"_s)
+                .toInt()
+            != 0);
+
+    const QJsonArray after = get(list).json().value(u"list"_s).toArray();
+    QCOMPARE(after.size(), before + 1);
+    const QJsonObject newest = after.first().toObject();
+    QCOMPARE(newest.value(u"content"_s).toString(), text);
+    QCOMPARE(newest.value(u"author"_s).toObject().value(u"name"_s).toString(), u"张伟"_s);
+}
+
+void TestDemoServer::savedProgressComesBackInCourseInfo()
+{
+    const QString api = m_urls.value(u"--main-server"_s);
+    const auto save = [&](const QString &seconds) {
+        return post(api + u"save_progress"_s, form({{u"login_name"_s, u"px_zhangwei"_s},
+                                                    {u"course_id"_s, u"c104"_s},
+                                                    {u"chapter_id"_s, u"c104-2"_s},
+                                                    {u"study_location"_s, seconds}}))
+            .json()
+            .value(u"ret"_s)
+            .toInt(-1);
+    };
+    const auto progress = [&] {
+        const QJsonArray chapters = get(api + u"course_info?course_id=c104&login_name=px_zhangwei"_s)
+                                        .json()
+                                        .value(u"course"_s)
+                                        .toObject()
+                                        .value(u"chapters"_s)
+                                        .toArray();
+        return chapters.at(1).toObject().value(u"study_progress"_s).toObject();
+    };
+    QCOMPARE(save(u"2.5"_s), 0);
+    QCOMPARE(progress().value(u"location"_s).toDouble(), 2.5);
+    QCOMPARE(progress().value(u"status"_s).toString(), u"incomplete"_s);
+    // An earlier position does not move it back; the chapter's end completes it.
+    QCOMPARE(save(u"1"_s), 0);
+    QCOMPARE(progress().value(u"location"_s).toDouble(), 2.5);
+    QCOMPARE(save(u"4"_s), 0);
+    QCOMPARE(progress().value(u"status"_s).toString(), u"completed"_s);
+    QVERIFY(save(u"abc"_s) != 0);
+}
+
+void TestDemoServer::uploadedTopicPictureIsServed()
+{
+    const QString old = m_urls.value(u"--old-server"_s);
+    QCOMPARE(post(m_urls.value(u"--main-server"_s) + u"add_topic"_s,
+                  form({{u"login_name"_s, u"demo"_s},
+                        {u"id"_s, u"3f2a-test-topic"_s},
+                        {u"title"_s, QString()},
+                        {u"content"_s, u"周末培训的照片"_s},
+                        {u"channel_id"_s, u"ch_study"_s}}))
+                 .json()
+                 .value(u"ret"_s)
+                 .toInt(-1),
+             0);
+
+    const QByteArray picture = QByteArray("\xff\xd8\xff\xe0 jpeg bytes \r\n--not-a-boundary\r\n", 40);
+    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    const auto field = [multi](const QByteArray &name, const QByteArray &value) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=\"" + name + '"');
+        part.setBody(value);
+        multi->append(part);
+    };
+    field("FId", "3f2a-test-topic");
+    field("FUserName", "demo");
+    field("FIndex", "0");
+    QHttpPart file;
+    file.setRawHeader("Content-Disposition",
+                      "form-data; name=\"p\"; filename=\"IMG20240518093000.jpg\"");
+    file.setRawHeader("Content-Type", "application/octet-stream; charset=UTF-8");
+    file.setBody(picture);
+    multi->append(file);
+    QNetworkReply *reply = m_net.post(QNetworkRequest(QUrl(old + u"upload_file_pic"_s)), multi);
+    multi->setParent(reply);
+    QCOMPARE(send(reply).json().value(u"ret"_s).toInt(-1), 0);
+
+    const QJsonArray urls =
+        get(old + u"topic_info?topic_id=3f2a-test-topic&login_name=demo"_s)
+            .json().value(u"topic"_s).toObject().value(u"image_urls"_s).toArray();
+    QCOMPARE(urls.size(), 1);
+    QVERIFY(urls.first().toString().startsWith(m_urls.value(u"--resource-server"_s) + u'/'));
+    const Answer served = get(urls.first().toString());
+    QCOMPARE(served.status, 200);
+    QCOMPARE(served.body, picture);
+}
+
+void TestDemoServer::rangeRequest_data()
+{
+    QFile video(QStringLiteral(ZHITU_DEMO_DATA_DIR) + u"/res/videos/sample.mp4"_s);
+    QVERIFY(video.open(QIODevice::ReadOnly));
+    const qint64 size = video.size();
+    QVERIFY(size > 1000);
+
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("last");
+    QTest::newRow("no range") << QByteArray() << 200 << 0LL << size - 1;
+    QTest::newRow("middle") << QByteArray("bytes=100-1099") << 206 << 100LL << 1099LL;
+    QTest::newRow("resume to the end") << "bytes=" + QByteArray::number(size - 10) + '-' << 206
+                                       << size - 10 << size - 1;
+    QTest::newRow("last bytes") << QByteArray("bytes=-16") << 206 << size - 16 << size - 1;
+    QTest::newRow("end past the file") << "bytes=5-" + QByteArray::number(size * 2) << 206 << 5LL
+                                       << size - 1;
+    QTest::newRow("start past the file") << "bytes=" + QByteArray::number(size) + '-' << 416
+                                         << 0LL << -1LL;
+    QTest::newRow("several ranges: whole file") << QByteArray("bytes=0-1,4-5") << 200 << 0LL
+                                                << size - 1;
+}
+
+void TestDemoServer::rangeRequest()
+{
+    QFETCH(QByteArray, range);
+    QFETCH(int, status);
+    QFETCH(qint64, first);
+    QFETCH(qint64, last);
+    QFile video(QStringLiteral(ZHITU_DEMO_DATA_DIR) + u"/res/videos/sample.mp4"_s);
+    QVERIFY(video.open(QIODevice::ReadOnly));
+    const QByteArray whole = video.readAll();
+    const QByteArray size = QByteArray::number(whole.size());
+
+    // The query only tells chapters apart; the file is the same.
+    const Answer answer =
+        get(m_urls.value(u"--resource-server"_s) + u"/videos/sample.mp4?chapter=c101-1"_s, range);
+    QCOMPARE(answer.status, status);
+    QCOMPARE(answer.headers.value("accept-ranges"), QByteArray("bytes"));
+    if (status == 416) {
+        QCOMPARE(answer.headers.value("content-range"), "bytes */" + size);
+        QVERIFY(answer.body.isEmpty());
+        return;
+    }
+    QCOMPARE(answer.headers.value("content-type"), QByteArray("video/mp4"));
+    QCOMPARE(answer.body, whole.mid(first, last - first + 1));
+    if (status == 206) {
+        QCOMPARE(answer.headers.value("content-range"),
+                 "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                     + size);
+    } else {
+        QVERIFY(!answer.headers.contains("content-range"));
+    }
+}
+
+void TestDemoServer::pathOutsideResourcesIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("parent") << QByteArray("/res/../users.json");
+    QTest::newRow("encoded dots") << QByteArray("/res/%2e%2e/users.json");
+    QTest::newRow("encoded slash") << QByteArray("/res2/..%2fusers.json");
+    QTest::newRow("deeper") << QByteArray("/res/videos/../../users.json");
+    QTest::newRow("system file") << QByteArray("/res/../../../../../../etc/passwd");
+    QTest::newRow("backslash") << QByteArray("/res/..%5cusers.json");
+    QTest::newRow("api prefix") << QByteArray("/old/api/../../res/../users.json");
+}
+
+void TestDemoServer::pathOutsideResourcesIsRefused()
+{
+    QFETCH(QByteArray, path);
+    const Answer answer = raw(path);
+    QVERIFY2(answer.status == 403 || answer.status == 404,
+             qPrintable(u"status %1"_s.arg(answer.status)));
+    QVERIFY(!answer.body.contains("password_md5"));
+    QVERIFY(!answer.body.contains("root:"));
+    // The server still answers after refusing.
+    QCOMPARE(raw("/res/pictures/avatar-demo.png").status, 200);
+}
+
+QTEST_GUILESS_MAIN(TestDemoServer)
+#include "tst_demoserver.moc"
