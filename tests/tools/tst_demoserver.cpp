@@ -4,10 +4,10 @@
 // of the resource folder.
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -126,7 +126,7 @@ Answer TestDemoServer::send(QNetworkReply *reply)
 
 Answer TestDemoServer::get(const QString &url, const QByteArray &range)
 {
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request {QUrl(url)};
     if (!range.isEmpty())
         request.setRawHeader("Range", range);
     return send(m_net.get(request));
@@ -134,7 +134,7 @@ Answer TestDemoServer::get(const QString &url, const QByteArray &range)
 
 Answer TestDemoServer::post(const QString &url, const QByteArray &body)
 {
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request {QUrl(url)};
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     return send(m_net.post(request, body));
 }
@@ -154,10 +154,12 @@ Answer TestDemoServer::raw(const QByteArray &path)
         [&] {
             all += socket.readAll();
             return socket.state() == QAbstractSocket::UnconnectedState
-                   || (all.contains("\r\n\r\n") && all.contains("Content-Length: ")
-                       && all.size() - all.indexOf("\r\n\r\n") - 4
-                              >= all.mid(all.indexOf("Content-Length: ") + 16).split('\r').first()
-                                     .toInt());
+                || (all.contains("\r\n\r\n") && all.contains("Content-Length: ")
+                    && all.size() - all.indexOf("\r\n\r\n") - 4
+                        >= all.mid(all.indexOf("Content-Length: ") + 16)
+                               .split('\r')
+                               .first()
+                               .toInt());
         },
         5000);
     const QList<QByteArray> statusLine = all.left(all.indexOf("\r\n")).split(' ');
@@ -191,7 +193,7 @@ void TestDemoServer::signIn()
     QFETCH(QString, password);
     QFETCH(bool, accepted);
     const Answer answer = post(m_urls.value(u"--main-server"_s) + u"sign_in"_s,
-                               form({{u"login_name"_s, u"demo"_s}, {u"password"_s, password}}));
+        form({{u"login_name"_s, u"demo"_s}, {u"password"_s, password}}));
     QCOMPARE(answer.status, 200);
     const QJsonObject reply = answer.json();
     if (accepted) {
@@ -200,7 +202,7 @@ void TestDemoServer::signIn()
         QCOMPARE(user.value(u"login_name"_s).toString(), u"demo"_s);
         QVERIFY(!user.value(u"id"_s).toString().isEmpty());
         QCOMPARE(user.value(u"bind_user"_s).toObject().value(u"login_name"_s).toString(),
-                 u"px_zhangwei"_s);
+            u"px_zhangwei"_s);
         QVERIFY(!user.contains(u"password_md5"_s));
     } else {
         QVERIFY(reply.value(u"ret"_s).toInt() != 0);
@@ -216,20 +218,20 @@ void TestDemoServer::postedCommentShowsInNextList()
     const int before = get(list).json().value(u"list"_s).toArray().size();
 
     const QString text = u"讲得真好 & 很实用"_s;
-    QCOMPARE(post(api + u"comment_weike"_s, form({{u"course_id"_s, u"w303"_s},
-                                                  {u"content"_s, text},
-                                                  {u"login_name"_s, u"demo"_s}}))
-                 .json()
-                 .value(u"ret"_s)
-                 .toInt(-1),
-             0);
+    QCOMPARE(
+        post(api + u"comment_weike"_s,
+            form({{u"course_id"_s, u"w303"_s}, {u"content"_s, text}, {u"login_name"_s, u"demo"_s}}))
+            .json()
+            .value(u"ret"_s)
+            .toInt(-1),
+        0);
     // Nobody signed in: refused, and the list does not change.
     QVERIFY(post(api + u"comment_weike"_s,
-                 form({{u"course_id"_s, u"w303"_s}, {u"content"_s, u"匿名"_s}}))
+                form({{u"course_id"_s, u"w303"_s}, {u"content"_s, u"匿名"_s}}))
                 .json()
                 .value(u"ret"_s)
                 .toInt()
-            != 0);
+        != 0);
 
     const QJsonArray after = get(list).json().value(u"list"_s).toArray();
     QCOMPARE(after.size(), before + 1);
@@ -242,21 +244,21 @@ void TestDemoServer::savedProgressComesBackInCourseInfo()
 {
     const QString api = m_urls.value(u"--main-server"_s);
     const auto save = [&](const QString &seconds) {
-        return post(api + u"save_progress"_s, form({{u"login_name"_s, u"px_zhangwei"_s},
-                                                    {u"course_id"_s, u"c104"_s},
-                                                    {u"chapter_id"_s, u"c104-2"_s},
-                                                    {u"study_location"_s, seconds}}))
+        return post(api + u"save_progress"_s,
+            form({{u"login_name"_s, u"px_zhangwei"_s}, {u"course_id"_s, u"c104"_s},
+                {u"chapter_id"_s, u"c104-2"_s}, {u"study_location"_s, seconds}}))
             .json()
             .value(u"ret"_s)
             .toInt(-1);
     };
     const auto progress = [&] {
-        const QJsonArray chapters = get(api + u"course_info?course_id=c104&login_name=px_zhangwei"_s)
-                                        .json()
-                                        .value(u"course"_s)
-                                        .toObject()
-                                        .value(u"chapters"_s)
-                                        .toArray();
+        const QJsonArray chapters
+            = get(api + u"course_info?course_id=c104&login_name=px_zhangwei"_s)
+                  .json()
+                  .value(u"course"_s)
+                  .toObject()
+                  .value(u"chapters"_s)
+                  .toArray();
         return chapters.at(1).toObject().value(u"study_progress"_s).toObject();
     };
     QCOMPARE(save(u"2.5"_s), 0);
@@ -274,17 +276,16 @@ void TestDemoServer::uploadedTopicPictureIsServed()
 {
     const QString old = m_urls.value(u"--old-server"_s);
     QCOMPARE(post(m_urls.value(u"--main-server"_s) + u"add_topic"_s,
-                  form({{u"login_name"_s, u"demo"_s},
-                        {u"id"_s, u"3f2a-test-topic"_s},
-                        {u"title"_s, QString()},
-                        {u"content"_s, u"周末培训的照片"_s},
-                        {u"channel_id"_s, u"ch_study"_s}}))
+                 form({{u"login_name"_s, u"demo"_s}, {u"id"_s, u"3f2a-test-topic"_s},
+                     {u"title"_s, QString()}, {u"content"_s, u"周末培训的照片"_s},
+                     {u"channel_id"_s, u"ch_study"_s}}))
                  .json()
                  .value(u"ret"_s)
                  .toInt(-1),
-             0);
+        0);
 
-    const QByteArray picture = QByteArray("\xff\xd8\xff\xe0 jpeg bytes \r\n--not-a-boundary\r\n", 40);
+    const QByteArray picture
+        = QByteArray("\xff\xd8\xff\xe0 jpeg bytes \r\n--not-a-boundary\r\n", 40);
     auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     const auto field = [multi](const QByteArray &name, const QByteArray &value) {
         QHttpPart part;
@@ -296,8 +297,8 @@ void TestDemoServer::uploadedTopicPictureIsServed()
     field("FUserName", "demo");
     field("FIndex", "0");
     QHttpPart file;
-    file.setRawHeader("Content-Disposition",
-                      "form-data; name=\"p\"; filename=\"IMG20240518093000.jpg\"");
+    file.setRawHeader(
+        "Content-Disposition", "form-data; name=\"p\"; filename=\"IMG20240518093000.jpg\"");
     file.setRawHeader("Content-Type", "application/octet-stream; charset=UTF-8");
     file.setBody(picture);
     multi->append(file);
@@ -305,9 +306,12 @@ void TestDemoServer::uploadedTopicPictureIsServed()
     multi->setParent(reply);
     QCOMPARE(send(reply).json().value(u"ret"_s).toInt(-1), 0);
 
-    const QJsonArray urls =
-        get(old + u"topic_info?topic_id=3f2a-test-topic&login_name=demo"_s)
-            .json().value(u"topic"_s).toObject().value(u"image_urls"_s).toArray();
+    const QJsonArray urls = get(old + u"topic_info?topic_id=3f2a-test-topic&login_name=demo"_s)
+                                .json()
+                                .value(u"topic"_s)
+                                .toObject()
+                                .value(u"image_urls"_s)
+                                .toArray();
     QCOMPARE(urls.size(), 1);
     QVERIFY(urls.first().toString().startsWith(m_urls.value(u"--resource-server"_s) + u'/'));
     const Answer served = get(urls.first().toString());
@@ -328,15 +332,15 @@ void TestDemoServer::rangeRequest_data()
     QTest::addColumn<qint64>("last");
     QTest::newRow("no range") << QByteArray() << 200 << 0LL << size - 1;
     QTest::newRow("middle") << QByteArray("bytes=100-1099") << 206 << 100LL << 1099LL;
-    QTest::newRow("resume to the end") << "bytes=" + QByteArray::number(size - 10) + '-' << 206
-                                       << size - 10 << size - 1;
+    QTest::newRow("resume to the end")
+        << "bytes=" + QByteArray::number(size - 10) + '-' << 206 << size - 10 << size - 1;
     QTest::newRow("last bytes") << QByteArray("bytes=-16") << 206 << size - 16 << size - 1;
-    QTest::newRow("end past the file") << "bytes=5-" + QByteArray::number(size * 2) << 206 << 5LL
-                                       << size - 1;
-    QTest::newRow("start past the file") << "bytes=" + QByteArray::number(size) + '-' << 416
-                                         << 0LL << -1LL;
-    QTest::newRow("several ranges: whole file") << QByteArray("bytes=0-1,4-5") << 200 << 0LL
-                                                << size - 1;
+    QTest::newRow("end past the file")
+        << "bytes=5-" + QByteArray::number(size * 2) << 206 << 5LL << size - 1;
+    QTest::newRow("start past the file")
+        << "bytes=" + QByteArray::number(size) + '-' << 416 << 0LL << -1LL;
+    QTest::newRow("several ranges: whole file")
+        << QByteArray("bytes=0-1,4-5") << 200 << 0LL << size - 1;
 }
 
 void TestDemoServer::rangeRequest()
@@ -351,8 +355,8 @@ void TestDemoServer::rangeRequest()
     const QByteArray size = QByteArray::number(whole.size());
 
     // The query only tells chapters apart; the file is the same.
-    const Answer answer =
-        get(m_urls.value(u"--resource-server"_s) + u"/videos/sample.mp4?chapter=c101-1"_s, range);
+    const Answer answer
+        = get(m_urls.value(u"--resource-server"_s) + u"/videos/sample.mp4?chapter=c101-1"_s, range);
     QCOMPARE(answer.status, status);
     QCOMPARE(answer.headers.value("accept-ranges"), QByteArray("bytes"));
     if (status == 416) {
@@ -364,8 +368,7 @@ void TestDemoServer::rangeRequest()
     QCOMPARE(answer.body, whole.mid(first, last - first + 1));
     if (status == 206) {
         QCOMPARE(answer.headers.value("content-range"),
-                 "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-                     + size);
+            "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + size);
     } else {
         QVERIFY(!answer.headers.contains("content-range"));
     }
@@ -388,7 +391,7 @@ void TestDemoServer::pathOutsideResourcesIsRefused()
     QFETCH(QByteArray, path);
     const Answer answer = raw(path);
     QVERIFY2(answer.status == 403 || answer.status == 404,
-             qPrintable(u"status %1"_s.arg(answer.status)));
+        qPrintable(u"status %1"_s.arg(answer.status)));
     QVERIFY(!answer.body.contains("password_md5"));
     QVERIFY(!answer.body.contains("root:"));
     // The server still answers after refusing.

@@ -33,16 +33,16 @@ bool isMd5Hex(const QString &text)
 } // namespace
 
 AccountApi::AccountApi(const QJsonObject &data, ResourceFiles &files)
-    : m_files(files),
-      m_levels(data.value(QStringLiteral("levels")).toObject()),
-      m_platforms(data.value(QStringLiteral("platforms")).toArray())
+    : m_files(files)
+    , m_levels(data.value(QStringLiteral("levels")).toObject())
+    , m_platforms(data.value(QStringLiteral("platforms")).toArray())
 {
     const auto read = [](const QJsonArray &list) {
         QList<Account> accounts;
         for (const QJsonValue &value : list) {
             const QJsonObject entry = value.toObject();
             accounts.append({entry.value(QStringLiteral("password_md5")).toString(),
-                             entry.value(QStringLiteral("user_info")).toObject()});
+                entry.value(QStringLiteral("user_info")).toObject()});
         }
         return accounts;
     };
@@ -65,7 +65,7 @@ void AccountApi::addRoutes(ServerRoutes &routes)
     routes.main.insert(QStringLiteral("change_password"), bind(&AccountApi::changePassword));
     routes.main.insert(QStringLiteral("switch_platform"), bind(&AccountApi::switchPlatform));
     routes.old.insert(QStringLiteral("query_user_value"),
-                      [this](const ApiRequest &request) { return queryUserValue(request); });
+        [this](const ApiRequest &request) { return queryUserValue(request); });
 }
 
 AccountApi::Account *AccountApi::find(const QString &login)
@@ -130,9 +130,9 @@ QJsonObject AccountApi::authorOf(const QString &login) const
     if (name.isEmpty())
         name = info.value(kLoginName).toString();
     return {{QStringLiteral("id"), info.value(QStringLiteral("id"))},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("avatar_url"), info.value(QStringLiteral("avatar_url"))},
-            {QStringLiteral("level"), info.value(QStringLiteral("level"))}};
+        {QStringLiteral("name"), name},
+        {QStringLiteral("avatar_url"), info.value(QStringLiteral("avatar_url"))},
+        {QStringLiteral("level"), info.value(QStringLiteral("level"))}};
 }
 
 QJsonObject AccountApi::userReply(const Account &account) const
@@ -167,27 +167,23 @@ QJsonObject AccountApi::signUp(const ApiRequest &request)
     Account account;
     account.passwordMd5 = password;
     account.info = {{QStringLiteral("id"), QStringLiteral("u%1").arg(m_nextId++)},
-                    {kLoginName, email},
-                    {QStringLiteral("email"), email},
-                    {QStringLiteral("nick_name"), nick},
-                    {QStringLiteral("avatar_url"), QString()},
-                    {QStringLiteral("sex"), QStringLiteral("M")},
-                    {QStringLiteral("signature"), QString()},
-                    {QStringLiteral("is_internal"), false},
-                    {QStringLiteral("need_update"), false},
-                    {QStringLiteral("level"), 0},
-                    {QStringLiteral("user_version"), 1},
-                    {QStringLiteral("platform_ids"), m_platforms},
-                    {QStringLiteral("current_platform"),
-                     m_platforms.isEmpty() ? QJsonValue() : m_platforms.first().toObject().value(QStringLiteral("platform_id"))}};
+        {kLoginName, email}, {QStringLiteral("email"), email}, {QStringLiteral("nick_name"), nick},
+        {QStringLiteral("avatar_url"), QString()}, {QStringLiteral("sex"), QStringLiteral("M")},
+        {QStringLiteral("signature"), QString()}, {QStringLiteral("is_internal"), false},
+        {QStringLiteral("need_update"), false}, {QStringLiteral("level"), 0},
+        {QStringLiteral("user_version"), 1}, {QStringLiteral("platform_ids"), m_platforms},
+        {QStringLiteral("current_platform"),
+            m_platforms.isEmpty()
+                ? QJsonValue()
+                : m_platforms.first().toObject().value(QStringLiteral("platform_id"))}};
     m_accounts.append(account);
     return userReply(account);
 }
 
 QJsonObject AccountApi::oauthSignIn(const ApiRequest &request)
 {
-    const Account *account = findByOauth(request.value(QStringLiteral("oauth_type")),
-                                         request.value(QStringLiteral("oauth_id")));
+    const Account *account = findByOauth(
+        request.value(QStringLiteral("oauth_type")), request.value(QStringLiteral("oauth_id")));
     if (!account)
         return fail(QStringLiteral("该账号尚未注册，请先完善资料"), 2);
     return userReply(*account);
@@ -212,15 +208,12 @@ QJsonObject AccountApi::oauthSignUp(const ApiRequest &request)
     Account account;
     account.passwordMd5 = request.value(QStringLiteral("password"));
     account.info = {{QStringLiteral("id"), QStringLiteral("u%1").arg(m_nextId++)},
-                    {kLoginName, login},
-                    {QStringLiteral("email"), login.contains(u'@') ? login : QString()},
-                    {QStringLiteral("nick_name"), nick},
-                    {QStringLiteral("is_internal"), false},
-                    {QStringLiteral("level"), 0},
-                    {QStringLiteral("platform_ids"), m_platforms},
-                    {QStringLiteral("oauth_list"),
-                     QJsonArray{QJsonObject{{QStringLiteral("oauth_type"), type},
-                                            {QStringLiteral("oauth_id"), oauthId}}}}};
+        {kLoginName, login}, {QStringLiteral("email"), login.contains(u'@') ? login : QString()},
+        {QStringLiteral("nick_name"), nick}, {QStringLiteral("is_internal"), false},
+        {QStringLiteral("level"), 0}, {QStringLiteral("platform_ids"), m_platforms},
+        {QStringLiteral("oauth_list"),
+            QJsonArray {QJsonObject {
+                {QStringLiteral("oauth_type"), type}, {QStringLiteral("oauth_id"), oauthId}}}}};
     m_accounts.append(account);
     return userReply(account);
 }
@@ -237,8 +230,8 @@ QJsonObject AccountApi::bindOauth(const ApiRequest &request)
     if (const Account *owner = findByOauth(type, oauthId); owner && owner != account)
         return fail(QStringLiteral("该第三方账号已绑定其他用户"));
     QJsonArray list = account->info.value(QStringLiteral("oauth_list")).toArray();
-    list.append(QJsonObject{{QStringLiteral("oauth_type"), type},
-                            {QStringLiteral("oauth_id"), oauthId}});
+    list.append(
+        QJsonObject {{QStringLiteral("oauth_type"), type}, {QStringLiteral("oauth_id"), oauthId}});
     account->info.insert(QStringLiteral("oauth_list"), list);
     return userReply(*account);
 }
@@ -260,9 +253,8 @@ QJsonObject AccountApi::updateUser(const ApiRequest &request)
     Account *account = find(request.value(kLoginName));
     if (!account)
         return notSignedIn();
-    static const QStringList editable{QStringLiteral("nick_name"), QStringLiteral("sex"),
-                                      QStringLiteral("signature"), QStringLiteral("mobile"),
-                                      QStringLiteral("email")};
+    static const QStringList editable {QStringLiteral("nick_name"), QStringLiteral("sex"),
+        QStringLiteral("signature"), QStringLiteral("mobile"), QStringLiteral("email")};
     bool changed = false;
     for (const QString &field : editable) {
         if (request.has(field)) {
@@ -281,7 +273,8 @@ QJsonObject AccountApi::updateUser(const ApiRequest &request)
         const QString path = m_files.storeUpload(file.data);
         if (path.isEmpty())
             return fail(QStringLiteral("头像上传失败"));
-        account->info.insert(QStringLiteral("avatar_url"), QString(m_files.baseUrl() + u'/' + path));
+        account->info.insert(
+            QStringLiteral("avatar_url"), QString(m_files.baseUrl() + u'/' + path));
         changed = true;
     }
     if (!changed)
@@ -331,8 +324,7 @@ QJsonObject AccountApi::queryUserValue(const ApiRequest &request) const
     QJsonObject level = m_levels.value(login).toObject();
     if (level.isEmpty()) {
         level = {{QStringLiteral("FLevel"), 1},
-                 {QStringLiteral("FLevelName"), QStringLiteral("新手")},
-                 {QStringLiteral("FValue"), 0}};
+            {QStringLiteral("FLevelName"), QStringLiteral("新手")}, {QStringLiteral("FValue"), 0}};
     }
     level.insert(QStringLiteral("FUserId"), info.value(QStringLiteral("id")));
     return ok(QStringLiteral("json"), level);

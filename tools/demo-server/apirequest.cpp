@@ -51,7 +51,7 @@ QString dispositionParameter(const QByteArray &line, QByteArrayView name)
 }
 
 void parseMultipart(const QByteArray &body, const QByteArray &boundary,
-                    QHash<QString, QString> &fields, QList<UploadedFile> &files)
+    QHash<QString, QString> &fields, QList<UploadedFile> &files)
 {
     const QByteArray delimiter = "--" + boundary;
     qsizetype pos = body.indexOf(delimiter);

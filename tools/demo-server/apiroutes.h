@@ -15,5 +15,5 @@ using ApiRoutes = QHash<QString, ApiHandler>;
 struct ServerRoutes
 {
     ApiRoutes main; // the main API server
-    ApiRoutes old;  // the older API server
+    ApiRoutes old; // the older API server
 };

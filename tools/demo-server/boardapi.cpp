@@ -26,11 +26,9 @@ constexpr int kTopicLike = 0;
 constexpr int kPageLike = 1;
 
 // The keys a topic carries in the replies; the stored entry also has its channel and replies.
-const QStringList kTopicKeys{QStringLiteral("author"),   QStringLiteral("content"),
-                             QStringLiteral("created_at"), kId,
-                             kImageUrls,                 QStringLiteral("on_top"),
-                             QStringLiteral("reads"),    kTimestamp,
-                             QStringLiteral("title"),    kVotes};
+const QStringList kTopicKeys {QStringLiteral("author"), QStringLiteral("content"),
+    QStringLiteral("created_at"), kId, kImageUrls, QStringLiteral("on_top"),
+    QStringLiteral("reads"), kTimestamp, QStringLiteral("title"), kVotes};
 
 QString esc(const QJsonValue &value)
 {
@@ -48,14 +46,13 @@ QString replyTime(const QJsonObject &topic)
 
 } // namespace
 
-BoardApi::BoardApi(const QJsonObject &data, const AccountApi &accounts, Votes &votes,
-                   ResourceFiles &files)
-    : m_accounts(accounts),
-      m_votes(votes),
-      m_files(files),
-      m_topics(data.value(QStringLiteral("topics")).toArray())
-{
-}
+BoardApi::BoardApi(
+    const QJsonObject &data, const AccountApi &accounts, Votes &votes, ResourceFiles &files)
+    : m_accounts(accounts)
+    , m_votes(votes)
+    , m_files(files)
+    , m_topics(data.value(QStringLiteral("topics")).toArray())
+{ }
 
 void BoardApi::addRoutes(ServerRoutes &routes)
 {
@@ -70,8 +67,8 @@ void BoardApi::addRoutes(ServerRoutes &routes)
     routes.main.insert(QStringLiteral("my_topic"), bind(&BoardApi::myTopics));
     routes.main.insert(QStringLiteral("my_comments"), bind(&BoardApi::myComments));
     routes.main.insert(QStringLiteral("my_follow"), bind(&BoardApi::myFollows));
-    routes.old.insert(QStringLiteral("find_topic_list_by_reply_time"),
-                      bind(&BoardApi::topicsByReplyTime));
+    routes.old.insert(
+        QStringLiteral("find_topic_list_by_reply_time"), bind(&BoardApi::topicsByReplyTime));
     routes.main.insert(QStringLiteral("follow_topic"), [this](const ApiRequest &request) {
         return follow(request.value(kTopicId), request.value(kLogin), true);
     });
@@ -80,31 +77,26 @@ void BoardApi::addRoutes(ServerRoutes &routes)
     });
     routes.old.insert(QStringLiteral("user_attend_topic"), [this](const ApiRequest &request) {
         return follow(request.value(QStringLiteral("FTopicId")),
-                      request.value(QStringLiteral("FUserName")), true);
+            request.value(QStringLiteral("FUserName")), true);
     });
     routes.main.insert(QStringLiteral("add_topic"), [this](const ApiRequest &request) {
         return addTopic(request.value(kLogin), request.value(kId),
-                        request.value(QStringLiteral("channel_id")),
-                        request.value(QStringLiteral("title")),
-                        request.value(QStringLiteral("content")));
+            request.value(QStringLiteral("channel_id")), request.value(QStringLiteral("title")),
+            request.value(QStringLiteral("content")));
     });
     routes.old.insert(QStringLiteral("pub_bbs_topic"), [this](const ApiRequest &request) {
         return addTopic(request.value(QStringLiteral("FUserName")),
-                        request.value(QStringLiteral("FId")),
-                        request.value(QStringLiteral("FModuleId")),
-                        request.value(QStringLiteral("FTitle")),
-                        request.value(QStringLiteral("FContent")));
+            request.value(QStringLiteral("FId")), request.value(QStringLiteral("FModuleId")),
+            request.value(QStringLiteral("FTitle")), request.value(QStringLiteral("FContent")));
     });
     routes.main.insert(QStringLiteral("upload_pic"), [this](const ApiRequest &request) {
         return addPicture(request.value(kLogin), request.value(kTopicId),
-                          request.value(QStringLiteral("index")), request.files(),
-                          QStringLiteral("file"));
+            request.value(QStringLiteral("index")), request.files(), QStringLiteral("file"));
     });
     routes.old.insert(QStringLiteral("upload_file_pic"), [this](const ApiRequest &request) {
         return addPicture(request.value(QStringLiteral("FUserName")),
-                          request.value(QStringLiteral("FId")),
-                          request.value(QStringLiteral("FIndex")), request.files(),
-                          QStringLiteral("p"));
+            request.value(QStringLiteral("FId")), request.value(QStringLiteral("FIndex")),
+            request.files(), QStringLiteral("p"));
     });
 }
 
@@ -148,22 +140,24 @@ QString BoardApi::topicHtml(const QString &id, const QString &login) const
     const QJsonObject topic = m_topics.at(at).toObject();
     const QJsonObject author = topic.value(QStringLiteral("author")).toObject();
     const auto &follows = m_follows.value(login);
-    const bool following = std::any_of(follows.cbegin(), follows.cend(),
-                                       [&](const auto &entry) { return entry.first == id; });
-    QString html = QStringLiteral(
-                       "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-                       "<meta name=\"viewport\" content=\"width=device-width\"><style>"
-                       "body{font-family:sans-serif;margin:12px;color:#333}"
-                       ".meta{color:#999;font-size:13px}.reply{border-top:1px solid #eee;"
-                       "padding:8px 0}img{max-width:100%}a{color:#df7852;text-decoration:none}"
-                       "</style></head><body><h3>%1</h3><p class=\"meta\">%2 · %3 · 阅读 %4"
-                       " <a id=\"follow\" href=\"follow:%5\">%6</a></p><div>%7</div>")
-                       .arg(esc(topic.value(QStringLiteral("title"))), esc(author.value(QStringLiteral("name"))),
-                            esc(topic.value(QStringLiteral("created_at"))),
-                            QString::number(topic.value(QStringLiteral("reads")).toInteger()),
-                            following ? QStringLiteral("true") : QStringLiteral("false"),
-                            following ? QStringLiteral("已关注") : QStringLiteral("关注"),
-                            esc(topic.value(QStringLiteral("content"))).replace(u'\n', QStringLiteral("<br>")));
+    const bool following = std::any_of(
+        follows.cbegin(), follows.cend(), [&](const auto &entry) { return entry.first == id; });
+    QString html
+        = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                         "<meta name=\"viewport\" content=\"width=device-width\"><style>"
+                         "body{font-family:sans-serif;margin:12px;color:#333}"
+                         ".meta{color:#999;font-size:13px}.reply{border-top:1px solid #eee;"
+                         "padding:8px 0}img{max-width:100%}a{color:#df7852;text-decoration:none}"
+                         "</style></head><body><h3>%1</h3><p class=\"meta\">%2 · %3 · 阅读 %4"
+                         " <a id=\"follow\" href=\"follow:%5\">%6</a></p><div>%7</div>")
+              .arg(esc(topic.value(QStringLiteral("title"))),
+                  esc(author.value(QStringLiteral("name"))),
+                  esc(topic.value(QStringLiteral("created_at"))),
+                  QString::number(topic.value(QStringLiteral("reads")).toInteger()),
+                  following ? QStringLiteral("true") : QStringLiteral("false"),
+                  following ? QStringLiteral("已关注") : QStringLiteral("关注"),
+                  esc(topic.value(QStringLiteral("content")))
+                      .replace(u'\n', QStringLiteral("<br>")));
     for (const QJsonValue &url : topic.value(kImageUrls).toArray())
         html += QStringLiteral("<p><img src=\"%1\"></p>").arg(esc(url));
     const QJsonArray replies = topic.value(kReplies).toArray();
@@ -175,25 +169,27 @@ QString BoardApi::topicHtml(const QString &id, const QString &login) const
         html += QStringLiteral("<div class=\"reply\"><p class=\"meta\">%1 · %2</p><p>%3</p>"
                                "<p class=\"meta\"><a href=\"js:?action=appzan&id=%4\">%5 %6</a>"
                                " <a href=\"js:?action=more&id=%4\">举报</a></p></div>")
-                    .arg(esc(reply.value(QStringLiteral("author")).toObject().value(QStringLiteral("name"))),
-                         esc(reply.value(kTimestamp)), esc(reply.value(QStringLiteral("content"))),
-                         replyId, liked ? QStringLiteral("已赞") : QStringLiteral("赞"),
-                         QString::number(reply.value(kVotes).toInteger()));
+                    .arg(esc(reply.value(QStringLiteral("author"))
+                                 .toObject()
+                                 .value(QStringLiteral("name"))),
+                        esc(reply.value(kTimestamp)), esc(reply.value(QStringLiteral("content"))),
+                        replyId, liked ? QStringLiteral("已赞") : QStringLiteral("赞"),
+                        QString::number(reply.value(kVotes).toInteger()));
     }
     html += QStringLiteral("</body></html>");
     return html;
 }
 
-QJsonObject BoardApi::publicTopic(const QJsonObject &topic, const QString &login,
-                                  bool withHtml) const
+QJsonObject BoardApi::publicTopic(
+    const QJsonObject &topic, const QString &login, bool withHtml) const
 {
     QJsonObject result;
     for (const QString &key : kTopicKeys)
         result.insert(key, topic.value(key));
     const QString id = topic.value(kId).toString();
     result.insert(QStringLiteral("comments"), topic.value(kReplies).toArray().size());
-    result.insert(QStringLiteral("has_voted"), m_votes.hasLiked(login, kTopicLike, id)
-                                                   || m_votes.hasLiked(login, kPageLike, id));
+    result.insert(QStringLiteral("has_voted"),
+        m_votes.hasLiked(login, kTopicLike, id) || m_votes.hasLiked(login, kPageLike, id));
     if (withHtml)
         result.insert(QStringLiteral("html"), topicHtml(id, login));
     return result;
@@ -209,7 +205,7 @@ QJsonObject BoardApi::topicList(const ApiRequest &request) const
             entries.append(publicTopic(topic, login, false));
     }
     return ok(QStringLiteral("list"),
-              jsonlist::toArray(jsonlist::page(entries, request.value(kBeforeTs), kPage)));
+        jsonlist::toArray(jsonlist::page(entries, request.value(kBeforeTs), kPage)));
 }
 
 QJsonObject BoardApi::topicInfo(const ApiRequest &request) const
@@ -218,7 +214,7 @@ QJsonObject BoardApi::topicInfo(const ApiRequest &request) const
     if (at < 0)
         return fail(QStringLiteral("话题不存在或已删除"), 404);
     return ok(QStringLiteral("topic"),
-              publicTopic(m_topics.at(at).toObject(), request.value(kLogin), true));
+        publicTopic(m_topics.at(at).toObject(), request.value(kLogin), true));
 }
 
 QJsonObject BoardApi::commentTopic(const ApiRequest &request)
@@ -236,12 +232,9 @@ QJsonObject BoardApi::commentTopic(const ApiRequest &request)
         return fail(QStringLiteral("回复不能超过500字"));
     QJsonObject topic = m_topics.at(at).toObject();
     QJsonArray replies = topic.value(kReplies).toArray();
-    replies.append(QJsonObject{{kId, QStringLiteral("r%1").arg(m_nextReply++)},
-                               {QStringLiteral("author"), author},
-                               {QStringLiteral("login_name"), request.value(kLogin)},
-                               {QStringLiteral("content"), content},
-                               {kTimestamp, servertime::stamp()},
-                               {kVotes, 0}});
+    replies.append(QJsonObject {{kId, QStringLiteral("r%1").arg(m_nextReply++)},
+        {QStringLiteral("author"), author}, {QStringLiteral("login_name"), request.value(kLogin)},
+        {QStringLiteral("content"), content}, {kTimestamp, servertime::stamp()}, {kVotes, 0}});
     topic.insert(kReplies, replies);
     m_topics.replace(at, topic);
     return ok();
@@ -261,8 +254,7 @@ QJsonObject BoardApi::follow(const QString &topicId, const QString &login, bool 
 }
 
 QJsonObject BoardApi::addTopic(const QString &login, const QString &clientId,
-                               const QString &channel, const QString &title,
-                               const QString &content)
+    const QString &channel, const QString &title, const QString &content)
 {
     const QJsonObject author = m_accounts.authorOf(login);
     if (author.isEmpty())
@@ -277,25 +269,17 @@ QJsonObject BoardApi::addTopic(const QString &login, const QString &clientId,
     // The client sends no title: the first line of the text stands for it.
     const QString heading = title.trimmed().isEmpty() ? text.section(u'\n', 0, 0).left(20) : title;
     const QString now = servertime::stamp();
-    m_topics.append(QJsonObject{{kId, clientId},
-                                {QStringLiteral("channel_id"), channel},
-                                {QStringLiteral("author"), author},
-                                {QStringLiteral("login_name"), login},
-                                {QStringLiteral("title"), heading},
-                                {QStringLiteral("content"), text},
-                                {QStringLiteral("created_at"), now.left(16)},
-                                {kTimestamp, now},
-                                {kImageUrls, QJsonArray()},
-                                {QStringLiteral("on_top"), false},
-                                {QStringLiteral("reads"), 0},
-                                {kVotes, 0},
-                                {kReplies, QJsonArray()}});
+    m_topics.append(QJsonObject {{kId, clientId}, {QStringLiteral("channel_id"), channel},
+        {QStringLiteral("author"), author}, {QStringLiteral("login_name"), login},
+        {QStringLiteral("title"), heading}, {QStringLiteral("content"), text},
+        {QStringLiteral("created_at"), now.left(16)}, {kTimestamp, now}, {kImageUrls, QJsonArray()},
+        {QStringLiteral("on_top"), false}, {QStringLiteral("reads"), 0}, {kVotes, 0},
+        {kReplies, QJsonArray()}});
     return ok();
 }
 
-QJsonObject BoardApi::addPicture(const QString &login, const QString &topicId,
-                                 const QString &index, const QList<UploadedFile> &files,
-                                 const QString &field)
+QJsonObject BoardApi::addPicture(const QString &login, const QString &topicId, const QString &index,
+    const QList<UploadedFile> &files, const QString &field)
 {
     if (m_accounts.userInfo(login).isEmpty())
         return notSignedIn();
@@ -305,8 +289,8 @@ QJsonObject BoardApi::addPicture(const QString &login, const QString &topicId,
     QJsonObject topic = m_topics.at(at).toObject();
     if (topic.value(QStringLiteral("login_name")).toString() != login)
         return fail(QStringLiteral("只能给自己的话题添加图片"), 403);
-    const auto file = std::find_if(files.cbegin(), files.cend(),
-                                   [&](const UploadedFile &f) { return f.field == field; });
+    const auto file = std::find_if(
+        files.cbegin(), files.cend(), [&](const UploadedFile &f) { return f.field == field; });
     if (file == files.cend())
         return fail(QStringLiteral("没有收到图片"));
     QJsonArray urls = topic.value(kImageUrls).toArray();
@@ -332,8 +316,8 @@ QJsonObject BoardApi::report(const ApiRequest &request)
     if (request.value(QStringLiteral("object_id")).isEmpty())
         return fail(QStringLiteral("举报对象无效"));
     m_reports.append({{QStringLiteral("object_id"), request.value(QStringLiteral("object_id"))},
-                      {QStringLiteral("content_type"), request.value(QStringLiteral("content_type"))},
-                      {QStringLiteral("content"), request.value(QStringLiteral("content"))}});
+        {QStringLiteral("content_type"), request.value(QStringLiteral("content_type"))},
+        {QStringLiteral("content"), request.value(QStringLiteral("content"))}});
     return ok();
 }
 
@@ -348,7 +332,7 @@ QJsonObject BoardApi::myTopics(const ApiRequest &request) const
             entries.append(publicTopic(topic, login, false));
     }
     return ok(QStringLiteral("list"),
-              jsonlist::toArray(jsonlist::page(entries, request.value(kBeforeTs), kPage)));
+        jsonlist::toArray(jsonlist::page(entries, request.value(kBeforeTs), kPage)));
 }
 
 QJsonObject BoardApi::myComments(const ApiRequest &request) const
@@ -363,14 +347,13 @@ QJsonObject BoardApi::myComments(const ApiRequest &request) const
                 continue;
             // "id" opens the replied topic.
             entries.append({{kId, topic.value(kId)},
-                            {QStringLiteral("content"), reply.value(QStringLiteral("content"))},
-                            {QStringLiteral("title"), topic.value(QStringLiteral("title"))},
-                            {kTimestamp, reply.value(kTimestamp)},
-                            {kImageUrls, QJsonArray()}});
+                {QStringLiteral("content"), reply.value(QStringLiteral("content"))},
+                {QStringLiteral("title"), topic.value(QStringLiteral("title"))},
+                {kTimestamp, reply.value(kTimestamp)}, {kImageUrls, QJsonArray()}});
         }
     }
     return ok(QStringLiteral("list"),
-              jsonlist::toArray(jsonlist::page(entries, request.value(kBeforeTs), kPage)));
+        jsonlist::toArray(jsonlist::page(entries, request.value(kBeforeTs), kPage)));
 }
 
 QJsonObject BoardApi::myFollows(const ApiRequest &request) const
@@ -381,14 +364,13 @@ QJsonObject BoardApi::myFollows(const ApiRequest &request) const
     QList<QJsonObject> entries;
     for (const auto &[topicId, since] : m_follows.value(login)) {
         const QJsonObject topic = jsonlist::find(m_topics, topicId);
-        entries.append({{kId, topicId},
-                        {QStringLiteral("title"), topic.value(QStringLiteral("title"))},
-                        {kTimestamp, since},
-                        {QStringLiteral("type"), 0}});
+        entries.append(
+            {{kId, topicId}, {QStringLiteral("title"), topic.value(QStringLiteral("title"))},
+                {kTimestamp, since}, {QStringLiteral("type"), 0}});
     }
     const qsizetype size = jsonlist::pageSize(request.value(QStringLiteral("page_size")), 25);
     return ok(QStringLiteral("list"),
-              jsonlist::toArray(jsonlist::page(entries, request.value(kBeforeTs), size)));
+        jsonlist::toArray(jsonlist::page(entries, request.value(kBeforeTs), size)));
 }
 
 QJsonObject BoardApi::topicsByReplyTime(const ApiRequest &request) const
@@ -403,6 +385,6 @@ QJsonObject BoardApi::topicsByReplyTime(const ApiRequest &request) const
         entries.append(entry);
     }
     return ok(QStringLiteral("rows"),
-              jsonlist::toArray(jsonlist::page(entries, request.value(QStringLiteral("FReplyTime")),
-                                               kPage, QStringLiteral("FReplyTime"))));
+        jsonlist::toArray(jsonlist::page(entries, request.value(QStringLiteral("FReplyTime")),
+            kPage, QStringLiteral("FReplyTime"))));
 }

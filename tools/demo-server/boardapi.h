@@ -17,8 +17,8 @@ class Votes;
 class BoardApi final
 {
 public:
-    BoardApi(const QJsonObject &data, const AccountApi &accounts, Votes &votes,
-             ResourceFiles &files);
+    BoardApi(
+        const QJsonObject &data, const AccountApi &accounts, Votes &votes, ResourceFiles &files);
 
     void addRoutes(ServerRoutes &routes);
 
@@ -33,9 +33,9 @@ private:
     QJsonObject publicTopic(const QJsonObject &topic, const QString &login, bool withHtml) const;
     QJsonObject follow(const QString &topicId, const QString &login, bool on);
     QJsonObject addTopic(const QString &login, const QString &clientId, const QString &channel,
-                         const QString &title, const QString &content);
+        const QString &title, const QString &content);
     QJsonObject addPicture(const QString &login, const QString &topicId, const QString &index,
-                           const QList<UploadedFile> &files, const QString &field);
+        const QList<UploadedFile> &files, const QString &field);
 
     QJsonObject topicList(const ApiRequest &request) const;
     QJsonObject topicInfo(const ApiRequest &request) const;

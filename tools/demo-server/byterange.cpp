@@ -19,7 +19,7 @@ bool readNumber(const QByteArray &text, qint64 &value)
 
 ByteRange ByteRange::parse(const QByteArray &header, qint64 size)
 {
-    ByteRange whole{Kind::Whole, 0, size - 1};
+    ByteRange whole {Kind::Whole, 0, size - 1};
     const QByteArray spec = header.trimmed();
     if (!spec.startsWith("bytes="))
         return whole;

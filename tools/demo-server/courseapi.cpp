@@ -15,10 +15,9 @@ const QString kStatus = QStringLiteral("status");
 const QString kCompleted = QStringLiteral("completed");
 
 // The keys of a course list entry; the detail carries more.
-const QStringList kEntryKeys{QStringLiteral("id"),          QStringLiteral("name"),
-                             QStringLiteral("image_url_s"), QStringLiteral("class_hours"),
-                             QStringLiteral("entity_id"),   QStringLiteral("class_fee"),
-                             QStringLiteral("is_required"), QStringLiteral("has_weike")};
+const QStringList kEntryKeys {QStringLiteral("id"), QStringLiteral("name"),
+    QStringLiteral("image_url_s"), QStringLiteral("class_hours"), QStringLiteral("entity_id"),
+    QStringLiteral("class_fee"), QStringLiteral("is_required"), QStringLiteral("has_weike")};
 
 } // namespace
 
@@ -44,11 +43,11 @@ CourseApi::CourseApi(const QJsonObject &data)
 void CourseApi::addRoutes(ServerRoutes &routes)
 {
     routes.main.insert(QStringLiteral("course_info"),
-                       [this](const ApiRequest &request) { return courseInfo(request); });
+        [this](const ApiRequest &request) { return courseInfo(request); });
     routes.main.insert(QStringLiteral("study_history"),
-                       [this](const ApiRequest &request) { return studyHistory(request); });
+        [this](const ApiRequest &request) { return studyHistory(request); });
     routes.main.insert(QStringLiteral("save_progress"),
-                       [this](const ApiRequest &request) { return saveProgress(request); });
+        [this](const ApiRequest &request) { return saveProgress(request); });
 }
 
 int CourseApi::durationSeconds(const QString &text)
@@ -104,8 +103,8 @@ QJsonObject CourseApi::courseInfo(const ApiRequest &request) const
     QJsonObject course = jsonlist::find(m_courses, courseId);
     if (course.isEmpty())
         return fail(QStringLiteral("课程不存在"), 404);
-    const auto recorded = m_progress.value(request.value(QStringLiteral("login_name")))
-                              .value(courseId);
+    const auto recorded
+        = m_progress.value(request.value(QStringLiteral("login_name"))).value(courseId);
     QJsonArray chapters;
     for (const QJsonValue &value : course.value(kChapters).toArray()) {
         QJsonObject chapter = value.toObject();
@@ -156,8 +155,8 @@ QJsonObject CourseApi::saveProgress(const ApiRequest &request)
     const double stored = record.value(kLocation).toDouble();
     const double furthest = qMax(stored, location);
     const int length = durationSeconds(chapter.value(QStringLiteral("duration")).toString());
-    const bool completed = record.value(kStatus).toString() == kCompleted
-                           || (length > 0 && furthest >= length);
+    const bool completed
+        = record.value(kStatus).toString() == kCompleted || (length > 0 && furthest >= length);
     record.insert(kLocation, furthest);
     record.insert(kStatus, completed ? kCompleted : QStringLiteral("incomplete"));
 

@@ -10,9 +10,9 @@ class DataFiles final
 {
 public:
     DataFiles(QString dir, QHash<QString, QString> placeholders)
-        : m_dir(std::move(dir)), m_placeholders(std::move(placeholders))
-    {
-    }
+        : m_dir(std::move(dir))
+        , m_placeholders(std::move(placeholders))
+    { }
 
     // The object in `name` (e.g. "users.json"); on a missing or malformed file an empty object,
     // and error() says which file and why.

@@ -41,19 +41,29 @@ void logRequest(const QHttpServerRequest &request, const QString &note)
 {
     const char *method = "OTHER";
     switch (request.method()) {
-    case QHttpServerRequest::Method::Get: method = "GET"; break;
-    case QHttpServerRequest::Method::Post: method = "POST"; break;
-    case QHttpServerRequest::Method::Head: method = "HEAD"; break;
-    case QHttpServerRequest::Method::Delete: method = "DELETE"; break;
-    default: break;
+    case QHttpServerRequest::Method::Get:
+        method = "GET";
+        break;
+    case QHttpServerRequest::Method::Post:
+        method = "POST";
+        break;
+    case QHttpServerRequest::Method::Head:
+        method = "HEAD";
+        break;
+    case QHttpServerRequest::Method::Delete:
+        method = "DELETE";
+        break;
+    default:
+        break;
     }
-    std::fprintf(stderr, "%s %s %s\n", method, qPrintable(request.url().path()),
-                 qPrintable(note));
+    std::fprintf(stderr, "%s %s %s\n", method, qPrintable(request.url().path()), qPrintable(note));
 }
 
 } // namespace
 
-DemoServer::DemoServer(QObject *parent) : QAbstractHttpServer(parent) { }
+DemoServer::DemoServer(QObject *parent)
+    : QAbstractHttpServer(parent)
+{ }
 
 DemoServer::~DemoServer() = default;
 
@@ -66,14 +76,15 @@ bool DemoServer::start(const QString &dataDir, quint16 port, QString *error)
     }
     m_urls.origin = QStringLiteral("http://127.0.0.1:%1").arg(bound);
 
-    DataFiles files(dataDir, {{QStringLiteral("{{res}}"), m_urls.resourceServer()},
-                              {QStringLiteral("{{res2}}"), m_urls.resourceServer2()},
-                              {QStringLiteral("{{site}}"), m_urls.site()}});
+    DataFiles files(dataDir,
+        {{QStringLiteral("{{res}}"), m_urls.resourceServer()},
+            {QStringLiteral("{{res2}}"), m_urls.resourceServer2()},
+            {QStringLiteral("{{site}}"), m_urls.site()}});
     QHash<QString, QJsonObject> data;
-    for (const QString &name : {QStringLiteral("users.json"), QStringLiteral("courses.json"),
-                                QStringLiteral("weike.json"), QStringLiteral("board.json"),
-                                QStringLiteral("training.json"), QStringLiteral("startup.json"),
-                                QStringLiteral("inbox.json")}) {
+    for (const QString &name :
+        {QStringLiteral("users.json"), QStringLiteral("courses.json"), QStringLiteral("weike.json"),
+            QStringLiteral("board.json"), QStringLiteral("training.json"),
+            QStringLiteral("startup.json"), QStringLiteral("inbox.json")}) {
         data.insert(name, files.load(name));
         if (!files.error().isEmpty()) {
             *error = files.error();
@@ -81,28 +92,28 @@ bool DemoServer::start(const QString &dataDir, quint16 port, QString *error)
         }
     }
 
-    m_files = std::make_unique<ResourceFiles>(QDir(dataDir).filePath(QStringLiteral("res")),
-                                              m_urls.resourceServer());
+    m_files = std::make_unique<ResourceFiles>(
+        QDir(dataDir).filePath(QStringLiteral("res")), m_urls.resourceServer());
     m_apis = std::make_unique<Apis>();
     Apis &a = *m_apis;
     a.accounts = std::make_unique<AccountApi>(data.value(QStringLiteral("users.json")), *m_files);
     a.courses = std::make_unique<CourseApi>(data.value(QStringLiteral("courses.json")));
-    a.weike = std::make_unique<WeikeApi>(data.value(QStringLiteral("weike.json")), *a.accounts,
-                                         a.votes);
-    a.board = std::make_unique<BoardApi>(data.value(QStringLiteral("board.json")), *a.accounts,
-                                         a.votes, *m_files);
-    a.training = std::make_unique<TrainingApi>(data.value(QStringLiteral("training.json")),
-                                               *a.courses);
-    a.startup = std::make_unique<StartupApi>(data.value(QStringLiteral("startup.json")),
-                                             data.value(QStringLiteral("inbox.json")));
+    a.weike = std::make_unique<WeikeApi>(
+        data.value(QStringLiteral("weike.json")), *a.accounts, a.votes);
+    a.board = std::make_unique<BoardApi>(
+        data.value(QStringLiteral("board.json")), *a.accounts, a.votes, *m_files);
+    a.training
+        = std::make_unique<TrainingApi>(data.value(QStringLiteral("training.json")), *a.courses);
+    a.startup = std::make_unique<StartupApi>(
+        data.value(QStringLiteral("startup.json")), data.value(QStringLiteral("inbox.json")));
     a.accounts->addRoutes(m_routes);
     a.courses->addRoutes(m_routes);
     a.weike->addRoutes(m_routes);
     a.board->addRoutes(m_routes);
     a.training->addRoutes(m_routes);
     a.startup->addRoutes(m_routes);
-    m_routes.main.insert(QStringLiteral("add_vote"),
-                         [this](const ApiRequest &request) { return addVote(request); });
+    m_routes.main.insert(
+        QStringLiteral("add_vote"), [this](const ApiRequest &request) { return addVote(request); });
     return true;
 }
 
@@ -145,7 +156,7 @@ bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     } else {
         logRequest(request, QStringLiteral("404"));
         writeReply(socket, HttpReply::text(404, "not found\n"),
-                   request.method() == QHttpServerRequest::Method::Head);
+            request.method() == QHttpServerRequest::Method::Head);
     }
     return true;
 }
@@ -153,25 +164,26 @@ bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
 void DemoServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     writeReply(socket, HttpReply::text(404, "not found\n"),
-               request.method() == QHttpServerRequest::Method::Head);
+        request.method() == QHttpServerRequest::Method::Head);
 }
 
 void DemoServer::answerApi(const ApiRoutes &routes, const QHttpServerRequest &request,
-                           const QString &endpoint, QTcpSocket *socket)
+    const QString &endpoint, QTcpSocket *socket)
 {
     const auto method = request.method();
     if (method != QHttpServerRequest::Method::Get && method != QHttpServerRequest::Method::Post
         && method != QHttpServerRequest::Method::Delete) {
         logRequest(request, QStringLiteral("405"));
-        writeReply(socket, HttpReply::json(envelope::fail(QStringLiteral("不支持的请求"), 405), 405),
-                   method == QHttpServerRequest::Method::Head);
+        writeReply(socket,
+            HttpReply::json(envelope::fail(QStringLiteral("不支持的请求"), 405), 405),
+            method == QHttpServerRequest::Method::Head);
         return;
     }
     const auto handler = routes.constFind(endpoint);
     if (handler == routes.cend()) {
         logRequest(request, QStringLiteral("404"));
-        writeReply(socket, HttpReply::json(envelope::fail(QStringLiteral("接口不存在"), 404), 404),
-                   false);
+        writeReply(
+            socket, HttpReply::json(envelope::fail(QStringLiteral("接口不存在"), 404), 404), false);
         return;
     }
     const QJsonObject reply = (*handler)(ApiRequest::fromHttp(request, endpoint));
@@ -179,8 +191,8 @@ void DemoServer::answerApi(const ApiRoutes &routes, const QHttpServerRequest &re
     writeReply(socket, HttpReply::json(reply), false);
 }
 
-void DemoServer::answerSite(const QHttpServerRequest &request, const QString &path,
-                            QTcpSocket *socket)
+void DemoServer::answerSite(
+    const QHttpServerRequest &request, const QString &path, QTcpSocket *socket)
 {
     const bool head = request.method() == QHttpServerRequest::Method::Head;
     static const QString topicShare = QStringLiteral("api/tabBbsTopic_share/");
@@ -190,9 +202,17 @@ void DemoServer::answerSite(const QHttpServerRequest &request, const QString &pa
         html = m_apis->board->topicHtml(path.mid(topicShare.size()), QString());
     else if (path.startsWith(courseShare))
         html = m_apis->weike->landingPage(path.mid(courseShare.size()));
-    else if (path.isEmpty() || path == QLatin1String("index.html"))
-        html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>知途</title>"
-                              "</head><body><h1>知途</h1><p>随时随地，职业培训。</p></body></html>");
+    else if (path.isEmpty() || path == QLatin1String("index.html")
+        || path == QLatin1String("download"))
+        html = QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>知途</title>"
+            "</head><body><h1>知途</h1><p>随时随地，职业培训。</p>"
+            "<p>最新版本 1.0.1</p></body></html>");
+    else if (path == QLatin1String("reading"))
+        html = QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>数字阅读</title>"
+            "</head><body><h2>数字阅读</h2><p>《职场沟通》《安全生产月刊》"
+            "《管理者》本月新刊已上架。</p></body></html>");
     logRequest(request, html.isEmpty() ? QStringLiteral("404") : QStringLiteral("page"));
     if (html.isEmpty())
         writeReply(socket, HttpReply::text(404, "not found\n"), head);

@@ -53,7 +53,7 @@ private:
     struct Apis;
 
     void answerApi(const ApiRoutes &routes, const QHttpServerRequest &request,
-                   const QString &endpoint, QTcpSocket *socket);
+        const QString &endpoint, QTcpSocket *socket);
     void answerSite(const QHttpServerRequest &request, const QString &path, QTcpSocket *socket);
     QJsonObject addVote(const ApiRequest &request);
 

@@ -16,12 +16,12 @@ inline QJsonObject ok(QJsonObject payload = {})
 
 inline QJsonObject ok(const QString &key, const QJsonValue &value)
 {
-    return ok(QJsonObject{{key, value}});
+    return ok(QJsonObject {{key, value}});
 }
 
 inline QJsonObject fail(const QString &message, int code = 1)
 {
-    return QJsonObject{{QStringLiteral("ret"), code}, {QStringLiteral("msg"), message}};
+    return QJsonObject {{QStringLiteral("ret"), code}, {QStringLiteral("msg"), message}};
 }
 
 inline QJsonObject notSignedIn()

@@ -9,15 +9,24 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 206: return "Partial Content";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    case 416: return "Range Not Satisfiable";
-    default: return status >= 500 ? "Internal Server Error" : "Unknown";
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 416:
+        return "Range Not Satisfiable";
+    default:
+        return status >= 500 ? "Internal Server Error" : "Unknown";
     }
 }
 
@@ -25,9 +34,8 @@ QByteArray reasonPhrase(int status)
 
 HttpReply HttpReply::json(const QJsonObject &object, int status)
 {
-    return {status,
-            {{"Content-Type", "application/json; charset=utf-8"}},
-            QJsonDocument(object).toJson(QJsonDocument::Compact)};
+    return {status, {{"Content-Type", "application/json; charset=utf-8"}},
+        QJsonDocument(object).toJson(QJsonDocument::Compact)};
 }
 
 HttpReply HttpReply::text(int status, const QByteArray &text)
@@ -41,9 +49,10 @@ HttpReply HttpReply::html(const QByteArray &html)
 }
 
 void writeHead(QTcpSocket *socket, int status, const QList<QPair<QByteArray, QByteArray>> &headers,
-               qint64 contentLength)
+    qint64 contentLength)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    QByteArray head
+        = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     for (const auto &[name, value] : headers)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n\r\n";

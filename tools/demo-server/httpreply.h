@@ -25,4 +25,4 @@ void writeReply(QTcpSocket *socket, const HttpReply &reply, bool headOnly);
 
 // The status line and headers of a reply whose body the caller sends itself.
 void writeHead(QTcpSocket *socket, int status, const QList<QPair<QByteArray, QByteArray>> &headers,
-               qint64 contentLength);
+    qint64 contentLength);

@@ -16,8 +16,8 @@ inline QString text(const QJsonObject &object, const QString &key)
 }
 
 // The index of the entry whose "id" (or `key`) is `id`, or -1.
-inline qsizetype indexOf(const QJsonArray &list, const QString &id,
-                         const QString &key = QStringLiteral("id"))
+inline qsizetype indexOf(
+    const QJsonArray &list, const QString &id, const QString &key = QStringLiteral("id"))
 {
     if (id.isEmpty())
         return -1;
@@ -28,8 +28,8 @@ inline qsizetype indexOf(const QJsonArray &list, const QString &id,
     return -1;
 }
 
-inline QJsonObject find(const QJsonArray &list, const QString &id,
-                        const QString &key = QStringLiteral("id"))
+inline QJsonObject find(
+    const QJsonArray &list, const QString &id, const QString &key = QStringLiteral("id"))
 {
     const qsizetype at = indexOf(list, id, key);
     return at < 0 ? QJsonObject() : list.at(at).toObject();
@@ -38,8 +38,7 @@ inline QJsonObject find(const QJsonArray &list, const QString &id,
 // Entries newest first by `stampKey`, only those older than `before` when it is given, at most
 // `pageSize` of them: the paging of every list whose next page asks with the last "timestamp".
 inline QList<QJsonObject> page(const QList<QJsonObject> &entries, const QString &before,
-                               qsizetype pageSize,
-                               const QString &stampKey = QStringLiteral("timestamp"))
+    qsizetype pageSize, const QString &stampKey = QStringLiteral("timestamp"))
 {
     QList<QJsonObject> sorted;
     for (const QJsonObject &entry : entries) {

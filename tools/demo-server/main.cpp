@@ -17,11 +17,11 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("知途 demo server on 127.0.0.1"));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Listen on PORT (0: a free port)."),
-                                  QStringLiteral("PORT"), QStringLiteral("0"));
+        QStringLiteral("Listen on PORT (0: a free port)."), QStringLiteral("PORT"),
+        QStringLiteral("0"));
     const QCommandLineOption root(QStringLiteral("root"),
-                                  QStringLiteral("Read the sample data from DIR."),
-                                  QStringLiteral("DIR"), QStringLiteral(ZHITU_DEMO_DATA_DIR));
+        QStringLiteral("Read the sample data from DIR."), QStringLiteral("DIR"),
+        QStringLiteral(ZHITU_DEMO_DATA_DIR));
     parser.addOption(port);
     parser.addOption(root);
     parser.process(app);

@@ -42,7 +42,10 @@ class FileSender final : public QObject
 {
 public:
     FileSender(QTcpSocket *socket, std::unique_ptr<QFile> file, qint64 remaining)
-        : QObject(socket), m_socket(socket), m_file(std::move(file)), m_remaining(remaining)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_file(std::move(file))
+        , m_remaining(remaining)
     {
         connect(socket, &QTcpSocket::bytesWritten, this, &FileSender::pump);
         pump();
@@ -73,9 +76,10 @@ private:
 } // namespace
 
 ResourceFiles::ResourceFiles(const QString &root, QString baseUrl)
-    : m_root(root), m_baseUrl(std::move(baseUrl)), m_canonicalRoot(QFileInfo(root).canonicalFilePath())
-{
-}
+    : m_root(root)
+    , m_baseUrl(std::move(baseUrl))
+    , m_canonicalRoot(QFileInfo(root).canonicalFilePath())
+{ }
 
 QString ResourceFiles::resolve(const QString &relativePath) const
 {
@@ -109,8 +113,8 @@ QString ResourceFiles::storeUpload(const QByteArray &data)
     return path;
 }
 
-void ResourceFiles::serve(const QHttpServerRequest &request, const QString &relativePath,
-                          QTcpSocket *socket)
+void ResourceFiles::serve(
+    const QHttpServerRequest &request, const QString &relativePath, QTcpSocket *socket)
 {
     const auto method = request.method();
     const bool head = method == QHttpServerRequest::Method::Head;
@@ -150,7 +154,8 @@ void ResourceFiles::serve(const QHttpServerRequest &request, const QString &rela
         type = mimeTypeOf(path);
     }
 
-    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", type}, {"Accept-Ranges", "bytes"}};
+    QList<QPair<QByteArray, QByteArray>> headers {
+        {"Content-Type", type}, {"Accept-Ranges", "bytes"}};
     const ByteRange range = ByteRange::parse(requestHeader(request, "range"), size);
     if (range.kind == ByteRange::Kind::Unsatisfiable) {
         headers.append({"Content-Range", "bytes */" + QByteArray::number(size)});
@@ -160,9 +165,9 @@ void ResourceFiles::serve(const QHttpServerRequest &request, const QString &rela
     int status = 200;
     if (range.kind == ByteRange::Kind::Partial) {
         status = 206;
-        headers.append({"Content-Range", "bytes " + QByteArray::number(range.first) + '-'
-                                             + QByteArray::number(range.last) + '/'
-                                             + QByteArray::number(size)});
+        headers.append({"Content-Range",
+            "bytes " + QByteArray::number(range.first) + '-' + QByteArray::number(range.last) + '/'
+                + QByteArray::number(size)});
     }
     const qint64 length = size == 0 ? 0 : range.length();
     writeHead(socket, status, headers, length);

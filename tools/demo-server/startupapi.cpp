@@ -24,9 +24,9 @@ QString randomHex(int bytes)
 } // namespace
 
 StartupApi::StartupApi(const QJsonObject &startup, const QJsonObject &inbox)
-    : m_startup(startup), m_messages(inbox.value(QStringLiteral("messages")).toArray())
-{
-}
+    : m_startup(startup)
+    , m_messages(inbox.value(QStringLiteral("messages")).toArray())
+{ }
 
 void StartupApi::addRoutes(ServerRoutes &routes)
 {
@@ -39,8 +39,8 @@ void StartupApi::addRoutes(ServerRoutes &routes)
     routes.main.insert(QStringLiteral("feedback"), bind(&StartupApi::feedback));
     routes.main.insert(QStringLiteral("check_update"), [this](const ApiRequest &) {
         return ok(QStringLiteral("version"),
-                  QJsonObject{{kLatest, m_startup.value(QStringLiteral("new_version"))
-                                            .toObject().value(kLatest)}});
+            QJsonObject {{kLatest,
+                m_startup.value(QStringLiteral("new_version")).toObject().value(kLatest)}});
     });
     routes.main.insert(QStringLiteral("module_list"), [this](const ApiRequest &) {
         return ok(QStringLiteral("modules"), m_startup.value(QStringLiteral("modules")));
@@ -58,25 +58,23 @@ QJsonObject StartupApi::syncConfig(const ApiRequest &request)
     const QString login = request.value(kLogin);
     // A chat identity per learner (guests share one per device id).
     const QString who = login.isEmpty()
-                            ? QStringLiteral("guest_") + request.value(QStringLiteral("did")).left(8)
-                            : login;
+        ? QStringLiteral("guest_") + request.value(QStringLiteral("did")).left(8)
+        : login;
     const QString chatName = QStringLiteral("zt_") + who;
-    const QString chatPass = QString::fromLatin1(
-        QCryptographicHash::hash((chatName + QStringLiteral("@zhitu-demo")).toUtf8(),
-                                 QCryptographicHash::Md5)
-            .toHex()
-            .left(12));
+    const QString chatPass = QString::fromLatin1(QCryptographicHash::hash(
+        (chatName + QStringLiteral("@zhitu-demo")).toUtf8(), QCryptographicHash::Md5)
+                                                     .toHex()
+                                                     .left(12));
     const QJsonObject chat = m_startup.value(QStringLiteral("chat")).toObject();
-    const QJsonObject token{
-        {QStringLiteral("id"), randomHex(16)},
+    const QJsonObject token {{QStringLiteral("id"), randomHex(16)},
         {QStringLiteral("expires"), m_startup.value(QStringLiteral("token_expires")).toInt(7200)}};
-    return ok({{QStringLiteral("chat_info"),
-                QJsonObject{{QStringLiteral("name"), chatName},
-                            {QStringLiteral("pass"), chatPass},
-                            {QStringLiteral("cs_name"), chat.value(QStringLiteral("cs_name"))}}},
-               {QStringLiteral("new_version"), m_startup.value(QStringLiteral("new_version"))},
-               {QStringLiteral("token"), token},
-               {QStringLiteral("modules"), m_startup.value(QStringLiteral("modules"))}});
+    return ok(
+        {{QStringLiteral("chat_info"),
+             QJsonObject {{QStringLiteral("name"), chatName}, {QStringLiteral("pass"), chatPass},
+                 {QStringLiteral("cs_name"), chat.value(QStringLiteral("cs_name"))}}},
+            {QStringLiteral("new_version"), m_startup.value(QStringLiteral("new_version"))},
+            {QStringLiteral("token"), token},
+            {QStringLiteral("modules"), m_startup.value(QStringLiteral("modules"))}});
 }
 
 QJsonObject StartupApi::messageList(const ApiRequest &request) const
@@ -114,7 +112,7 @@ QJsonObject StartupApi::feedback(const ApiRequest &request)
     if (message.size() > kMaxFeedback)
         return fail(QStringLiteral("反馈内容太长"));
     m_feedback.append({{QStringLiteral("message"), message},
-                       {QStringLiteral("contact"), request.value(QStringLiteral("contact"))},
-                       {QStringLiteral("user_id"), request.value(QStringLiteral("user_id"))}});
-    return ok(QJsonObject{{QStringLiteral("msg"), QStringLiteral("反馈成功")}});
+        {QStringLiteral("contact"), request.value(QStringLiteral("contact"))},
+        {QStringLiteral("user_id"), request.value(QStringLiteral("user_id"))}});
+    return ok(QJsonObject {{QStringLiteral("msg"), QStringLiteral("反馈成功")}});
 }

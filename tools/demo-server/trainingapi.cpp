@@ -20,15 +20,12 @@ const QString kStatus = QStringLiteral("status");
 const QString kExams = QStringLiteral("exams");
 const QString kRetest = QStringLiteral("retest_remains");
 const QString kCorrect = QStringLiteral("correct");
-const QStringList kQuestionTypes{QStringLiteral("single"), QStringLiteral("multi"),
-                                 QStringLiteral("fill"),   QStringLiteral("judge"),
-                                 QStringLiteral("qa"),     QStringLiteral("line")};
+const QStringList kQuestionTypes {QStringLiteral("single"), QStringLiteral("multi"),
+    QStringLiteral("fill"), QStringLiteral("judge"), QStringLiteral("qa"), QStringLiteral("line")};
 
 // Keys of a plan that only the detail or the server itself uses.
-const QStringList kPlanPrivateKeys{QStringLiteral("course_ids"), QStringLiteral("unselected_ids"),
-                                   kExams, QStringLiteral("no"),
-                                   QStringLiteral("account_balance"),
-                                   QStringLiteral("platform_id")};
+const QStringList kPlanPrivateKeys {QStringLiteral("course_ids"), QStringLiteral("unselected_ids"),
+    kExams, QStringLiteral("no"), QStringLiteral("account_balance"), QStringLiteral("platform_id")};
 
 constexpr int kPlanNotActivated = 1;
 constexpr int kPlanActive = 2;
@@ -56,13 +53,12 @@ QString normalisedAnswer(QString answer)
 } // namespace
 
 TrainingApi::TrainingApi(const QJsonObject &data, const CourseApi &courses)
-    : m_courses(courses),
-      m_plans(data.value(QStringLiteral("plans")).toArray()),
-      m_papers(data.value(QStringLiteral("papers")).toObject()),
-      m_cards(data.value(QStringLiteral("cards")).toArray()),
-      m_seedOrders(data.value(QStringLiteral("orders")).toObject())
-{
-}
+    : m_courses(courses)
+    , m_plans(data.value(QStringLiteral("plans")).toArray())
+    , m_papers(data.value(QStringLiteral("papers")).toObject())
+    , m_cards(data.value(QStringLiteral("cards")).toArray())
+    , m_seedOrders(data.value(QStringLiteral("orders")).toObject())
+{ }
 
 void TrainingApi::addRoutes(ServerRoutes &routes)
 {
@@ -83,8 +79,8 @@ void TrainingApi::addRoutes(ServerRoutes &routes)
     routes.main.insert(QStringLiteral("offline_pay"), bind(&TrainingApi::offlinePay));
     routes.main.insert(QStringLiteral("card_pay"), bind(&TrainingApi::cardPay));
     routes.main.insert(QStringLiteral("create_plan_order"), bind(&TrainingApi::createPlanOrder));
-    routes.main.insert(QStringLiteral("create_course_order"),
-                       bind(&TrainingApi::createCourseOrder));
+    routes.main.insert(
+        QStringLiteral("create_course_order"), bind(&TrainingApi::createCourseOrder));
     routes.main.insert(QStringLiteral("delete_order"), bind(&TrainingApi::deleteOrder));
     routes.main.insert(QStringLiteral("order_list"), bind(&TrainingApi::orderList));
 }
@@ -113,8 +109,7 @@ QJsonObject TrainingApi::planFor(const QJsonObject &plan, const QString &login) 
 
 QJsonObject TrainingApi::examFor(const QJsonObject &exam, const QString &login) const
 {
-    const QJsonObject changed =
-        m_learners.value(login).exams.value(exam.value(kId).toString());
+    const QJsonObject changed = m_learners.value(login).exams.value(exam.value(kId).toString());
     return changed.isEmpty() ? exam : changed;
 }
 
@@ -164,14 +159,13 @@ QJsonObject TrainingApi::planInfo(const ApiRequest &request) const
     for (const QJsonValue &exam : plan.value(kExams).toArray())
         exams.append(examFor(exam.toObject(), login));
     return ok(QStringLiteral("plan"),
-              QJsonObject{{kId, plan.value(kId)},
-                          {QStringLiteral("no"), plan.value(QStringLiteral("no"))},
-                          {QStringLiteral("platform_id"), plan.value(QStringLiteral("platform_id"))},
-                          {QStringLiteral("account_balance"),
-                           plan.value(QStringLiteral("account_balance"))},
-                          {QStringLiteral("courses"), courses(QStringLiteral("course_ids"))},
-                          {QStringLiteral("unselected"), courses(QStringLiteral("unselected_ids"))},
-                          {kExams, exams}});
+        QJsonObject {{kId, plan.value(kId)},
+            {QStringLiteral("no"), plan.value(QStringLiteral("no"))},
+            {QStringLiteral("platform_id"), plan.value(QStringLiteral("platform_id"))},
+            {QStringLiteral("account_balance"), plan.value(QStringLiteral("account_balance"))},
+            {QStringLiteral("courses"), courses(QStringLiteral("course_ids"))},
+            {QStringLiteral("unselected"), courses(QStringLiteral("unselected_ids"))},
+            {kExams, exams}});
 }
 
 QJsonObject TrainingApi::paperInfo(const ApiRequest &request)
@@ -215,8 +209,9 @@ QJsonObject TrainingApi::answerQuestion(const ApiRequest &request)
     const QString questionId = request.value(QStringLiteral("question_id"));
     bool known = false;
     for (const QString &type : kQuestionTypes)
-        known = known || jsonlist::indexOf(paper.value(type + QStringLiteral("_list")).toArray(),
-                                           questionId) >= 0;
+        known = known
+            || jsonlist::indexOf(paper.value(type + QStringLiteral("_list")).toArray(), questionId)
+                >= 0;
     if (!known)
         return fail(QStringLiteral("题目不存在"), 404);
     Attempt &attempt = learner(request.value(kLogin)).attempts[paperId];
@@ -248,13 +243,12 @@ QJsonObject TrainingApi::submitPaper(const ApiRequest &request)
             const QJsonObject question = value.toObject();
             if (type == QLatin1String("qa")) {
                 subjective = subjective
-                             || !attempt.answers.value(question.value(kId).toString()).isEmpty();
+                    || !attempt.answers.value(question.value(kId).toString()).isEmpty();
                 continue;
             }
             const QString given = attempt.answers.value(question.value(kId).toString());
             if (!given.isEmpty()
-                && normalisedAnswer(given)
-                       == normalisedAnswer(question.value(kCorrect).toString()))
+                && normalisedAnswer(given) == normalisedAnswer(question.value(kCorrect).toString()))
                 score += summaryScore(summary, type);
         }
     }
@@ -271,16 +265,13 @@ QJsonObject TrainingApi::submitPaper(const ApiRequest &request)
     exam.insert(QStringLiteral("result"), QString::number(score));
     state.exams.insert(examId, exam);
 
-    QJsonObject result{{QStringLiteral("score"), score},
-                       {QStringLiteral("pass_score"), passScore},
-                       {kRetest, remains},
-                       {QStringLiteral("actual_retest"), QString()},
-                       {QStringLiteral("show_type"), 0},
-                       {QStringLiteral("sentence"), QString()}};
+    QJsonObject result {{QStringLiteral("score"), score}, {QStringLiteral("pass_score"), passScore},
+        {kRetest, remains}, {QStringLiteral("actual_retest"), QString()},
+        {QStringLiteral("show_type"), 0}, {QStringLiteral("sentence"), QString()}};
     if (subjective) {
         result.insert(QStringLiteral("show_type"), 1);
-        result.insert(QStringLiteral("sentence"),
-                      QStringLiteral("客观题得分%1分，主观题待阅卷").arg(score));
+        result.insert(
+            QStringLiteral("sentence"), QStringLiteral("客观题得分%1分，主观题待阅卷").arg(score));
     }
     return ok(QStringLiteral("result"), result);
 }
@@ -296,7 +287,7 @@ QJsonObject TrainingApi::examStatus(const ApiRequest &request)
     const QString paperId = m_papers.value(examId).toObject().value(kId).toString();
     const int status = exam.value(kStatus).toInt();
     const int remains = exam.value(kRetest).toInt(-1);
-    QJsonObject reply{{QStringLiteral("record_id"), paperId}};
+    QJsonObject reply {{QStringLiteral("record_id"), paperId}};
     const Attempt attempt = learner(login).attempts.value(paperId);
     if (status != 2 && status != kExamRetake) {
         reply.insert(QStringLiteral("action"), QStringLiteral("no"));
@@ -304,10 +295,10 @@ QJsonObject TrainingApi::examStatus(const ApiRequest &request)
         const qint64 allowedMs = qint64(exam.value(QStringLiteral("duration")).toInt()) * 60'000;
         const bool expired = servertime::nowMs() - attempt.beganMs > allowedMs;
         reply.insert(QStringLiteral("action"),
-                     expired ? QStringLiteral("expired") : QStringLiteral("continue"));
+            expired ? QStringLiteral("expired") : QStringLiteral("continue"));
     } else {
-        reply.insert(QStringLiteral("action"),
-                     remains == 0 ? QStringLiteral("no") : QStringLiteral("yes"));
+        reply.insert(
+            QStringLiteral("action"), remains == 0 ? QStringLiteral("no") : QStringLiteral("yes"));
     }
     return ok(reply);
 }
@@ -335,13 +326,13 @@ QJsonObject TrainingApi::cardPay(const ApiRequest &request)
         return fail(QStringLiteral("培训计划不存在"), 404);
     if (planFor(plan, login).value(kStatus).toInt() != kPlanNotActivated)
         return fail(QStringLiteral("该计划已开通"));
-    const qsizetype at = jsonlist::indexOf(m_cards, request.value(QStringLiteral("card_no")),
-                                           QStringLiteral("card_no"));
+    const qsizetype at = jsonlist::indexOf(
+        m_cards, request.value(QStringLiteral("card_no")), QStringLiteral("card_no"));
     QJsonObject card = at < 0 ? QJsonObject() : m_cards.at(at).toObject();
     // The card password travels as typed.
     if (card.isEmpty()
         || card.value(QStringLiteral("card_pass")).toString()
-               != request.value(QStringLiteral("card_pass")))
+            != request.value(QStringLiteral("card_pass")))
         return fail(QStringLiteral("学习卡号或密码错误"));
     if (card.value(kPlanId).toString() != planId)
         return fail(QStringLiteral("该学习卡不能用于此计划"));
@@ -353,28 +344,23 @@ QJsonObject TrainingApi::cardPay(const ApiRequest &request)
     return ok();
 }
 
-QJsonObject TrainingApi::newOrder(const QString &login, const QJsonArray &items,
-                                  const QString &info, const QString &image)
+QJsonObject TrainingApi::newOrder(
+    const QString &login, const QJsonArray &items, const QString &info, const QString &image)
 {
     double amount = 0;
     for (const QJsonValue &item : items)
         amount += item.toObject().value(QStringLiteral("price")).toDouble();
     const int number = m_nextOrder++;
     const QString no = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
-                       + QString::number(number);
-    const QJsonObject order{
-        {kId, QStringLiteral("o%1").arg(number)},
-        {QStringLiteral("no"), no},
-        {QStringLiteral("created_at"), servertime::stamp()},
-        {QStringLiteral("amount"), amount},
-        {QStringLiteral("info"), info},
-        {QStringLiteral("imageURL"), image},
-        {kStatus, kOrderNew},
+        + QString::number(number);
+    const QJsonObject order {{kId, QStringLiteral("o%1").arg(number)}, {QStringLiteral("no"), no},
+        {QStringLiteral("created_at"), servertime::stamp()}, {QStringLiteral("amount"), amount},
+        {QStringLiteral("info"), info}, {QStringLiteral("imageURL"), image}, {kStatus, kOrderNew},
         {QStringLiteral("items"), items},
         // A stand-in for the signed payment text; the demo has no payment service.
         {QStringLiteral("ali_payinfo"),
-         QStringLiteral("partner=\"demo\"&out_trade_no=\"%1\"&subject=\"%2\"&total_fee=\"%3\"")
-             .arg(no, info, QString::number(amount, 'f', 2))}};
+            QStringLiteral("partner=\"demo\"&out_trade_no=\"%1\"&subject=\"%2\"&total_fee=\"%3\"")
+                .arg(no, info, QString::number(amount, 'f', 2))}};
     learner(login).orders.prepend(order);
     return ok(QStringLiteral("order"), order);
 }
@@ -390,10 +376,9 @@ QJsonObject TrainingApi::createPlanOrder(const ApiRequest &request)
     const QString image = plan.value(QStringLiteral("image_url")).toString();
     const QString name = plan.value(QStringLiteral("name")).toString();
     return newOrder(request.value(kLogin),
-                    QJsonArray{QJsonObject{{QStringLiteral("price"), price},
-                                           {QStringLiteral("image_url"), image},
-                                           {QStringLiteral("goods_name"), name}}},
-                    name, image);
+        QJsonArray {QJsonObject {{QStringLiteral("price"), price},
+            {QStringLiteral("image_url"), image}, {QStringLiteral("goods_name"), name}}},
+        name, image);
 }
 
 QJsonObject TrainingApi::createCourseOrder(const ApiRequest &request)
@@ -405,22 +390,24 @@ QJsonObject TrainingApi::createCourseOrder(const ApiRequest &request)
     QJsonArray items;
     QString image;
     for (const QString &entity :
-         request.value(QStringLiteral("course_list")).split(u',', Qt::SkipEmptyParts)) {
+        request.value(QStringLiteral("course_list")).split(u',', Qt::SkipEmptyParts)) {
         const QJsonObject course = m_courses.courseByEntity(entity.trimmed(), login);
         if (course.isEmpty())
             return fail(QStringLiteral("所选课程不存在"), 404);
         if (image.isEmpty())
             image = course.value(QStringLiteral("image_url_s")).toString();
-        items.append(QJsonObject{{QStringLiteral("price"), course.value(QStringLiteral("class_fee"))},
-                                 {QStringLiteral("image_url"), course.value(QStringLiteral("image_url_s"))},
-                                 {QStringLiteral("goods_name"), course.value(QStringLiteral("name"))}});
+        items.append(
+            QJsonObject {{QStringLiteral("price"), course.value(QStringLiteral("class_fee"))},
+                {QStringLiteral("image_url"), course.value(QStringLiteral("image_url_s"))},
+                {QStringLiteral("goods_name"), course.value(QStringLiteral("name"))}});
     }
     if (items.isEmpty())
         return fail(QStringLiteral("请选择课程"));
     return newOrder(login, items,
-                    QStringLiteral("%1 选修课程%2门").arg(plan.value(QStringLiteral("name")).toString())
-                        .arg(items.size()),
-                    image);
+        QStringLiteral("%1 选修课程%2门")
+            .arg(plan.value(QStringLiteral("name")).toString())
+            .arg(items.size()),
+        image);
 }
 
 QJsonObject TrainingApi::deleteOrder(const ApiRequest &request)

@@ -24,13 +24,13 @@ private:
         bool open = false;
         qint64 beganMs = 0;
         QHash<QString, QString> answers; // question id -> answer
-        QHash<QString, int> marks;       // question id -> mark
+        QHash<QString, int> marks; // question id -> mark
     };
     struct Learner
     {
-        QHash<QString, int> planStatus;     // plan id -> status, when changed
-        QHash<QString, QJsonObject> exams;  // exam id -> exam as the learner sees it
-        QHash<QString, Attempt> attempts;   // paper id -> attempt
+        QHash<QString, int> planStatus; // plan id -> status, when changed
+        QHash<QString, QJsonObject> exams; // exam id -> exam as the learner sees it
+        QHash<QString, Attempt> attempts; // paper id -> attempt
         QJsonArray orders;
     };
 
@@ -39,8 +39,8 @@ private:
     QJsonObject examFor(const QJsonObject &exam, const QString &login) const;
     QJsonObject findExam(const QString &examId) const;
     QString examOfPaper(const QString &paperId) const;
-    QJsonObject newOrder(const QString &login, const QJsonArray &items, const QString &info,
-                         const QString &image);
+    QJsonObject newOrder(
+        const QString &login, const QJsonArray &items, const QString &info, const QString &image);
 
     QJsonObject planList(const ApiRequest &request) const;
     QJsonObject planInfo(const ApiRequest &request) const;

@@ -32,11 +32,11 @@ bool addVote(QJsonArray &list, const QString &id, const QString &key, const QStr
 } // namespace
 
 WeikeApi::WeikeApi(const QJsonObject &data, const AccountApi &accounts, Votes &votes)
-    : m_accounts(accounts),
-      m_votes(votes),
-      m_channels(data.value(QStringLiteral("channels")).toArray()),
-      m_courses(data.value(QStringLiteral("list")).toArray()),
-      m_publicCourses(data.value(QStringLiteral("public_courses")).toArray())
+    : m_accounts(accounts)
+    , m_votes(votes)
+    , m_channels(data.value(QStringLiteral("channels")).toArray())
+    , m_courses(data.value(QStringLiteral("list")).toArray())
+    , m_publicCourses(data.value(QStringLiteral("public_courses")).toArray())
 {
     const QJsonObject comments = data.value(QStringLiteral("comments")).toObject();
     for (auto it = comments.begin(); it != comments.end(); ++it)
@@ -62,7 +62,7 @@ bool WeikeApi::countVote(int type, const QString &id)
 {
     if (type == kCourseLike) {
         return addVote(m_courses, id, QStringLiteral("id"), kVotes)
-               || addVote(m_publicCourses, id, QStringLiteral("FId"), QStringLiteral("FUpCount"));
+            || addVote(m_publicCourses, id, QStringLiteral("FId"), QStringLiteral("FUpCount"));
     }
     if (type == kCommentLike) {
         for (QJsonArray &list : m_comments) {
@@ -84,16 +84,16 @@ QString WeikeApi::landingPage(const QString &id) const
                           "<img src=\"%3\" style=\"max-width:100%\"><p>%4</p>"
                           "<p><a href=\"%5\">观看视频</a></p></body></html>")
         .arg(course.value(QStringLiteral("name")).toString().toHtmlEscaped(),
-             course.value(QStringLiteral("teacher")).toString().toHtmlEscaped(),
-             course.value(QStringLiteral("image_url")).toString().toHtmlEscaped(),
-             course.value(QStringLiteral("desc")).toString().toHtmlEscaped(),
-             course.value(QStringLiteral("video_url")).toString().toHtmlEscaped());
+            course.value(QStringLiteral("teacher")).toString().toHtmlEscaped(),
+            course.value(QStringLiteral("image_url")).toString().toHtmlEscaped(),
+            course.value(QStringLiteral("desc")).toString().toHtmlEscaped(),
+            course.value(QStringLiteral("video_url")).toString().toHtmlEscaped());
 }
 
 QJsonObject WeikeApi::withVoteState(QJsonObject entry, int type, const QString &login) const
 {
     entry.insert(QStringLiteral("has_voted"),
-                 m_votes.hasLiked(login, type, entry.value(QStringLiteral("id")).toString()));
+        m_votes.hasLiked(login, type, entry.value(QStringLiteral("id")).toString()));
     return entry;
 }
 
@@ -111,9 +111,9 @@ QJsonObject WeikeApi::list(const ApiRequest &request) const
         if (channel.isEmpty() || course.value(QStringLiteral("channel_id")).toString() == channel)
             entries.append(withVoteState(course, kCourseLike, login));
     }
-    return ok(QStringLiteral("list"), jsonlist::toArray(jsonlist::page(
-                                          entries, request.value(QStringLiteral("before_ts")),
-                                          kListPage)));
+    return ok(QStringLiteral("list"),
+        jsonlist::toArray(
+            jsonlist::page(entries, request.value(QStringLiteral("before_ts")), kListPage)));
 }
 
 QJsonObject WeikeApi::info(const ApiRequest &request) const
@@ -137,8 +137,8 @@ QJsonObject WeikeApi::comments(const ApiRequest &request) const
         entries.append(withVoteState(comment, kCommentLike, login));
     const qsizetype size = jsonlist::pageSize(request.value(QStringLiteral("page_size")), 15);
     return ok(QStringLiteral("list"),
-              jsonlist::toArray(
-                  jsonlist::page(entries, request.value(QStringLiteral("before_ts")), size)));
+        jsonlist::toArray(
+            jsonlist::page(entries, request.value(QStringLiteral("before_ts")), size)));
 }
 
 QJsonObject WeikeApi::postComment(const ApiRequest &request)
@@ -155,13 +155,10 @@ QJsonObject WeikeApi::postComment(const ApiRequest &request)
     if (content.size() > kMaxComment)
         return fail(QStringLiteral("评论不能超过500字"));
     const QString now = servertime::stamp();
-    const QJsonObject comment{{QStringLiteral("id"), QStringLiteral("wc%1").arg(m_nextComment++)},
-                              {QStringLiteral("author"), author},
-                              {QStringLiteral("content"), content},
-                              {QStringLiteral("timestamp"), now},
-                              {QStringLiteral("FCreateTime"), now},
-                              {QStringLiteral("up_count"), QStringLiteral("0")},
-                              {kVotes, 0}};
+    const QJsonObject comment {{QStringLiteral("id"), QStringLiteral("wc%1").arg(m_nextComment++)},
+        {QStringLiteral("author"), author}, {QStringLiteral("content"), content},
+        {QStringLiteral("timestamp"), now}, {QStringLiteral("FCreateTime"), now},
+        {QStringLiteral("up_count"), QStringLiteral("0")}, {kVotes, 0}};
     m_comments[courseId].prepend(comment);
     return ok();
 }
@@ -211,6 +208,6 @@ QJsonObject WeikeApi::publicCourses(const ApiRequest &request) const
     const qsizetype size = jsonlist::pageSize(request.value(QStringLiteral("size")), 15);
     // The next page asks with the "FAddTime" of the last course as "point".
     return ok(QStringLiteral("row"),
-              jsonlist::toArray(jsonlist::page(entries, request.value(QStringLiteral("point")),
-                                               size, QStringLiteral("FAddTime"))));
+        jsonlist::toArray(jsonlist::page(
+            entries, request.value(QStringLiteral("point")), size, QStringLiteral("FAddTime"))));
 }
