@@ -1,0 +1,65 @@
+#include "api/model/qdmodel.h"
+
+#include "kit/model/modelconvert.h"
+
+#include <QUrl>
+
+#include <cmath>
+
+using namespace zt::model;
+
+namespace {
+
+// A joined address is taken only when it is a URL as it stands: no spaces, nothing outside
+// printable ASCII (Qt would quietly accept or re-encode those).
+QUrl strictUrl(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
+            return {};
+    }
+    QUrl url(text, QUrl::StrictMode);
+    return url.isValid() ? url : QUrl();
+}
+
+} // namespace
+
+QDModel::QDModel() = default;
+QDModel::~QDModel() = default;
+
+QString QDModel::dateFormat() const
+{
+    return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+QString QDModel::urlPrefix() const
+{
+    return {};
+}
+
+void QDModel::didConvert(const QJsonObject &json, const ModelTable &table)
+{
+    if (!table.hasUrl && !table.hasDate)
+        return;
+    const QString prefix = table.hasUrl ? urlPrefix() : QString();
+    for (const PropertyAttr &attr : table.properties) {
+        if (attr.kind == PropertyKind::Url && !prefix.isNull()) {
+            const QJsonValue v = json.value(QLatin1StringView(attr.latin1Name));
+            if (v.isString()) {
+                QUrl url = strictUrl(prefix + v.toString());
+                detail::writeProperty(this, attr.index, &url);
+            }
+        } else if (attr.kind == PropertyKind::DateTime) {
+            const QJsonValue v = json.value(QLatin1StringView(attr.latin1Name));
+            if (!v.isDouble())
+                continue;
+            // The server sends milliseconds; whole seconds are kept, the rest cut toward zero.
+            const double ms = v.toDouble();
+            if (!std::isfinite(ms) || std::fabs(ms) > 9.0e18)
+                continue;
+            const qint64 wholeMs = v.toInteger(qint64(ms));
+            QDateTime date = QDateTime::fromSecsSinceEpoch(wholeMs / 1000);
+            detail::writeProperty(this, attr.index, &date);
+        }
+    }
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QMetaProperty>
+#include <QMetaType>
+#include <QSharedPointer>
+#include <QString>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <atomic>
+
+class ATCModel;
+using ATCModelPtr = QSharedPointer<ATCModel>;
+using ATCModelList = QList<ATCModelPtr>;
+
+namespace zt::model {
+
+struct ModelClass;
+
+// What a codable property holds; decides how JSON, archives and keyed access convert into it.
+enum class PropertyKind : quint8 {
+    Bool,
+    Int,
+    UInt,
+    LongLong,
+    ULongLong,
+    Double,
+    Float,
+    String,
+    Url,
+    DateTime,
+    Model,       // QSharedPointer<T>, T a registered model class
+    ModelList,   // QList<QSharedPointer<T>>
+    JsonValue,   // any JSON value, kept as it came
+    JsonArray,
+    JsonObject,
+    Variant,     // any value
+    VariantList,
+    VariantMap,
+};
+
+bool isNumberKind(PropertyKind kind);
+
+// One codable property (the original's ATCPropertyAttr).
+struct PropertyAttr
+{
+    QString name;
+    QByteArray latin1Name; // for lookups in JSON objects without building a QString
+    QMetaProperty property;
+    int index = -1; // absolute property index, for direct reads and writes
+    PropertyKind kind = PropertyKind::Variant;
+    // The model class of a Model property, or of the elements of a ModelList property.
+    const ModelClass *modelClass = nullptr;
+    bool secret = false; // masked in description texts
+
+    QString debugDescription() const;
+};
+
+// The merged codable list of one class, computed once and kept for the process.
+struct ModelTable
+{
+    QList<PropertyAttr> properties;
+    QHash<QString, qsizetype> indexByName;
+    bool hasUrl = false;
+    bool hasDate = false;
+    // Date parsing of SXModel classes: the class's pattern translated to Qt and its zone.
+    QString qtDateFormat;
+    QTimeZone dateTimeZone;
+
+    const PropertyAttr *find(QStringView name) const;
+};
+
+// A registered model class: how to make one and how to move typed smart pointers in and out of
+// its properties without knowing the type at the call site.
+struct ModelClass
+{
+    const QMetaObject *metaObject = nullptr;
+    int pointerTypeId = 0; // QSharedPointer<T>
+    int listTypeId = 0;    // QList<QSharedPointer<T>>
+    ATCModelPtr (*create)() = nullptr;
+    void (*writeModel)(QObject *object, int propertyIndex, const ATCModelPtr &value) = nullptr;
+    ATCModelPtr (*readModel)(QObject *object, int propertyIndex) = nullptr;
+    void (*writeList)(QObject *object, int propertyIndex, const ATCModelList &value) = nullptr;
+    ATCModelList (*readList)(QObject *object, int propertyIndex) = nullptr;
+    QVariant (*pointerToVariant)(const ATCModelPtr &value) = nullptr;
+    ATCModelPtr (*pointerFromVariant)(const QVariant &value) = nullptr;
+    QVariant (*listToVariant)(const ATCModelList &value) = nullptr;
+    ATCModelList (*listFromVariant)(const QVariant &value) = nullptr;
+
+    mutable std::atomic<const ModelTable *> table = nullptr;
+
+    QString name() const { return QString::fromLatin1(metaObject->className()); }
+    bool inherits(const ModelClass &other) const { return metaObject->inherits(other.metaObject); }
+    const ModelTable &codableProperties() const; // merged list, built on first use
+};
+
+// Registry lookups. Only registered classes are ever instantiated by archive decoding.
+const ModelClass *modelClassFor(const QMetaObject *metaObject);
+const ModelClass *modelClassNamed(QStringView className);
+const ModelClass *modelClassForPointerType(int metaTypeId);
+const ModelClass *modelClassForListType(int metaTypeId);
+
+// The class-level list: the properties `metaObject` itself declares (not inherited ones).
+QList<PropertyAttr> codablePropertiesOf(const QMetaObject *metaObject);
+
+namespace detail {
+const ModelClass *addModelClass(ModelClass *cls);
+
+inline void writeProperty(QObject *object, int index, void *value)
+{
+    int status = -1;
+    int flags = 0;
+    void *argv[] = {value, nullptr, &status, &flags};
+    QMetaObject::metacall(object, QMetaObject::WriteProperty, index, argv);
+}
+
+inline void readProperty(QObject *object, int index, void *value)
+{
+    void *argv[] = {value, nullptr};
+    QMetaObject::metacall(object, QMetaObject::ReadProperty, index, argv);
+}
+
+template <class T>
+ModelClass *makeModelClass()
+{
+    auto *c = new ModelClass;
+    c->metaObject = &T::staticMetaObject;
+    c->pointerTypeId = QMetaType::fromType<QSharedPointer<T>>().id();
+    c->listTypeId = QMetaType::fromType<QList<QSharedPointer<T>>>().id();
+    c->create = []() -> ATCModelPtr { return ATCModelPtr(new T); };
+    c->writeModel = [](QObject *o, int i, const ATCModelPtr &v) {
+        QSharedPointer<T> typed = v.template staticCast<T>();
+        writeProperty(o, i, &typed);
+    };
+    c->readModel = [](QObject *o, int i) -> ATCModelPtr {
+        QSharedPointer<T> typed;
+        readProperty(o, i, &typed);
+        return typed;
+    };
+    c->writeList = [](QObject *o, int i, const ATCModelList &v) {
+        QList<QSharedPointer<T>> typed;
+        typed.reserve(v.size());
+        for (const auto &m : v)
+            typed.append(m.template staticCast<T>());
+        writeProperty(o, i, &typed);
+    };
+    c->readList = [](QObject *o, int i) -> ATCModelList {
+        QList<QSharedPointer<T>> typed;
+        readProperty(o, i, &typed);
+        ATCModelList out;
+        out.reserve(typed.size());
+        for (const auto &m : typed)
+            out.append(m);
+        return out;
+    };
+    c->pointerToVariant = [](const ATCModelPtr &v) {
+        return QVariant::fromValue(v.template staticCast<T>());
+    };
+    c->pointerFromVariant = [](const QVariant &v) -> ATCModelPtr {
+        return v.value<QSharedPointer<T>>();
+    };
+    c->listToVariant = [](const ATCModelList &v) {
+        QList<QSharedPointer<T>> typed;
+        for (const auto &m : v)
+            typed.append(m.template staticCast<T>());
+        return QVariant::fromValue(typed);
+    };
+    c->listFromVariant = [](const QVariant &v) -> ATCModelList {
+        ATCModelList out;
+        for (const auto &m : v.value<QList<QSharedPointer<T>>>())
+            out.append(m);
+        return out;
+    };
+    return c;
+}
+} // namespace detail
+
+// Registers T once (idempotent, thread-safe) and answers its entry.
+template <class T>
+const ModelClass &registerModel()
+{
+    static const ModelClass *cls = detail::addModelClass(detail::makeModelClass<T>());
+    return *cls;
+}
+
+} // namespace zt::model
+
+// Put after every model class, in its header: registers the class, its smart-pointer and list
+// metatypes and its factory before main(), in every program that can see the class.
+#define ZT_REGISTER_MODEL(Class)                                                                   \
+    namespace {                                                                                    \
+    [[maybe_unused]] const ::zt::model::ModelClass &zt_registered_model_##Class =                  \
+        ::zt::model::registerModel<Class>();                                                       \
+    }
