@@ -1,0 +1,64 @@
+#pragma once
+
+#include "learning/download/xdownloadmanager.h"
+#include "learning/download/xdownloadmanagerlistener.h"
+
+#include <QFile>
+#include <QStringList>
+
+// Records every call it gets as "event url-path", plus the finishing details.
+class RecordingListener final : public XDownloadManagerListener
+{
+public:
+    QStringList events;
+    QList<std::optional<DownloadError>> errors;
+    QStringList finishedPaths;
+    double lastProgress = -1;
+    std::function<void()> onRemove; // runs inside x_downloadRemoveFile
+
+    int count(const QString &prefix) const
+    {
+        int n = 0;
+        for (const QString &e : events)
+            n += e.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+
+    void x_downloaderProgress(DownloadTask *, const QUrl &url, quint64, quint64, qint64,
+                              double progress) override
+    {
+        events << QStringLiteral("progress ") + url.path();
+        lastProgress = progress;
+    }
+    void x_downloaderFinished(DownloadTask *, const QUrl &url, const QString &filePath,
+                              const std::optional<DownloadError> &error, bool finished) override
+    {
+        events << (finished ? QStringLiteral("finished ") : QStringLiteral("failed ")) + url.path();
+        errors << error;
+        finishedPaths << filePath;
+    }
+    void x_downloaderStartDownload(DownloadTask *, const QUrl &url) override
+    {
+        events << QStringLiteral("start ") + url.path();
+    }
+    void x_downloaderCancleDownload(DownloadTask *, const QUrl &url) override
+    {
+        events << QStringLiteral("cancel ") + url.path();
+    }
+    void x_downloaderPauseDownload(DownloadTask *, const QUrl &url) override
+    {
+        events << QStringLiteral("pause ") + url.path();
+    }
+    void x_downloadRemoveFile(const QUrl &url) override
+    {
+        events << QStringLiteral("remove ") + url.path();
+        if (onRemove)
+            onRemove();
+    }
+};
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
