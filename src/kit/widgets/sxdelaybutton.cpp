@@ -1,0 +1,67 @@
+#include "kit/widgets/sxdelaybutton.h"
+
+#include "platform/core/clock.h"
+
+using namespace std::chrono_literals;
+
+SXDelayButton::SXDelayButton(QWidget *parent) : SXAsynActionButton(parent) {}
+
+SXDelayButton::~SXDelayButton() = default;
+
+void SXDelayButton::setDelay(int seconds, const QString &title, Complete complete)
+{
+    m_keptTitle = title;
+    m_secondsLeft = seconds;
+    m_complete = std::move(complete);
+    m_timerRunning = true;
+    ++m_timerGeneration;
+    scheduleTick();
+    m_delaying = true;
+    timeGoes();
+}
+
+void SXDelayButton::scheduleTick()
+{
+    const quint64 generation = m_timerGeneration;
+    Clock::singleShot(1s, this, [this, generation] {
+        if (!m_timerRunning || generation != m_timerGeneration)
+            return;
+        scheduleTick();
+        timeGoes();
+    });
+}
+
+void SXDelayButton::timeGoes()
+{
+    if (m_secondsLeft < 0) {
+        applyTitle();
+        if (auto complete = std::exchange(m_complete, {}))
+            complete(true);
+    } else {
+        crossFadeTitle(QString::number(m_secondsLeft) + u'"');
+    }
+    --m_secondsLeft;
+}
+
+void SXDelayButton::stopSetDelayTitle()
+{
+    applyTitle();
+    if (auto complete = std::exchange(m_complete, {}))
+        complete(false);
+}
+
+void SXDelayButton::applyTitle()
+{
+    m_timerRunning = false;
+    ++m_timerGeneration;
+    if (!m_keptTitle.isNull())
+        crossFadeTitle(m_keptTitle);
+    m_keptTitle.clear();
+    m_delaying = false;
+}
+
+void SXDelayButton::crossFadeTitle(const QString &title)
+{
+    setText(title);
+    update();
+}
