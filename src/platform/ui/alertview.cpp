@@ -25,8 +25,9 @@ QList<QPointer<AlertView>> &openAlerts()
 class AlertButton final : public QPushButton
 {
 public:
-    AlertButton(const QString &text, bool bold, QWidget *parent)
+    AlertButton(const QString &text, bool bold, bool leftLine, QWidget *parent)
         : QPushButton(text, parent)
+        , m_leftLine(leftLine)
     {
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
@@ -41,10 +42,15 @@ protected:
         if (isDown())
             p.fillRect(rect(), QColor(0, 0, 0, 25));
         p.fillRect(QRectF(0, 0, width(), 0.5), QColor(0, 0, 0, 60));
+        if (m_leftLine)
+            p.fillRect(QRectF(0, 0, 0.5, height()), QColor(0, 0, 0, 60));
         p.setPen(Style::systemBlue());
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    bool m_leftLine;
 };
 } // namespace
 
@@ -149,7 +155,8 @@ void AlertView::build()
                                                 : new QVBoxLayout;
     buttons->setSpacing(0);
     for (int i = 0; i < m_buttons.size(); ++i) {
-        auto *b = new AlertButton(m_buttons.at(i), m_hasCancel && i == 0, m_box);
+        auto *b = new AlertButton(m_buttons.at(i), m_hasCancel && i == 0,
+                                  m_buttons.size() == 2 && i == 1, m_box);
         b->setObjectName(u"alertButton%1"_s.arg(i));
         connect(b, &QPushButton::clicked, this, [this, i] { pressButton(i); });
         buttons->addWidget(b);

@@ -63,7 +63,6 @@ void NavigationController::adopt(ViewController *screen)
 {
     addChildViewController(screen);
     screen->setParent(m_content);
-    screen->loadViewIfNeeded();
     screen->setGeometry(QRect(QPoint(0, 0), m_content->size()));
 }
 
@@ -158,6 +157,10 @@ void NavigationController::transitionTo(ViewController *from, ViewController *to
     updateBar();
     const bool visible = appearance() == Appearance::Appeared
         || appearance() == Appearance::Appearing;
+    // A screen loads when it is about to show, not when it is stacked: the first screen of a
+    // navigation controller that is then presented loads knowing that it is presented.
+    if (to && (visible || isViewLoaded()))
+        to->loadViewIfNeeded();
     if (visible) {
         if (from)
             from->beginAppearanceTransition(false, animated);

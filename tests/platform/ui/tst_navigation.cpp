@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,7 +81,7 @@ private slots:
         auto *a = new LoggingScreen(u"a"_s, &log);
         auto *nav = new NavigationController(a);
         window.setRootViewController(nav);
-        QCOMPARE(log, (QStringList{u"a.load"_s}));
+        QVERIFY(log.isEmpty()); // loads when it first shows
         window.show();
         QCOMPARE(log, (QStringList{u"a.load"_s, u"a.willAppear"_s, u"a.didAppear"_s}));
 
@@ -180,6 +181,7 @@ private slots:
                                    u"a.didDisappear"_s, u"m.didAppear"_s}));
 
         // Presenting again while something is presented is refused.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"already presenting"_s));
         QPointer<LoggingScreen> refused = new LoggingScreen(u"x"_s, &log);
         int refusedCompletions = 0;
         a->presentViewController(refused, false, [&] { ++refusedCompletions; });
@@ -199,6 +201,22 @@ private slots:
         QCOMPARE(dismissed, 1);
         QCOMPARE(refusedCompletions, 0);
         Animations::setEnabled(false);
+    }
+
+    void firstScreenOfAPresentedStackLoadsAsPresented()
+    {
+        PhoneWindow window;
+        auto *home = new ViewController;
+        window.setRootViewController(home);
+        window.show();
+        struct Probe final : ViewController
+        {
+            ViewController *presenterAtLoad = nullptr;
+            void viewDidLoad() override { presenterAtLoad = presentingViewController(); }
+        };
+        auto *first = new Probe;
+        home->presentViewController(new NavigationController(first), false);
+        QCOMPARE(first->presenterAtLoad, home);
     }
 
     void dismissTakesNestedPresentationsAlong()
@@ -251,7 +269,9 @@ private slots:
         std::unique_ptr<ViewController> made(ScreenRegistry::instantiate(u"QDFooViewController"_s));
         QVERIFY(made);
         QCOMPARE(made->title(), u"foo"_s);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"no screen registered"_s));
         QCOMPARE(ScreenRegistry::instantiate(u"QDBarViewController"_s), nullptr);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"no screen registered"_s));
         QCOMPARE(ScreenRegistry::instantiate(QString()), nullptr);
     }
 
@@ -295,6 +315,7 @@ private slots:
         QVERIFY(source->performSegue(u"gate"_s, nullptr));
         QCOMPARE(customRuns, 1);
         QCOMPARE(nav->viewControllers().size(), 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"has no segue"_s));
         QVERIFY(!source->performSegue(u"nowhere"_s, nullptr));
     }
 
