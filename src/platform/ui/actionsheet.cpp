@@ -53,8 +53,8 @@ private:
 };
 } // namespace
 
-ActionSheet::ActionSheet(QWidget *host, const QString &title, const QString &cancelTitle,
-                         const QStringList &otherTitles)
+ActionSheet::ActionSheet(
+    QWidget *host, const QString &title, const QString &cancelTitle, const QStringList &otherTitles)
     : QWidget(host)
     , m_title(title)
     , m_buttons(otherTitles)
@@ -68,8 +68,7 @@ ActionSheet::ActionSheet(QWidget *host, const QString &title, const QString &can
 }
 
 ActionSheet *ActionSheet::showInView(QWidget *view, const QString &title,
-                                     const QString &cancelTitle, const QStringList &otherTitles,
-                                     QObject *context, Callback onTap)
+    const QString &cancelTitle, const QStringList &otherTitles, QObject *context, Callback onTap)
 {
     QWidget *host = view ? view->window() : PhoneWindow::overlayHost();
     auto *sheet = new ActionSheet(host, title, cancelTitle, otherTitles);

@@ -22,8 +22,7 @@ public:
     // Shows a sheet over the window of `view` (the key window when `view` is nullptr).
     // `onTap` is dropped when `context` is gone by the tap.
     static ActionSheet *showInView(QWidget *view, const QString &title, const QString &cancelTitle,
-                                   const QStringList &otherTitles, QObject *context = nullptr,
-                                   Callback onTap = {});
+        const QStringList &otherTitles, QObject *context = nullptr, Callback onTap = {});
 
     // The newest sheet that is open, else nullptr (tests press its buttons).
     static ActionSheet *current();
@@ -41,7 +40,7 @@ protected:
 
 private:
     ActionSheet(QWidget *host, const QString &title, const QString &cancelTitle,
-                const QStringList &otherTitles);
+        const QStringList &otherTitles);
     void build();
     void layoutSheet();
 

@@ -55,7 +55,7 @@ private:
 } // namespace
 
 AlertView::AlertView(QWidget *host, const QString &title, const QString &message,
-                     const QString &cancelTitle, const QStringList &otherTitles)
+    const QString &cancelTitle, const QStringList &otherTitles)
     : QWidget(host)
     , m_title(title)
     , m_message(message)
@@ -70,8 +70,7 @@ AlertView::AlertView(QWidget *host, const QString &title, const QString &message
 }
 
 AlertView *AlertView::showAlert(const QString &title, const QString &message,
-                                const QString &cancelTitle, const QStringList &otherTitles,
-                                QObject *context, Callback onTap)
+    const QString &cancelTitle, const QStringList &otherTitles, QObject *context, Callback onTap)
 {
     QWidget *host = PhoneWindow::overlayHost();
     auto *alert = new AlertView(host, title, message, cancelTitle, otherTitles);
@@ -151,12 +150,12 @@ void AlertView::build()
     layout->addLayout(texts);
 
     // Two buttons sit side by side, more stack up (the cancel one first either way).
-    QBoxLayout *buttons = m_buttons.size() == 2 ? static_cast<QBoxLayout *>(new QHBoxLayout)
-                                                : new QVBoxLayout;
+    QBoxLayout *buttons
+        = m_buttons.size() == 2 ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
     buttons->setSpacing(0);
     for (int i = 0; i < m_buttons.size(); ++i) {
-        auto *b = new AlertButton(m_buttons.at(i), m_hasCancel && i == 0,
-                                  m_buttons.size() == 2 && i == 1, m_box);
+        auto *b = new AlertButton(
+            m_buttons.at(i), m_hasCancel && i == 0, m_buttons.size() == 2 && i == 1, m_box);
         b->setObjectName(u"alertButton%1"_s.arg(i));
         connect(b, &QPushButton::clicked, this, [this, i] { pressButton(i); });
         buttons->addWidget(b);

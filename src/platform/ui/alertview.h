@@ -22,8 +22,8 @@ public:
     // Shows an alert in the key window. `onTap` is dropped when `context` is gone by the tap
     // (the alert still closes). Empty titles and messages are left out.
     static AlertView *showAlert(const QString &title, const QString &message,
-                                const QString &cancelTitle, const QStringList &otherTitles,
-                                QObject *context = nullptr, Callback onTap = {});
+        const QString &cancelTitle, const QStringList &otherTitles, QObject *context = nullptr,
+        Callback onTap = {});
 
     // The newest alert that is open, else nullptr (tests press its buttons).
     static AlertView *current();
@@ -43,7 +43,7 @@ protected:
 
 private:
     AlertView(QWidget *host, const QString &title, const QString &message,
-              const QString &cancelTitle, const QStringList &otherTitles);
+        const QString &cancelTitle, const QStringList &otherTitles);
     void build();
     void layoutBox();
 

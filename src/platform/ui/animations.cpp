@@ -19,7 +19,7 @@ void Animations::setEnabled(bool enabled)
 }
 
 QObject *Animations::slide(QWidget *widget, QPoint from, QPoint to, bool animated,
-                           std::chrono::milliseconds duration, std::function<void()> done)
+    std::chrono::milliseconds duration, std::function<void()> done)
 {
     if (!widget) {
         if (done)
@@ -41,13 +41,13 @@ QObject *Animations::slide(QWidget *widget, QPoint from, QPoint to, bool animate
     // `done` is kept by the finished handler alone, so it runs at most once however the
     // animation ends (normally, or brought to its end by finishNow()).
     QObject::connect(animation, &QPropertyAnimation::finished, animation,
-                     [animation, done = std::move(done)]() mutable {
-                         auto fn = std::move(done);
-                         done = nullptr;
-                         animation->deleteLater();
-                         if (fn)
-                             fn();
-                     });
+        [animation, done = std::move(done)]() mutable {
+            auto fn = std::move(done);
+            done = nullptr;
+            animation->deleteLater();
+            if (fn)
+                fn();
+        });
     animation->start();
     return animation;
 }

@@ -22,7 +22,7 @@ public:
     // (animated false or animations off) the move and `done` happen before this returns.
     // Returns the running animation's owner, or nullptr when it finished at once.
     static QObject *slide(QWidget *widget, QPoint from, QPoint to, bool animated,
-                          std::chrono::milliseconds duration, std::function<void()> done);
+        std::chrono::milliseconds duration, std::function<void()> done);
 
     // Brings a running slide of `widget` to its end at once (its `done` runs now).
     static void finishNow(QObject *running);

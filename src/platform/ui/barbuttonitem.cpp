@@ -3,20 +3,17 @@
 BarButtonItem::BarButtonItem(const QString &title, QObject *parent)
     : QObject(parent)
     , m_title(title)
-{
-}
+{ }
 
 BarButtonItem::BarButtonItem(const QIcon &image, QObject *parent)
     : QObject(parent)
     , m_image(image)
-{
-}
+{ }
 
 BarButtonItem::BarButtonItem(QObject *parent, QWidget *customView)
     : QObject(parent)
     , m_customView(customView)
-{
-}
+{ }
 
 BarButtonItem *BarButtonItem::withCustomView(QWidget *view, QObject *parent)
 {

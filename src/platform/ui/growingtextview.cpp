@@ -50,8 +50,8 @@ void GrowingTextView::updateHeight()
     m_updating = true;
     const int lines = std::clamp(visualLineCount(), m_minLines, m_maxLines);
     const int h = heightForLines(lines);
-    setVerticalScrollBarPolicy(visualLineCount() > m_maxLines ? Qt::ScrollBarAsNeeded
-                                                              : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(
+        visualLineCount() > m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (h != height() || minimumHeight() != h) {
         setFixedHeight(h);
         emit heightChanged(h);

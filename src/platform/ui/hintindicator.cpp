@@ -123,8 +123,8 @@ QRect HintIndicator::textBounds() const
     if (m_text.isEmpty())
         return {};
     const QFontMetrics fm(Style::font(Style::kHudFontSize, true));
-    return fm.boundingRect(QRect(0, 0, kMaxTextWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap,
-                           m_text);
+    return fm.boundingRect(
+        QRect(0, 0, kMaxTextWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_text);
 }
 
 QRect HintIndicator::boxRect() const
@@ -152,8 +152,8 @@ void HintIndicator::paintEvent(QPaintEvent *)
         pen.setCapStyle(Qt::RoundCap);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        const QRectF spinner(box.center().x() - kSpinnerSize / 2.0, y + 2, kSpinnerSize - 4,
-                             kSpinnerSize - 4);
+        const QRectF spinner(
+            box.center().x() - kSpinnerSize / 2.0, y + 2, kSpinnerSize - 4, kSpinnerSize - 4);
         p.drawArc(spinner, -m_angle * 16, 270 * 16);
         y += kSpinnerSize + 8;
     }
@@ -161,7 +161,7 @@ void HintIndicator::paintEvent(QPaintEvent *)
         p.setPen(Qt::white);
         p.setFont(Style::font(Style::kHudFontSize, true));
         p.drawText(QRect(box.left() + m_margin, y, box.width() - 2 * m_margin,
-                         box.bottom() - y - m_margin + 1),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
+                       box.bottom() - y - m_margin + 1),
+            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
     }
 }

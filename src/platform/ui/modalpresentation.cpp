@@ -40,7 +40,7 @@ std::function<void()> bound(QObject *context, std::function<void()> completion)
     if (!completion)
         return {};
     return [guard = QPointer<QObject>(context), hasContext = context != nullptr,
-            fn = std::move(completion)] {
+               fn = std::move(completion)] {
         if (!hasContext || guard)
             fn();
     };
@@ -49,9 +49,9 @@ std::function<void()> bound(QObject *context, std::function<void()> completion)
 } // namespace
 
 void ModalPresentation::present(ViewController *presenter, ViewController *screen, bool animated,
-                                QObject *context, std::function<void()> completion)
+    QObject *context, std::function<void()> completion)
 {
-    ZT_ASSERT(presenter && screen && screen != presenter, return);
+    ZT_ASSERT(presenter && screen && screen != presenter, return );
     if (presenter->m_presented) {
         qCWarning(lcZhitu) << presenter->className() << "is already presenting"
                            << presenter->m_presented->className() << "- not presenting"
@@ -60,7 +60,7 @@ void ModalPresentation::present(ViewController *presenter, ViewController *scree
             screen->deleteLater();
         return;
     }
-    ZT_ASSERT(!screen->m_presenting && !screen->m_parent, return);
+    ZT_ASSERT(!screen->m_presenting && !screen->m_parent, return );
     Animations::finishNow(presenter->m_transition);
 
     QWidget *host = presenter->window();
@@ -81,8 +81,8 @@ void ModalPresentation::present(ViewController *presenter, ViewController *scree
         screen->beginAppearanceTransition(true, animated);
     }
     auto done = [presenter = QPointer<ViewController>(presenter),
-                 screen = QPointer<ViewController>(screen), visible,
-                 fn = bound(context, std::move(completion))] {
+                    screen = QPointer<ViewController>(screen), visible,
+                    fn = bound(context, std::move(completion))] {
         if (visible) {
             if (presenter)
                 presenter->endAppearanceTransition();
@@ -93,11 +93,11 @@ void ModalPresentation::present(ViewController *presenter, ViewController *scree
             fn();
     };
     presenter->m_transition = Animations::slide(screen, QPoint(0, host->height()), QPoint(0, 0),
-                                                animated, Style::kPresentDuration, std::move(done));
+        animated, Style::kPresentDuration, std::move(done));
 }
 
-void ModalPresentation::dismiss(ViewController *presenter, bool animated, QObject *context,
-                                std::function<void()> completion)
+void ModalPresentation::dismiss(
+    ViewController *presenter, bool animated, QObject *context, std::function<void()> completion)
 {
     auto fn = bound(context, std::move(completion));
     if (!presenter || !presenter->m_presented) {
@@ -127,8 +127,8 @@ void ModalPresentation::dismiss(ViewController *presenter, bool animated, QObjec
         top->beginAppearanceTransition(false, animated);
         presenter->beginAppearanceTransition(true, animated);
     }
-    auto done = [presenter = QPointer<ViewController>(presenter), top = QPointer<ViewController>(top),
-                 chain, visible, fn = std::move(fn)] {
+    auto done = [presenter = QPointer<ViewController>(presenter),
+                    top = QPointer<ViewController>(top), chain, visible, fn = std::move(fn)] {
         if (top) {
             top->hide();
             if (visible)
@@ -155,6 +155,6 @@ void ModalPresentation::dismiss(ViewController *presenter, bool animated, QObjec
     };
     const QWidget *host = top->parentWidget();
     const int height = host ? host->height() : top->height();
-    presenter->m_transition = Animations::slide(top, top->pos(), QPoint(0, height), animated,
-                                                Style::kPresentDuration, std::move(done));
+    presenter->m_transition = Animations::slide(
+        top, top->pos(), QPoint(0, height), animated, Style::kPresentDuration, std::move(done));
 }

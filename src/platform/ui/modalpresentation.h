@@ -14,8 +14,8 @@ public:
     ModalPresentation() = delete;
 
     static void present(ViewController *presenter, ViewController *screen, bool animated,
-                        QObject *context, std::function<void()> completion);
+        QObject *context, std::function<void()> completion);
     // `presenter` may be nullptr (nothing to dismiss): the completion still runs once.
     static void dismiss(ViewController *presenter, bool animated, QObject *context,
-                        std::function<void()> completion);
+        std::function<void()> completion);
 };

@@ -52,7 +52,7 @@ protected:
         p.drawPath(chevron);
         p.setFont(font());
         p.drawText(QRect(kArrowWidth + 6, 0, width() - kArrowWidth - 6, height()),
-                   Qt::AlignVCenter | Qt::AlignLeft, text());
+            Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
@@ -63,8 +63,8 @@ private:
 
 NavigationBarAppearance &NavigationBar::defaultAppearance()
 {
-    static NavigationBarAppearance a{Style::navigationBarColor(), Style::navigationTintColor(),
-                                     Style::navigationTintColor(), {}};
+    static NavigationBarAppearance a {Style::navigationBarColor(), Style::navigationTintColor(),
+        Style::navigationTintColor(), {}};
     return a;
 }
 
@@ -212,8 +212,8 @@ QWidget *NavigationBar::widgetFor(BarButtonItem *item)
     if (!item->image().isNull()) {
         button->setIcon(item->image());
         button->setIconSize(QSize(24, 24));
-        button->setToolButtonStyle(item->title().isEmpty() ? Qt::ToolButtonIconOnly
-                                                           : Qt::ToolButtonTextBesideIcon);
+        button->setToolButtonStyle(
+            item->title().isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     }
     button->setEnabled(item->isEnabled());
     button->setStyleSheet(u"QToolButton { border: none; background: transparent; }"_s);

@@ -16,8 +16,8 @@ class QLabel;
 // (the phone's appearance settings).
 struct NavigationBarAppearance
 {
-    QColor barTintColor;   // background of the bar
-    QColor tintColor;      // bar button titles and the back arrow
+    QColor barTintColor; // background of the bar
+    QColor tintColor; // bar button titles and the back arrow
     QColor titleTextColor; // the title
     QImage backgroundImage; // drawn over the bar colour when set
 };

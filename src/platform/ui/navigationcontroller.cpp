@@ -74,12 +74,12 @@ void NavigationController::finishTransition()
 
 void NavigationController::pushViewController(ViewController *screen, bool animated)
 {
-    ZT_ASSERT(screen && screen != this, return);
+    ZT_ASSERT(screen && screen != this, return );
     if (viewControllers().contains(screen)) {
         qCWarning(lcZhitu) << "pushing" << screen->className() << "which is already on the stack";
         return;
     }
-    ZT_ASSERT(!screen->parentViewController() && !screen->presentingViewController(), return);
+    ZT_ASSERT(!screen->parentViewController() && !screen->presentingViewController(), return );
     finishTransition();
     ViewController *from = topViewController();
     m_stack << screen;
@@ -104,8 +104,8 @@ QList<ViewController *> NavigationController::popToRootViewController(bool anima
     return popToViewController(screens.first(), animated);
 }
 
-QList<ViewController *> NavigationController::popToViewController(ViewController *screen,
-                                                                  bool animated)
+QList<ViewController *> NavigationController::popToViewController(
+    ViewController *screen, bool animated)
 {
     const auto screens = viewControllers();
     const qsizetype index = screens.indexOf(screen);
@@ -121,8 +121,7 @@ QList<ViewController *> NavigationController::popToViewController(ViewController
     return popped;
 }
 
-void NavigationController::setViewControllers(const QList<ViewController *> &screens,
-                                              bool animated)
+void NavigationController::setViewControllers(const QList<ViewController *> &screens, bool animated)
 {
     finishTransition();
     const auto old = viewControllers();
@@ -152,11 +151,11 @@ void NavigationController::setViewControllers(const QList<ViewController *> &scr
 }
 
 void NavigationController::transitionTo(ViewController *from, ViewController *to, bool animated,
-                                        bool forward, const QList<ViewController *> &discarded)
+    bool forward, const QList<ViewController *> &discarded)
 {
     updateBar();
-    const bool visible = appearance() == Appearance::Appeared
-        || appearance() == Appearance::Appearing;
+    const bool visible
+        = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
     // A screen loads when it is about to show, not when it is stacked: the first screen of a
     // navigation controller that is then presented loads knowing that it is presented.
     if (to && (visible || isViewLoaded()))
@@ -187,7 +186,7 @@ void NavigationController::transitionTo(ViewController *from, ViewController *to
     const QPoint end = forward ? QPoint(0, 0) : QPoint(w, 0);
 
     auto done = [this, from = QPointer<ViewController>(from), to = QPointer<ViewController>(to),
-                 visible, discarded] {
+                    visible, discarded] {
         m_transition = nullptr;
         if (from && from != to) {
             from->hide();
@@ -210,8 +209,8 @@ void NavigationController::transitionTo(ViewController *from, ViewController *to
         done();
         return;
     }
-    m_transition = Animations::slide(moving, start, end, animated, Style::kPushDuration,
-                                     std::move(done));
+    m_transition
+        = Animations::slide(moving, start, end, animated, Style::kPushDuration, std::move(done));
 }
 
 void NavigationController::discard(const QList<ViewController *> &screens)

@@ -52,7 +52,7 @@ private:
     // Removes `screens` from the stack widgets and the containment, deleting them later.
     void discard(const QList<ViewController *> &screens);
     void transitionTo(ViewController *from, ViewController *to, bool animated, bool forward,
-                      const QList<ViewController *> &discarded);
+        const QList<ViewController *> &discarded);
 
     NavigationBar *m_bar;
     QWidget *m_content;

@@ -2,8 +2,7 @@
 
 NavigationItem::NavigationItem(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void NavigationItem::setTitle(const QString &title)
 {
@@ -56,7 +55,7 @@ BarButtonItem *NavigationItem::rightBarButtonItem() const
 
 void NavigationItem::setRightBarButtonItem(BarButtonItem *item)
 {
-    setRightBarButtonItems(item ? QList<BarButtonItem *>{item} : QList<BarButtonItem *>{});
+    setRightBarButtonItems(item ? QList<BarButtonItem *> {item} : QList<BarButtonItem *> {});
 }
 
 void NavigationItem::setRightBarButtonItems(const QList<BarButtonItem *> &items)

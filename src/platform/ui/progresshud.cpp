@@ -50,11 +50,11 @@ public:
         m_spin.setEndValue(360);
         m_spin.setDuration(1000);
         m_spin.setLoopCount(-1);
-        QObject::connect(&m_spin, &QVariantAnimation::valueChanged, this,
-                         [this](const QVariant &v) {
-                             m_angle = v.toInt();
-                             update(boxRect());
-                         });
+        QObject::connect(
+            &m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                m_angle = v.toInt();
+                update(boxRect());
+            });
     }
 
     void present(ProgressHUD::Kind kind, const QString &status, ProgressHUD::MaskType mask)
@@ -73,12 +73,11 @@ public:
             m_spin.stop();
         update();
         if (kind != ProgressHUD::Kind::Busy) {
-            Clock::singleShot(displayDuration(status), this,
-                              [this, generation = m_generation] {
-                                  // A newer show keeps the indicator up.
-                                  if (generation == m_generation)
-                                      ProgressHUD::dismiss();
-                              });
+            Clock::singleShot(displayDuration(status), this, [this, generation = m_generation] {
+                // A newer show keeps the indicator up.
+                if (generation == m_generation)
+                    ProgressHUD::dismiss();
+            });
         }
     }
 
@@ -130,15 +129,14 @@ protected:
         case ProgressHUD::Kind::Info:
             p.drawEllipse(sign);
             p.drawLine(QPointF(sign.center().x(), sign.top() + 12),
-                       QPointF(sign.center().x(), sign.bottom() - 6));
+                QPointF(sign.center().x(), sign.bottom() - 6));
             p.drawPoint(QPointF(sign.center().x(), sign.top() + 7));
             break;
         }
         if (!m_status.isEmpty()) {
             p.setPen(fg);
             p.setFont(Style::font(Style::kHudFontSize));
-            p.drawText(textRect(box), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                       m_status);
+            p.drawText(textRect(box), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_status);
         }
     }
 
@@ -151,8 +149,8 @@ private:
         if (m_status.isEmpty())
             return {};
         const QFontMetrics fm(Style::font(Style::kHudFontSize));
-        return fm.boundingRect(QRect(0, 0, kMaxTextWidth, 1000),
-                               Qt::AlignHCenter | Qt::TextWordWrap, m_status);
+        return fm.boundingRect(
+            QRect(0, 0, kMaxTextWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_status);
     }
 
     QRect boxRect() const

@@ -16,7 +16,7 @@ public:
 
     // What the indicator does to touches on the window while it shows.
     enum class MaskType {
-        None,  // touches pass to the screen below
+        None, // touches pass to the screen below
         Clear, // blocks touches, the screen stays as it is
         Black, // blocks touches and dims the screen
     };

@@ -22,7 +22,7 @@ Registry &registry()
 
 void ScreenRegistry::registerScreen(const QString &identifier, Factory factory)
 {
-    ZT_ASSERT(!identifier.isEmpty() && factory, return);
+    ZT_ASSERT(!identifier.isEmpty() && factory, return );
     registry().screens.insert(identifier, std::move(factory));
 }
 
@@ -41,15 +41,15 @@ ViewController *ScreenRegistry::instantiate(const QString &identifier)
     return (*it)();
 }
 
-void ScreenRegistry::registerRoute(const QString &sourceClass, const QString &identifier,
-                                   Route route)
+void ScreenRegistry::registerRoute(
+    const QString &sourceClass, const QString &identifier, Route route)
 {
-    ZT_ASSERT(!identifier.isEmpty(), return);
+    ZT_ASSERT(!identifier.isEmpty(), return );
     registry().routes.insert({sourceClass, identifier}, std::move(route));
 }
 
-std::optional<ScreenRegistry::Route> ScreenRegistry::route(const QString &sourceClass,
-                                                           const QString &identifier)
+std::optional<ScreenRegistry::Route> ScreenRegistry::route(
+    const QString &sourceClass, const QString &identifier)
 {
     const auto &routes = registry().routes;
     auto it = routes.constFind({sourceClass, identifier});

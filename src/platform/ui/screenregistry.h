@@ -21,8 +21,7 @@ public:
     using Factory = std::function<ViewController *()>;
 
     static void registerScreen(const QString &identifier, Factory factory);
-    template<typename Screen>
-    static void registerScreen(const QString &identifier)
+    template<typename Screen> static void registerScreen(const QString &identifier)
     {
         registerScreen(identifier, [] { return new Screen; });
     }
@@ -33,8 +32,8 @@ public:
 
     // How a segue shows its destination.
     enum class SegueKind {
-        Push,   // on the source's navigation controller, animated
-        Modal,  // presented by the source, animated
+        Push, // on the source's navigation controller, animated
+        Modal, // presented by the source, animated
         Custom, // the route's perform function decides
     };
     struct Route

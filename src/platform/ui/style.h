@@ -32,6 +32,7 @@ inline constexpr int kAlertMessageFontSize = 13;
 inline constexpr int kHudFontSize = 15;
 
 // Colours.
+// clang-format off
 inline QColor navigationBarColor() { return QColor::fromRgbF(0.33f, 0.73f, 0.98f); }
 inline QColor navigationTintColor() { return QColor(Qt::white); }
 inline QColor themeColor() { return QColor(0x3e, 0xc3, 0xd5); } // "#3ec3d5"
@@ -45,6 +46,7 @@ inline QColor systemBlue() { return QColor(0x00, 0x7a, 0xff); }
 inline QColor destructiveRed() { return QColor(0xff, 0x3b, 0x30); }
 inline QColor alertBackgroundColor() { return QColor(0xf8, 0xf8, 0xf8, 0xf2); }
 inline QColor dimmingColor() { return QColor(0, 0, 0, 102); } // black at 0.4
+// clang-format on
 
 // A font of the given point size in the system family (CJK glyphs come from fontconfig).
 inline QFont font(int pointSize, bool bold = false)
@@ -56,8 +58,8 @@ inline QFont font(int pointSize, bool bold = false)
 }
 
 // Animation lengths of screen transitions and overlays.
-inline constexpr std::chrono::milliseconds kPushDuration{300};
-inline constexpr std::chrono::milliseconds kPresentDuration{300};
-inline constexpr std::chrono::milliseconds kFadeDuration{150};
+inline constexpr std::chrono::milliseconds kPushDuration {300};
+inline constexpr std::chrono::milliseconds kPresentDuration {300};
+inline constexpr std::chrono::milliseconds kFadeDuration {150};
 
 } // namespace Style

@@ -68,7 +68,7 @@ QList<ViewController *> ViewController::childViewControllers() const
 
 void ViewController::addChildViewController(ViewController *child)
 {
-    ZT_ASSERT(child && child != this, return);
+    ZT_ASSERT(child && child != this, return );
     if (child->m_parent == this)
         return;
     if (child->m_parent)
@@ -111,17 +111,17 @@ const ViewController *ViewController::outermostContainer() const
     return c;
 }
 
-void ViewController::presentViewController(ViewController *screen, bool animated,
-                                           std::function<void()> completion)
+void ViewController::presentViewController(
+    ViewController *screen, bool animated, std::function<void()> completion)
 {
     presentViewController(screen, animated, this, std::move(completion));
 }
 
-void ViewController::presentViewController(ViewController *screen, bool animated,
-                                           QObject *context, std::function<void()> completion)
+void ViewController::presentViewController(
+    ViewController *screen, bool animated, QObject *context, std::function<void()> completion)
 {
-    ModalPresentation::present(outermostContainer(), screen, animated, context,
-                               std::move(completion));
+    ModalPresentation::present(
+        outermostContainer(), screen, animated, context, std::move(completion));
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion)
@@ -129,8 +129,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     dismissViewController(animated, this, std::move(completion));
 }
 
-void ViewController::dismissViewController(bool animated, QObject *context,
-                                           std::function<void()> completion)
+void ViewController::dismissViewController(
+    bool animated, QObject *context, std::function<void()> completion)
 {
     ViewController *root = outermostContainer();
     ViewController *presenter = root->m_presented ? root : root->m_presenting.data();
@@ -157,7 +157,7 @@ bool ViewController::performSegue(const QString &identifier, QObject *sender)
     ViewController *destination = ScreenRegistry::instantiate(route->destination);
     if (!destination)
         return false;
-    const StoryboardSegue segue{identifier, this, destination};
+    const StoryboardSegue segue {identifier, this, destination};
     prepareForSegue(segue, sender);
 
     bool performed = true;
@@ -193,7 +193,8 @@ bool ViewController::triggerSegue(const QString &identifier, QObject *sender)
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {
-    if (appearing && (m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing))
+    if (appearing
+        && (m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing))
         return;
     if (!appearing
         && (m_appearance == Appearance::Disappeared || m_appearance == Appearance::Disappearing))
@@ -224,18 +225,24 @@ void ViewController::endAppearanceTransition()
         child->endAppearanceTransition();
 }
 
-void ViewController::viewDidLoad() {}
-void ViewController::viewWillAppear(bool) {}
-void ViewController::viewDidAppear(bool) {}
-void ViewController::viewWillDisappear(bool) {}
-void ViewController::viewDidDisappear(bool) {}
+void ViewController::viewDidLoad()
+{ }
+void ViewController::viewWillAppear(bool)
+{ }
+void ViewController::viewDidAppear(bool)
+{ }
+void ViewController::viewWillDisappear(bool)
+{ }
+void ViewController::viewDidDisappear(bool)
+{ }
 
 bool ViewController::shouldPerformSegue(const QString &, QObject *)
 {
     return true;
 }
 
-void ViewController::prepareForSegue(const StoryboardSegue &, QObject *) {}
+void ViewController::prepareForSegue(const StoryboardSegue &, QObject *)
+{ }
 
 QList<ViewController *> ViewController::childrenForAppearance() const
 {

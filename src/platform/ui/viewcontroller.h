@@ -61,10 +61,10 @@ public:
     // (as on the phone, a screen inside a navigation controller presents through it). The
     // presented screen covers the whole window; `completion` runs once when the transition
     // ends, unless `context` (this screen when not given) is gone by then.
-    void presentViewController(ViewController *screen, bool animated,
-                               std::function<void()> completion = {});
-    void presentViewController(ViewController *screen, bool animated, QObject *context,
-                               std::function<void()> completion);
+    void presentViewController(
+        ViewController *screen, bool animated, std::function<void()> completion = {});
+    void presentViewController(
+        ViewController *screen, bool animated, QObject *context, std::function<void()> completion);
     // Dismisses what this screen (or its outermost container) presented, with everything that
     // presented on top of it; when it presented nothing, asks its own presenter to dismiss it.
     void dismissViewController(bool animated, std::function<void()> completion = {});
@@ -120,6 +120,6 @@ private:
     QPointer<ViewController> m_parent;
     QList<QPointer<ViewController>> m_children;
     QPointer<ViewController> m_presenting; // who presented this screen
-    QPointer<ViewController> m_presented;  // what this screen presented
-    QPointer<QObject> m_transition;        // running present/dismiss animation
+    QPointer<ViewController> m_presented; // what this screen presented
+    QPointer<QObject> m_transition; // running present/dismiss animation
 };

@@ -1,5 +1,5 @@
-#include "platform/ui/alertview.h"
 #include "platform/ui/actionsheet.h"
+#include "platform/ui/alertview.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/navigationbar.h"
 #include "platform/ui/navigationcontroller.h"

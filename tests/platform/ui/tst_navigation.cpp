@@ -51,8 +51,7 @@ class QDSourceViewController final : public LoggingScreen
 public:
     explicit QDSourceViewController(QStringList *log)
         : LoggingScreen(u"source"_s, log)
-    {
-    }
+    { }
     bool allow = true;
     QString preparedFor;
 
@@ -83,13 +82,14 @@ private slots:
         window.setRootViewController(nav);
         QVERIFY(log.isEmpty()); // loads when it first shows
         window.show();
-        QCOMPARE(log, (QStringList{u"a.load"_s, u"a.willAppear"_s, u"a.didAppear"_s}));
+        QCOMPARE(log, (QStringList {u"a.load"_s, u"a.willAppear"_s, u"a.didAppear"_s}));
 
         log.clear();
         auto *b = new LoggingScreen(u"b"_s, &log);
         nav->pushViewController(b, false);
-        QCOMPARE(log, (QStringList{u"b.load"_s, u"a.willDisappear"_s, u"b.willAppear"_s,
-                                   u"a.didDisappear"_s, u"b.didAppear"_s}));
+        QCOMPARE(log,
+            (QStringList {u"b.load"_s, u"a.willDisappear"_s, u"b.willAppear"_s, u"a.didDisappear"_s,
+                u"b.didAppear"_s}));
         QCOMPARE(b->navigationController(), nav);
         QCOMPARE(nav->topViewController(), b);
         QVERIFY(b->isVisible());
@@ -101,9 +101,10 @@ private slots:
         log.clear();
         QPointer<LoggingScreen> popped = b;
         QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
-        QCOMPARE(log, (QStringList{u"b.willDisappear"_s, u"a.willAppear"_s, u"b.didDisappear"_s,
-                                   u"a.didAppear"_s}));
-        QCOMPARE(nav->viewControllers(), (QList<ViewController *>{a}));
+        QCOMPARE(log,
+            (QStringList {
+                u"b.willDisappear"_s, u"a.willAppear"_s, u"b.didDisappear"_s, u"a.didAppear"_s}));
+        QCOMPARE(nav->viewControllers(), (QList<ViewController *> {a}));
         QVERIFY(!nav->navigationBar()->backButton());
         QCOMPARE(a->loads, 1);
         QTRY_VERIFY(!popped); // deleted later
@@ -121,8 +122,9 @@ private slots:
         nav->pushViewController(new LoggingScreen(u"c"_s, &log), false);
         log.clear();
         QCOMPARE(nav->popToRootViewController(false).size(), 2);
-        QCOMPARE(log, (QStringList{u"c.willDisappear"_s, u"a.willAppear"_s, u"c.didDisappear"_s,
-                                   u"a.didAppear"_s}));
+        QCOMPARE(log,
+            (QStringList {
+                u"c.willDisappear"_s, u"a.willAppear"_s, u"c.didDisappear"_s, u"a.didAppear"_s}));
         QCOMPARE(nav->popViewController(false), nullptr); // the root stays
     }
 
@@ -177,8 +179,9 @@ private slots:
         QCOMPARE(modal->presentingViewController(), nav);
         QCOMPARE(a->presentedViewController(), modalNav);
         QCOMPARE(modalNav->geometry(), window.rect());
-        QCOMPARE(log, (QStringList{u"m.load"_s, u"a.willDisappear"_s, u"m.willAppear"_s,
-                                   u"a.didDisappear"_s, u"m.didAppear"_s}));
+        QCOMPARE(log,
+            (QStringList {u"m.load"_s, u"a.willDisappear"_s, u"m.willAppear"_s, u"a.didDisappear"_s,
+                u"m.didAppear"_s}));
 
         // Presenting again while something is presented is refused.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"already presenting"_s));
@@ -192,8 +195,9 @@ private slots:
         QPointer<NavigationController> gone = modalNav;
         modal->dismissViewController(animated, [&] { ++dismissed; });
         QTRY_COMPARE(dismissed, 1);
-        QCOMPARE(log, (QStringList{u"m.willDisappear"_s, u"a.willAppear"_s, u"m.didDisappear"_s,
-                                   u"a.didAppear"_s}));
+        QCOMPARE(log,
+            (QStringList {
+                u"m.willDisappear"_s, u"a.willAppear"_s, u"m.didDisappear"_s, u"a.didAppear"_s}));
         QCOMPARE(a->presentedViewController(), nullptr);
         QTRY_VERIFY(!gone);
         QTest::qWait(animated ? 400 : 0);
@@ -236,8 +240,9 @@ private slots:
         int done = 0;
         a->dismissViewController(false, [&] { ++done; });
         QCOMPARE(done, 1);
-        QCOMPARE(log, (QStringList{u"c.willDisappear"_s, u"a.willAppear"_s, u"c.didDisappear"_s,
-                                   u"a.didAppear"_s}));
+        QCOMPARE(log,
+            (QStringList {
+                u"c.willDisappear"_s, u"a.willAppear"_s, u"c.didDisappear"_s, u"a.didAppear"_s}));
         QTRY_VERIFY(!pb && !pc);
         QCOMPARE(window.topViewController(), a);
     }
@@ -263,8 +268,8 @@ private slots:
     void registryAnswersNullForUnknownNames()
     {
         QStringList log;
-        ScreenRegistry::registerScreen(u"QDFooViewController"_s,
-                                       [&log] { return new LoggingScreen(u"foo"_s, &log); });
+        ScreenRegistry::registerScreen(
+            u"QDFooViewController"_s, [&log] { return new LoggingScreen(u"foo"_s, &log); });
         QVERIFY(ScreenRegistry::contains(u"QDFooViewController"_s));
         std::unique_ptr<ViewController> made(ScreenRegistry::instantiate(u"QDFooViewController"_s));
         QVERIFY(made);
@@ -278,17 +283,16 @@ private slots:
     void seguesFollowTheirRoutes()
     {
         QStringList log;
-        ScreenRegistry::registerScreen(u"QDDestViewController"_s,
-                                       [&log] { return new LoggingScreen(u"dest"_s, &log); });
+        ScreenRegistry::registerScreen(
+            u"QDDestViewController"_s, [&log] { return new LoggingScreen(u"dest"_s, &log); });
         ScreenRegistry::registerRoute(u"QDSourceViewController"_s, u"detail"_s,
-                                      {u"QDDestViewController"_s, ScreenRegistry::SegueKind::Push, {}});
+            {u"QDDestViewController"_s, ScreenRegistry::SegueKind::Push, {}});
         ScreenRegistry::registerRoute(QString(), u"about"_s,
-                                      {u"QDDestViewController"_s, ScreenRegistry::SegueKind::Modal, {}});
+            {u"QDDestViewController"_s, ScreenRegistry::SegueKind::Modal, {}});
         int customRuns = 0;
-        ScreenRegistry::registerRoute(
-            QString(), u"gate"_s,
+        ScreenRegistry::registerRoute(QString(), u"gate"_s,
             {u"QDDestViewController"_s, ScreenRegistry::SegueKind::Custom,
-             [&customRuns](const StoryboardSegue &) { ++customRuns; }});
+                [&customRuns](const StoryboardSegue &) { ++customRuns; }});
 
         PhoneWindow window;
         auto *source = new QDSourceViewController(&log);

@@ -103,12 +103,12 @@ private slots:
         QTest::addColumn<QStringList>("others");
         QTest::addColumn<int>("press");
         QTest::addColumn<QString>("pressedTitle");
-        QTest::newRow("cancel first") << u"取消"_s << QStringList{u"确定"_s} << 0 << u"取消"_s;
-        QTest::newRow("other after cancel") << u"下次提醒"_s << QStringList{u"立即更新"_s} << 1
-                                            << u"立即更新"_s;
-        QTest::newRow("no cancel") << QString() << QStringList{u"确定"_s} << 0 << u"确定"_s;
-        QTest::newRow("three buttons") << u"取消"_s << QStringList{u"相册"_s, u"相机"_s} << 2
-                                       << u"相机"_s;
+        QTest::newRow("cancel first") << u"取消"_s << QStringList {u"确定"_s} << 0 << u"取消"_s;
+        QTest::newRow("other after cancel")
+            << u"下次提醒"_s << QStringList {u"立即更新"_s} << 1 << u"立即更新"_s;
+        QTest::newRow("no cancel") << QString() << QStringList {u"确定"_s} << 0 << u"确定"_s;
+        QTest::newRow("three buttons")
+            << u"取消"_s << QStringList {u"相册"_s, u"相机"_s} << 2 << u"相机"_s;
     }
 
     void alertReportsTheTappedButtonOnceWithoutBlocking()
@@ -120,8 +120,7 @@ private slots:
         Phone phone;
         QList<int> taps;
         AlertView *alert = AlertView::showAlert(u"提示"_s, u"绑定成功，请重新登录"_s, cancel,
-                                                others, &phone.window,
-                                                [&](int index) { taps << index; });
+            others, &phone.window, [&](int index) { taps << index; });
         QCOMPARE(AlertView::current(), alert);
         QCOMPARE(alert->buttonTitles().at(press), pressedTitle);
         QCOMPARE(phone.widgetAtButton() == phone.button, false); // the alert takes the touches
@@ -134,11 +133,11 @@ private slots:
 
         QPointer<QAbstractButton> button = alert->button(press);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(taps, QList<int>{press});
+        QCOMPARE(taps, QList<int> {press});
         QCOMPARE(AlertView::current(), nullptr);
         alert->pressButton(press); // a second tap (before deletion) changes nothing
         QTRY_VERIFY(!button);
-        QCOMPARE(taps, QList<int>{press});
+        QCOMPARE(taps, QList<int> {press});
         QCOMPARE(phone.widgetAtButton(), phone.button);
     }
 
@@ -147,8 +146,8 @@ private slots:
         Phone phone;
         bool called = false;
         auto *context = new QObject;
-        AlertView::showAlert(u"提示"_s, {}, u"取消"_s, {u"确定"_s}, context,
-                             [&](int) { called = true; });
+        AlertView::showAlert(
+            u"提示"_s, {}, u"取消"_s, {u"确定"_s}, context, [&](int) { called = true; });
         delete context;
         AlertView::current()->pressButton(1);
         QVERIFY(!called);
@@ -159,14 +158,13 @@ private slots:
     {
         Phone phone;
         QList<int> taps;
-        ActionSheet *sheet = ActionSheet::showInView(
-            phone.window.rootViewController(), QString(), u"取消"_s, {u"登录"_s, u"注册"_s},
-            &phone.window, [&](int index) { taps << index; });
+        ActionSheet *sheet = ActionSheet::showInView(phone.window.rootViewController(), QString(),
+            u"取消"_s, {u"登录"_s, u"注册"_s}, &phone.window, [&](int index) { taps << index; });
         QCOMPARE(ActionSheet::current(), sheet);
-        QCOMPARE(sheet->buttonTitles(), (QStringList{u"登录"_s, u"注册"_s, u"取消"_s}));
+        QCOMPARE(sheet->buttonTitles(), (QStringList {u"登录"_s, u"注册"_s, u"取消"_s}));
         QCOMPARE(sheet->cancelButtonIndex(), 2);
         QTest::mouseClick(sheet->button(2), Qt::LeftButton);
-        QCOMPARE(taps, QList<int>{2});
+        QCOMPARE(taps, QList<int> {2});
         QCOMPARE(ActionSheet::current(), nullptr);
     }
 
@@ -176,7 +174,7 @@ private slots:
         Phone phone;
         QWidget *view = phone.window.rootViewController();
         HintIndicator *hint = HintIndicator::showOnView(view, u"正在定位..."_s);
-        QCOMPARE(HintIndicator::hintsOnView(view), QList<HintIndicator *>{hint});
+        QCOMPARE(HintIndicator::hintsOnView(view), QList<HintIndicator *> {hint});
         QCOMPARE(phone.widgetAtButton(), hint); // a busy hint takes the view's touches
         hint->dismissAfter(1s);
         Clock::advance(999ms);
@@ -185,8 +183,8 @@ private slots:
         QVERIFY(HintIndicator::hintsOnView(view).isEmpty());
 
         // A hint that lets touches pass.
-        HintIndicator *text = HintIndicator::showOnView(view, u"图片太大了，换个小点的"_s,
-                                                        HintIndicator::Mode::Text);
+        HintIndicator *text = HintIndicator::showOnView(
+            view, u"图片太大了，换个小点的"_s, HintIndicator::Mode::Text);
         text->setTouchesPassThrough(true);
         QCOMPARE(phone.widgetAtButton(), phone.button);
         QVERIFY(HintIndicator::dismissAllOnView(view));
