@@ -115,8 +115,9 @@ QString SXLocalizedText(const QString &key)
 
 QString SXApp::oldApiServer()
 {
-    // The same setting the API layer's server roots read; the default is the demo server's.
+    // "servers/old", beside the other server roots of the API layer (ServerRoots); the command
+    // line and the demo set it.
     const auto settings = AppDirs::settings();
-    return settings->value(QStringLiteral("servers/old"), QStringLiteral("http://127.0.0.1:8080/api/"))
+    return settings->value(QStringLiteral("servers/old"), QStringLiteral("http://old.kivanto.com/api/"))
         .toString();
 }

@@ -24,7 +24,7 @@ QString resolution();    // "%.0f*%.0f": the primary screen's size in device pix
 // "sx_udid", "sx_resolution" and "sx_ts" to `pars`, replacing entries of the same keys.
 void addCommonParams(QVariantMap &pars);
 
-// The kit's default server: the older API server's base URL (settings, see serverroots).
+// The kit's default server: the older API server's base URL, the setting "servers/old".
 QString oldApiServer();
 
 } // namespace SXApp
