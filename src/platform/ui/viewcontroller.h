@@ -40,7 +40,8 @@ public:
     bool isViewLoaded() const { return m_viewLoaded; }
     void loadViewIfNeeded();
 
-    // The storyboard identifier of the screen: its class name.
+    // The storyboard identifier of the screen: its class name (every screen class declares
+    // Q_OBJECT, so this names the screen's own class).
     QString className() const;
 
     // Setting the title also titles the navigation item when that has no title of its own.
