@@ -14,8 +14,7 @@
 // A thread-safe in-memory key-value store: lookups share a read-write lock, changes take it
 // exclusively. Objects are held as shared pointers; on a low-memory warning (while autoRelease
 // is on, the default) every entry whose object nobody but the cache holds is dropped.
-template <typename Key, typename T>
-class SXCache final
+template<typename Key, typename T> class SXCache final
 {
 public:
     using Pointer = QSharedPointer<T>;
@@ -41,7 +40,7 @@ public:
             return;
         m_observer = std::make_unique<QObject>();
         QObject::connect(MemoryWarning::instance(), &MemoryWarning::received, m_observer.get(),
-                         [this] { didReceiveMemeoryWarning(); });
+            [this] { didReceiveMemeoryWarning(); });
     }
 
     // Stores (or replaces) the object under the key; a null object does nothing.

@@ -21,8 +21,7 @@ bool setForeverJson(const QJsonValue &value, const QString &key);
 // --- Archived models ---
 // The stored model when it is a `T` (or a subclass), else null. Only registered model classes
 // are ever made from the bytes.
-template <class T>
-QSharedPointer<T> objectForKey(const QString &key)
+template<class T> QSharedPointer<T> objectForKey(const QString &key)
 {
     const auto bytes = DiskCache::shared().value(key);
     return bytes ? ATCModel::unArchiverWithData<T>(*bytes) : QSharedPointer<T>();

@@ -71,8 +71,8 @@ QImage addSubImage(const QImage &image, const QRectF &rect, const QImage &subIma
     p.drawImage(QRect(QPoint(0, 0), result.size()), image);
     if (!subImage.isNull() && rect.isValid()) {
         // Bitmap coordinates count y from the bottom edge.
-        const QRectF target(rect.x(), result.height() - rect.y() - rect.height(), rect.width(),
-                            rect.height());
+        const QRectF target(
+            rect.x(), result.height() - rect.y() - rect.height(), rect.width(), rect.height());
         p.drawImage(target, subImage);
     }
     p.end();
@@ -96,8 +96,8 @@ QImage roundedRectWith(const QImage &image, float radius, int cornerMask)
         path.arcTo(QRectF(bounds.right() - 2 * tr, bounds.top(), 2 * tr, 2 * tr), 90, -90);
     path.lineTo(bounds.right(), bounds.bottom() - br);
     if (br > 0)
-        path.arcTo(QRectF(bounds.right() - 2 * br, bounds.bottom() - 2 * br, 2 * br, 2 * br), 0,
-                   -90);
+        path.arcTo(
+            QRectF(bounds.right() - 2 * br, bounds.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
     path.lineTo(bounds.left() + bl, bounds.bottom());
     if (bl > 0)
         path.arcTo(QRectF(bounds.left(), bounds.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);

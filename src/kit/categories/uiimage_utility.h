@@ -11,13 +11,13 @@ namespace UIImageUtility {
 // The orientation flags camera pictures carry (the phone platform's numbering; the EXIF tag
 // of each is noted).
 enum UIImageOrientation : int {
-    Up = 0,            // EXIF 1
-    Down = 1,          // EXIF 3, turned 180 degrees
-    Left = 2,          // EXIF 8, shown turned 90 degrees counter-clockwise
-    Right = 3,         // EXIF 6, shown turned 90 degrees clockwise
-    UpMirrored = 4,    // EXIF 2
-    DownMirrored = 5,  // EXIF 4
-    LeftMirrored = 6,  // EXIF 5
+    Up = 0, // EXIF 1
+    Down = 1, // EXIF 3, turned 180 degrees
+    Left = 2, // EXIF 8, shown turned 90 degrees counter-clockwise
+    Right = 3, // EXIF 6, shown turned 90 degrees clockwise
+    UpMirrored = 4, // EXIF 2
+    DownMirrored = 5, // EXIF 4
+    LeftMirrored = 6, // EXIF 5
     RightMirrored = 7, // EXIF 7
 };
 

@@ -71,8 +71,7 @@ public:
             break;
         }
         setGeometry(QRect(int(std::lround(f.x())), int(std::lround(f.y())),
-                          std::max(0, int(std::lround(f.width()))),
-                          std::max(0, int(std::lround(f.height())))));
+            std::max(0, int(std::lround(f.width()))), std::max(0, int(std::lround(f.height())))));
     }
 
 protected:
@@ -104,8 +103,8 @@ QWidget *border(const QWidget *view, Side side)
     return view ? view->findChild<QWidget *>(keyFor(side), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void setBorder(QWidget *view, Side side, bool show, const QColor &color, const QMarginsF &insets,
-               qreal weight)
+void setBorder(
+    QWidget *view, Side side, bool show, const QColor &color, const QMarginsF &insets, qreal weight)
 {
     if (!view)
         return;
@@ -133,8 +132,8 @@ void setBorder(QWidget *view, Side side, bool show, const QColor &color, const Q
     {                                                                                              \
         setBorder(view, side, show, color, {}, weight);                                            \
     }                                                                                              \
-    void set##Name##Border(QWidget *view, bool show, const QColor &color,                          \
-                           const QMarginsF &insets, qreal weight)                                  \
+    void set##Name##Border(                                                                        \
+        QWidget *view, bool show, const QColor &color, const QMarginsF &insets, qreal weight)      \
     {                                                                                              \
         setBorder(view, side, show, color, insets, weight);                                        \
     }

@@ -20,27 +20,27 @@ QColor defaultColor(Side side);
 QWidget *border(const QWidget *view, Side side);
 
 void setBorder(QWidget *view, Side side, bool show, const QColor &color, const QMarginsF &insets,
-               qreal weight);
+    qreal weight);
 
 void setLeftBorder(QWidget *view, bool show);
 void setLeftBorder(QWidget *view, bool show, const QColor &color);
 void setLeftBorder(QWidget *view, bool show, const QColor &color, qreal weight);
-void setLeftBorder(QWidget *view, bool show, const QColor &color, const QMarginsF &insets,
-                   qreal weight);
+void setLeftBorder(
+    QWidget *view, bool show, const QColor &color, const QMarginsF &insets, qreal weight);
 void setTopBorder(QWidget *view, bool show);
 void setTopBorder(QWidget *view, bool show, const QColor &color);
 void setTopBorder(QWidget *view, bool show, const QColor &color, qreal weight);
-void setTopBorder(QWidget *view, bool show, const QColor &color, const QMarginsF &insets,
-                  qreal weight);
+void setTopBorder(
+    QWidget *view, bool show, const QColor &color, const QMarginsF &insets, qreal weight);
 void setBottomBorder(QWidget *view, bool show);
 void setBottomBorder(QWidget *view, bool show, const QColor &color);
 void setBottomBorder(QWidget *view, bool show, const QColor &color, qreal weight);
-void setBottomBorder(QWidget *view, bool show, const QColor &color, const QMarginsF &insets,
-                     qreal weight);
+void setBottomBorder(
+    QWidget *view, bool show, const QColor &color, const QMarginsF &insets, qreal weight);
 void setRightBorder(QWidget *view, bool show);
 void setRightBorder(QWidget *view, bool show, const QColor &color);
 void setRightBorder(QWidget *view, bool show, const QColor &color, qreal weight);
-void setRightBorder(QWidget *view, bool show, const QColor &color, const QMarginsF &insets,
-                    qreal weight);
+void setRightBorder(
+    QWidget *view, bool show, const QColor &color, const QMarginsF &insets, qreal weight);
 
 } // namespace UIViewSideBorder

@@ -6,16 +6,46 @@
 
 namespace UIViewSizes {
 
-int left(const QWidget *view) { return view ? view->x() : 0; }
-int top(const QWidget *view) { return view ? view->y() : 0; }
-int right(const QWidget *view) { return view ? view->x() + view->width() : 0; }
-int bottom(const QWidget *view) { return view ? view->y() + view->height() : 0; }
-int centerX(const QWidget *view) { return view ? view->x() + view->width() / 2 : 0; }
-int centerY(const QWidget *view) { return view ? view->y() + view->height() / 2 : 0; }
-int width(const QWidget *view) { return view ? view->width() : 0; }
-int height(const QWidget *view) { return view ? view->height() : 0; }
-QPoint origin(const QWidget *view) { return view ? view->pos() : QPoint(); }
-QSize size(const QWidget *view) { return view ? view->size() : QSize(); }
+int left(const QWidget *view)
+{
+    return view ? view->x() : 0;
+}
+int top(const QWidget *view)
+{
+    return view ? view->y() : 0;
+}
+int right(const QWidget *view)
+{
+    return view ? view->x() + view->width() : 0;
+}
+int bottom(const QWidget *view)
+{
+    return view ? view->y() + view->height() : 0;
+}
+int centerX(const QWidget *view)
+{
+    return view ? view->x() + view->width() / 2 : 0;
+}
+int centerY(const QWidget *view)
+{
+    return view ? view->y() + view->height() / 2 : 0;
+}
+int width(const QWidget *view)
+{
+    return view ? view->width() : 0;
+}
+int height(const QWidget *view)
+{
+    return view ? view->height() : 0;
+}
+QPoint origin(const QWidget *view)
+{
+    return view ? view->pos() : QPoint();
+}
+QSize size(const QWidget *view)
+{
+    return view ? view->size() : QSize();
+}
 
 void setLeft(QWidget *view, int x)
 {

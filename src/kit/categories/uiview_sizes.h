@@ -18,10 +18,10 @@ int left(const QWidget *view);
 void setLeft(QWidget *view, int x);
 int top(const QWidget *view);
 void setTop(QWidget *view, int y);
-int right(const QWidget *view);        // x + width
-void setRight(QWidget *view, int r);   // x = r - width
-int bottom(const QWidget *view);       // y + height
-void setBottom(QWidget *view, int b);  // y = b - height
+int right(const QWidget *view); // x + width
+void setRight(QWidget *view, int r); // x = r - width
+int bottom(const QWidget *view); // y + height
+void setBottom(QWidget *view, int b); // y = b - height
 int centerX(const QWidget *view);
 void setCenterX(QWidget *view, int x);
 int centerY(const QWidget *view);
@@ -49,8 +49,7 @@ QRect screenFrame(const QWidget *view);
 QPoint offsetFromView(const QWidget *view, const QWidget *other);
 
 // The view itself or the first match of a depth-first search of its children, in order.
-template <class T>
-T *descendantOrSelfWithClass(QWidget *view)
+template<class T> T *descendantOrSelfWithClass(QWidget *view)
 {
     if (!view)
         return nullptr;
@@ -65,8 +64,7 @@ T *descendantOrSelfWithClass(QWidget *view)
     return nullptr;
 }
 // The view itself or its nearest ancestor of class T.
-template <class T>
-T *ancestorOrSelfWithClass(QWidget *view)
+template<class T> T *ancestorOrSelfWithClass(QWidget *view)
 {
     for (QWidget *w = view; w; w = w->parentWidget()) {
         if (auto *match = qobject_cast<T *>(w))

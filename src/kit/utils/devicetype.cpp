@@ -10,8 +10,7 @@
 
 LinuxMachineNameSource::LinuxMachineNameSource(QString productNameFile)
     : m_productNameFile(std::move(productNameFile))
-{
-}
+{ }
 
 QString LinuxMachineNameSource::machineName() const
 {
@@ -22,7 +21,9 @@ QString LinuxMachineNameSource::machineName() const
         if (!name.isEmpty())
             return name;
     }
-    struct utsname info{};
+    struct utsname info
+    {
+    };
     if (::uname(&info) == 0 && info.machine[0] != '\0')
         return QString::fromLatin1(info.machine).trimmed();
     return QSysInfo::currentCpuArchitecture();

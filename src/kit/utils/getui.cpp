@@ -82,8 +82,8 @@ private:
         }
         if (m_right && m_right->isVisible()) {
             const QSize s = m_right->size().isEmpty() ? QSize(h, h) : m_right->size();
-            m_right->setGeometry(m_field->width() - s.width(), (h - s.height()) / 2, s.width(),
-                                 s.height());
+            m_right->setGeometry(
+                m_field->width() - s.width(), (h - s.height()) / 2, s.width(), s.height());
             rightMargin = s.width();
         }
         m_field->setTextMargins(leftMargin, 0, rightMargin, 0);
@@ -97,8 +97,7 @@ private:
 } // namespace
 
 QLineEdit *GetUI::createTextFieldWithFrame(const QRect &frame, const QString &placeholder,
-                                           bool passWord, QWidget *leftView, QWidget *rightView,
-                                           float fontSize, QWidget *parent)
+    bool passWord, QWidget *leftView, QWidget *rightView, float fontSize, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setGeometry(frame);
@@ -107,8 +106,7 @@ QLineEdit *GetUI::createTextFieldWithFrame(const QRect &frame, const QString &pl
     field->setEchoMode(passWord ? QLineEdit::Password : QLineEdit::Normal);
     field->setFrame(true);
     field->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase
-                               | (passWord ? Qt::ImhHiddenText | Qt::ImhSensitiveData
-                                           : Qt::ImhNone));
+        | (passWord ? Qt::ImhHiddenText | Qt::ImhSensitiveData : Qt::ImhNone));
     field->setClearButtonEnabled(true);
     field->setFont(fontOfSize(fontSize));
     setBlackText(field);
@@ -117,8 +115,8 @@ QLineEdit *GetUI::createTextFieldWithFrame(const QRect &frame, const QString &pl
     return field;
 }
 
-QLabel *GetUI::createLabelWithFrame(const QRect &frame, int fontSize, const QString &text,
-                                    QWidget *parent)
+QLabel *GetUI::createLabelWithFrame(
+    const QRect &frame, int fontSize, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setGeometry(frame);
@@ -132,8 +130,7 @@ QLabel *GetUI::createLabelWithFrame(const QRect &frame, int fontSize, const QStr
 }
 
 QPushButton *GetUI::createButtonWithFrame(const QRect &frame, const QString &imageName,
-                                          QObject *context, std::function<void()> action,
-                                          const QString &title, QWidget *parent)
+    QObject *context, std::function<void()> action, const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setGeometry(frame);
@@ -148,13 +145,13 @@ QPushButton *GetUI::createButtonWithFrame(const QRect &frame, const QString &ima
                                   .arg(path));
     }
     if (context && action)
-        QObject::connect(button, &QPushButton::clicked, context,
-                         [action = std::move(action)] { action(); });
+        QObject::connect(
+            button, &QPushButton::clicked, context, [action = std::move(action)] { action(); });
     return button;
 }
 
-QLabel *GetUI::createImageViewWithFrame(const QRect &frame, const QString &imageName,
-                                        QWidget *parent)
+QLabel *GetUI::createImageViewWithFrame(
+    const QRect &frame, const QString &imageName, QWidget *parent)
 {
     auto *view = new QLabel(parent);
     view->setGeometry(frame);

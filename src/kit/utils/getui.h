@@ -21,18 +21,17 @@ public:
     // while the field has the focus; the field takes ownership of both. `passWord` hides the
     // text.
     static QLineEdit *createTextFieldWithFrame(const QRect &frame, const QString &placeholder,
-                                               bool passWord, QWidget *leftView,
-                                               QWidget *rightView, float fontSize,
-                                               QWidget *parent = nullptr);
+        bool passWord, QWidget *leftView, QWidget *rightView, float fontSize,
+        QWidget *parent = nullptr);
     // A transparent, left-aligned, word-wrapping label of black text of the given size.
-    static QLabel *createLabelWithFrame(const QRect &frame, int fontSize, const QString &text,
-                                        QWidget *parent = nullptr);
+    static QLabel *createLabelWithFrame(
+        const QRect &frame, int fontSize, const QString &text, QWidget *parent = nullptr);
     // A flat button with a black title and the bundled image `imageName` as its background;
     // `action` runs on each click while `context` lives.
     static QPushButton *createButtonWithFrame(const QRect &frame, const QString &imageName,
-                                              QObject *context, std::function<void()> action,
-                                              const QString &title, QWidget *parent = nullptr);
+        QObject *context, std::function<void()> action, const QString &title,
+        QWidget *parent = nullptr);
     // A label showing the bundled image `imageName`, taking clicks and touches.
-    static QLabel *createImageViewWithFrame(const QRect &frame, const QString &imageName,
-                                            QWidget *parent = nullptr);
+    static QLabel *createImageViewWithFrame(
+        const QRect &frame, const QString &imageName, QWidget *parent = nullptr);
 };

@@ -29,10 +29,11 @@ QImage imageByScalingAndCroppingForSize(const QImage &image, const QSize &size)
     }
     if (image.size() == size)
         return image;
-    const qreal factor = std::max(qreal(size.width()) / image.width(),
-                                  qreal(size.height()) / image.height());
+    const qreal factor
+        = std::max(qreal(size.width()) / image.width(), qreal(size.height()) / image.height());
     const QSizeF scaled(image.width() * factor, image.height() * factor);
-    const QPointF origin((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2);
+    const QPointF origin(
+        (size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2);
     QImage result(size, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     QPainter p(&result);

@@ -8,7 +8,7 @@ XKeyBoardObsever::XKeyBoardObsever(QObject *parent)
 {
     if (QInputMethod *im = QGuiApplication::inputMethod()) {
         connect(im, &QInputMethod::keyboardRectangleChanged, this,
-                &XKeyBoardObsever::inputMethodChanged);
+            &XKeyBoardObsever::inputMethodChanged);
         connect(im, &QInputMethod::visibleChanged, this, &XKeyBoardObsever::inputMethodChanged);
     }
 }

@@ -22,7 +22,10 @@ public:
         QEasingCurve curve;
     };
     // The phone keyboard's own motion: a quarter second, easing out.
-    static Motion defaultMotion() { return {std::chrono::milliseconds(250), QEasingCurve::OutCubic}; }
+    static Motion defaultMotion()
+    {
+        return {std::chrono::milliseconds(250), QEasingCurve::OutCubic};
+    }
 
     using ShowHandler = std::function<void(const QRectF &frame, const Motion &motion)>;
     using HideHandler = std::function<void(const Motion &motion)>;

@@ -107,14 +107,12 @@ QString DiskCache::fileName()
 DiskCache::DiskCache()
     : m_followsAppDirs(true)
     , m_ownerThread(QThread::currentThread())
-{
-}
+{ }
 
 DiskCache::DiskCache(const QString &filePath)
     : m_filePath(filePath)
     , m_ownerThread(QThread::currentThread())
-{
-}
+{ }
 
 DiskCache::~DiskCache()
 {
@@ -189,14 +187,14 @@ bool DiskCache::open()
         // about the same at a hundred entries as at a hundred thousand.
         && exec(q, QStringLiteral("PRAGMA mmap_size=268435456"))
         && exec(q,
-                QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
-                               "key TEXT PRIMARY KEY NOT NULL, "
-                               "value BLOB NOT NULL, "
-                               "expires INTEGER)"));
+            QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
+                           "key TEXT PRIMARY KEY NOT NULL, "
+                           "value BLOB NOT NULL, "
+                           "expires INTEGER)"));
     if (ok) {
         // Drop what has expired since the last run, so the file does not grow without bound.
-        ok = q.prepare(QStringLiteral(
-                 "DELETE FROM entries WHERE expires IS NOT NULL AND expires <= ?"));
+        ok = q.prepare(
+            QStringLiteral("DELETE FROM entries WHERE expires IS NOT NULL AND expires <= ?"));
         q.addBindValue(Clock::nowMSecs());
         ok = ok && q.exec();
         if (!ok)

@@ -24,7 +24,7 @@ class QSqlQuery;
 class DiskCache final
 {
 public:
-    static constexpr std::chrono::seconds DefaultTimeout{86'400};
+    static constexpr std::chrono::seconds DefaultTimeout {86'400};
     // A time-out that never passes.
     static constexpr std::chrono::seconds Forever = std::chrono::seconds::max();
 
@@ -42,8 +42,8 @@ public:
     DiskCache &operator=(const DiskCache &) = delete;
 
     // Stores (or replaces) the bytes under `key`. False for an empty key or a failed write.
-    bool set(const QString &key, const QByteArray &value,
-             std::chrono::seconds timeout = DefaultTimeout);
+    bool set(
+        const QString &key, const QByteArray &value, std::chrono::seconds timeout = DefaultTimeout);
     bool setForever(const QString &key, const QByteArray &value)
     {
         return set(key, value, Forever);

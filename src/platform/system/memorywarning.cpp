@@ -22,5 +22,6 @@ void MemoryWarning::raise()
         emit w->received();
         return;
     }
-    QMetaObject::invokeMethod(w, [w] { emit w->received(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        w, [w] { emit w->received(); }, Qt::QueuedConnection);
 }

@@ -32,7 +32,7 @@ private slots:
         cache.setObject(text("c"), QStringLiteral("j"));
         auto keys = cache.allKeys();
         std::sort(keys.begin(), keys.end());
-        QCOMPARE(keys, (QList<QString>{QStringLiteral("j"), QStringLiteral("k")}));
+        QCOMPARE(keys, (QList<QString> {QStringLiteral("j"), QStringLiteral("k")}));
         cache.removeObjectForKey(QStringLiteral("k"));
         QVERIFY(!cache.objectForKey(QStringLiteral("k")));
         cache.removeAllObjects();

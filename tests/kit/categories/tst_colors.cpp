@@ -24,8 +24,8 @@ private slots:
         QTest::newRow("3 digits doubled") << QStringLiteral("#a1b") << QColor(0xaa, 0x11, 0xbb);
         // Eight digits are red, green, blue, alpha (not QColor's alpha-first reading).
         QTest::newRow("#ff000080 RGBA") << QStringLiteral("#ff000080") << QColor(255, 0, 0, 128);
-        QTest::newRow("12345678 RGBA") << QStringLiteral("12345678")
-                                       << QColor(0x12, 0x34, 0x56, 0x78);
+        QTest::newRow("12345678 RGBA")
+            << QStringLiteral("12345678") << QColor(0x12, 0x34, 0x56, 0x78);
         // Four digits are no form of their own: read as a number whose low three bytes count.
         QTest::newRow("4 digits as a number") << QStringLiteral("#f00f") << QColor(0, 0xf0, 0x0f);
         QTest::newRow("no digits") << QStringLiteral("xyz") << QColor(0, 0, 0);
@@ -36,8 +36,8 @@ private slots:
         // The eight-character test looks at the text, "0x" included.
         QTest::newRow("0x prefix, eight characters")
             << QStringLiteral("0x00ff00") << QColor(0, 0, 0xff, 0);
-        QTest::newRow("too long saturates") << QStringLiteral("#123456789abc")
-                                            << QColor(255, 255, 255);
+        QTest::newRow("too long saturates")
+            << QStringLiteral("#123456789abc") << QColor(255, 255, 255);
         QTest::newRow("two #") << QStringLiteral("##fff") << QColor(0, 0, 0);
         QTest::newRow("chinese") << QStringLiteral("红色") << QColor(0, 0, 0);
     }
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(colorWithHexString(QStringLiteral("80ff0000")), QColor(0x80, 0xff, 0, 0));
         QCOMPARE(colorWithHexARGBString(QStringLiteral("80ff0000")), QColor(255, 0, 0, 128));
         QCOMPARE(colorWithHexString(QStringLiteral("ABCDEF")),
-                 colorWithHexString(QStringLiteral("abcdef")));
+            colorWithHexString(QStringLiteral("abcdef")));
     }
 
     void nullTextGivesNoColour()

@@ -49,9 +49,9 @@ private slots:
     void jsonValuesGoRound_data()
     {
         QTest::addColumn<QJsonValue>("value");
-        QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("a"), 1},
-                                                          {QStringLiteral("名"), QStringLiteral("值")}});
-        QTest::newRow("array") << QJsonValue(QJsonArray{1, QStringLiteral("x"), QJsonValue()});
+        QTest::newRow("object") << QJsonValue(
+            QJsonObject {{QStringLiteral("a"), 1}, {QStringLiteral("名"), QStringLiteral("值")}});
+        QTest::newRow("array") << QJsonValue(QJsonArray {1, QStringLiteral("x"), QJsonValue()});
         QTest::newRow("text") << QJsonValue(QStringLiteral("12345"));
         QTest::newRow("number") << QJsonValue(2.5);
         QTest::newRow("bool") << QJsonValue(true);

@@ -41,8 +41,7 @@ private slots:
         QTest::newRow("up mirrored") << int(UpMirrored) << QStringLiteral("BR/");
         QTest::newRow("down mirrored") << int(DownMirrored) << QStringLiteral("RB/");
         QTest::newRow("left mirrored: transpose") << int(LeftMirrored) << QStringLiteral("R/B/");
-        QTest::newRow("right mirrored: transverse") << int(RightMirrored)
-                                                    << QStringLiteral("B/R/");
+        QTest::newRow("right mirrored: transverse") << int(RightMirrored) << QStringLiteral("B/R/");
     }
     void uprightPixels()
     {
@@ -89,7 +88,8 @@ private slots:
         QCOMPARE(roundedRectWith(redBlue(), 1e9f, -1).size(), QSize(2, 1));
         QCOMPARE(roundedRectWith(redBlue(), -5, AllCorners).size(), QSize(2, 1));
         QTest::ignoreMessage(QtWarningMsg, "could not scale image");
-        QVERIFY(UIImageExtension::imageByScalingAndCroppingForSize(redBlue(), QSize(0, 5)).isNull());
+        QVERIFY(
+            UIImageExtension::imageByScalingAndCroppingForSize(redBlue(), QSize(0, 5)).isNull());
         QTest::ignoreMessage(QtWarningMsg, "could not scale image");
         QVERIFY(UIImageExtension::imageByScalingAndCroppingForSize(QImage(), QSize(5, 5)).isNull());
         QVERIFY(UIImageExtension::imageWithBgWhite(QImage()).isNull());
@@ -121,9 +121,9 @@ private slots:
         QImage img(40, 40, QImage::Format_ARGB32);
         img.fill(Qt::red);
         const QImage out = roundedRectWith(img, 10, TopLeft | BottomRight);
-        QCOMPARE(out.pixelColor(0, 0).alpha(), 0);     // rounded away
-        QCOMPARE(out.pixelColor(39, 39).alpha(), 0);   // rounded away
-        QVERIFY(out.pixelColor(39, 0).alpha() > 0);    // square corner (outlined)
+        QCOMPARE(out.pixelColor(0, 0).alpha(), 0); // rounded away
+        QCOMPARE(out.pixelColor(39, 39).alpha(), 0); // rounded away
+        QVERIFY(out.pixelColor(39, 0).alpha() > 0); // square corner (outlined)
         QCOMPARE(out.pixelColor(20, 20), QColor(Qt::red));
     }
 

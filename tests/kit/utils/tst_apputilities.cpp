@@ -15,8 +15,7 @@ class FakeMachine final : public MachineNameSource
 public:
     explicit FakeMachine(QString name)
         : m_name(std::move(name))
-    {
-    }
+    { }
     QString machineName() const override { return m_name; }
 
 private:
@@ -32,12 +31,16 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("iPhone3,1") << QStringLiteral("iPhone3,1") << QStringLiteral("iPhone 4 (A1332)");
-        QTest::newRow("iPhone3,2") << QStringLiteral("iPhone3,2") << QStringLiteral("iPhone 4 (A1332)");
-        QTest::newRow("iPad2,4") << QStringLiteral("iPad2,4") << QStringLiteral("iPad 2 (A1395+New Chip)");
+        QTest::newRow("iPhone3,1")
+            << QStringLiteral("iPhone3,1") << QStringLiteral("iPhone 4 (A1332)");
+        QTest::newRow("iPhone3,2")
+            << QStringLiteral("iPhone3,2") << QStringLiteral("iPhone 4 (A1332)");
+        QTest::newRow("iPad2,4") << QStringLiteral("iPad2,4")
+                                 << QStringLiteral("iPad 2 (A1395+New Chip)");
         QTest::newRow("x86_64") << QStringLiteral("x86_64") << QStringLiteral("iPhone Simulator");
         QTest::newRow("later model") << QStringLiteral("iPhone9,1") << QStringLiteral("iPhone9,1");
-        QTest::newRow("a Linux board") << QStringLiteral("ThinkPad X1") << QStringLiteral("ThinkPad X1");
+        QTest::newRow("a Linux board")
+            << QStringLiteral("ThinkPad X1") << QStringLiteral("ThinkPad X1");
     }
     void deviceModel()
     {
@@ -53,9 +56,9 @@ private slots:
         product.write("  Latitude 7490 \n");
         product.flush();
         QCOMPARE(LinuxMachineNameSource(product.fileName()).machineName(),
-                 QStringLiteral("Latitude 7490"));
-        const QString fallback =
-            LinuxMachineNameSource(QStringLiteral("/nonexistent/product_name")).machineName();
+            QStringLiteral("Latitude 7490"));
+        const QString fallback
+            = LinuxMachineNameSource(QStringLiteral("/nonexistent/product_name")).machineName();
         QVERIFY(!fallback.isEmpty());
         QVERIFY(!deviceType::getCurrentDeviceModel().isEmpty());
         const QString uuid = deviceType::gen_uuid();
@@ -93,7 +96,7 @@ private slots:
         QVERIFY(!StringValids::isChinese(QStringLiteral("知途2")));
         QVERIFY(StringValids::stringFromMD5(QString()).isNull());
         QCOMPARE(StringValids::stringFromMD5(QStringLiteral("abc")),
-                 QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+            QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
     }
 
     void keyboardObserverPassesFrameAndMotion()
@@ -104,7 +107,7 @@ private slots:
         observer.keyboardWillHideNow();
         QRectF shownAt;
         int hides = 0;
-        XKeyBoardObsever::Motion seen{};
+        XKeyBoardObsever::Motion seen {};
         observer.setKeyboardWillShow([&](const QRectF &frame, const XKeyBoardObsever::Motion &m) {
             shownAt = frame;
             seen = m;
@@ -128,9 +131,8 @@ private slots:
         left->resize(20, 20);
         auto *right = new QLabel(QStringLiteral("R"));
         right->resize(16, 16);
-        QLineEdit *field = GetUI::createTextFieldWithFrame(QRect(10, 10, 200, 40),
-                                                           QStringLiteral("邮箱"), true, left,
-                                                           right, 14.0f, &screen);
+        QLineEdit *field = GetUI::createTextFieldWithFrame(
+            QRect(10, 10, 200, 40), QStringLiteral("邮箱"), true, left, right, 14.0f, &screen);
         QCOMPARE(field->geometry(), QRect(10, 10, 200, 40));
         QCOMPARE(field->placeholderText(), QStringLiteral("邮箱"));
         QCOMPARE(field->echoMode(), QLineEdit::Password);
@@ -145,8 +147,8 @@ private slots:
         QTRY_VERIFY(right->isVisible());
         QCOMPARE(right->geometry().right(), field->width() - 1);
 
-        QLabel *label = GetUI::createLabelWithFrame(QRect(0, 60, 100, 40), 12,
-                                                    QStringLiteral("说明"), &screen);
+        QLabel *label = GetUI::createLabelWithFrame(
+            QRect(0, 60, 100, 40), 12, QStringLiteral("说明"), &screen);
         QVERIFY(label->wordWrap());
         QCOMPARE(label->font().pixelSize(), 12);
 
@@ -160,9 +162,8 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks, 1);
 
-        QLabel *imageView = GetUI::createImageViewWithFrame(QRect(0, 200, 10, 10),
-                                                            QStringLiteral("no_such_image"),
-                                                            &screen);
+        QLabel *imageView = GetUI::createImageViewWithFrame(
+            QRect(0, 200, 10, 10), QStringLiteral("no_such_image"), &screen);
         QCOMPARE(imageView->geometry(), QRect(0, 200, 10, 10));
     }
 };

@@ -55,17 +55,16 @@ private slots:
         QTest::addColumn<std::chrono::seconds>("timeout");
         QTest::addColumn<std::chrono::milliseconds>("after");
         QTest::addColumn<bool>("present");
-        QTest::newRow("default, 1 ms before a day") << DiskCache::DefaultTimeout
-                                                    << std::chrono::milliseconds(86'400'000 - 1)
-                                                    << true;
-        QTest::newRow("default, exactly a day") << DiskCache::DefaultTimeout
-                                                << std::chrono::milliseconds(86'400'000) << false;
-        QTest::newRow("10 s, at 9.999 s") << std::chrono::seconds(10)
-                                          << std::chrono::milliseconds(9'999) << true;
-        QTest::newRow("10 s, at 10 s") << std::chrono::seconds(10)
-                                       << std::chrono::milliseconds(10'000) << false;
-        QTest::newRow("zero time-out") << std::chrono::seconds(0) << std::chrono::milliseconds(0)
-                                       << false;
+        QTest::newRow("default, 1 ms before a day")
+            << DiskCache::DefaultTimeout << std::chrono::milliseconds(86'400'000 - 1) << true;
+        QTest::newRow("default, exactly a day")
+            << DiskCache::DefaultTimeout << std::chrono::milliseconds(86'400'000) << false;
+        QTest::newRow("10 s, at 9.999 s")
+            << std::chrono::seconds(10) << std::chrono::milliseconds(9'999) << true;
+        QTest::newRow("10 s, at 10 s")
+            << std::chrono::seconds(10) << std::chrono::milliseconds(10'000) << false;
+        QTest::newRow("zero time-out")
+            << std::chrono::seconds(0) << std::chrono::milliseconds(0) << false;
         QTest::newRow("negative time-out")
             << std::chrono::seconds(-5) << std::chrono::milliseconds(0) << false;
         QTest::newRow("forever, after a century")
@@ -189,9 +188,9 @@ private slots:
         QVERIFY(!reopened.contains(QStringLiteral("k")));
         QVERIFY(reopened.set(QStringLiteral("k"), "fresh"));
         QCOMPARE(reopened.value(QStringLiteral("k")).value(), QByteArray("fresh"));
-        const QStringList aside = QDir(AppDirs::cacheDir())
-                                      .entryList({DiskCache::fileName() + QStringLiteral(".corrupt-*")},
-                                                 QDir::Files);
+        const QStringList aside
+            = QDir(AppDirs::cacheDir())
+                  .entryList({DiskCache::fileName() + QStringLiteral(".corrupt-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QFile kept(QDir(AppDirs::cacheDir()).filePath(aside.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
