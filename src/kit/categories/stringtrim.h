@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The text without leading and trailing white space and line breaks.
+QString sx_trim(QStringView text);
