@@ -1,0 +1,171 @@
+#include "learning/download/xdownloadmanager.h"
+#include "learning/download/xdownloadmanager_qd.h"
+#include "platform/download/rangefileserver.h"
+#include "platform/download/resumabledownloader.h"
+#include "support/testdatadir.h"
+
+#include "downloadtesthelpers.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+class TestDownloadCourseList : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDataDir> m_data;
+    std::unique_ptr<RangeFileServer> m_server;
+    std::unique_ptr<ResumableDownloader> m_downloader;
+    QString m_dir;
+
+    std::unique_ptr<XDownloadManager> newManager()
+    {
+        return std::make_unique<XDownloadManager>(m_dir, m_downloader.get());
+    }
+    QVariantMap chapter(const QString &id)
+    {
+        const QString path = QStringLiteral("/v/%1.mp4").arg(id);
+        m_server->addFile(path, RangeFileServer::generate(64 * 1024, id.toUInt()));
+        return {{QStringLiteral("id"), id},
+                {QStringLiteral("course_id"), QStringLiteral("c1")},
+                {QStringLiteral("title"), QStringLiteral("第%1章").arg(id)},
+                {QStringLiteral("duration"), QStringLiteral("00:10:00")},
+                {QStringLiteral("video"), m_server->url(path)},
+                {QStringLiteral("slides"), QVariantList{QStringLiteral("http://s/1.png")}}};
+    }
+    static QVariantMap courseInfo()
+    {
+        return {{QStringLiteral("id"), QStringLiteral("c1")},
+                {QStringLiteral("name"), QStringLiteral("安全生产")},
+                {QStringLiteral("image_url"), QUrl(QStringLiteral("http://img/c1.png"))}};
+    }
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<TestDataDir>();
+        m_dir = m_data->path() + QStringLiteral("/Caches/user_download");
+        m_server = std::make_unique<RangeFileServer>();
+        QVERIFY(m_server->start());
+        m_downloader = std::make_unique<ResumableDownloader>();
+    }
+    void cleanup()
+    {
+        m_downloader.reset();
+        m_server.reset();
+        m_data.reset();
+    }
+
+    void addingAChapterTwiceKeepsOneEntryButStartsEachTime()
+    {
+        auto manager = newManager();
+        QVERIFY(downloadItems(*manager).isEmpty());
+        const QVariantMap one = chapter(QStringLiteral("1"));
+        RecordingListener listener;
+        manager->addListener(&listener);
+        downloadOfCourseInfo(*manager, one, courseInfo());
+        QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
+        QVERIFY(QFileInfo::exists(profilePath(*manager)));
+
+        QFile::remove(profilePath(*manager)); // to see whether the second add writes
+        manager->removeFile(chapterVideoUrl(one));
+        downloadOfCourseInfo(*manager, one, courseInfo());
+        QCOMPARE(listener.count(QStringLiteral("start")), 2);
+        QVERIFY(!QFileInfo::exists(profilePath(*manager)));
+        QCOMPARE(downloadItems(*manager).size(), 1);
+        QCOMPARE(downloadItems(*manager).first().chapters.size(), 1);
+        QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
+        QCOMPARE(filePathOfChapter(*manager, one), manager->filePath(chapterVideoUrl(one)));
+    }
+
+    void listSurvivesARestartAndRemovalLeavesTheCourse()
+    {
+        const QVariantMap one = chapter(QStringLiteral("1"));
+        const QVariantMap two = chapter(QStringLiteral("2"));
+        {
+            auto manager = newManager();
+            downloadOfCourseInfo(*manager, one, courseInfo());
+            downloadOfCourse(*manager, two,
+                             {{QStringLiteral("id"), QStringLiteral("c2")},
+                              {QStringLiteral("name"), QStringLiteral("消防")},
+                              {QStringLiteral("image_url_s"), QStringLiteral("http://img/s.png")}});
+            downloadOfCourseInfo(*manager, chapter(QStringLiteral("")), {}); // no course id
+            QTRY_COMPARE(dowloadStateForChapter(*manager, two), XDownloadStateFinished);
+        }
+        auto manager = newManager();
+        QList<QDDownloadItem> &items = downloadItems(*manager);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0).courseName, QStringLiteral("安全生产"));
+        QCOMPARE(items.at(0).courseImageUrl, QUrl(QStringLiteral("http://img/c1.png")));
+        QCOMPARE(items.at(1).courseImageUrl, QUrl(QStringLiteral("http://img/s.png")));
+        const QVariantMap stored = items.at(0).chapters.first();
+        QCOMPARE(stored.value(QStringLiteral("title")), one.value(QStringLiteral("title")));
+        QCOMPARE(stored.value(QStringLiteral("slides")), one.value(QStringLiteral("slides")));
+        QCOMPARE(chapterVideoUrl(stored), chapterVideoUrl(one));
+
+        removeChapter(*manager, one);
+        QCOMPARE(dowloadStateForChapter(*manager, one), XDownloadStateNone);
+        QVERIFY(!QFileInfo::exists(filePathOfChapter(*manager, one)));
+        manager = newManager();
+        QCOMPARE(downloadItems(*manager).size(), 2);
+        QVERIFY(downloadItems(*manager).first().chapters.isEmpty());
+    }
+
+    void removingARunningChapterCancelsIt()
+    {
+        const QVariantMap one = chapter(QStringLiteral("1"));
+        m_server->stallAt(1000);
+        auto manager = newManager();
+        RecordingListener listener;
+        manager->addListener(&listener);
+        downloadOfCourseInfo(*manager, one, courseInfo());
+        QTRY_COMPARE(QFileInfo(filePathOfChapter(*manager, one)).size(), 1000);
+        removeChapter(*manager, one);
+        QCOMPARE(listener.events.last(), QStringLiteral("cancel /v/1.mp4"));
+        QVERIFY(!QFileInfo::exists(filePathOfChapter(*manager, one)));
+        QVERIFY(progressForChapter(*manager, one)); // the entry remains
+    }
+
+    void continueResumesOnlyListedChapters()
+    {
+        const QVariantMap one = chapter(QStringLiteral("1"));
+        const QVariantMap stranger = chapter(QStringLiteral("9"));
+        m_server->stallAt(1000);
+        auto manager = newManager();
+        downloadOfCourseInfo(*manager, one, courseInfo());
+        QTRY_COMPARE(QFileInfo(filePathOfChapter(*manager, one)).size(), 1000);
+        pauseDownloadChapter(*manager, one);
+        QCOMPARE(dowloadStateForChapter(*manager, one), XDownloadStatePaused);
+        m_server->release();
+
+        continueDownload(*manager, stranger);
+        QCOMPARE(dowloadStateForChapter(*manager, stranger), XDownloadStateNone);
+        continueDownload(*manager, one);
+        QCOMPARE(dowloadStateForChapter(*manager, one), XDownloadStateDownloading);
+        QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
+        QCOMPARE(fileBytes(filePathOfChapter(*manager, one)),
+                 RangeFileServer::generate(64 * 1024, 1));
+    }
+
+    void unreadableListGivesAnEmptyList_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("garbage") << QByteArray("garbage");
+        QTest::newRow("dict root") << QByteArray(
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>");
+    }
+    void unreadableListGivesAnEmptyList()
+    {
+        QFETCH(QByteArray, content);
+        QDir().mkpath(m_dir);
+        QFile file(m_dir + QStringLiteral("/download_courses.plist"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        auto manager = newManager();
+        QVERIFY(downloadItems(*manager).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadCourseList)
+#include "tst_downloadcourselist.moc"
