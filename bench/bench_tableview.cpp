@@ -28,7 +28,7 @@ struct Heights final : TableViewDelegate
 struct List
 {
     SXTableView table;
-    SXTableViewDataSource source{&table};
+    SXTableViewDataSource source {&table};
     Heights heights;
 
     explicit List(int rows)

@@ -10,5 +10,5 @@ QString SXCellObj::debugDescription() const
     QDebug(&extText).noquote() << ext;
     return QStringLiteral("<SXCellObj: %1 identifier:%2 clazz:%3 content:%4\next:%5>")
         .arg(QStringLiteral("0x%1").arg(quintptr(this), 0, 16), identifier, clazz.name,
-             content.trimmed(), extText.trimmed());
+            content.trimmed(), extText.trimmed());
 }

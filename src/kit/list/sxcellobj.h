@@ -13,20 +13,19 @@ struct SXCellClass
 {
     QString name;
     SXTableViewCell *(*make)(const QString &reuseIdentifier) = nullptr;
-    qreal (*heightForContent)(const SXContent &content, qreal limitWidth,
-                              const QVariant &ext) = nullptr;
+    qreal (*heightForContent)(const SXContent &content, qreal limitWidth, const QVariant &ext)
+        = nullptr;
 
     bool isValid() const { return make && heightForContent; }
 
-    template<class Cell>
-    static SXCellClass of()
+    template<class Cell> static SXCellClass of()
     {
         static_assert(std::is_base_of_v<SXTableViewCell, Cell>);
-        return SXCellClass{QString::fromLatin1(Cell::staticMetaObject.className()),
-                           [](const QString &id) -> SXTableViewCell * {
-                               return SXTableViewCell::create<Cell>(id);
-                           },
-                           &Cell::heightForContent};
+        return SXCellClass {QString::fromLatin1(Cell::staticMetaObject.className()),
+            [](const QString &id) -> SXTableViewCell * {
+                return SXTableViewCell::create<Cell>(id);
+            },
+            &Cell::heightForContent};
     }
 };
 
@@ -45,9 +44,8 @@ struct SXCellObj
 using SXCellSections = QList<QList<SXCellObj>>;
 
 // A row for cell class `Cell`, whose name is the reuse identifier (one queue per cell class).
-template<class Cell>
-SXCellObj SXCellObjMake(const SXContent &content, const QVariant &ext = {})
+template<class Cell> SXCellObj SXCellObjMake(const SXContent &content, const QVariant &ext = {})
 {
     const SXCellClass clazz = SXCellClass::of<Cell>();
-    return SXCellObj{clazz.name, clazz, content, ext};
+    return SXCellObj {clazz.name, clazz, content, ext};
 }

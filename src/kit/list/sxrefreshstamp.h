@@ -13,4 +13,4 @@ void SXUpdateCacheTime(const QString &key);
 // when now and the stamp lie more than `interval` apart (a stamp in the future counts too).
 bool SXNeedRefresh(const QString &key, std::chrono::duration<double> interval);
 
-inline constexpr std::chrono::seconds kSXRefreshInterval{300};
+inline constexpr std::chrono::seconds kSXRefreshInterval {300};

@@ -1,6 +1,7 @@
 #include "kit/list/sxtableview.h"
 
-SXTableView::SXTableView(Style style, QWidget *parent) : TableView(style, parent)
+SXTableView::SXTableView(Style style, QWidget *parent)
+    : TableView(style, parent)
 {
     setShowsVerticalScrollIndicator(false);
     QPalette pal = viewport()->palette();

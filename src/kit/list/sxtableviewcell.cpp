@@ -8,8 +8,7 @@ const QColor kDefaultLineColor(0xdd, 0xdd, 0xdd);
 
 SXTableViewCell::SXTableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : TableViewCell(TableViewCell::Style::Subtitle, reuseIdentifier, parent)
-{
-}
+{ }
 
 SXTableViewCell::~SXTableViewCell()
 {
@@ -91,7 +90,7 @@ QRectF SXTableViewCell::bottomLineRect() const
         return {};
     const QMarginsF &inset = m_bottomLineInset;
     return QRectF(inset.left(), height() - inset.bottom() - m_bottomLineWeight,
-                  width() - inset.right() - inset.left(), m_bottomLineWeight);
+        width() - inset.right() - inset.left(), m_bottomLineWeight);
 }
 
 void SXTableViewCell::prepareForReuse()

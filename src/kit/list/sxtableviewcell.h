@@ -53,8 +53,7 @@ public:
     ~SXTableViewCell() override;
 
     // Makes a cell of class `Cell` and runs its set-up (onInitialize included).
-    template<class Cell>
-    static Cell *create(const QString &reuseIdentifier)
+    template<class Cell> static Cell *create(const QString &reuseIdentifier)
     {
         auto *cell = new Cell(reuseIdentifier);
         cell->initialize();
@@ -86,8 +85,7 @@ public:
     IndexPath indexPath() const { return m_indexPath; }
     void setIndexPath(const IndexPath &path) { m_indexPath = path; }
 
-    template<class D>
-    void setDelegate(D *delegate) { m_delegate.set(delegate); }
+    template<class D> void setDelegate(D *delegate) { m_delegate.set(delegate); }
     void clearDelegate() { m_delegate.clear(); }
     SXTableViewCellDelegate *delegate() const { return m_delegate.get(); }
 
@@ -98,7 +96,7 @@ public:
 
 protected:
     // Builds the cell's widgets; called once, right after construction by create().
-    virtual void onInitialize() {}
+    virtual void onInitialize() { }
     // Reports a user action to the delegate: respond("onReply", {QVariant::fromValue(button)}).
     void respond(const QByteArray &action, const QVariantList &objs);
 

@@ -7,7 +7,9 @@
 
 #include <QResizeEvent>
 
-SXTableViewController::SXTableViewController(QWidget *parent) : SXViewController(parent) {}
+SXTableViewController::SXTableViewController(QWidget *parent)
+    : SXViewController(parent)
+{ }
 
 SXTableViewController::~SXTableViewController()
 {
@@ -106,7 +108,7 @@ void SXTableViewController::viewDidLoad()
         m_refreshView->setShadowBlur(3);
         m_refreshView->setShadowColor(Qt::lightGray);
         connect(m_refreshView, &RefreshControl::refreshStarted, this,
-                &SXTableViewController::onRefresh);
+            &SXTableViewController::onRefresh);
     }
 
     if (needLoadMore()) {
@@ -120,9 +122,8 @@ void SXTableViewController::viewDidLoad()
         m_loadMoreControl->setDelegate(this);
         m_loadMoreControl->setThreshold(kLoadMoreThreshold);
         // The indicator fills the footer as the footer follows the table's width.
-        connect(table, &ScrollView::contentSizeChanged, indicator, [indicator, footer] {
-            indicator->setGeometry(footer->rect());
-        });
+        connect(table, &ScrollView::contentSizeChanged, indicator,
+            [indicator, footer] { indicator->setGeometry(footer->rect()); });
     }
 
     loadData();

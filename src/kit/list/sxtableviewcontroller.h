@@ -51,9 +51,9 @@ public:
     virtual TableView::Style tableViewStyle() const { return TableView::Style::Plain; }
 
     // The first load, at the end of viewDidLoad; empty in the kit.
-    virtual void loadData() {}
+    virtual void loadData() { }
     // A full reload that the screen asks for; empty in the kit.
-    virtual void reloadData() {}
+    virtual void reloadData() { }
     virtual SXCellSections buildCellObjes(const ATCModelList &objs);
     // The data source shows buildCellObjes() of the view model's objects.
     void reloadTableView();
@@ -68,7 +68,10 @@ public:
     // WLoadMoreDelegate
     bool loadMoreShouldTrigger(WLoadMore *loadMore) override;
     void loadMoreDidTriggered(WLoadMore *loadMore) override;
-    std::optional<bool> loadMoreShouldChangeContentInset(WLoadMore *, bool) override { return true; }
+    std::optional<bool> loadMoreShouldChangeContentInset(WLoadMore *, bool) override
+    {
+        return true;
+    }
 
 signals:
     // A pull-to-refresh load finished (reloaded whatever the outcome).

@@ -4,7 +4,8 @@
 #include "platform/core/softassert.h"
 
 SXTableViewDataSource::SXTableViewDataSource(SXTableView *table, QObject *parent)
-    : QObject(parent), m_table(table)
+    : QObject(parent)
+    , m_table(table)
 {
     if (table)
         table->setDataSource(this);
@@ -71,8 +72,8 @@ void SXTableViewDataSource::onConfigCell(SXTableView *, SXTableViewCell *cell, c
     cell->setDelegate(this);
 }
 
-void SXTableViewDataSource::sxCell(SXTableViewCell *cell, const QByteArray &action,
-                                   const QVariantList &objs)
+void SXTableViewDataSource::sxCell(
+    SXTableViewCell *cell, const QByteArray &action, const QVariantList &objs)
 {
     if (auto *delegate = m_delegate.get())
         delegate->sxtableView(m_table, cell, action, objs);

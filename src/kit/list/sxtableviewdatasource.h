@@ -15,7 +15,7 @@ class SXTableViewDataSourceDelegate
 public:
     virtual ~SXTableViewDataSourceDelegate() = default;
     virtual void sxtableView(SXTableView *table, SXTableViewCell *cell, const QByteArray &action,
-                             const QVariantList &objs)
+        const QVariantList &objs)
     {
         Q_UNUSED(table);
         Q_UNUSED(cell);
@@ -41,8 +41,7 @@ public:
     SXCellSections objs() const { return m_objs; }
     void setObjs(const SXCellSections &objs) { m_objs = objs; }
 
-    template<class D>
-    void setDelegate(D *delegate) { m_delegate.set(delegate); }
+    template<class D> void setDelegate(D *delegate) { m_delegate.set(delegate); }
     void clearDelegate() { m_delegate.clear(); }
 
     // The row's cell object, or nullptr outside the sections.

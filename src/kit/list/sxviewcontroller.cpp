@@ -10,7 +10,9 @@ constexpr int kCloseButtonWidth = 49;
 constexpr int kCloseButtonHeight = 40;
 } // namespace
 
-SXViewController::SXViewController(QWidget *parent) : ViewController(parent) {}
+SXViewController::SXViewController(QWidget *parent)
+    : ViewController(parent)
+{ }
 
 void SXViewController::viewDidLoad()
 {

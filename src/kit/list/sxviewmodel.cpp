@@ -34,7 +34,9 @@ ATCModelList decodeSnapshot(const QByteArray &bytes)
 }
 } // namespace
 
-SXViewModel::SXViewModel(QObject *parent) : QObject(parent) {}
+SXViewModel::SXViewModel(QObject *parent)
+    : QObject(parent)
+{ }
 
 SXViewModel::~SXViewModel() = default;
 
@@ -105,5 +107,5 @@ void SXViewModel::synCacheToDisk()
 
 SXError SXViewModel::parseError(const QVariantMap &userInfo)
 {
-    return SXError{QStringLiteral("parse data error"), -1, {}, userInfo};
+    return SXError {QStringLiteral("parse data error"), -1, {}, userInfo};
 }

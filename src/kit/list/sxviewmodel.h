@@ -23,8 +23,8 @@ class SXViewModel : public QObject
     Q_DISABLE_COPY_MOVE(SXViewModel)
 public:
     // On success the objects are the list now held in objs and the error is empty.
-    using LoadComplete =
-        std::function<void(const ATCModelList &objects, const std::optional<SXError> &error)>;
+    using LoadComplete
+        = std::function<void(const ATCModelList &objects, const std::optional<SXError> &error)>;
     using CacheComplete = std::function<void(const ATCModelList &objects)>;
 
     explicit SXViewModel(QObject *parent = nullptr);
@@ -50,7 +50,7 @@ public:
     // call loadCacheFromDisk().
     virtual void loadCache(CacheComplete complete);
     virtual bool hasMore() const { return !m_objs.isEmpty(); }
-    virtual void cancelCurrentLoad() {}
+    virtual void cancelCurrentLoad() { }
 
     // Writes the first sizeForDiskCache() objects under keyForDiskCache() (0 removes the
     // snapshot, a negative size leaves it alone).

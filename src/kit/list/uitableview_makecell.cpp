@@ -2,8 +2,8 @@
 
 #include "platform/ui/table/tableview.h"
 
-SXTableViewCell *dequeueReusableCell(TableView *table, const SXCellClass &clazz,
-                                     const QString &identifier)
+SXTableViewCell *dequeueReusableCell(
+    TableView *table, const SXCellClass &clazz, const QString &identifier)
 {
     if (table) {
         if (auto *cell = qobject_cast<SXTableViewCell *>(table->dequeueReusableCell(identifier)))

@@ -5,12 +5,10 @@
 
 // A delegate held weakly: an interface pointer that reads as null once its object is gone.
 // Delegates are QObjects that implement the interface `I`.
-template<class I>
-class WeakDelegate
+template<class I> class WeakDelegate
 {
 public:
-    template<class D>
-    void set(D *delegate)
+    template<class D> void set(D *delegate)
     {
         m_object = delegate;
         m_interface = delegate;

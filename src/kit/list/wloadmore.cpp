@@ -5,7 +5,8 @@
 #include <QVariantAnimation>
 
 WLoadMore::WLoadMore(ScrollView *scrollView, QObject *parent)
-    : QObject(parent), m_insetAnimation(new QVariantAnimation(this))
+    : QObject(parent)
+    , m_insetAnimation(new QVariantAnimation(this))
 {
     m_insetAnimation->setDuration(kInsetAnimationMs);
     m_insetAnimation->setEasingCurve(QEasingCurve::OutCubic);
@@ -72,7 +73,7 @@ void WLoadMore::placeFooter()
         return;
     // As wide as the list, its top at the end of the content.
     const QRectF rect(0, m_scrollView->contentSize().height(), m_scrollView->viewport()->width(),
-                      m_contentView->height());
+        m_contentView->height());
     m_scrollView->addContentView(m_contentView, rect);
 }
 

@@ -45,8 +45,7 @@ public:
     explicit WLoadMore(ScrollView *scrollView, QObject *parent = nullptr);
     ~WLoadMore() override;
 
-    template<class D>
-    void setDelegate(D *delegate) { m_delegate.set(delegate); }
+    template<class D> void setDelegate(D *delegate) { m_delegate.set(delegate); }
     void clearDelegate() { m_delegate.clear(); }
 
     // The footer; the scroll view shows it below its content while loading.

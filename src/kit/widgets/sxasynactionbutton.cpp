@@ -8,7 +8,8 @@
 #include <QVariantAnimation>
 
 SXAsynActionButton::SXAsynActionButton(QWidget *parent)
-    : QAbstractButton(parent), m_fade(new QVariantAnimation(this))
+    : QAbstractButton(parent)
+    , m_fade(new QVariantAnimation(this))
 {
     setCheckable(true);
     // Selection is set by code, not by a click.
@@ -91,11 +92,12 @@ void SXAsynActionButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const bool selected = isChecked();
     const QColor background = selected && m_selectedBackgroundColor.isValid()
-                                  ? m_selectedBackgroundColor
-                                  : m_backgroundColor;
+        ? m_selectedBackgroundColor
+        : m_backgroundColor;
     if (background.isValid())
         painter.fillRect(rect(), isDown() ? background.darker(110) : background);
     painter.setOpacity(m_titleOpacity * (isEnabled() ? 1.0 : 0.6));
-    painter.setPen(selected && m_selectedTitleColor.isValid() ? m_selectedTitleColor : m_titleColor);
+    painter.setPen(
+        selected && m_selectedTitleColor.isValid() ? m_selectedTitleColor : m_titleColor);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -5,9 +5,10 @@
 #include <QPushButton>
 
 SXBarItem::SXBarItem(QObject *context, std::function<void()> action, QObject *parent)
-    : QObject(parent), m_context(context), m_action(std::move(action))
-{
-}
+    : QObject(parent)
+    , m_context(context)
+    , m_action(std::move(action))
+{ }
 
 QWidget *SXBarItem::barCustomView()
 {

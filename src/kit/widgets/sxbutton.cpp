@@ -11,7 +11,8 @@ constexpr int kBarButtonHeight = 40;
 constexpr int kTitleFontSize = 16;
 } // namespace
 
-SXButton::SXButton(QWidget *parent) : QAbstractButton(parent)
+SXButton::SXButton(QWidget *parent)
+    : QAbstractButton(parent)
 {
     QFont f = font();
     f.setPixelSize(kTitleFontSize);
@@ -44,8 +45,8 @@ void SXButton::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
-SXButton *SXButton::barItemViewTitle(const QString &title, QObject *context,
-                                     std::function<void()> action)
+SXButton *SXButton::barItemViewTitle(
+    const QString &title, QObject *context, std::function<void()> action)
 {
     auto *button = new SXButton;
     button->resize(kBarButtonWidth, kBarButtonHeight);
@@ -58,8 +59,8 @@ SXButton *SXButton::barItemViewTitle(const QString &title, QObject *context,
     return button;
 }
 
-BarButtonItem *SXButton::barItemTitle(const QString &title, QObject *context,
-                                      std::function<void()> action)
+BarButtonItem *SXButton::barItemTitle(
+    const QString &title, QObject *context, std::function<void()> action)
 {
     return BarButtonItem::withCustomView(barItemViewTitle(title, context, std::move(action)));
 }

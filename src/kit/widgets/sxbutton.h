@@ -24,11 +24,11 @@ public:
 
     // A 49 x 40 button with `title`, widened to fit the title plus 10 points; `action` runs on
     // a click while `context` lives (no action when either is missing).
-    static SXButton *barItemViewTitle(const QString &title, QObject *context,
-                                      std::function<void()> action);
+    static SXButton *barItemViewTitle(
+        const QString &title, QObject *context, std::function<void()> action);
     // A bar button item whose custom view is that button.
-    static BarButtonItem *barItemTitle(const QString &title, QObject *context,
-                                       std::function<void()> action);
+    static BarButtonItem *barItemTitle(
+        const QString &title, QObject *context, std::function<void()> action);
 
     QSize sizeHint() const override;
 
@@ -38,5 +38,5 @@ protected:
 
 private:
     QColor m_titleColor = Qt::white;
-    QColor m_highlightedTitleColor{0xc0, 0xe1, 0xf2};
+    QColor m_highlightedTitleColor {0xc0, 0xe1, 0xf2};
 };

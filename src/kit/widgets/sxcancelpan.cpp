@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-SXCancelPan::SXCancelPan(QWidget *parent) : QWidget(parent), m_holder(new QLineEdit(this))
+SXCancelPan::SXCancelPan(QWidget *parent)
+    : QWidget(parent)
+    , m_holder(new QLineEdit(this))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     // Hidden in sight only: a hidden widget cannot take the focus.

@@ -4,7 +4,9 @@
 
 using namespace std::chrono_literals;
 
-SXDelayButton::SXDelayButton(QWidget *parent) : SXAsynActionButton(parent) {}
+SXDelayButton::SXDelayButton(QWidget *parent)
+    : SXAsynActionButton(parent)
+{ }
 
 SXDelayButton::~SXDelayButton() = default;
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-SXGradientView::SXGradientView(QWidget *parent) : QWidget(parent) {}
+SXGradientView::SXGradientView(QWidget *parent)
+    : QWidget(parent)
+{ }
 
 void SXGradientView::setColors(const QList<QColor> &colors)
 {
@@ -38,7 +40,7 @@ void SXGradientView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QPointF size(width(), height());
     QLinearGradient gradient(QPointF(m_startPoint.x() * size.x(), m_startPoint.y() * size.y()),
-                             QPointF(m_endPoint.x() * size.x(), m_endPoint.y() * size.y()));
+        QPointF(m_endPoint.x() * size.x(), m_endPoint.y() * size.y()));
     const bool spread = m_locations.size() != m_colors.size();
     for (qsizetype i = 0; i < m_colors.size(); ++i) {
         const qreal at = spread ? (m_colors.size() == 1 ? 0.0 : qreal(i) / (m_colors.size() - 1))

@@ -30,6 +30,6 @@ protected:
 private:
     QList<QColor> m_colors;
     QList<qreal> m_locations;
-    QPointF m_startPoint{0.5, 0};
-    QPointF m_endPoint{0.5, 1};
+    QPointF m_startPoint {0.5, 0};
+    QPointF m_endPoint {0.5, 1};
 };

@@ -9,7 +9,8 @@ constexpr qreal kBorderWidth = 0.5;
 constexpr int kTitleFontSize = 13;
 } // namespace
 
-SXRoundedRectButton::SXRoundedRectButton(QWidget *parent) : SXAsynActionButton(parent)
+SXRoundedRectButton::SXRoundedRectButton(QWidget *parent)
+    : SXAsynActionButton(parent)
 {
     setBackgroundColors(QColor(0x20, 0xc8, 0xaf), QColor(0xee, 0xee, 0xee));
     setTitleColor(Qt::white, QColor(0x66, 0x66, 0x66));
@@ -28,8 +29,8 @@ void SXRoundedRectButton::paintEvent(QPaintEvent *)
     if (isDown())
         background = background.darker(110);
     QPainterPath shape;
-    const QRectF box = QRectF(rect()).adjusted(kBorderWidth / 2, kBorderWidth / 2,
-                                               -kBorderWidth / 2, -kBorderWidth / 2);
+    const QRectF box = QRectF(rect()).adjusted(
+        kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2);
     shape.addRoundedRect(box, kCornerRadius, kCornerRadius);
     painter.fillPath(shape, background);
     painter.setPen(QPen(QColor(0, 0, 0, qRound(0.14 * 255)), kBorderWidth));

@@ -83,7 +83,7 @@ public:
     QList<QByteArray> actions;
     QList<IndexPath> rows;
     void sxtableView(SXTableView *, SXTableViewCell *cell, const QByteArray &action,
-                     const QVariantList &) override
+        const QVariantList &) override
     {
         actions << action;
         rows << cell->indexPath();
@@ -137,8 +137,9 @@ private slots:
         SXUpdateCacheTime(QStringLiteral("QDInboxViewModel"));
         Clock::setManual(now);
         QCOMPARE(SXNeedRefresh(QStringLiteral("QDInboxViewModel"), 300s), stale);
-        QCOMPARE(AppDirs::settings()->value(QStringLiteral("SXUpdateTime_QDInboxViewModel")).toDouble(),
-                 (now.toMSecsSinceEpoch() - stampAgoMs) / 1000.0);
+        QCOMPARE(
+            AppDirs::settings()->value(QStringLiteral("SXUpdateTime_QDInboxViewModel")).toDouble(),
+            (now.toMSecsSinceEpoch() - stampAgoMs) / 1000.0);
     }
 
     void noStampOrNoKeyIsAlwaysStale()
@@ -273,8 +274,8 @@ private slots:
         // The kit's new cells: a 0.5-point line 8 points in from both sides.
         QCOMPARE(cell->bottomLineRect(), QRectF(8, 75 - 0.5, 375 - 16, 0.5));
         cell->tapReply();
-        QCOMPARE(actions.actions, QList<QByteArray>{"onReply"});
-        QCOMPARE(actions.rows, QList<IndexPath>{shown});
+        QCOMPARE(actions.actions, QList<QByteArray> {"onReply"});
+        QCOMPARE(actions.rows, QList<IndexPath> {shown});
 
         source.setObjs({});
         table.reloadData();
@@ -315,7 +316,8 @@ private slots:
 
         // Closing the first screen dismisses the whole stack.
         QPointer<NavigationController> guard(nav);
-        static_cast<SXButton *>(first->navigationItem()->leftBarButtonItem()->customView())->click();
+        static_cast<SXButton *>(first->navigationItem()->leftBarButtonItem()->customView())
+            ->click();
         QTRY_VERIFY(!root.presentedViewController());
     }
 
@@ -342,7 +344,7 @@ private slots:
         // Wheel down a while: the rows follow, cells are reused.
         for (int i = 0; i < 40; ++i) {
             QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(table->viewport(), &wheel);
         }
         Clock::advance(ScrollView::kWheelRestTime);
@@ -359,7 +361,7 @@ private slots:
         QCOMPARE(table->numberOfRows(0), 10'100);
         const int rowsOnScreen = 603 / 52 + 1;
         QVERIFY2(table->createdCellCount() <= rowsOnScreen + 4,
-                 qPrintable(QString::number(table->createdCellCount())));
+            qPrintable(QString::number(table->createdCellCount())));
 
         // Back to the top and pull: a refresh that rebuilds the list and writes the stamp.
         QTest::keyClick(table, Qt::Key_Home);
@@ -367,17 +369,17 @@ private slots:
         QVERIFY(gallery->needRefresh());
         QSignalSpy refreshed(gallery, &SXTableViewController::refreshFinished);
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(table->viewport(), &press);
         for (int y = 110; y <= 300; y += 10) {
             QMouseEvent move(QEvent::MouseMove, QPointF(100, y), QPointF(100, y), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
+                Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(table->viewport(), &move);
         }
         // Pictures land in the test's working folder (the build tree).
         QVERIFY(gallery->grab().save(QStringLiteral("kit-gallery-pull.png")));
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(100, 300), QPointF(100, 300),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(table->viewport(), &release);
         QVERIFY(gallery->refreshView()->isRefreshing());
         Clock::advance(KitGalleryViewModel::kLatency);

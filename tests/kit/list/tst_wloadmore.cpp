@@ -81,22 +81,22 @@ private slots:
         QTest::addColumn<QList<int>>("steps");
         QTest::addColumn<int>("loads");
         // Content 2,000, bounds 600, threshold 120: the end is near past offset 1,280.
-        QTest::newRow("far from the end") << 50 << QList<int>{100, 600, 1000, 1280} << 0;
-        QTest::newRow("past 1280 starts one load") << 50 << QList<int>{100, 1281} << 1;
+        QTest::newRow("far from the end") << 50 << QList<int> {100, 600, 1000, 1280} << 0;
+        QTest::newRow("past 1280 starts one load") << 50 << QList<int> {100, 1281} << 1;
         QTest::newRow("further down while loading")
-            << 50 << QList<int>{1000, 1281, 1300, 1390} << 1;
+            << 50 << QList<int> {1000, 1281, 1300, 1390} << 1;
         QTest::newRow("further down after the load")
-            << 50 << QList<int>{1281, kFinish, 1300, 1390} << 1;
+            << 50 << QList<int> {1281, kFinish, 1300, 1390} << 1;
         QTest::newRow("up then down after the load")
-            << 50 << QList<int>{1281, kFinish, 1250, 1300} << 2;
+            << 50 << QList<int> {1281, kFinish, 1250, 1300} << 2;
         QTest::newRow("up while loading, down after")
-            << 50 << QList<int>{1281, 1250, kFinish, 1300} << 2;
+            << 50 << QList<int> {1281, 1250, kFinish, 1300} << 2;
         QTest::newRow("back beyond the threshold clears the latch")
-            << 50 << QList<int>{1281, kFinish, 1285, 1000, 1010, 1290} << 2;
-        QTest::newRow("content grew") << 50 << QList<int>{1281, kFinish} << 1;
+            << 50 << QList<int> {1281, kFinish, 1285, 1000, 1010, 1290} << 2;
+        QTest::newRow("content grew") << 50 << QList<int> {1281, kFinish} << 1;
         QTest::newRow("content shorter than the screen")
-            << 10 << QList<int>{0, 100, 200, 300, 400} << 0;
-        QTest::newRow("content as tall as the screen") << 15 << QList<int>{0, 50, 100} << 0;
+            << 10 << QList<int> {0, 100, 200, 300, 400} << 0;
+        QTest::newRow("content as tall as the screen") << 15 << QList<int> {0, 50, 100} << 0;
     }
     void scrollSequences()
     {

@@ -22,8 +22,9 @@ private slots:
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QStringList>("titles"); // at start, then after each second
         QTest::newRow("3 s") << 3
-                             << QStringList{u"3\""_s, u"2\""_s, u"1\""_s, u"0\""_s, u"获取验证码"_s, u"获取验证码"_s};
-        QTest::newRow("0 s") << 0 << QStringList{u"0\""_s, u"获取验证码"_s, u"获取验证码"_s};
+                             << QStringList {u"3\""_s, u"2\""_s, u"1\""_s, u"0\""_s,
+                                    u"获取验证码"_s, u"获取验证码"_s};
+        QTest::newRow("0 s") << 0 << QStringList {u"0\""_s, u"获取验证码"_s, u"获取验证码"_s};
     }
     void countdownShowsEachSecondThenTheTitle()
     {
@@ -32,12 +33,13 @@ private slots:
         Clock::setManual(QDateTime::fromSecsSinceEpoch(0));
         SXDelayButton button;
         QList<bool> completions;
-        button.setDelay(seconds, QStringLiteral("获取验证码"), [&](bool ranOut) { completions << ranOut; });
+        button.setDelay(
+            seconds, QStringLiteral("获取验证码"), [&](bool ranOut) { completions << ranOut; });
         QVERIFY(button.isDelaying());
         for (int i = 0; i < titles.size(); ++i) {
             QCOMPARE(button.text(), titles[i]);
             // The completion comes one second after the 0 is shown: n + 1 seconds after start.
-            QCOMPARE(completions, i >= seconds + 1 ? QList<bool>{true} : QList<bool>{});
+            QCOMPARE(completions, i >= seconds + 1 ? QList<bool> {true} : QList<bool> {});
             Clock::advance(1s);
         }
         QVERIFY(!button.isDelaying());
@@ -48,15 +50,16 @@ private slots:
         Clock::setManual(QDateTime::fromSecsSinceEpoch(0));
         SXDelayButton button;
         QList<bool> completions;
-        button.setDelay(60, QStringLiteral("重新发送"), [&](bool ranOut) { completions << ranOut; });
+        button.setDelay(
+            60, QStringLiteral("重新发送"), [&](bool ranOut) { completions << ranOut; });
         Clock::advance(2s);
         QCOMPARE(button.text(), QStringLiteral("58\""));
         button.stopSetDelayTitle();
         QCOMPARE(button.text(), QStringLiteral("重新发送"));
-        QCOMPARE(completions, QList<bool>{false});
+        QCOMPARE(completions, QList<bool> {false});
         Clock::advance(5s);
         QCOMPARE(button.text(), QStringLiteral("重新发送"));
-        QCOMPARE(completions, QList<bool>{false});
+        QCOMPARE(completions, QList<bool> {false});
     }
 
     void disablingEndsTheSpinner()

@@ -10,7 +10,9 @@ void registerKitGallery()
     ScreenRegistry::registerScreen<KitGalleryViewController>(QStringLiteral("kit-gallery"));
 }
 
-KitGalleryViewModel::KitGalleryViewModel(QObject *parent) : SXViewModel(parent) {}
+KitGalleryViewModel::KitGalleryViewModel(QObject *parent)
+    : SXViewModel(parent)
+{ }
 
 ATCModelList KitGalleryViewModel::makeRows(int from, int count) const
 {
@@ -20,7 +22,8 @@ ATCModelList KitGalleryViewModel::makeRows(int from, int count) const
         auto row = QSharedPointer<KitGallerySample>::create();
         row->index = i;
         row->title = QStringLiteral("第 %1 行").arg(i + 1);
-        row->detail = QStringLiteral("刷新 %1 次 · 高度 %2").arg(m_refreshes).arg(i % 3 == 0 ? 64 : 52);
+        row->detail
+            = QStringLiteral("刷新 %1 次 · 高度 %2").arg(m_refreshes).arg(i % 3 == 0 ? 64 : 52);
         rows.append(row);
     }
     return rows;

@@ -29,7 +29,7 @@ public:
     static constexpr int kFirstPageRows = 10'000;
     static constexpr int kPageRows = 100;
     static constexpr int kMorePages = 5;
-    static constexpr std::chrono::milliseconds kLatency{600}; // what a server reply might take
+    static constexpr std::chrono::milliseconds kLatency {600}; // what a server reply might take
 
     explicit KitGalleryViewModel(QObject *parent = nullptr);
 

@@ -11,7 +11,9 @@ constexpr int kTurnMs = 1000;
 } // namespace
 
 ActivityIndicatorView::ActivityIndicatorView(Style style, QWidget *parent)
-    : QWidget(parent), m_style(style), m_spin(new QVariantAnimation(this))
+    : QWidget(parent)
+    , m_style(style)
+    , m_spin(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spin->setStartValue(0);

@@ -10,9 +10,9 @@ QSizeF CollectionViewDelegate::sizeForItem(CollectionView *view, const IndexPath
 }
 
 CollectionView::CollectionView(const CollectionFlowLayout &layout, QWidget *parent)
-    : ScrollView(parent), m_layout(layout)
-{
-}
+    : ScrollView(parent)
+    , m_layout(layout)
+{ }
 
 CollectionView::~CollectionView()
 {
@@ -89,16 +89,17 @@ void CollectionView::rebuildMetrics()
         m_sectionFirstItem.push_back(item);
         m_sectionItemCount.push_back(count);
         y += m_layout.sectionInset.top();
-        Line line{y, 0, item, item};
+        Line line {y, 0, item, item};
         qreal x = left;
         for (int i = 0; i < count; ++i, ++item) {
-            const QSizeF size = m_delegate ? m_delegate->sizeForItem(this, {s, i}) : m_layout.itemSize;
+            const QSizeF size
+                = m_delegate ? m_delegate->sizeForItem(this, {s, i}) : m_layout.itemSize;
             // A new line when this item does not fit after the previous one (a line always
             // takes at least one item, however wide).
             if (line.endItem > line.firstItem && x + size.width() > right) {
                 m_lines.push_back(line);
                 y = line.top + line.height + m_layout.minimumLineSpacing;
-                line = Line{y, 0, item, item};
+                line = Line {y, 0, item, item};
                 x = left;
             }
             m_itemFrames.emplace_back(x, y, size.width(), size.height());
@@ -146,8 +147,8 @@ QRectF CollectionView::rectForItem(const IndexPath &path) const
 std::optional<IndexPath> CollectionView::indexPathForItemAt(QPoint viewportPos) const
 {
     const QPointF p = QPointF(viewportPos) + contentOffset();
-    auto it = std::upper_bound(m_lines.begin(), m_lines.end(), p.y(),
-                               [](qreal y, const Line &l) { return y < l.top; });
+    auto it = std::upper_bound(
+        m_lines.begin(), m_lines.end(), p.y(), [](qreal y, const Line &l) { return y < l.top; });
     if (it == m_lines.begin())
         return std::nullopt;
     --it;
@@ -242,9 +243,9 @@ void CollectionView::layoutContent()
     const qreal bottom = top + boundsHeight();
     // Lines that reach into [top, bottom).
     auto firstLine = std::upper_bound(m_lines.begin(), m_lines.end(), top,
-                                      [](qreal y, const Line &l) { return y < l.top + l.height; });
-    auto endLine = std::lower_bound(m_lines.begin(), m_lines.end(), bottom,
-                                    [](const Line &l, qreal y) { return l.top < y; });
+        [](qreal y, const Line &l) { return y < l.top + l.height; });
+    auto endLine = std::lower_bound(
+        m_lines.begin(), m_lines.end(), bottom, [](const Line &l, qreal y) { return l.top < y; });
     const int first = firstLine == m_lines.end() ? 0 : firstLine->firstItem;
     const int end = firstLine >= endLine ? first : (endLine - 1)->endItem;
     auto onScreen = [&](int item) {

@@ -38,13 +38,13 @@ public:
     virtual ~CollectionViewDelegate() = default;
     // Default: the layout's item size.
     virtual QSizeF sizeForItem(CollectionView *view, const IndexPath &path);
-    virtual void didSelectItem(CollectionView *, const IndexPath &) {}
+    virtual void didSelectItem(CollectionView *, const IndexPath &) { }
 };
 
 // Flow layout: items left to right in lines, a line as tall as its tallest item.
 struct CollectionFlowLayout
 {
-    QSizeF itemSize{50, 50};
+    QSizeF itemSize {50, 50};
     qreal minimumLineSpacing = 10;
     qreal minimumInteritemSpacing = 10;
     QMarginsF sectionInset;
@@ -112,7 +112,7 @@ private:
     std::vector<int> m_sectionFirstItem;
     std::vector<int> m_sectionItemCount;
     std::vector<QRectF> m_itemFrames; // global item -> content rect
-    std::vector<Line> m_lines;        // in content order
+    std::vector<Line> m_lines; // in content order
     int m_layoutWidth = -1;
     bool m_needsRebuild = true;
 

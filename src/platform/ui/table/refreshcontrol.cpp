@@ -15,7 +15,8 @@ constexpr int kSpinMs = 900;
 constexpr qreal kDropRadius = 14;
 } // namespace
 
-RefreshControl::RefreshControl(ScrollView *scrollView) : m_scrollView(scrollView)
+RefreshControl::RefreshControl(ScrollView *scrollView)
+    : m_scrollView(scrollView)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_topInset = scrollView->contentInset().top();
@@ -24,7 +25,7 @@ RefreshControl::RefreshControl(ScrollView *scrollView) : m_scrollView(scrollView
     m_insetAnimation->setDuration(kInsetAnimationMs);
     m_insetAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_insetAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setInsetTop(value.toReal()); });
+        [this](const QVariant &value) { setInsetTop(value.toReal()); });
 
     m_spinner = new QVariantAnimation(this);
     m_spinner->setStartValue(0.0);
@@ -38,7 +39,8 @@ RefreshControl::RefreshControl(ScrollView *scrollView) : m_scrollView(scrollView
         m_maxPullThisDrag = 0;
         m_vanished = false;
     });
-    connect(scrollView, &ScrollView::didEndDragging, this, &RefreshControl::scrollViewDidEndDragging);
+    connect(
+        scrollView, &ScrollView::didEndDragging, this, &RefreshControl::scrollViewDidEndDragging);
     connect(scrollView, &ScrollView::contentSizeChanged, this, &RefreshControl::relayout);
     scrollView->addContentView(this, QRectF(0, 0, scrollView->viewport()->width(), 0));
     relayout();
@@ -161,10 +163,10 @@ void RefreshControl::paintEvent(QPaintEvent *)
     drop.arcTo(QRectF(head.x() - headR, head.y() - headR, 2 * headR, 2 * headR), 180, -180);
     const qreal midY = (head.y() + tail.y()) / 2;
     drop.cubicTo(QPointF(head.x() + headR, midY), QPointF(tail.x() + tailR, midY),
-                 QPointF(tail.x() + tailR, tail.y()));
+        QPointF(tail.x() + tailR, tail.y()));
     drop.arcTo(QRectF(tail.x() - tailR, tail.y() - tailR, 2 * tailR, 2 * tailR), 0, -180);
     drop.cubicTo(QPointF(tail.x() - tailR, midY), QPointF(head.x() - headR, midY),
-                 QPointF(head.x() - headR, head.y()));
+        QPointF(head.x() - headR, head.y()));
     drop.closeSubpath();
 
     if (m_shadowBlur > 0) {

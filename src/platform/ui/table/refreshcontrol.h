@@ -16,7 +16,7 @@ class RefreshControl final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RefreshControl)
 public:
-    static constexpr qreal kHeight = 50;         // open while refreshing
+    static constexpr qreal kHeight = 50; // open while refreshing
     static constexpr qreal kTriggerDistance = 60; // pull past the top that starts a refresh
 
     // Places itself in `scrollView` above its content and follows its scrolling.
@@ -36,11 +36,31 @@ public:
     void setVanishesWhenGoingBack(bool vanish) { m_vanishWhenGoingBack = vanish; }
 
     // The drop's look.
-    void setBodyColor(const QColor &color) { m_bodyColor = color; update(); }
-    void setSkinColor(const QColor &color) { m_skinColor = color; update(); }
-    void setLineWidth(qreal width) { m_lineWidth = width; update(); }
-    void setShadowBlur(qreal blur) { m_shadowBlur = blur; update(); }
-    void setShadowColor(const QColor &color) { m_shadowColor = color; update(); }
+    void setBodyColor(const QColor &color)
+    {
+        m_bodyColor = color;
+        update();
+    }
+    void setSkinColor(const QColor &color)
+    {
+        m_skinColor = color;
+        update();
+    }
+    void setLineWidth(qreal width)
+    {
+        m_lineWidth = width;
+        update();
+    }
+    void setShadowBlur(qreal blur)
+    {
+        m_shadowBlur = blur;
+        update();
+    }
+    void setShadowColor(const QColor &color)
+    {
+        m_shadowColor = color;
+        update();
+    }
 
     // How far the content is pulled below its resting top now (0 when not pulled).
     qreal pullDistance() const;

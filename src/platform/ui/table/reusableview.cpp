@@ -3,7 +3,8 @@
 #include <QPainter>
 
 ReusableView::ReusableView(const QString &reuseIdentifier, QWidget *parent)
-    : QWidget(parent), m_reuseIdentifier(reuseIdentifier)
+    : QWidget(parent)
+    , m_reuseIdentifier(reuseIdentifier)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

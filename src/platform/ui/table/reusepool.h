@@ -8,8 +8,7 @@
 
 // Queues of off-screen cells by reuse identifier. Cells stay children of the view's viewport
 // while queued (hidden); the pool also notices cells that are deleted while queued.
-template<typename Cell>
-class ReusePool
+template<typename Cell> class ReusePool
 {
 public:
     void enqueue(Cell *cell) { m_queues[cell->reuseIdentifier()].append(cell); }

@@ -13,14 +13,15 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kWheelNotchPoints = 60;  // one wheel notch moves three 20-point lines
+constexpr qreal kWheelNotchPoints = 60; // one wheel notch moves three 20-point lines
 constexpr qreal kKeyStepPoints = 40;
 constexpr qreal kRubberBandFactor = 0.5; // past an end the content follows at half speed
 constexpr int kSpringBackMs = 250;
 constexpr int kAnimatedScrollMs = 300;
 } // namespace
 
-ScrollView::ScrollView(QWidget *parent) : QAbstractScrollArea(parent)
+ScrollView::ScrollView(QWidget *parent)
+    : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -31,9 +32,8 @@ ScrollView::ScrollView(QWidget *parent) : QAbstractScrollArea(parent)
 
     m_animation = new QVariantAnimation(this);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        applyOffset(QPointF(m_offset.x(), value.toReal()));
-    });
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { applyOffset(QPointF(m_offset.x(), value.toReal())); });
 }
 
 ScrollView::~ScrollView()
@@ -164,7 +164,7 @@ void ScrollView::addContentView(QWidget *view, const QRectF &contentRect)
     if (!m_contentViews.contains(view)) {
         view->setParent(viewport());
         connect(view, &QObject::destroyed, this,
-                [this](QObject *gone) { m_contentViews.remove(static_cast<QWidget *>(gone)); });
+            [this](QObject *gone) { m_contentViews.remove(static_cast<QWidget *>(gone)); });
     }
     m_contentViews.insert(view, contentRect);
     view->setGeometry(QRectF(viewportPoint(contentRect.topLeft()), contentRect.size()).toRect());
@@ -257,7 +257,8 @@ bool ScrollView::viewportEvent(QEvent *event)
         if (!m_pressed)
             break;
         const QPoint pos = e->position().toPoint();
-        if (!m_dragging && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        if (!m_dragging
+            && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
             m_dragging = true;
             handlePressCancelled();
             emit willBeginDragging();
@@ -344,14 +345,28 @@ void ScrollView::keyPressEvent(QKeyEvent *event)
 {
     qreal y = m_offset.y();
     switch (event->key()) {
-    case Qt::Key_Up: y -= kKeyStepPoints; break;
-    case Qt::Key_Down: y += kKeyStepPoints; break;
-    case Qt::Key_PageUp: y -= boundsHeight(); break;
+    case Qt::Key_Up:
+        y -= kKeyStepPoints;
+        break;
+    case Qt::Key_Down:
+        y += kKeyStepPoints;
+        break;
+    case Qt::Key_PageUp:
+        y -= boundsHeight();
+        break;
     case Qt::Key_PageDown:
-    case Qt::Key_Space: y += boundsHeight(); break;
-    case Qt::Key_Home: y = minOffsetY(); break;
-    case Qt::Key_End: y = maxOffsetY(); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_Space:
+        y += boundsHeight();
+        break;
+    case Qt::Key_Home:
+        y = minOffsetY();
+        break;
+    case Qt::Key_End:
+        y = maxOffsetY();
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     event->accept();
     m_animation->stop();

@@ -53,7 +53,7 @@ public:
     QPointF viewportPoint(QPointF contentPoint) const { return contentPoint - m_offset; }
 
     // How long the wheel must rest before its gesture counts as ended.
-    static constexpr std::chrono::milliseconds kWheelRestTime{150};
+    static constexpr std::chrono::milliseconds kWheelRestTime {150};
 
 signals:
     void didScroll();
@@ -66,11 +66,11 @@ signals:
 protected:
     void setContentSize(const QSizeF &size);
     // Lays the visible content out for the current offset and viewport size.
-    virtual void layoutContent() {}
+    virtual void layoutContent() { }
     // A press and release without a drag, in viewport coordinates.
-    virtual void handleTap(QPoint) {}
-    virtual void handlePress(QPoint) {}
-    virtual void handlePressCancelled() {}
+    virtual void handleTap(QPoint) { }
+    virtual void handlePress(QPoint) { }
+    virtual void handlePressCancelled() { }
 
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

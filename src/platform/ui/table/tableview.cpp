@@ -27,10 +27,13 @@ qreal TableViewDelegate::heightForFooter(TableView *, int)
     return TableView::kAutomaticDimension;
 }
 
-TableView::TableView(Style style, QWidget *parent) : ScrollView(parent), m_style(style)
+TableView::TableView(Style style, QWidget *parent)
+    : ScrollView(parent)
+    , m_style(style)
 {
     QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Window, style == Style::Grouped ? kGroupedBackground : QColor(Qt::white));
+    pal.setColor(
+        QPalette::Window, style == Style::Grouped ? kGroupedBackground : QColor(Qt::white));
     viewport()->setPalette(pal);
 }
 
@@ -172,7 +175,7 @@ int TableView::sectionOfGlobalRow(int row) const
 {
     // Last section whose first row is <= row, skipping empty sections.
     auto it = std::upper_bound(m_sections.begin(), m_sections.end(), row,
-                               [](int r, const Section &s) { return r < s.firstRow; });
+        [](int r, const Section &s) { return r < s.firstRow; });
     while (it != m_sections.begin()) {
         --it;
         if (row < it->firstRow + it->rowCount)
@@ -269,9 +272,15 @@ void TableView::scrollToRow(const IndexPath &path, ScrollPosition position, bool
     const qreal visibleHeight = boundsHeight() - contentInset().top() - contentInset().bottom();
     qreal y = contentOffset().y();
     switch (position) {
-    case ScrollPosition::Top: y = r.top() - contentInset().top(); break;
-    case ScrollPosition::Middle: y = r.center().y() - contentInset().top() - visibleHeight / 2; break;
-    case ScrollPosition::Bottom: y = r.bottom() - contentInset().top() - visibleHeight; break;
+    case ScrollPosition::Top:
+        y = r.top() - contentInset().top();
+        break;
+    case ScrollPosition::Middle:
+        y = r.center().y() - contentInset().top() - visibleHeight / 2;
+        break;
+    case ScrollPosition::Bottom:
+        y = r.bottom() - contentInset().top() - visibleHeight;
+        break;
     case ScrollPosition::None:
         if (r.top() < visibleTop)
             y = r.top() - contentInset().top();
@@ -367,10 +376,11 @@ void TableView::layoutRows(qreal top, qreal bottom)
     // `bottom`. Zero-height rows are skipped.
     int first = int(std::upper_bound(m_rowTops.begin(), m_rowTops.end(), top) - m_rowTops.begin());
     first = std::max(0, first - 1);
-    int last = int(std::lower_bound(m_rowTops.begin(), m_rowTops.end(), bottom) - m_rowTops.begin());
+    int last
+        = int(std::lower_bound(m_rowTops.begin(), m_rowTops.end(), bottom) - m_rowTops.begin());
     auto onScreen = [&](int row) {
         return row >= first && row < last && m_rowHeights[size_t(row)] > 0
-               && m_rowTops[size_t(row)] + m_rowHeights[size_t(row)] > top;
+            && m_rowTops[size_t(row)] + m_rowHeights[size_t(row)] > top;
     };
 
     // Recycle first, then fill: a scroll step then needs no more cells than fit on screen.
@@ -433,7 +443,8 @@ QWidget *TableView::supplementaryView(int s, bool header)
     if (!asked) {
         asked = true;
         if (m_delegate)
-            custom = header ? m_delegate->viewForHeader(this, s) : m_delegate->viewForFooter(this, s);
+            custom
+                = header ? m_delegate->viewForHeader(this, s) : m_delegate->viewForFooter(this, s);
         if (custom)
             custom->setParent(viewport());
     }
@@ -442,8 +453,8 @@ QWidget *TableView::supplementaryView(int s, bool header)
     const QString &title = header ? section.headerTitle : section.footerTitle;
     if (title.isEmpty() && m_style == Style::Plain)
         return nullptr;
-    TableViewHeaderFooterView *view = m_titleViewPool.isEmpty() ? nullptr
-                                                                : m_titleViewPool.takeLast();
+    TableViewHeaderFooterView *view
+        = m_titleViewPool.isEmpty() ? nullptr : m_titleViewPool.takeLast();
     if (!view)
         view = new TableViewHeaderFooterView(viewport());
     view->setText(title);
@@ -456,7 +467,7 @@ void TableView::layoutSupplementary(qreal top, qreal bottom)
 {
     // Sections that reach into the visible band.
     auto firstIt = std::upper_bound(m_sections.begin(), m_sections.end(), top,
-                                    [](qreal y, const Section &s) { return y < s.bottom; });
+        [](qreal y, const Section &s) { return y < s.bottom; });
     const int first = int(firstIt - m_sections.begin());
     std::map<int, QWidget *> shown;
     const int width = viewport()->width();

@@ -42,8 +42,8 @@ public:
     // A custom header or footer; the table takes it and keeps it until the next reload.
     virtual QWidget *viewForHeader(TableView *, int) { return nullptr; }
     virtual QWidget *viewForFooter(TableView *, int) { return nullptr; }
-    virtual void willDisplayCell(TableView *, TableViewCell *, const IndexPath &) {}
-    virtual void didSelectRow(TableView *, const IndexPath &) {}
+    virtual void willDisplayCell(TableView *, TableViewCell *, const IndexPath &) { }
+    virtual void didSelectRow(TableView *, const IndexPath &) { }
 };
 
 // A list of sections of rows that makes widgets only for the rows on screen and recycles them
@@ -80,7 +80,7 @@ public:
 
     int numberOfSections() const;
     int numberOfRows(int section) const;
-    QRectF rectForRow(const IndexPath &path) const;         // content coordinates
+    QRectF rectForRow(const IndexPath &path) const; // content coordinates
     std::optional<IndexPath> indexPathForRowAt(QPoint viewportPos) const;
     TableViewCell *cellForRow(const IndexPath &path) const; // only while on screen
     std::optional<IndexPath> indexPathForCell(const TableViewCell *cell) const;
@@ -144,7 +144,7 @@ private:
     bool m_allowsSelection = true;
 
     std::vector<Section> m_sections;
-    std::vector<qreal> m_rowTops;    // global row -> content y of its top
+    std::vector<qreal> m_rowTops; // global row -> content y of its top
     std::vector<qreal> m_rowHeights; // global row -> height
     int m_layoutWidth = -1;
     bool m_needsRebuild = true;

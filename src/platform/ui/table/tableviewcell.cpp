@@ -12,9 +12,9 @@ const QColor kHeaderBackground(0xef, 0xef, 0xf4);
 } // namespace
 
 TableViewCell::TableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent)
-    : ReusableView(reuseIdentifier, parent), m_style(style)
-{
-}
+    : ReusableView(reuseIdentifier, parent)
+    , m_style(style)
+{ }
 
 void TableViewCell::setText(const QString &text)
 {
@@ -55,8 +55,8 @@ void TableViewCell::paintContent(QPainter &painter)
 {
     int x = kMargin;
     if (!m_image.isNull()) {
-        const QSize size = m_image.deviceIndependentSize().toSize().boundedTo(
-            QSize(height() - 8, height() - 8));
+        const QSize size
+            = m_image.deviceIndependentSize().toSize().boundedTo(QSize(height() - 8, height() - 8));
         painter.drawPixmap(QRect(QPoint(x, (height() - size.height()) / 2), size), m_image);
         x += size.width() + kImageGap;
     }
@@ -70,7 +70,7 @@ void TableViewCell::paintContent(QPainter &painter)
         painter.setFont(title);
         painter.setPen(kTextColor);
         painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
+            painter.fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
         return;
     }
     QFont detail = font();
@@ -79,13 +79,13 @@ void TableViewCell::paintContent(QPainter &painter)
     painter.setFont(title);
     painter.setPen(kTextColor);
     painter.drawText(QRect(area.left(), area.top(), area.width(), mid - area.top() + 1),
-                     Qt::AlignLeft | Qt::AlignBottom,
-                     painter.fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
+        Qt::AlignLeft | Qt::AlignBottom,
+        painter.fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
     painter.setFont(detail);
     painter.setPen(kDetailColor);
     painter.drawText(QRect(area.left(), mid + 3, area.width(), area.bottom() - mid),
-                     Qt::AlignLeft | Qt::AlignTop,
-                     painter.fontMetrics().elidedText(m_detailText, Qt::ElideRight, area.width()));
+        Qt::AlignLeft | Qt::AlignTop,
+        painter.fontMetrics().elidedText(m_detailText, Qt::ElideRight, area.width()));
 }
 
 TableViewHeaderFooterView::TableViewHeaderFooterView(QWidget *parent)
@@ -112,6 +112,6 @@ void TableViewHeaderFooterView::paintEvent(QPaintEvent *)
     f.setPixelSize(13);
     painter.setFont(f);
     painter.setPen(kHeaderTextColor);
-    painter.drawText(rect().adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_text);
+    painter.drawText(
+        rect().adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }

@@ -16,7 +16,7 @@ namespace {
 class Rows final : public TableViewDataSource, public TableViewDelegate
 {
 public:
-    QList<int> counts{10'000};
+    QList<int> counts {10'000};
     QStringList headers;
     std::function<qreal(IndexPath)> height;
     int asked = 0;
@@ -43,15 +43,15 @@ void wheel(QWidget *viewport, int notches, Qt::ScrollPhase phase = Qt::NoScrollP
 {
     const QPointF pos(100, 100);
     QWheelEvent event(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, Qt::NoModifier, phase, false);
+        Qt::NoButton, Qt::NoModifier, phase, false);
     QApplication::sendEvent(viewport, &event);
 }
 
 void mouse(QWidget *viewport, QEvent::Type type, QPoint pos)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                                                        : Qt::LeftButton;
+    const Qt::MouseButtons buttons
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(viewport, &event);
 }
@@ -103,7 +103,7 @@ private slots:
             QTest::keyClick(&table, Qt::Key_PageDown);
         QCOMPARE(table.contentOffset().y(), 10'000 * 44.0 - 667);
         QVERIFY2(table.createdCellCount() <= onScreen,
-                 qPrintable(QString::number(table.createdCellCount())));
+            qPrintable(QString::number(table.createdCellCount())));
         QCOMPARE(visibleTexts(table).last(), QStringLiteral("0.9999"));
         QCOMPARE(table.queuedCellCount() + table.visibleCells().size(), table.createdCellCount());
 
@@ -134,7 +134,7 @@ private slots:
         rows.counts = {20, 20};
         rows.headers = {QStringLiteral("甲"), QStringLiteral("乙")};
         rows.height = [](IndexPath) { return 30.0; };
-        TableView table{TableView::Style(style)};
+        TableView table {TableView::Style(style)};
         table.setDataSource(&rows);
         table.setDelegate(&rows);
         table.resize(375, 300);
@@ -150,9 +150,9 @@ private slots:
             if (h->isVisible() && h->y() == 0)
                 shown << h->text();
         if (offset > 0)
-            QCOMPARE(shown, QStringList{QStringLiteral("乙")});
+            QCOMPARE(shown, QStringList {QStringLiteral("乙")});
         else
-            QCOMPARE(shown, QStringList{QStringLiteral("甲")});
+            QCOMPARE(shown, QStringList {QStringLiteral("甲")});
     }
 
     void clickSelectsTheRowUnderThePointer()
@@ -169,7 +169,7 @@ private slots:
         QSignalSpy selected(&table, &TableView::didSelectRow);
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(50, 64 + 44 * 3 + 10));
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(selected.first().first().value<IndexPath>(), (IndexPath{0, 3}));
+        QCOMPARE(selected.first().first().value<IndexPath>(), (IndexPath {0, 3}));
         QVERIFY(table.cellForRow({0, 3})->isSelected());
         // A drag is no click.
         drag(table.viewport(), QPoint(50, 400), QPoint(50, 300));
