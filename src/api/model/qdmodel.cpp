@@ -1,5 +1,6 @@
 #include "api/model/qdmodel.h"
 
+#include "kit/categories/stringurl.h"
 #include "kit/model/modelconvert.h"
 
 #include <QUrl>
@@ -10,15 +11,12 @@ using namespace zt::model;
 
 namespace {
 
-// A joined address is taken only when it is a URL as it stands: no spaces, nothing outside
-// printable ASCII (Qt would quietly accept or re-encode those).
+// A joined address: what may not stand in a URL (spaces, Chinese file names) is percent-encoded
+// in UTF-8, as for every other URL field, so a resource path the server sends unencoded still
+// gives its picture. Existing escapes and the URL's delimiters stay as they are.
 QUrl strictUrl(const QString &text)
 {
-    for (QChar c : text) {
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
-            return {};
-    }
-    QUrl url(text, QUrl::StrictMode);
+    QUrl url(urlEncodedString(text), QUrl::StrictMode);
     return url.isValid() ? url : QUrl();
 }
 
