@@ -1,0 +1,38 @@
+#include "api/model/board.h"
+
+#include "api/hooks.h"
+#include "api/model/xuser.h"
+#include "api/serverroots.h"
+
+namespace {
+constexpr qint64 kTopicLikeType = 0;
+constexpr qint64 kMarkType = 0;
+} // namespace
+
+QString QDTopic::urlPrefix() const
+{
+    return ServerRoots::resourceServer();
+}
+
+bool QDTopic::isLike() const
+{
+    return ApiHooks::callIsLike(kTopicLikeType, id);
+}
+
+bool QDTopic::isFollow() const
+{
+    return ApiHooks::callIsMark(kMarkType, id);
+}
+
+QColor QDTopic::levelColor() const
+{
+    // The account's level table is the one source of these colours.
+    XUser writer;
+    writer.level = author ? author->level : 0;
+    return writer.levelColor();
+}
+
+QString QDPost::urlPrefix() const
+{
+    return ServerRoots::resourceServer();
+}
