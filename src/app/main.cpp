@@ -1,10 +1,14 @@
-// The 知途 application: parses the command line, points every store at its data folder, shows
+// The 知途 application: reads the command line, points every store at its data folder, shows
 // the phone-sized window and, with --screenshot, saves a picture of it and quits.
+#include "appoptions.h"
 #include "buildinfo.h"
-#include "platform/core/appdirs.h"
+#include "kit/list/gallery/kitgallery.h"
+#include "platform/ui/navigationcontroller.h"
+#include "platform/ui/phonewindow.h"
+#include "platform/ui/screenregistry.h"
+#include "platform/ui/viewcontroller.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,16 +16,34 @@
 #include <cstdio>
 
 namespace {
-constexpr int kPhoneWidth = 375;
-constexpr int kPhoneHeight = 667;
 
-bool saveScreenshot(QWidget *window, const QString &path)
+// Shown until the home screen exists: the app's name and build.
+class StartViewController final : public ViewController
 {
-    const bool ok = window->grab().save(path, "PNG");
-    std::printf("%s %s\n", ok ? "screenshot:" : "could not save screenshot:", qPrintable(path));
-    std::fflush(stdout);
-    return ok;
-}
+public:
+    StartViewController() { setTitle(QStringLiteral("知途")); }
+
+protected:
+    void viewDidLoad() override
+    {
+        auto *layout = new QVBoxLayout(view());
+        auto *name = new QLabel(QStringLiteral("知途"), view());
+        name->setAlignment(Qt::AlignCenter);
+        QFont big = name->font();
+        big.setPointSize(32);
+        name->setFont(big);
+        auto *build = new QLabel(QStringLiteral("版本 %1 (%2)")
+                                     .arg(QString::fromLatin1(zhitu::buildinfo::kVersion),
+                                          QString::fromLatin1(zhitu::buildinfo::kBuildNumber)),
+                                 view());
+        build->setAlignment(Qt::AlignCenter);
+        layout->addStretch();
+        layout->addWidget(name);
+        layout->addWidget(build);
+        layout->addStretch();
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -31,48 +53,34 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("知途"));
     QApplication::setApplicationVersion(QString::fromLatin1(zhitu::buildinfo::kVersion));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("知途 — online professional training"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("Keep settings, caches and downloads under DIR."),
-                                     QStringLiteral("DIR"));
-    const QCommandLineOption screenshot(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Save a PNG of the window once the first screen has loaded, then quit."),
-        QStringLiteral("FILE"));
-    parser.addOption(dataDir);
-    parser.addOption(screenshot);
-    parser.process(app);
+    const AppOptions options = parseAppOptions(QApplication::arguments());
+    registerKitGallery();
 
-    if (parser.isSet(dataDir))
-        AppDirs::setRoot(parser.value(dataDir));
+    ViewController *first = nullptr;
+    if (!options.screen.isEmpty()) {
+        first = ScreenRegistry::instantiate(options.screen);
+        if (!first) {
+            std::fprintf(stderr, "unknown screen: %s\n", qPrintable(options.screen));
+            return 2;
+        }
+    } else {
+        first = new StartViewController;
+    }
 
-    QWidget window;
+    PhoneWindow window;
     window.setWindowTitle(QStringLiteral("知途"));
-    window.setFixedSize(kPhoneWidth, kPhoneHeight);
-    auto *layout = new QVBoxLayout(&window);
-    auto *name = new QLabel(QStringLiteral("知途"), &window);
-    name->setAlignment(Qt::AlignCenter);
-    QFont big = name->font();
-    big.setPointSize(32);
-    name->setFont(big);
-    auto *build = new QLabel(QStringLiteral("版本 %1 (%2)")
-                                 .arg(QString::fromLatin1(zhitu::buildinfo::kVersion),
-                                      QString::fromLatin1(zhitu::buildinfo::kBuildNumber)),
-                             &window);
-    build->setAlignment(Qt::AlignCenter);
-    layout->addStretch();
-    layout->addWidget(name);
-    layout->addWidget(build);
-    layout->addStretch();
-    window.show();
+    window.setRootViewController(new NavigationController(first));
+    window.makeKeyAndVisible();
 
-    if (parser.isSet(screenshot)) {
-        const QString path = parser.value(screenshot);
-        QTimer::singleShot(0, &window, [&window, path] {
-            QApplication::exit(saveScreenshot(&window, path) ? 0 : 1);
+    if (!options.screenshot.isEmpty()) {
+        const QString path = options.screenshot;
+        // Let the first screen load and lay out before taking the picture.
+        QTimer::singleShot(1000, &window, [&window, path] {
+            const bool ok = window.grabScreenshot(path);
+            std::printf("%s %s\n", ok ? "screenshot:" : "could not save screenshot:",
+                        qPrintable(path));
+            std::fflush(stdout);
+            QApplication::exit(ok ? 0 : 1);
         });
     }
     return app.exec();

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "kit/list/sxcellobj.h"
+#include "kit/list/sxtableview.h"
 #include "kit/list/weakdelegate.h"
 #include "platform/ui/table/tableview.h"
 
 #include <QObject>
 #include <QPointer>
 
-class SXTableView;
 
 // Receives the actions that the cells of a data source report.
 class SXTableViewDataSourceDelegate

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+
+// The command line of the zhitu binary.
+struct AppOptions
+{
+    QString dataDir;
+    QString screenshot;
+    QString screen; // a registered screen identifier to open instead of the start screen
+};
+
+// Parses the command line (exits for --help and --version). The server options are written to
+// the user defaults ("servers/main", "servers/old", "servers/resource", "servers/resource2",
+// "servers/site") after the data folder is set, so every client reads them from one place.
+AppOptions parseAppOptions(const QStringList &arguments);
