@@ -1,0 +1,87 @@
+#include "chat/communication/chatidentitystore.h"
+
+#include "platform/core/appdirs.h"
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcChatStore, "zhitu.chat.store", QtInfoMsg)
+
+namespace {
+
+QCborMap readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcChatStore, "cannot read the chat identity store");
+        return {};
+    }
+    const QCborValue root = QCborValue::fromCbor(file.readAll());
+    if (!root.isMap()) {
+        qCWarning(lcChatStore, "the chat identity store is damaged; reading it as empty");
+        return {};
+    }
+    return root.toMap();
+}
+
+bool writeAll(const QString &path, const QCborMap &map)
+{
+    QSaveFile file(path);
+    // Owner-only before the first byte goes in; the rename keeps the mode.
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qCWarning(lcChatStore, "cannot write the chat identity store");
+        return false;
+    }
+    file.write(map.toCborValue().toCbor());
+    if (!file.commit()) {
+        qCWarning(lcChatStore, "cannot write the chat identity store");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ChatIdentityStore ChatIdentityStore::shared()
+{
+    return ChatIdentityStore(AppDirs::documentDir() + u'/' + fileName());
+}
+
+ChatIdentityStore::ChatIdentityStore(const QString &filePath)
+    : m_filePath(filePath)
+{ }
+
+QString ChatIdentityStore::fileName()
+{
+    return QStringLiteral("ChatIdentity.cbor");
+}
+
+std::optional<QByteArray> ChatIdentityStore::value(const QString &key) const
+{
+    const QCborValue v = readAll(m_filePath).value(key);
+    if (!v.isByteArray())
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+bool ChatIdentityStore::setValue(const QString &key, const QByteArray &value)
+{
+    QCborMap map = readAll(m_filePath);
+    map.insert(key, value);
+    return writeAll(m_filePath, map);
+}
+
+bool ChatIdentityStore::remove(const QString &key)
+{
+    QCborMap map = readAll(m_filePath);
+    if (!map.contains(key))
+        return true;
+    map.remove(key);
+    return writeAll(m_filePath, map);
+}

@@ -1,0 +1,180 @@
+#include "platform/app/openurlreceiver.h"
+
+#include "platform/core/appdirs.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcOpenUrl, "zhitu.openurl", QtInfoMsg)
+
+namespace {
+
+// The user id at the other end of a connected local socket, or -1.
+qint64 peerUserId(qintptr descriptor)
+{
+    ucred cred {};
+    socklen_t len = sizeof cred;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return qint64(cred.uid);
+}
+
+bool sameUser(const QLocalSocket &socket)
+{
+    return peerUserId(socket.socketDescriptor()) == qint64(::getuid());
+}
+
+// One URL per line, percent-encoded so no URL contains a line break.
+QByteArray encodeUrls(const QList<QUrl> &urls)
+{
+    QByteArray out;
+    for (const QUrl &url : urls)
+        out += url.toEncoded() + '\n';
+    return out;
+}
+
+} // namespace
+
+OpenUrlReceiver::OpenUrlReceiver(const QString &serverName, QObject *parent)
+    : QObject(parent)
+    , m_serverName(serverName.isEmpty() ? defaultServerName() : serverName)
+{ }
+
+OpenUrlReceiver::~OpenUrlReceiver() = default;
+
+OpenUrlReceiver::Role OpenUrlReceiver::start(const QList<QUrl> &urls)
+{
+    if (forward(urls))
+        return Forwarded;
+    for (const QUrl &url : urls)
+        receive(url);
+    return listen() ? Primary : Alone;
+}
+
+void OpenUrlReceiver::setRouter(Router router)
+{
+    m_router = std::move(router);
+    if (!m_router)
+        return;
+    const QList<QUrl> pending = std::exchange(m_pending, {});
+    for (const QUrl &url : pending)
+        m_router(url);
+}
+
+void OpenUrlReceiver::receive(const QUrl &url)
+{
+    if (!url.isValid())
+        return;
+    if (m_router)
+        m_router(url);
+    else
+        m_pending.append(url);
+}
+
+bool OpenUrlReceiver::forward(const QList<QUrl> &urls)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(int(ForwardTimeout.count())))
+        return false;
+    // Only hand URLs to an instance of this same user.
+    if (!sameUser(socket)) {
+        qCWarning(lcOpenUrl, "the local socket belongs to another user; not forwarding");
+        return false;
+    }
+    socket.write(encodeUrls(urls));
+    socket.flush();
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(int(ForwardTimeout.count())))
+            return false;
+    }
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool OpenUrlReceiver::listen()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_serverName)) {
+        // Nobody answered on it (forward() failed), so the file is left over from an instance
+        // that ended without cleaning up.
+        QLocalServer::removeServer(m_serverName);
+        if (!m_server->listen(m_serverName)) {
+            qCWarning(lcOpenUrl) << "cannot receive opened URLs:" << m_server->errorString();
+            delete m_server;
+            m_server = nullptr;
+            return false;
+        }
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &OpenUrlReceiver::onNewConnection);
+    return true;
+}
+
+void OpenUrlReceiver::onNewConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!sameUser(*socket)) {
+            qCWarning(lcOpenUrl, "refused a connection from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        onReadyRead(socket); // data may already be waiting
+    }
+}
+
+void OpenUrlReceiver::onReadyRead(QLocalSocket *socket)
+{
+    while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine().trimmed();
+        if (line.size() > MaxUrlBytes) {
+            qCWarning(lcOpenUrl, "dropped an over-long forwarded URL");
+            socket->abort();
+            return;
+        }
+        if (!line.isEmpty())
+            receive(QUrl::fromEncoded(line, QUrl::StrictMode));
+    }
+}
+
+QString OpenUrlReceiver::defaultServerName()
+{
+    QString data = AppDirs::root();
+    if (data.isEmpty())
+        data = AppDirs::documentDir();
+    return serverNameFor(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), uint(::getuid()), data);
+}
+
+QString OpenUrlReceiver::serverNameFor(
+    const QString &runtimeDir, uint userId, const QString &dataDir)
+{
+    const QByteArray hash = QCryptographicHash::hash(
+        QDir(dataDir).absolutePath().toUtf8(), QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(16);
+    const QString name = QStringLiteral("zhitu-%1-%2").arg(userId).arg(QString::fromLatin1(hash));
+    // Without a runtime folder Qt puts a bare name in the temporary folder.
+    return runtimeDir.isEmpty() ? name : runtimeDir + u'/' + name;
+}
+
+QList<QUrl> OpenUrlReceiver::urlsFromArguments(const QStringList &positional)
+{
+    QList<QUrl> urls;
+    for (const QString &argument : positional) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty() && !url.isRelative())
+            urls.append(url);
+    }
+    return urls;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Receives the URLs the app is asked to open: the ones on its own command line, and the ones a
+// second launch forwards to the running instance. The first instance listens on a local socket
+// that only the same user can open; a later launch hands its URLs over it and quits. Every URL
+// goes to the router hook once; URLs that arrive before a router is set wait for it.
+//
+//   OpenUrlReceiver receiver;
+//   if (receiver.start(OpenUrlReceiver::urlsFromArguments(args)) == OpenUrlReceiver::Forwarded)
+//       return 0; // the running instance has them
+//   receiver.setRouter([](const QUrl &url) { ... });
+class OpenUrlReceiver final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OpenUrlReceiver)
+public:
+    enum Role {
+        Primary, // this instance receives; its own URLs went to the router queue
+        Forwarded, // another instance runs and took the URLs
+        Alone, // no socket could be set up: this instance receives its own URLs only
+    };
+    using Router = std::function<void(const QUrl &)>;
+
+    // `serverName` defaults to defaultServerName().
+    explicit OpenUrlReceiver(const QString &serverName = {}, QObject *parent = nullptr);
+    ~OpenUrlReceiver() override;
+
+    // Forwards `urls` to a running instance, or becomes the receiving instance and queues them.
+    Role start(const QList<QUrl> &urls);
+
+    void setRouter(Router router);
+    // Hands one URL to the router (or queues it until there is one).
+    void receive(const QUrl &url);
+
+    QString serverName() const { return m_serverName; }
+
+    // A socket path private to this user and data folder: the user's runtime folder (owner-only)
+    // and a name made of the user id and a hash of the data folder.
+    static QString defaultServerName();
+    static QString serverNameFor(const QString &runtimeDir, uint userId, const QString &dataDir);
+    // The absolute URLs (with a scheme) among positional command-line arguments.
+    static QList<QUrl> urlsFromArguments(const QStringList &positional);
+
+    static constexpr std::chrono::milliseconds ForwardTimeout {2000};
+    static constexpr qsizetype MaxUrlBytes = 16 * 1024;
+
+private:
+    bool forward(const QList<QUrl> &urls);
+    bool listen();
+    void onNewConnection();
+    void onReadyRead(QLocalSocket *socket);
+
+    QString m_serverName;
+    QLocalServer *m_server = nullptr;
+    Router m_router;
+    QList<QUrl> m_pending;
+};

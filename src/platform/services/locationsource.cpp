@@ -1,0 +1,72 @@
+#include "platform/services/locationsource.h"
+
+#include <QGeoPositionInfoSource>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcLocation, "zhitu.location", QtInfoMsg)
+
+QtLocationSource::QtLocationSource(QObject *parent)
+    : QtLocationSource(QGeoPositionInfoSource::createDefaultSource(nullptr), parent)
+{ }
+
+QtLocationSource::QtLocationSource(QGeoPositionInfoSource *source, QObject *parent)
+    : LocationSource(parent)
+    , m_source(source)
+{
+    if (m_source)
+        m_source->setParent(this);
+    if (!m_source) {
+        qCInfo(lcLocation, "no position source on this system");
+        return;
+    }
+    connect(
+        m_source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationSource::onPosition);
+    connect(m_source, &QGeoPositionInfoSource::errorOccurred, this,
+        [this](QGeoPositionInfoSource::Error error) { onError(int(error)); });
+}
+
+QtLocationSource::~QtLocationSource() = default;
+
+LocationSource::Authorization QtLocationSource::authorizationStatus() const
+{
+    return m_denied ? Authorization::Denied : Authorization::Authorized;
+}
+
+void QtLocationSource::startUpdatingLocation()
+{
+    if (!m_source) {
+        // Reported later, as a real source would.
+        QMetaObject::invokeMethod(this, &LocationSource::failed, Qt::QueuedConnection);
+        return;
+    }
+    m_running = true;
+    m_source->startUpdates();
+}
+
+void QtLocationSource::stopUpdatingLocation()
+{
+    m_running = false;
+    if (m_source)
+        m_source->stopUpdates();
+}
+
+void QtLocationSource::onPosition(const QGeoPositionInfo &info)
+{
+    if (!m_running || !info.isValid())
+        return;
+    emit locationUpdated(info.coordinate());
+}
+
+void QtLocationSource::onError(int error)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    if (error == QGeoPositionInfoSource::AccessError) {
+        m_denied = true;
+        emit authorizationChanged(Authorization::Denied);
+        return;
+    }
+    qCInfo(lcLocation, "position source error %d", error);
+    emit failed();
+}

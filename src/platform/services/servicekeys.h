@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The keys and ids the app presents to its outside services. They live in the user defaults
+// group "services/" so a deployment can set its own; each has a default of the shape the service
+// expects. These values identify the app's accounts at the services: they are never logged and
+// never shown.
+struct ServiceKeys
+{
+    QString analyticsAppKey; // 24 lower-case hex digits; also the share client's app key
+    QString weChatAppId; // "wx" and 16 hex digits
+    QString weChatAppSecret; // 32 lower-case hex digits
+    QString qqAppId; // 10 digits
+    QString qqAppKey; // 16 letters and digits
+    QString shareLandingUrl; // the share client's default landing page (WeChat and QQ)
+    QString ssoRedirectUrl; // the passport server's sign-on page, ".../studentLogin.jsp"
+    QString weiboAppKey; // 10 digits
+    QString messagingAppKey; // "organisation#application" at the messaging service
+
+    // The current values from AppDirs::settings(), defaults where a value is not set.
+    static ServiceKeys load();
+
+    // The setting names inside the "services/" group.
+    static const QString AnalyticsAppKey;
+    static const QString WeChatAppId;
+    static const QString WeChatAppSecret;
+    static const QString QQAppId;
+    static const QString QQAppKey;
+    static const QString ShareLandingUrl;
+    static const QString SsoRedirectUrl;
+    static const QString WeiboAppKey;
+    static const QString MessagingAppKey;
+};

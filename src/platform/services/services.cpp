@@ -1,0 +1,114 @@
+#include "platform/services/services.h"
+
+#include "platform/services/analyticsclient.h"
+#include "platform/services/applifecycle.h"
+#include "platform/services/locationsource.h"
+#include "platform/services/messagingclient.h"
+#include "platform/services/pushclient.h"
+#include "platform/services/reachability.h"
+#include "platform/services/shareclient.h"
+#include "platform/services/weiboclient.h"
+
+namespace {
+
+struct Registry
+{
+    std::unique_ptr<AnalyticsClient> analytics;
+    std::unique_ptr<ShareClient> share;
+    std::unique_ptr<WeiboClient> weibo;
+    std::unique_ptr<PushClient> push;
+    std::unique_ptr<MessagingClient> messaging;
+    std::unique_ptr<LocationSource> location;
+    std::unique_ptr<Reachability> reachability;
+    std::unique_ptr<AppLifecycle> lifecycle;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+template<class T, class Default> T &ensure(std::unique_ptr<T> &slot)
+{
+    if (!slot)
+        slot = std::make_unique<Default>();
+    return *slot;
+}
+
+} // namespace
+
+namespace Services {
+
+AnalyticsClient &analytics()
+{
+    return ensure<AnalyticsClient, LocalAnalyticsClient>(registry().analytics);
+}
+ShareClient &share()
+{
+    return ensure<ShareClient, LocalShareClient>(registry().share);
+}
+WeiboClient &weibo()
+{
+    return ensure<WeiboClient, LocalWeiboClient>(registry().weibo);
+}
+PushClient &push()
+{
+    return ensure<PushClient, LocalPushClient>(registry().push);
+}
+MessagingClient &messaging()
+{
+    return ensure<MessagingClient, LocalMessagingClient>(registry().messaging);
+}
+LocationSource &location()
+{
+    return ensure<LocationSource, QtLocationSource>(registry().location);
+}
+Reachability &reachability()
+{
+    return ensure<Reachability, NetworkInformationReachability>(registry().reachability);
+}
+AppLifecycle &lifecycle()
+{
+    return ensure<AppLifecycle, QtAppLifecycle>(registry().lifecycle);
+}
+
+void setAnalytics(std::unique_ptr<AnalyticsClient> client)
+{
+    registry().analytics = std::move(client);
+}
+void setShare(std::unique_ptr<ShareClient> client)
+{
+    registry().share = std::move(client);
+}
+void setWeibo(std::unique_ptr<WeiboClient> client)
+{
+    registry().weibo = std::move(client);
+}
+void setPush(std::unique_ptr<PushClient> client)
+{
+    registry().push = std::move(client);
+}
+void setMessaging(std::unique_ptr<MessagingClient> client)
+{
+    registry().messaging = std::move(client);
+}
+void setLocation(std::unique_ptr<LocationSource> source)
+{
+    registry().location = std::move(source);
+}
+void setReachability(std::unique_ptr<Reachability> reachability)
+{
+    registry().reachability = std::move(reachability);
+}
+void setLifecycle(std::unique_ptr<AppLifecycle> lifecycle)
+{
+    registry().lifecycle = std::move(lifecycle);
+}
+
+void reset()
+{
+    registry() = Registry();
+}
+
+} // namespace Services

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "platform/services/analyticsclient.h"
+#include "platform/services/messagingclient.h"
+#include "platform/services/pushclient.h"
+#include "platform/services/shareclient.h"
+#include "platform/services/weiboclient.h"
+
+#include <QStringList>
+
+// Recording fakes of the outside service clients. Each keeps every call, in order, as a short
+// text in `calls` ("begin:首页", "background", ...), and the values it was given, so a test can
+// check both what was called and in which order. Install them through Services.
+
+class FakeAnalyticsClient final : public AnalyticsClient
+{
+public:
+    void startWithAppKey(const QString &appKey, int reportPolicy, const QString &channel) override
+    {
+        this->appKey = appKey;
+        this->reportPolicy = reportPolicy;
+        this->channel = channel;
+        calls << QStringLiteral("start");
+    }
+    void setAppVersion(const QString &version) override
+    {
+        appVersion = version;
+        calls << QStringLiteral("version");
+    }
+    void beginLogPageView(const QString &pageName) override
+    {
+        calls << QStringLiteral("begin:") + pageName;
+    }
+    void endLogPageView(const QString &pageName) override
+    {
+        calls << QStringLiteral("end:") + pageName;
+    }
+
+    QStringList calls;
+    QString appKey;
+    int reportPolicy = -1;
+    QString channel;
+    QString appVersion;
+};
+
+class FakeShareClient final : public ShareClient
+{
+public:
+    void setSupportedOrientations(int mask) override
+    {
+        orientations = mask;
+        calls << QStringLiteral("orientations");
+    }
+    void setAppKey(const QString &key) override
+    {
+        appKey = key;
+        calls << QStringLiteral("appKey");
+    }
+    void setWeChat(const QString &id, const QString &secret, const QUrl &landing) override
+    {
+        weChatId = id;
+        weChatSecret = secret;
+        weChatLanding = landing;
+        calls << QStringLiteral("wechat");
+    }
+    void setQQ(const QString &id, const QString &key, const QUrl &landing) override
+    {
+        qqId = id;
+        qqKey = key;
+        qqLanding = landing;
+        calls << QStringLiteral("qq");
+    }
+    void setSinaSsoRedirectUrl(const QUrl &url) override
+    {
+        ssoRedirect = url;
+        calls << QStringLiteral("ssoRedirect");
+    }
+    bool handleOpenUrl(const QUrl &url) override
+    {
+        openedUrls << url;
+        calls << QStringLiteral("open");
+        return handleAnswer;
+    }
+
+    QStringList calls;
+    int orientations = 0;
+    QString appKey, weChatId, weChatSecret, qqId, qqKey;
+    QUrl weChatLanding, qqLanding, ssoRedirect;
+    QList<QUrl> openedUrls;
+    bool handleAnswer = false; // what handleOpenUrl answers
+};
+
+class FakeWeiboClient final : public WeiboClient
+{
+public:
+    bool registerApp(const QString &key) override
+    {
+        appKey = key;
+        calls << QStringLiteral("register");
+        return true;
+    }
+    bool sendAuthorizeRequest(
+        const QUrl &redirect, const QString &scope, const QVariantMap &info) override
+    {
+        redirectUrl = redirect;
+        this->scope = scope;
+        userInfo = info;
+        calls << QStringLiteral("authorize");
+        return sendAnswer;
+    }
+
+    QStringList calls;
+    QString appKey;
+    QUrl redirectUrl;
+    QString scope;
+    QVariantMap userInfo;
+    bool sendAnswer = true;
+};
+
+class FakePushClient final : public PushClient
+{
+public:
+    void bindChannel() override
+    {
+        bound = true;
+        calls << QStringLiteral("bind");
+    }
+    void unbindChannel() override
+    {
+        bound = false;
+        calls << QStringLiteral("unbind");
+    }
+    bool isBound() const override { return bound; }
+
+    QStringList calls;
+    bool bound = false;
+};
+
+class FakeMessagingClient final : public MessagingClient
+{
+public:
+    QString initializeWithAppKey(const QString &key) override
+    {
+        appKey = key;
+        calls << QStringLiteral("init");
+        return initError;
+    }
+    void applicationDidEnterBackground() override { calls << QStringLiteral("background"); }
+    void applicationWillEnterForeground() override { calls << QStringLiteral("foreground"); }
+
+    QStringList calls;
+    QString appKey;
+    QString initError; // what initializeWithAppKey answers
+};
