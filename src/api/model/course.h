@@ -32,8 +32,8 @@ public:
     QUrl image_url_s;
     qint64 class_hours = 0;
     qint64 study_progress = 0; // percentage watched
-    QString entity_id;         // the course's entry in a plan; joined with "," to buy courses
-    double class_fee = 0;      // yuan
+    QString entity_id; // the course's entry in a plan; joined with "," to buy courses
+    double class_fee = 0; // yuan
     bool is_required = false;
     bool has_weike = false;
 };

@@ -8,8 +8,8 @@ constexpr qint64 kCommentLikeType = 3;
 constexpr qint64 kCourseLikeType = 4;
 } // namespace
 
-QSharedPointer<MicroCourseListModel>
-MicroCourseListModel::fromRecommendation(const QDMicroCourseRecommentModel &recommendation)
+QSharedPointer<MicroCourseListModel> MicroCourseListModel::fromRecommendation(
+    const QDMicroCourseRecommentModel &recommendation)
 {
     auto course = QSharedPointer<MicroCourseListModel>::create();
     course->id = recommendation.id;

@@ -109,8 +109,8 @@ public:
 
     // The entry the recommendation list opens: id, name, pictures, video, counts, tag and time
     // stamp of the recommendation; the rest comes when the micro-course screen loads its detail.
-    static QSharedPointer<MicroCourseListModel>
-    fromRecommendation(const QDMicroCourseRecommentModel &recommendation);
+    static QSharedPointer<MicroCourseListModel> fromRecommendation(
+        const QDMicroCourseRecommentModel &recommendation);
 
     bool isLike() const; // a like of type 4 recorded on this device
 };
@@ -168,7 +168,7 @@ public:
 
     QString id; // the id of a like of type 3
     QSharedPointer<QDMIcroCourseCommentModel> author;
-    QString name;       // in the nested writer
+    QString name; // in the nested writer
     QString avatar_url; // in the nested writer
     QString content;
     QString timestamp;

@@ -79,26 +79,40 @@ void QDPlan::afterFill(const QJsonObject &json)
 QString QDExamInfo::statusDescription() const
 {
     switch (status) {
-    case 0: return u"未开始"_s;
-    case 1: return u"已结束"_s;
-    case 2: return u"待考"_s;
-    case 3: return u"合格"_s;
-    case 4: return u"未通过"_s;
-    case 5: return u"补考"_s;
-    default: return u"未知"_s;
+    case 0:
+        return u"未开始"_s;
+    case 1:
+        return u"已结束"_s;
+    case 2:
+        return u"待考"_s;
+    case 3:
+        return u"合格"_s;
+    case 4:
+        return u"未通过"_s;
+    case 5:
+        return u"补考"_s;
+    default:
+        return u"未知"_s;
     }
 }
 
 QColor QDExamInfo::statusColor() const
 {
     switch (status) {
-    case 0: return lightGrey();
-    case 1: return rgb(0.6, 0.6, 0.6);
-    case 2: return rgb(0.98, 0.47, 0.27);
-    case 3: return rgb(0.31, 0.72, 1.0);
-    case 4: return rgb(0.4, 0.4, 0.4);
-    case 5: return rgb(1.0, 0, 0);
-    default: return lightGrey();
+    case 0:
+        return lightGrey();
+    case 1:
+        return rgb(0.6, 0.6, 0.6);
+    case 2:
+        return rgb(0.98, 0.47, 0.27);
+    case 3:
+        return rgb(0.31, 0.72, 1.0);
+    case 4:
+        return rgb(0.4, 0.4, 0.4);
+    case 5:
+        return rgb(1.0, 0, 0);
+    default:
+        return lightGrey();
     }
 }
 
@@ -111,15 +125,15 @@ void QDExamInfo::afterFill(const QJsonObject &json)
 
 const QStringList &QDExamItem::supportQuestionTypes()
 {
-    static const QStringList types{u"single"_s, u"multi"_s, u"fill"_s,
-                                   u"judge"_s,  u"qa"_s,    u"line"_s};
+    static const QStringList types {
+        u"single"_s, u"multi"_s, u"fill"_s, u"judge"_s, u"qa"_s, u"line"_s};
     return types;
 }
 
 bool QDExamItem::hasSubjectiveQuestions() const
 {
     return std::any_of(questions.cbegin(), questions.cend(),
-                       [](const auto &q) { return q && q->isSubjectiveQuestion(); });
+        [](const auto &q) { return q && q->isSubjectiveQuestion(); });
 }
 
 void QDExamItem::afterFill(const QJsonObject &json)
@@ -134,8 +148,8 @@ void QDExamItem::afterFill(const QJsonObject &json)
         if (!list.isArray() || list.toArray().isEmpty())
             continue;
         // The multiple-choice score is filed under "multiple", not under the type's name.
-        const QString scorePath = type == u"multi" ? u"summary.multiple.score"_s
-                                                   : "summary."_L1 + type + ".score"_L1;
+        const QString scorePath
+            = type == u"multi" ? u"summary.multiple.score"_s : "summary."_L1 + type + ".score"_L1;
         const qint64 score = integerAt(json, scorePath);
         const auto filled = SXModel::fillObjs<QDExamQuestion>(list);
         for (const auto &question : filled) {
@@ -147,7 +161,7 @@ void QDExamItem::afterFill(const QJsonObject &json)
     }
     // Stable, so questions that share an order keep the order of their type and list.
     std::stable_sort(collected.begin(), collected.end(),
-                     [](const auto &a, const auto &b) { return a->order < b->order; });
+        [](const auto &a, const auto &b) { return a->order < b->order; });
     questions = std::move(collected);
 }
 
@@ -156,14 +170,23 @@ void QDExamItem::afterFill(const QJsonObject &json)
 QString planOrderModel::statusDescription() const
 {
     switch (status) {
-    case 0: return u"新建"_s;
-    case 1: return u"提交"_s;
-    case 3: return u"服务未开通"_s;
-    case 4: return u"服务开通中"_s;
-    case 5: return u"支付成功"_s;
-    case 6: return u"退款中"_s;
-    case 7: return u"退款失败"_s;
-    case 8: return u"退款成功"_s;
-    default: return {}; // 2 and anything unknown show no text
+    case 0:
+        return u"新建"_s;
+    case 1:
+        return u"提交"_s;
+    case 3:
+        return u"服务未开通"_s;
+    case 4:
+        return u"服务开通中"_s;
+    case 5:
+        return u"支付成功"_s;
+    case 6:
+        return u"退款中"_s;
+    case 7:
+        return u"退款失败"_s;
+    case 8:
+        return u"退款成功"_s;
+    default:
+        return {}; // 2 and anything unknown show no text
     }
 }

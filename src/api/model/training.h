@@ -83,9 +83,9 @@ public:
     QString name;
     QString plan_id;
     QString result;
-    qint64 duration = 0;    // minutes
+    qint64 duration = 0; // minutes
     qint64 pass_scores = 0; // pass mark
-    QString open_till_str;  // the reply's "open_till" as text
+    QString open_till_str; // the reply's "open_till" as text
     QDateTime open_till;
     quint64 status = 0;
     qint64 retest_remains = 0; // attempts left; -1 unlimited
@@ -135,7 +135,7 @@ class QDExamQuestionChoiceItem final : public QDModel
 public:
     Q_INVOKABLE QDExamQuestionChoiceItem() = default;
 
-    QString code;   // the option's letter
+    QString code; // the option's letter
     QString choice; // the option's text
     qint64 score = 0;
 };
@@ -171,13 +171,13 @@ public:
 
     QString id;
     QString paper_id; // set from the paper
-    QString type;     // "single", "multi", "fill", "judge", "qa" or "line": the list it came in
+    QString type; // "single", "multi", "fill", "judge", "qa" or "line": the list it came in
     QString question;
     QSharedPointer<QDExamQuestionChoice> choices;
     QString my_answer;
     qint64 order = 0; // position in the paper
     qint64 score = 0; // score of one question of this type, from the paper's summary
-    int mark = 0;     // non-zero when marked for review
+    int mark = 0; // non-zero when marked for review
 
     bool isSubjectiveQuestion() const { return type == u"qa"; }
 };
@@ -201,7 +201,7 @@ public:
     qint64 show_type = 0;
     qint64 total_items = 0; // from the summary
     qint64 total_score = 0; // from the summary
-    double begin_at = 0;     // epoch ms when the learner's attempt began
+    double begin_at = 0; // epoch ms when the learner's attempt began
     double current_time = 0; // epoch ms of the server's reply
     QList<QSharedPointer<QDExamQuestion>> questions; // in answering order
 

@@ -23,128 +23,116 @@ QString orEmpty(const QString &text)
 
 SXNetOperation *QDMapiNet::planListComplete(QObject *context, ListComplete<QDPlan> complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()}};
+    const QVariantMap pars {{u"login_name"_s, internalLoginName()}};
     return shared().get(u"plan_list"_s, pars, context,
-                        deliver(std::move(complete), listWhenShaped<QDPlan>(u"list"_s)));
+        deliver(std::move(complete), listWhenShaped<QDPlan>(u"list"_s)));
 }
 
-SXNetOperation *QDMapiNet::planInfo(const QString &planId, QObject *context,
-                                    ObjectComplete<QDPlanInfo> complete)
+SXNetOperation *QDMapiNet::planInfo(
+    const QString &planId, QObject *context, ObjectComplete<QDPlanInfo> complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"plan_id"_s, orEmpty(planId)}};
+    const QVariantMap pars {
+        {u"login_name"_s, internalLoginName()}, {u"plan_id"_s, orEmpty(planId)}};
     return shared().get(u"plan_info"_s, pars, context,
-                        deliver(std::move(complete), objectAsRead<QDPlanInfo>(u"plan"_s)));
+        deliver(std::move(complete), objectAsRead<QDPlanInfo>(u"plan"_s)));
 }
 
-SXNetOperation *QDMapiNet::examInfo(const QString &examId, QObject *context,
-                                    ObjectComplete<QDExamItem> complete)
+SXNetOperation *QDMapiNet::examInfo(
+    const QString &examId, QObject *context, ObjectComplete<QDExamItem> complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"exam_id"_s, orEmpty(examId)}};
+    const QVariantMap pars {
+        {u"login_name"_s, internalLoginName()}, {u"exam_id"_s, orEmpty(examId)}};
     return shared().get(u"paper_info"_s, pars, context,
-                        deliver(std::move(complete), objectWhenNoError<QDExamItem>(u"paper"_s)));
+        deliver(std::move(complete), objectWhenNoError<QDExamItem>(u"paper"_s)));
 }
 
 SXNetOperation *QDMapiNet::examAnswer(const QString &paperId, const QString &questionId,
-                                      const QString &answer, QObject *context,
-                                      QDFlagComplete complete)
+    const QString &answer, QObject *context, QDFlagComplete complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"paper_id"_s, orEmpty(paperId)},
-                           {u"question_id"_s, orEmpty(questionId)},
-                           {u"answer"_s, orEmpty(answer)}};
+    const QVariantMap pars {{u"login_name"_s, internalLoginName()},
+        {u"paper_id"_s, orEmpty(paperId)}, {u"question_id"_s, orEmpty(questionId)},
+        {u"answer"_s, orEmpty(answer)}};
     return shared().post(u"answer_question"_s, pars, context, deliver(std::move(complete), flag));
 }
 
-SXNetOperation *QDMapiNet::markAnswer(const QString &paperId, const QString &questionId,
-                                      bool mark, QObject *context, MarkComplete complete)
+SXNetOperation *QDMapiNet::markAnswer(const QString &paperId, const QString &questionId, bool mark,
+    QObject *context, MarkComplete complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"question_id"_s, orEmpty(questionId)},
-                           {u"paper_id"_s, orEmpty(paperId)},
-                           {u"answer"_s, u""_s},
-                           {u"mark"_s, mark ? kMarkSet : kMarkCleared}};
+    const QVariantMap pars {{u"login_name"_s, internalLoginName()},
+        {u"question_id"_s, orEmpty(questionId)}, {u"paper_id"_s, orEmpty(paperId)},
+        {u"answer"_s, u""_s}, {u"mark"_s, mark ? kMarkSet : kMarkCleared}};
     // The question id comes back so the caller knows which question the reply belongs to.
     return shared().post(u"answer_question"_s, pars, context,
-                         [complete = std::move(complete), questionId](
-                             SXNetOperation *op, const QJsonValue &reply,
-                             const std::optional<SXNetError> &error) {
-                             const QString text = strErr(reply, error);
-                             if (complete)
-                                 complete(op, reply, questionId, text);
-                         });
+        [complete = std::move(complete), questionId](
+            SXNetOperation *op, const QJsonValue &reply, const std::optional<SXNetError> &error) {
+            const QString text = strErr(reply, error);
+            if (complete)
+                complete(op, reply, questionId, text);
+        });
 }
 
-SXNetOperation *QDMapiNet::examSubmitPaper(const QString &paperId, QObject *context,
-                                           QDComplete<QJsonValue> complete)
+SXNetOperation *QDMapiNet::examSubmitPaper(
+    const QString &paperId, QObject *context, QDComplete<QJsonValue> complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"paper_id"_s, orEmpty(paperId)}};
+    const QVariantMap pars {
+        {u"login_name"_s, internalLoginName()}, {u"paper_id"_s, orEmpty(paperId)}};
     auto result = [](const QJsonValue &reply, const QString &) { return obj(reply, u"result"); };
     return shared().post(u"submit_paper"_s, pars, context, deliver(std::move(complete), result));
 }
 
-SXNetOperation *QDMapiNet::checkExamStatus(const QString &examId, QObject *context,
-                                           ExamStatusComplete complete)
+SXNetOperation *QDMapiNet::checkExamStatus(
+    const QString &examId, QObject *context, ExamStatusComplete complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"exam_id"_s, orEmpty(examId)}};
+    const QVariantMap pars {
+        {u"login_name"_s, internalLoginName()}, {u"exam_id"_s, orEmpty(examId)}};
     return shared().get(u"exam_status"_s, pars, context,
-                        [complete = std::move(complete)](SXNetOperation *op,
-                                                         const QJsonValue &reply,
-                                                         const std::optional<SXNetError> &error) {
-                            const QString text = strErr(reply, error);
-                            if (complete)
-                                complete(op, obj(reply, u"action"), obj(reply, u"record_id"), text);
-                        });
+        [complete = std::move(complete)](
+            SXNetOperation *op, const QJsonValue &reply, const std::optional<SXNetError> &error) {
+            const QString text = strErr(reply, error);
+            if (complete)
+                complete(op, obj(reply, u"action"), obj(reply, u"record_id"), text);
+        });
 }
 
-SXNetOperation *QDMapiNet::unlockPlanOffline(const QString &planId, QObject *context,
-                                             QDFlagComplete complete)
+SXNetOperation *QDMapiNet::unlockPlanOffline(
+    const QString &planId, QObject *context, QDFlagComplete complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"plan_id"_s, orEmpty(planId)}};
+    const QVariantMap pars {
+        {u"login_name"_s, internalLoginName()}, {u"plan_id"_s, orEmpty(planId)}};
     return shared().post(u"offline_pay"_s, pars, context, deliver(std::move(complete), flag));
 }
 
 SXNetOperation *QDMapiNet::unlockPlan(const QString &planId, const QString &cardNo,
-                                      const QString &pwd, QObject *context,
-                                      QDFlagComplete complete)
+    const QString &pwd, QObject *context, QDFlagComplete complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"plan_id"_s, orEmpty(planId)},
-                           {u"card_no"_s, orEmpty(cardNo)},
-                           {u"card_pass"_s, orEmpty(pwd)}};
+    const QVariantMap pars {{u"login_name"_s, internalLoginName()}, {u"plan_id"_s, orEmpty(planId)},
+        {u"card_no"_s, orEmpty(cardNo)}, {u"card_pass"_s, orEmpty(pwd)}};
     return shared().post(u"card_pay"_s, pars, context, deliver(std::move(complete), flag));
 }
 
-SXNetOperation *QDMapiNet::planCardOrderCreate(const QString &planId, QObject *context,
-                                               ObjectComplete<planOrderModel> complete)
+SXNetOperation *QDMapiNet::planCardOrderCreate(
+    const QString &planId, QObject *context, ObjectComplete<planOrderModel> complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"plan_id"_s, orEmpty(planId)}};
+    const QVariantMap pars {
+        {u"login_name"_s, internalLoginName()}, {u"plan_id"_s, orEmpty(planId)}};
     return shared().post(u"create_plan_order"_s, pars, context,
-                         deliver(std::move(complete), objectWhenNoError<planOrderModel>(u"order"_s)));
+        deliver(std::move(complete), objectWhenNoError<planOrderModel>(u"order"_s)));
 }
 
 SXNetOperation *QDMapiNet::orderPlanCoursePlanID(const QString &planId,
-                                                 const QString &couseListEntityIds,
-                                                 QObject *context,
-                                                 ObjectComplete<planOrderModel> complete)
+    const QString &couseListEntityIds, QObject *context, ObjectComplete<planOrderModel> complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"plan_id"_s, orEmpty(planId)},
-                           {u"course_list"_s, orEmpty(couseListEntityIds)}};
+    const QVariantMap pars {{u"login_name"_s, internalLoginName()}, {u"plan_id"_s, orEmpty(planId)},
+        {u"course_list"_s, orEmpty(couseListEntityIds)}};
     return shared().post(u"create_course_order"_s, pars, context,
-                         deliver(std::move(complete), objectWhenNoError<planOrderModel>(u"order"_s)));
+        deliver(std::move(complete), objectWhenNoError<planOrderModel>(u"order"_s)));
 }
 
-SXNetOperation *QDMapiNet::orderDelete(const QString &orderId, QObject *context,
-                                       QDFlagComplete complete)
+SXNetOperation *QDMapiNet::orderDelete(
+    const QString &orderId, QObject *context, QDFlagComplete complete)
 {
-    const QVariantMap pars{{u"login_name"_s, internalLoginName()},
-                           {u"order_id"_s, orEmpty(orderId)}};
+    const QVariantMap pars {
+        {u"login_name"_s, internalLoginName()}, {u"order_id"_s, orEmpty(orderId)}};
     return shared().post(u"delete_order"_s, pars, context, deliver(std::move(complete), flag));
 }
 
@@ -154,8 +142,8 @@ const QString &QDMapiNet::noInternalAccountText()
     return text;
 }
 
-SXNetOperation *QDMapiNet::orderList(qint64 orderStatus, qint64 pageOffset, QObject *context,
-                                     ListComplete<planOrderModel> complete)
+SXNetOperation *QDMapiNet::orderList(
+    qint64 orderStatus, qint64 pageOffset, QObject *context, ListComplete<planOrderModel> complete)
 {
     const QString loginName = internalLoginName();
     if (loginName.isEmpty()) {
@@ -172,10 +160,10 @@ SXNetOperation *QDMapiNet::orderList(qint64 orderStatus, qint64 pageOffset, QObj
         }
         return nullptr;
     }
-    const QVariantMap pars{{u"login_name"_s, loginName},
-                           {u"order_status"_s, QString::number(orderStatus)},
-                           {u"page_offset"_s, QString::number(pageOffset)},
-                           {u"page_size"_s, QString::fromLatin1(kOrderPageSize)}};
+    const QVariantMap pars {{u"login_name"_s, loginName},
+        {u"order_status"_s, QString::number(orderStatus)},
+        {u"page_offset"_s, QString::number(pageOffset)},
+        {u"page_size"_s, QString::fromLatin1(kOrderPageSize)}};
     return shared().get(u"order_list"_s, pars, context,
-                        deliver(std::move(complete), listWhenNoError<planOrderModel>(u"list"_s)));
+        deliver(std::move(complete), listWhenNoError<planOrderModel>(u"list"_s)));
 }

@@ -38,7 +38,7 @@ inline QString difference(const ATCModel *a, const ATCModel *b, const QString &w
         auto *ob = const_cast<ATCModel *>(b);
         if (attr.kind == PropertyKind::Model) {
             const QString d = difference(attr.modelClass->readModel(oa, attr.index).data(),
-                                         attr.modelClass->readModel(ob, attr.index).data(), at);
+                attr.modelClass->readModel(ob, attr.index).data(), at);
             if (!d.isEmpty())
                 return d;
         } else if (attr.kind == PropertyKind::ModelList) {
@@ -47,8 +47,8 @@ inline QString difference(const ATCModel *a, const ATCModel *b, const QString &w
             if (la.size() != lb.size())
                 return at + QStringLiteral(": %1 != %2 elements").arg(la.size()).arg(lb.size());
             for (qsizetype i = 0; i < la.size(); ++i) {
-                const QString d =
-                    difference(la[i].data(), lb[i].data(), at + QStringLiteral("[%1]").arg(i));
+                const QString d
+                    = difference(la[i].data(), lb[i].data(), at + QStringLiteral("[%1]").arg(i));
                 if (!d.isEmpty())
                     return d;
             }
@@ -65,8 +65,7 @@ inline QString difference(const ATCModel *a, const ATCModel *b, const QString &w
 }
 
 // Fill -> archive -> restore; the restored object differs from the filled one in nothing.
-template <class T>
-QSharedPointer<T> roundTrip(const QSharedPointer<T> &model)
+template<class T> QSharedPointer<T> roundTrip(const QSharedPointer<T> &model)
 {
     return ATCModel::unArchiverWithData<T>(model->archiverToData());
 }
@@ -77,7 +76,7 @@ inline QList<std::pair<const char *, QJsonValue>> malformedPayloads()
     return {
         {"undefined", QJsonValue(QJsonValue::Undefined)},
         {"null", QJsonValue(QJsonValue::Null)},
-        {"array", QJsonArray{1, u"x"_qs}},
+        {"array", QJsonArray {1, u"x"_qs}},
         {"text", QJsonValue(u"{\"id\":1}"_qs)},
         {"number", QJsonValue(42)},
     };

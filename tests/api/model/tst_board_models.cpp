@@ -47,7 +47,8 @@ void TestBoardModels::init()
     };
     ApiHooks &hooks = ApiHooks::current();
     hooks.like = [this, key](qint64 t, const QString &id) { m_likes.insert(key(t, id)); };
-    hooks.isLike = [this, key](qint64 t, const QString &id) { return m_likes.contains(key(t, id)); };
+    hooks.isLike
+        = [this, key](qint64 t, const QString &id) { return m_likes.contains(key(t, id)); };
     hooks.mark = [this, key](qint64, const QString &id) { m_marks.insert(key(0, id)); };
     hooks.unMark = [this, key](qint64, const QString &id) { m_marks.remove(key(0, id)); };
     hooks.isMark = [this, key](qint64, const QString &id) { return m_marks.contains(key(0, id)); };
@@ -66,7 +67,7 @@ void TestBoardModels::topicFill()
     QCOMPARE(topic->author->name, u"李明"_s);
     QCOMPARE(topic->author->level, 3);
     QCOMPARE(topic->reads, 340); // sent as text
-    QVERIFY(topic->on_top);      // sent as 1
+    QVERIFY(topic->on_top); // sent as 1
     QVERIFY(topic->has_voted);
     QCOMPARE(topic->image_urls.size(), 2);
     QCOMPARE(topic->timestamp, u"1717203600"_s);
@@ -79,13 +80,13 @@ void TestBoardModels::topicWithoutAuthor_data()
     QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined);
     QTest::newRow("null") << QJsonValue(QJsonValue::Null);
     QTest::newRow("text") << QJsonValue(u"李明"_s);
-    QTest::newRow("array") << QJsonValue(QJsonArray{QJsonObject{{u"level"_s, 3}}});
+    QTest::newRow("array") << QJsonValue(QJsonArray {QJsonObject {{u"level"_s, 3}}});
 }
 
 void TestBoardModels::topicWithoutAuthor()
 {
     QFETCH(QJsonValue, writer);
-    QJsonObject json{{u"id"_s, u"t1"_s}};
+    QJsonObject json {{u"id"_s, u"t1"_s}};
     if (!writer.isUndefined())
         json.insert(u"author"_s, writer);
     const auto topic = SXModel::fillObj<QDTopic>(json);
@@ -137,8 +138,8 @@ void TestBoardModels::levelColor()
 {
     QFETCH(qint64, level);
     QFETCH(QColor, colour);
-    const auto topic = SXModel::fillObj<QDTopic>(
-        QJsonObject{{u"author"_s, QJsonObject{{u"level"_s, level}}}});
+    const auto topic
+        = SXModel::fillObj<QDTopic>(QJsonObject {{u"author"_s, QJsonObject {{u"level"_s, level}}}});
     QCOMPARE(topic->levelColor(), colour);
 }
 
@@ -146,10 +147,10 @@ void TestBoardModels::messageRead_data()
 {
     QTest::addColumn<QJsonObject>("json");
     QTest::addColumn<bool>("read");
-    QTest::newRow("1") << QJsonObject{{u"have_read"_s, 1}} << true;
-    QTest::newRow("0") << QJsonObject{{u"have_read"_s, 0}} << false;
-    QTest::newRow("2") << QJsonObject{{u"have_read"_s, 2}} << false;
-    QTest::newRow("absent") << QJsonObject{{u"id"_s, u"m"_s}} << false;
+    QTest::newRow("1") << QJsonObject {{u"have_read"_s, 1}} << true;
+    QTest::newRow("0") << QJsonObject {{u"have_read"_s, 0}} << false;
+    QTest::newRow("2") << QJsonObject {{u"have_read"_s, 2}} << false;
+    QTest::newRow("absent") << QJsonObject {{u"id"_s, u"m"_s}} << false;
 }
 
 void TestBoardModels::messageRead()
@@ -174,8 +175,8 @@ void TestBoardModels::roundTrip()
     QCOMPARE(mark->id, u"t100"_s);
     QCOMPARE(difference(mark.data(), modeltest::roundTrip(mark).data()), QString());
 
-    const auto message = SXModel::fillObj<MyMessagelistModel>(
-        fixture("board.json", u"MyMessagelistModel"_s));
+    const auto message
+        = SXModel::fillObj<MyMessagelistModel>(fixture("board.json", u"MyMessagelistModel"_s));
     QCOMPARE(message->content, u"您的培训计划已开通。"_s);
     QCOMPARE(difference(message.data(), modeltest::roundTrip(message).data()), QString());
 }
@@ -197,7 +198,7 @@ void TestBoardModels::malformed()
     QVERIFY(SXModel::fillObjs<QDTopic>(payload).isEmpty());
 
     const auto topic = SXModel::fillObj<QDTopic>(
-        QJsonObject{{u"image_urls"_s, payload}, {u"votes"_s, payload}, {u"title"_s, payload}});
+        QJsonObject {{u"image_urls"_s, payload}, {u"votes"_s, payload}, {u"title"_s, payload}});
     QVERIFY(topic);
     QCOMPARE(topic->image_urls.isEmpty(), !payload.isArray()); // an array is the right shape
     QCOMPARE(topic->votes, payload.isDouble() ? 42 : 0);

@@ -49,7 +49,7 @@ void TestCourseModels::courseInfoFill()
     // An absolute address with a space and Chinese characters is percent-encoded (no prefix).
     QVERIFY(info->image_url.isValid());
     QCOMPARE(info->image_url.toString(QUrl::FullyEncoded),
-             u"http://img.example.cn/course/%E5%AE%89%E5%85%A8%20%E5%9F%BA%E7%A1%80.jpg"_s);
+        u"http://img.example.cn/course/%E5%AE%89%E5%85%A8%20%E5%9F%BA%E7%A1%80.jpg"_s);
 
     // The 5 and the null between the chapters are left out; the server's order stays.
     QCOMPARE(info->chapters.size(), 2);
@@ -68,7 +68,7 @@ void TestCourseModels::courseInfoFill()
     QVERIFY(second->studyProgressObject().isEmpty());
 
     // Without the key nothing is kept.
-    const auto bare = SXModel::fillObj<QDChapter>(QJsonObject{{u"id"_s, u"x"_s}});
+    const auto bare = SXModel::fillObj<QDChapter>(QJsonObject {{u"id"_s, u"x"_s}});
     QVERIFY(bare->study_progress.isUndefined());
 }
 
@@ -112,12 +112,12 @@ void TestCourseModels::malformed()
 // Every field of the wrong type: the model is made, and each field keeps its empty value.
 void TestCourseModels::chaptersOfWrongShape()
 {
-    const QJsonObject json{
-        {u"id"_s, QJsonArray{1}},
+    const QJsonObject json {
+        {u"id"_s, QJsonArray {1}},
         {u"duration"_s, u"abc"_s},
         {u"image_url"_s, 7},
         {u"teacher"_s, u"王建国"_s},
-        {u"chapters"_s, QJsonObject{{u"id"_s, u"ch1"_s}}},
+        {u"chapters"_s, QJsonObject {{u"id"_s, u"ch1"_s}}},
         {u"desc"_s, QJsonValue::Null},
     };
     const auto info = SXModel::fillObj<QDCourseInfo>(json);

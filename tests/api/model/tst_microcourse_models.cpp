@@ -55,25 +55,25 @@ void TestMicroCourseModels::listFill()
         fixture("microcourse.json", u"MicroCourseListModel"_s));
     QVERIFY(course);
     QCOMPARE(course->plays, 42); // sent as the text "42"
-    QVERIFY(course->has_voted);  // sent as the number 1
+    QVERIFY(course->has_voted); // sent as the number 1
     QCOMPARE(course->teacher, u"张老师"_s);
     QCOMPARE(course->video_url, u"http://video.example.cn/w/88.mp4"_s);
 
     const auto channels = SXModel::fillObjs<MicroCourseChannel>(
-        QJsonArray{fixture("microcourse.json", u"MicroCourseChannel"_s), u"x"_s});
+        QJsonArray {fixture("microcourse.json", u"MicroCourseChannel"_s), u"x"_s});
     QCOMPARE(channels.size(), 1);
     QCOMPARE(channels.first()->plays, 1200);
 }
 
 void TestMicroCourseModels::summaryFill()
 {
-    const auto summary = SXModel::fillObj<MicroSummaryModel>(
-        fixture("microcourse.json", u"MicroSummaryModel"_s));
+    const auto summary
+        = SXModel::fillObj<MicroSummaryModel>(fixture("microcourse.json", u"MicroSummaryModel"_s));
     QVERIFY(summary);
     // No root for this class: the kit rule percent-encodes the space and the Chinese text.
     QVERIFY(summary->vedio_url.isValid());
     QCOMPARE(summary->vedio_url.toString(QUrl::FullyEncoded),
-             u"http://video.example.cn/w/%E7%81%AD%E7%81%AB%20%E5%99%A8.mp4"_s);
+        u"http://video.example.cn/w/%E7%81%AD%E7%81%AB%20%E5%99%A8.mp4"_s);
     QVERIFY(summary->has_voted);
 }
 
@@ -91,8 +91,8 @@ void TestMicroCourseModels::commentFill()
 
 void TestMicroCourseModels::publicCourseJoinsSecondRoot()
 {
-    const auto course =
-        SXModel::fillObj<QDPublicCourse>(fixture("microcourse.json", u"QDPublicCourse"_s));
+    const auto course
+        = SXModel::fillObj<QDPublicCourse>(fixture("microcourse.json", u"QDPublicCourse"_s));
     QVERIFY(course);
     QCOMPARE(course->FBigUrl, QUrl(u"http://res2.example.cn/upload/pc1_big.jpg"_s));
     QCOMPARE(course->FMiddleUrl, QUrl(u"http://res2.example.cn/upload/pc1_mid.jpg"_s));
@@ -118,7 +118,7 @@ void TestMicroCourseModels::publicCoursePathNeedingEncoding()
 {
     QFETCH(QString, path);
     QFETCH(QString, encoded);
-    const auto course = SXModel::fillObj<QDPublicCourse>(QJsonObject{{u"FSmallUrl"_s, path}});
+    const auto course = SXModel::fillObj<QDPublicCourse>(QJsonObject {{u"FSmallUrl"_s, path}});
     QVERIFY(course->FSmallUrl.isValid());
     QCOMPARE(course->FSmallUrl.toString(QUrl::FullyEncoded), encoded);
 }
@@ -131,8 +131,8 @@ void TestMicroCourseModels::homeEntries()
     QCOMPARE(item->image_url, u"/banner/1.jpg"_s);
     QCOMPARE(item->type, qint64(QDIndexRecommendItem::MicroCourse));
 
-    const auto tile =
-        SXModel::fillObj<QDCommonChannel>(fixture("microcourse.json", u"QDCommonChannel"_s));
+    const auto tile
+        = SXModel::fillObj<QDCommonChannel>(fixture("microcourse.json", u"QDCommonChannel"_s));
     QCOMPARE(tile->storyboardID, u"QDTrainViewController"_s);
     const auto read = SXModel::fillObj<QDReadModel>(fixture("microcourse.json", u"QDReadModel"_s));
     QCOMPARE(read->valid_till, 1735660800);
@@ -183,7 +183,8 @@ void TestMicroCourseModels::roundTrip()
         QVERIFY(back);
         QCOMPARE(difference(model.data(), back.data()), QString());
     };
-    check(SXModel::fillObj<MicroCourseChannel>(fixture("microcourse.json", u"MicroCourseChannel"_s)));
+    check(
+        SXModel::fillObj<MicroCourseChannel>(fixture("microcourse.json", u"MicroCourseChannel"_s)));
     check(SXModel::fillObj<MicroCourseListModel>(
         fixture("microcourse.json", u"MicroCourseListModel"_s)));
     check(SXModel::fillObj<MicroSummaryModel>(fixture("microcourse.json", u"MicroSummaryModel"_s)));
@@ -216,9 +217,9 @@ void TestMicroCourseModels::malformed()
     QVERIFY(SXModel::fillObjs<MicroCourseChannel>(payload).isEmpty());
 
     const auto comment = SXModel::fillObj<QDMIcroCourseCommentModel>(
-        QJsonObject{{u"author"_s, payload}, {u"has_voted"_s, payload}});
+        QJsonObject {{u"author"_s, payload}, {u"has_voted"_s, payload}});
     QVERIFY(comment && !comment->author);
-    const auto course = SXModel::fillObj<QDPublicCourse>(QJsonObject{{u"FBigUrl"_s, payload}});
+    const auto course = SXModel::fillObj<QDPublicCourse>(QJsonObject {{u"FBigUrl"_s, payload}});
     if (!payload.isString())
         QVERIFY(course->FBigUrl.isEmpty());
 }

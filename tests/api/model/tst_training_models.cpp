@@ -44,12 +44,12 @@ void TestTrainingModels::planFill()
     QCOMPARE(plan->start_at_str, u"1704067200999"_s);
     // A text is local time of the system zone (Asia/Shanghai in tests).
     QCOMPARE(plan->end_at,
-             QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), QTimeZone::systemTimeZone()));
+        QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), QTimeZone::systemTimeZone()));
     QCOMPARE(plan->end_at_str, u"2024-12-31 23:59:59"_s);
     QCOMPARE(plan->get_scores, 9.5);
 
     // Absent dates leave the derived texts null; a date without the time of day stays invalid.
-    const auto bare = SXModel::fillObj<QDPlan>(QJsonObject{{u"end_at"_s, u"2024-12-31"_s}});
+    const auto bare = SXModel::fillObj<QDPlan>(QJsonObject {{u"end_at"_s, u"2024-12-31"_s}});
     QVERIFY(bare->start_at_str.isNull());
     QVERIFY(!bare->end_at.isValid());
     QCOMPARE(bare->end_at_str, u"2024-12-31"_s);
@@ -69,8 +69,8 @@ void TestTrainingModels::planInfoFill()
     const auto &exam = info->exams.first();
     QCOMPARE(exam->open_till.toSecsSinceEpoch(), 1735660800);
     QCOMPARE(exam->open_till_str, u"1735660800000"_s);
-    QCOMPARE(exam->begin_at,
-             QDateTime(QDate(2024, 6, 1), QTime(9, 0), QTimeZone::systemTimeZone()));
+    QCOMPARE(
+        exam->begin_at, QDateTime(QDate(2024, 6, 1), QTime(9, 0), QTimeZone::systemTimeZone()));
     QVERIFY(exam->hasUnlimitedRetests());
 }
 
@@ -86,7 +86,7 @@ void TestTrainingModels::examPaper()
     for (const auto &q : paper->questions)
         ids << q->id;
     // Sorted by order across the single- and multiple-choice lists.
-    QCOMPARE(ids, (QStringList{u"q2"_s, u"q4"_s, u"q1"_s, u"q5"_s, u"q3"_s}));
+    QCOMPARE(ids, (QStringList {u"q2"_s, u"q4"_s, u"q1"_s, u"q5"_s, u"q3"_s}));
     for (const auto &q : paper->questions) {
         QCOMPARE(q->paper_id, u"paper-5"_s);
         if (q->type == u"single")
@@ -106,13 +106,13 @@ void TestTrainingModels::examPaper()
 // Questions that share an order keep the order of the types and of each list, however many.
 void TestTrainingModels::examPaperEqualOrdersStayInListOrder()
 {
-    QJsonObject json{{u"id"_s, u"p"_s}};
+    QJsonObject json {{u"id"_s, u"p"_s}};
     QStringList expected[3];
     for (const QString &type : {u"single"_s, u"judge"_s}) {
         QJsonArray list;
         for (int i = 0; i < 60; ++i) {
             const QString id = type + QString::number(i);
-            list.append(QJsonObject{{u"id"_s, id}, {u"order"_s, i % 3}});
+            list.append(QJsonObject {{u"id"_s, id}, {u"order"_s, i % 3}});
             expected[i % 3] << id;
         }
         json.insert(type + u"_list"_s, list);
@@ -128,13 +128,13 @@ void TestTrainingModels::examPaperSkipsOddLists()
 {
     // Only a "multi" summary: multiple-choice questions score 0. Empty, object and unknown
     // lists give nothing; non-object questions are left out.
-    const QJsonObject json{
+    const QJsonObject json {
         {u"id"_s, u"p"_s},
-        {u"summary"_s, QJsonObject{{u"multi"_s, QJsonObject{{u"score"_s, 5}}}}},
-        {u"multi_list"_s, QJsonArray{QJsonObject{{u"id"_s, u"m"_s}}, 3, QJsonValue::Null}},
-        {u"fill_list"_s, QJsonArray{}},
-        {u"judge_list"_s, QJsonObject{{u"id"_s, u"j"_s}}},
-        {u"essay_list"_s, QJsonArray{QJsonObject{{u"id"_s, u"e"_s}}}},
+        {u"summary"_s, QJsonObject {{u"multi"_s, QJsonObject {{u"score"_s, 5}}}}},
+        {u"multi_list"_s, QJsonArray {QJsonObject {{u"id"_s, u"m"_s}}, 3, QJsonValue::Null}},
+        {u"fill_list"_s, QJsonArray {}},
+        {u"judge_list"_s, QJsonObject {{u"id"_s, u"j"_s}}},
+        {u"essay_list"_s, QJsonArray {QJsonObject {{u"id"_s, u"e"_s}}}},
     };
     const auto paper = SXModel::fillObj<QDExamItem>(json);
     QCOMPARE(paper->questions.size(), 1);
@@ -142,15 +142,15 @@ void TestTrainingModels::examPaperSkipsOddLists()
     QCOMPARE(paper->total_items, 0);
     QVERIFY(!paper->hasSubjectiveQuestions());
 
-    const auto none = SXModel::fillObj<QDExamItem>(QJsonObject{{u"id"_s, u"p"_s}});
+    const auto none = SXModel::fillObj<QDExamItem>(QJsonObject {{u"id"_s, u"p"_s}});
     QVERIFY(none->questions.isEmpty());
 }
 
 void TestTrainingModels::subjective()
 {
-    const QJsonObject json{
-        {u"single_list"_s, QJsonArray{QJsonObject{{u"id"_s, u"a"_s}}}},
-        {u"qa_list"_s, QJsonArray{QJsonObject{{u"id"_s, u"b"_s}}}},
+    const QJsonObject json {
+        {u"single_list"_s, QJsonArray {QJsonObject {{u"id"_s, u"a"_s}}}},
+        {u"qa_list"_s, QJsonArray {QJsonObject {{u"id"_s, u"b"_s}}}},
     };
     const auto paper = SXModel::fillObj<QDExamItem>(json);
     QVERIFY(paper->hasSubjectiveQuestions());
@@ -249,8 +249,8 @@ void TestTrainingModels::roundTrip()
     QCOMPARE(paperBack->questions.size(), 5);
     QCOMPARE(difference(paper.data(), paperBack.data()), QString());
 
-    const auto order = SXModel::fillObj<planOrderModel>(
-        fixture("training.json", u"planOrderModel"_s));
+    const auto order
+        = SXModel::fillObj<planOrderModel>(fixture("training.json", u"planOrderModel"_s));
     QCOMPARE(order->items.size(), 2);
     QVERIFY(order->items.first()->image_url.isValid()); // space and Chinese percent-encoded
     QCOMPARE(order->ali_payinfo, u"partner=\"2088\"&sign=\"abc\""_s);
@@ -274,9 +274,8 @@ void TestTrainingModels::malformed()
     QVERIFY(SXModel::fillObjs<QDPlan>(payload).isEmpty());
 
     // The same shapes one level down leave the fields empty.
-    const QJsonObject nested{{u"exams"_s, payload},   {u"courses"_s, payload},
-                             {u"summary"_s, payload}, {u"single_list"_s, payload},
-                             {u"items"_s, payload}};
+    const QJsonObject nested {{u"exams"_s, payload}, {u"courses"_s, payload},
+        {u"summary"_s, payload}, {u"single_list"_s, payload}, {u"items"_s, payload}};
     const auto info = SXModel::fillObj<QDPlanInfo>(nested);
     QVERIFY(info->exams.isEmpty() && info->courses.isEmpty());
     const auto paper = SXModel::fillObj<QDExamItem>(nested);

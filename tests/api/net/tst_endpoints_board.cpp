@@ -27,89 +27,88 @@ std::vector<Row> rows()
 {
     std::vector<Row> r;
     r.push_back({"topic_list",
-                 [](QObject *c, Done d) {
-                     return QDMapiNet::getTopic_list(u"ch1"_s, QString(), c, report<Topics>(d));
-                 },
-                 "GET", u"/api/topic_list"_s,
-                 {{u"channel_id"_s, u"ch1"_s}, {u"login_name"_s, u"amy"_s}, {u"before_ts"_s, u""_s}},
-                 R"({"ret":0,"list":[{"id":"t1","author":{"name":"李"}},7,{"id":"t2"}]})",
-                 u"2: t1,t2"_s, QString()});
+        [](QObject *c, Done d) {
+            return QDMapiNet::getTopic_list(u"ch1"_s, QString(), c, report<Topics>(d));
+        },
+        "GET", u"/api/topic_list"_s,
+        {{u"channel_id"_s, u"ch1"_s}, {u"login_name"_s, u"amy"_s}, {u"before_ts"_s, u""_s}},
+        R"({"ret":0,"list":[{"id":"t1","author":{"name":"李"}},7,{"id":"t2"}]})", u"2: t1,t2"_s,
+        QString()});
     r.push_back({"topic_list failed",
-                 [](QObject *c, Done d) {
-                     return QDMapiNet::getTopic_list(u"ch1"_s, u"100"_s, c, report<Topics>(d));
-                 },
-                 "GET", u"/api/topic_list"_s,
-                 {{u"channel_id"_s, u"ch1"_s}, {u"login_name"_s, u"amy"_s}, {u"before_ts"_s, u"100"_s}},
-                 R"({"ret":1,"msg":"频道已关闭","list":[{"id":"t1"}]})", u"0: "_s, u"频道已关闭"_s});
+        [](QObject *c, Done d) {
+            return QDMapiNet::getTopic_list(u"ch1"_s, u"100"_s, c, report<Topics>(d));
+        },
+        "GET", u"/api/topic_list"_s,
+        {{u"channel_id"_s, u"ch1"_s}, {u"login_name"_s, u"amy"_s}, {u"before_ts"_s, u"100"_s}},
+        R"({"ret":1,"msg":"频道已关闭","list":[{"id":"t1"}]})", u"0: "_s, u"频道已关闭"_s});
     r.push_back({"topic_info",
-                 [](QObject *c, Done d) {
-                     return QDMapiNet::getDetailTopic(u"t1"_s, c, report<QSharedPointer<QDTopic>>(d));
-                 },
-                 "GET", u"/api/topic_info"_s, {{u"topic_id"_s, u"t1"_s}, {u"login_name"_s, u"amy"_s}},
-                 R"({"ret":0,"topic":{"id":"t1","html":"<p>x</p>"}})", u"model t1"_s, QString()});
+        [](QObject *c, Done d) {
+            return QDMapiNet::getDetailTopic(u"t1"_s, c, report<QSharedPointer<QDTopic>>(d));
+        },
+        "GET", u"/api/topic_info"_s, {{u"topic_id"_s, u"t1"_s}, {u"login_name"_s, u"amy"_s}},
+        R"({"ret":0,"topic":{"id":"t1","html":"<p>x</p>"}})", u"model t1"_s, QString()});
     r.push_back({"topic_info failed still maps",
-                 [](QObject *c, Done d) {
-                     return QDMapiNet::getDetailTopic(QString(), c, report<QSharedPointer<QDTopic>>(d));
-                 },
-                 "GET", u"/api/topic_info"_s, {{u"topic_id"_s, u""_s}, {u"login_name"_s, u"amy"_s}},
-                 R"({"ret":4,"msg":"已删除","topic":{"id":"t1"}})", u"model t1"_s, u"已删除"_s});
+        [](QObject *c, Done d) {
+            return QDMapiNet::getDetailTopic(QString(), c, report<QSharedPointer<QDTopic>>(d));
+        },
+        "GET", u"/api/topic_info"_s, {{u"topic_id"_s, u""_s}, {u"login_name"_s, u"amy"_s}},
+        R"({"ret":4,"msg":"已删除","topic":{"id":"t1"}})", u"model t1"_s, u"已删除"_s});
     r.push_back({"comment_topic",
-                 [](QObject *c, Done d) {
-                     return QDMapiNet::commentTopic(u"t1"_s, u"同意"_s, c, report<bool>(d));
-                 },
-                 "POST", u"/api/comment_topic"_s,
-                 {{u"topic_id"_s, u"t1"_s}, {u"content"_s, u"同意"_s}, {u"login_name"_s, u"amy"_s}},
-                 R"({"ret":0})", u"true"_s, QString()});
+        [](QObject *c, Done d) {
+            return QDMapiNet::commentTopic(u"t1"_s, u"同意"_s, c, report<bool>(d));
+        },
+        "POST", u"/api/comment_topic"_s,
+        {{u"topic_id"_s, u"t1"_s}, {u"content"_s, u"同意"_s}, {u"login_name"_s, u"amy"_s}},
+        R"({"ret":0})", u"true"_s, QString()});
     r.push_back({"follow_topic",
-                 [](QObject *c, Done d) { return QDMapiNet::follow_topic(u"t1"_s, c, report<bool>(d)); },
-                 "POST", u"/api/follow_topic"_s, {{u"topic_id"_s, u"t1"_s}, {u"login_name"_s, u"amy"_s}},
-                 R"({"ret":0})", u"true"_s, QString()});
+        [](QObject *c, Done d) { return QDMapiNet::follow_topic(u"t1"_s, c, report<bool>(d)); },
+        "POST", u"/api/follow_topic"_s, {{u"topic_id"_s, u"t1"_s}, {u"login_name"_s, u"amy"_s}},
+        R"({"ret":0})", u"true"_s, QString()});
     r.push_back({"unfollow_topic refused",
-                 [](QObject *c, Done d) { return QDMapiNet::unfollow_topic(u"t1"_s, c, report<bool>(d)); },
-                 "POST", u"/api/unfollow_topic"_s, {{u"topic_id"_s, u"t1"_s}, {u"login_name"_s, u"amy"_s}},
-                 R"({"ret":1})", u"false"_s, u"未知错误"_s});
+        [](QObject *c, Done d) { return QDMapiNet::unfollow_topic(u"t1"_s, c, report<bool>(d)); },
+        "POST", u"/api/unfollow_topic"_s, {{u"topic_id"_s, u"t1"_s}, {u"login_name"_s, u"amy"_s}},
+        R"({"ret":1})", u"false"_s, u"未知错误"_s});
     r.push_back({"add_topic never sends a title",
-                 [](QObject *c, Done d) {
-                     return QDMapiNet::pubTopic(u"内容"_s, u"uuid-1"_s, u"ch1"_s, u"标题"_s, c,
-                                                report<bool>(d));
-                 },
-                 "POST", u"/api/add_topic"_s,
-                 {{u"login_name"_s, u"amy"_s}, {u"id"_s, u"uuid-1"_s}, {u"title"_s, u""_s},
-                  {u"content"_s, u"内容"_s}, {u"channel_id"_s, u"ch1"_s}},
-                 R"({"ret":0})", u"true"_s, QString()});
+        [](QObject *c, Done d) {
+            return QDMapiNet::pubTopic(
+                u"内容"_s, u"uuid-1"_s, u"ch1"_s, u"标题"_s, c, report<bool>(d));
+        },
+        "POST", u"/api/add_topic"_s,
+        {{u"login_name"_s, u"amy"_s}, {u"id"_s, u"uuid-1"_s}, {u"title"_s, u""_s},
+            {u"content"_s, u"内容"_s}, {u"channel_id"_s, u"ch1"_s}},
+        R"({"ret":0})", u"true"_s, QString()});
     r.push_back({"content_report",
-                 [](QObject *c, Done d) {
-                     return QDMapiNet::report(2, u"t1"_s, u"广告"_s, c, report<bool>(d));
-                 },
-                 "POST", u"/api/content_report"_s,
-                 {{u"login_name"_s, u"amy"_s}, {u"content"_s, u"广告"_s}, {u"object_id"_s, u"t1"_s},
-                  {u"content_type"_s, u"2"_s}},
-                 R"({"ret":0})", u"true"_s, QString()});
+        [](QObject *c, Done d) {
+            return QDMapiNet::report(2, u"t1"_s, u"广告"_s, c, report<bool>(d));
+        },
+        "POST", u"/api/content_report"_s,
+        {{u"login_name"_s, u"amy"_s}, {u"content"_s, u"广告"_s}, {u"object_id"_s, u"t1"_s},
+            {u"content_type"_s, u"2"_s}},
+        R"({"ret":0})", u"true"_s, QString()});
     r.push_back({"my_topic first page",
-                 [](QObject *c, Done d) { return QDMapiNet::myTopicsStart(QString(), c, report<Topics>(d)); },
-                 "GET", u"/api/my_topic"_s,
-                 {{u"login_name"_s, u"amy"_s}, {u"rl_flag"_s, u"1"_s}, {u"before_ts"_s, u""_s}},
-                 R"({"ret":0,"list":[{"id":"t1"}]})", u"1: t1"_s, QString()});
+        [](QObject *c, Done d) {
+            return QDMapiNet::myTopicsStart(QString(), c, report<Topics>(d));
+        },
+        "GET", u"/api/my_topic"_s,
+        {{u"login_name"_s, u"amy"_s}, {u"rl_flag"_s, u"1"_s}, {u"before_ts"_s, u""_s}},
+        R"({"ret":0,"list":[{"id":"t1"}]})", u"1: t1"_s, QString()});
     r.push_back({"my_topic failed still maps",
-                 [](QObject *c, Done d) {
-                     return QDMapiNet::myTopicsStart(u"100"_s, c, report<Topics>(d));
-                 },
-                 "GET", u"/api/my_topic"_s,
-                 {{u"login_name"_s, u"amy"_s}, {u"rl_flag"_s, u"0"_s}, {u"before_ts"_s, u"100"_s}},
-                 R"({"ret":1,"msg":"稍后再试","list":[{"id":"t1"}]})", u"1: t1"_s, u"稍后再试"_s});
+        [](QObject *c, Done d) { return QDMapiNet::myTopicsStart(u"100"_s, c, report<Topics>(d)); },
+        "GET", u"/api/my_topic"_s,
+        {{u"login_name"_s, u"amy"_s}, {u"rl_flag"_s, u"0"_s}, {u"before_ts"_s, u"100"_s}},
+        R"({"ret":1,"msg":"稍后再试","list":[{"id":"t1"}]})", u"1: t1"_s, u"稍后再试"_s});
     r.push_back({"my_comments",
-                 [](QObject *c, Done d) {
-                     return QDMapiNet::myPostsStart(u"100"_s, 1, c, report<Posts>(d));
-                 },
-                 "GET", u"/api/my_comments"_s,
-                 {{u"login_name"_s, u"amy"_s}, {u"rl_flag"_s, u"1"_s}, {u"before_ts"_s, u"100"_s}},
-                 R"({"ret":2,"message":"忙","list":[{"id":"t1"},{"id":"t2"}]})", u"2: t1,t2"_s,
-                 u"忙"_s});
+        [](QObject *c, Done d) {
+            return QDMapiNet::myPostsStart(u"100"_s, 1, c, report<Posts>(d));
+        },
+        "GET", u"/api/my_comments"_s,
+        {{u"login_name"_s, u"amy"_s}, {u"rl_flag"_s, u"1"_s}, {u"before_ts"_s, u"100"_s}},
+        R"({"ret":2,"message":"忙","list":[{"id":"t1"},{"id":"t2"}]})", u"2: t1,t2"_s, u"忙"_s});
     r.push_back({"my_follow asks for 25",
-                 [](QObject *c, Done d) { return QDMapiNet::myMarksStart(QString(), c, report<Marks>(d)); },
-                 "GET", u"/api/my_follow"_s,
-                 {{u"login_name"_s, u"amy"_s}, {u"before_ts"_s, u""_s}, {u"page_size"_s, u"25"_s}},
-                 R"({"ret":0,"list":[{"id":"t1","type":0}]})", u"1: t1"_s, QString()});
+        [](QObject *c, Done d) { return QDMapiNet::myMarksStart(QString(), c, report<Marks>(d)); },
+        "GET", u"/api/my_follow"_s,
+        {{u"login_name"_s, u"amy"_s}, {u"before_ts"_s, u""_s}, {u"page_size"_s, u"25"_s}},
+        R"({"ret":0,"list":[{"id":"t1","type":0}]})", u"1: t1"_s, QString()});
     return r;
 }
 
@@ -173,16 +172,19 @@ private slots:
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<QByteArray>("rawPath");
-        QTest::newRow("first page") << u"amy"_s << QString()
-                                    << QByteArray("/api/my_topic?login_name=amy&rl_flag=1&before_ts=");
+        QTest::newRow("first page")
+            << u"amy"_s << QString()
+            << QByteArray("/api/my_topic?login_name=amy&rl_flag=1&before_ts=");
         QTest::newRow("stamp with a space")
             << u"amy"_s << u"2024-06-01 10:00"_s
             << QByteArray("/api/my_topic?login_name=amy&rl_flag=0&before_ts=2024-06-01+10%3A00");
         QTest::newRow("name with reserved characters")
             << u"a&rl_flag=9 张"_s << u"1"_s
-            << QByteArray("/api/my_topic?login_name=a%26rl_flag%3D9%20%E5%BC%A0&rl_flag=0&before_ts=1");
-        QTest::newRow("nobody signed in") << QString() << QString()
-                                          << QByteArray("/api/my_topic?login_name=&rl_flag=1&before_ts=");
+            << QByteArray(
+                   "/api/my_topic?login_name=a%26rl_flag%3D9%20%E5%BC%A0&rl_flag=0&before_ts=1");
+        QTest::newRow("nobody signed in")
+            << QString() << QString()
+            << QByteArray("/api/my_topic?login_name=&rl_flag=1&before_ts=");
     }
     void myTopicPathIsEncoded()
     {
@@ -200,8 +202,8 @@ private slots:
         }
         m_server->setJson(u"/api/my_topic"_s, R"({"ret":0,"list":[]})");
         int calls = 0;
-        QDMapiNet::myTopicsStart(stamp, this,
-                                 [&calls](SXNetOperation *, const Topics &, const QString &) { ++calls; });
+        QDMapiNet::myTopicsStart(
+            stamp, this, [&calls](SXNetOperation *, const Topics &, const QString &) { ++calls; });
         QTRY_COMPARE(calls, 1);
         QCOMPARE(m_server->count(), 1);
         QCOMPARE(m_server->last().rawPath, rawPath);
@@ -216,7 +218,8 @@ private slots:
         QSet<QString> marks;
         ApiHooks::current().mark = [&marks](qint64, const QString &id) { marks.insert(id); };
         ApiHooks::current().unMark = [&marks](qint64, const QString &id) { marks.remove(id); };
-        ApiHooks::current().isMark = [&marks](qint64, const QString &id) { return marks.contains(id); };
+        ApiHooks::current().isMark
+            = [&marks](qint64, const QString &id) { return marks.contains(id); };
         QDTopic topic;
         topic.id = u"t1"_s;
 
@@ -251,17 +254,17 @@ private slots:
         int calls = 0;
         bool ok = false;
         QDMapiNet::pubTopicImage(picture, u"uuid-1"_s, 2, u"m1"_s, u"模块"_s, u"内容"_s, this,
-                                 [&](SXNetOperation *, const bool &flag, const QString &) {
-                                     ++calls;
-                                     ok = flag;
-                                 });
+            [&](SXNetOperation *, const bool &flag, const QString &) {
+                ++calls;
+                ok = flag;
+            });
         QTRY_COMPARE(calls, 1);
         QVERIFY(ok);
         const auto &req = m_server->last();
         QCOMPARE(req.path, u"/api/upload_pic"_s);
-        QCOMPARE(req.form, (QMap<QString, QString>{{u"login_name"_s, u"amy"_s},
-                                                   {u"topic_id"_s, u"uuid-1"_s},
-                                                   {u"index"_s, u"2"_s}}));
+        QCOMPARE(req.form,
+            (QMap<QString, QString> {
+                {u"login_name"_s, u"amy"_s}, {u"topic_id"_s, u"uuid-1"_s}, {u"index"_s, u"2"_s}}));
         const TestServer::Part *file = req.file(u"file"_s);
         QVERIFY(file);
         QCOMPARE(file->fileName, u"IMG20240601090507.jpg"_s);
