@@ -44,8 +44,8 @@ public:
     }
     ~ServerThread()
     {
-        QMetaObject::invokeMethod(&m_anchor, [this] { delete m_server; },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_anchor, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -86,8 +86,8 @@ public:
         minGapMs = -1;
         sinceReport.invalidate();
     }
-    void x_downloaderProgress(DownloadTask *, const QUrl &, quint64, quint64, qint64,
-                              double progress) override
+    void x_downloaderProgress(
+        DownloadTask *, const QUrl &, quint64, quint64, qint64, double progress) override
     {
         if (progress >= 1)
             return;
@@ -98,7 +98,7 @@ public:
         sinceReport.start();
     }
     void x_downloaderFinished(DownloadTask *, const QUrl &, const QString &,
-                              const std::optional<DownloadError> &, bool finished) override
+        const std::optional<DownloadError> &, bool finished) override
     {
         ok = finished;
         loop.quit();
@@ -152,8 +152,8 @@ void BM_Curl256MB(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         QProcess process;
-        process.start(curl, {QStringLiteral("-s"), QStringLiteral("-o"), out,
-                             server().url().toString()});
+        process.start(
+            curl, {QStringLiteral("-s"), QStringLiteral("-o"), out, server().url().toString()});
         if (!process.waitForFinished(120'000) || process.exitCode() != 0) {
             state.SkipWithError("curl failed");
             return;
@@ -180,7 +180,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     if (g_managerBest > 0 && g_curlBest > 0) {
         std::printf("best runs: manager %.0f MB/s, curl %.0f MB/s, ratio %.2f (aim >= 0.90)\n",
-                    g_managerBest / 1e6, g_curlBest / 1e6, g_managerBest / g_curlBest);
+            g_managerBest / 1e6, g_curlBest / 1e6, g_managerBest / g_curlBest);
     }
     return 0;
 }

@@ -22,8 +22,7 @@ const QString kWildcardListener = QStringLiteral("kWildcardListener");
 
 QString md5Hex(const QByteArray &bytes)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 bool isKey(const QString &name)
@@ -49,23 +48,23 @@ QString safeExtension(const QUrl &url)
 
 XDownloadManager *XDownloadManager::sharedInstance()
 {
-    static auto *manager = new XDownloadManager(
-        AppDirs::cacheDir() + QStringLiteral("/user_download"),
-        ResumableDownloader::sharedDownloader());
+    static auto *manager
+        = new XDownloadManager(AppDirs::cacheDir() + QStringLiteral("/user_download"),
+            ResumableDownloader::sharedDownloader());
     return manager;
 }
 
-XDownloadManager::XDownloadManager(const QString &downloadDir, ResumableDownloader *downloader,
-                                   QObject *parent)
-    : QObject(parent),
-      m_downloadDir(downloadDir),
-      m_progressFilePath(downloadDir + QStringLiteral("/progress.plist")),
-      m_downloader(downloader ? downloader : ResumableDownloader::sharedDownloader())
+XDownloadManager::XDownloadManager(
+    const QString &downloadDir, ResumableDownloader *downloader, QObject *parent)
+    : QObject(parent)
+    , m_downloadDir(downloadDir)
+    , m_progressFilePath(downloadDir + QStringLiteral("/progress.plist"))
+    , m_downloader(downloader ? downloader : ResumableDownloader::sharedDownloader())
 {
     m_valid = QDir().mkpath(m_downloadDir);
     if (!m_valid) {
         qCWarning(lcZhitu, "download folder %s cannot be created; downloads are off",
-                  qPrintable(m_downloadDir));
+            qPrintable(m_downloadDir));
         return;
     }
     loadProgress();
@@ -97,8 +96,8 @@ QString XDownloadManager::dirForURL(const QUrl &url)
     if (!url.isValid() || url.isEmpty())
         return {};
     // Videos of one server folder share a sub-folder, whatever their query.
-    return md5Hex(url.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery | QUrl::RemoveFragment)
-                      .toEncoded());
+    return md5Hex(
+        url.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery | QUrl::RemoveFragment).toEncoded());
 }
 
 QString XDownloadManager::filePath(const QUrl &url) const
@@ -109,7 +108,7 @@ QString XDownloadManager::filePath(const QUrl &url) const
     // The name is the key of the whole URL: two URLs that differ only in their query get two
     // files, and no server text can lead the path out of the download folder.
     return m_downloadDir + QLatin1Char('/') + dirForURL(url) + QLatin1Char('/') + key
-           + safeExtension(url);
+        + safeExtension(url);
 }
 
 // ---- progress ----
@@ -122,7 +121,7 @@ void XDownloadManager::loadProgress()
     const QVariant root = PropertyList::readFile(m_progressFilePath, &error);
     if (root.typeId() != QMetaType::QVariantMap) {
         qCWarning(lcZhitu, "progress file unreadable (%s); partial files are kept as paused",
-                  qPrintable(error.isEmpty() ? QStringLiteral("not a dictionary") : error));
+            qPrintable(error.isEmpty() ? QStringLiteral("not a dictionary") : error));
         recoverUnreadableProgress();
         return;
     }
@@ -266,9 +265,8 @@ void XDownloadManager::removeListener(XDownloadManagerListener *listener, const 
     const auto it = m_listeners.find(key);
     if (it == m_listeners.end())
         return;
-    it->removeIf([listener](const ListenerRef &r) {
-        return r.listener == listener || r.alive.expired();
-    });
+    it->removeIf(
+        [listener](const ListenerRef &r) { return r.listener == listener || r.alive.expired(); });
     if (it->isEmpty())
         m_listeners.erase(it);
 }
@@ -287,8 +285,8 @@ QList<XDownloadManagerListener *> XDownloadManager::listenersForUrl(const QUrl &
     return result;
 }
 
-void XDownloadManager::notify(const QUrl &url,
-                              const std::function<void(XDownloadManagerListener *)> &call) const
+void XDownloadManager::notify(
+    const QUrl &url, const std::function<void(XDownloadManagerListener *)> &call) const
 {
     QList<ListenerRef> refs;
     {
@@ -340,7 +338,8 @@ void XDownloadManager::startDownload(const QUrl &url)
             return;
         m_downloaders.insert(key, nullptr);
     }
-    notify(url, [&url](XDownloadManagerListener *l) { l->x_downloaderStartDownload(nullptr, url); });
+    notify(
+        url, [&url](XDownloadManagerListener *l) { l->x_downloaderStartDownload(nullptr, url); });
     setProgress(0, url);
 
     auto error = std::make_shared<std::optional<DownloadError>>();
@@ -348,8 +347,8 @@ void XDownloadManager::startDownload(const QUrl &url)
     handlers.progress = [this, url](DownloadTask *task, const DownloadProgress &p) {
         setProgress(p.progress, url);
         notify(url, [&](XDownloadManagerListener *l) {
-            l->x_downloaderProgress(task, url, p.receivedLength, p.totalLength,
-                                    p.remainingSeconds, p.progress);
+            l->x_downloaderProgress(
+                task, url, p.receivedLength, p.totalLength, p.remainingSeconds, p.progress);
         });
     };
     handlers.error = [error](DownloadTask *, const DownloadError &e) { *error = e; };

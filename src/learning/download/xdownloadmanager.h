@@ -32,7 +32,7 @@ public:
     // A manager over `downloadDir` (created when missing). When the folder cannot be created
     // the manager is invalid: every state reads None and every action does nothing.
     explicit XDownloadManager(const QString &downloadDir, ResumableDownloader *downloader = nullptr,
-                              QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~XDownloadManager() override;
 
     bool isValid() const { return m_valid; }
@@ -60,7 +60,7 @@ public:
 
     // Value changes of a running transfer reach "progress.plist" at most this long after they
     // happen; new and removed entries are written at once.
-    static constexpr std::chrono::milliseconds kProgressWriteDelay{100};
+    static constexpr std::chrono::milliseconds kProgressWriteDelay {100};
 
 private:
     struct ListenerRef

@@ -18,13 +18,13 @@ void writeItems(const XDownloadManager &manager, const QList<QDDownloadItem> &it
 }
 
 void download(XDownloadManager &manager, const QVariantMap &chapter, const QString &courseId,
-              const QString &courseName, const QUrl &courseImageUrl)
+    const QString &courseName, const QUrl &courseImageUrl)
 {
     if (courseId.isEmpty())
         return;
     QList<QDDownloadItem> &items = downloadItems(manager);
     auto item = std::find_if(items.begin(), items.end(),
-                             [&](const QDDownloadItem &i) { return i.courseId == courseId; });
+        [&](const QDDownloadItem &i) { return i.courseId == courseId; });
     if (item == items.end()) {
         items.append({courseId, courseName, courseImageUrl, {}});
         item = items.end() - 1;
@@ -36,7 +36,7 @@ void download(XDownloadManager &manager, const QVariantMap &chapter, const QStri
     QDDownloadItem &course = items[index];
     const QString id = chapterId(chapter);
     const bool listed = std::any_of(course.chapters.cbegin(), course.chapters.cend(),
-                                    [&](const QVariantMap &c) { return chapterId(c) == id; });
+        [&](const QVariantMap &c) { return chapterId(c) == id; });
     if (listed)
         return;
     course.chapters.append(chapter);
@@ -72,20 +72,20 @@ QString profilePath(const XDownloadManager &manager)
     return manager.downloadDirPath() + QStringLiteral("/download_courses.plist");
 }
 
-void downloadOfCourseInfo(XDownloadManager &manager, const QVariantMap &chapter,
-                          const QVariantMap &courseInfo)
+void downloadOfCourseInfo(
+    XDownloadManager &manager, const QVariantMap &chapter, const QVariantMap &courseInfo)
 {
     download(manager, chapter, courseInfo.value(QStringLiteral("id")).toString(),
-             courseInfo.value(QStringLiteral("name")).toString(),
-             urlField(courseInfo.value(QStringLiteral("image_url"))));
+        courseInfo.value(QStringLiteral("name")).toString(),
+        urlField(courseInfo.value(QStringLiteral("image_url"))));
 }
 
-void downloadOfCourse(XDownloadManager &manager, const QVariantMap &chapter,
-                      const QVariantMap &course)
+void downloadOfCourse(
+    XDownloadManager &manager, const QVariantMap &chapter, const QVariantMap &course)
 {
     download(manager, chapter, course.value(QStringLiteral("id")).toString(),
-             course.value(QStringLiteral("name")).toString(),
-             urlField(course.value(QStringLiteral("image_url_s"))));
+        course.value(QStringLiteral("name")).toString(),
+        urlField(course.value(QStringLiteral("image_url_s"))));
 }
 
 void continueDownload(XDownloadManager &manager, const QVariantMap &chapter)
@@ -104,8 +104,8 @@ void pauseDownloadChapter(XDownloadManager &manager, const QVariantMap &chapter)
     manager.pauseDownload(chapterVideoUrl(chapter));
 }
 
-std::optional<double> progressForChapter(const XDownloadManager &manager,
-                                         const QVariantMap &chapter)
+std::optional<double> progressForChapter(
+    const XDownloadManager &manager, const QVariantMap &chapter)
 {
     return manager.progressForUrl(chapterVideoUrl(chapter));
 }
@@ -126,8 +126,8 @@ void removeChapter(XDownloadManager &manager, const QVariantMap &chapter)
     QList<QDDownloadItem> &items = downloadItems(manager);
     bool removed = false;
     for (QDDownloadItem &item : items) {
-        removed |= item.chapters.removeIf([&](const QVariantMap &c) { return chapterId(c) == id; })
-                   > 0;
+        removed
+            |= item.chapters.removeIf([&](const QVariantMap &c) { return chapterId(c) == id; }) > 0;
     }
     if (removed)
         writeItems(manager, items);

@@ -18,17 +18,17 @@ QList<QDDownloadItem> &downloadItems(XDownloadManager &manager);
 QString profilePath(const XDownloadManager &manager);
 
 // Records the chapter under the course ("id", "name", "image_url") and starts its video.
-void downloadOfCourseInfo(XDownloadManager &manager, const QVariantMap &chapter,
-                          const QVariantMap &courseInfo);
+void downloadOfCourseInfo(
+    XDownloadManager &manager, const QVariantMap &chapter, const QVariantMap &courseInfo);
 // The same with a course list entry ("id", "name", "image_url_s").
-void downloadOfCourse(XDownloadManager &manager, const QVariantMap &chapter,
-                      const QVariantMap &course);
+void downloadOfCourse(
+    XDownloadManager &manager, const QVariantMap &chapter, const QVariantMap &course);
 
 // Resumes the chapter when it is in the course list.
 void continueDownload(XDownloadManager &manager, const QVariantMap &chapter);
 void pauseDownloadChapter(XDownloadManager &manager, const QVariantMap &chapter);
-std::optional<double> progressForChapter(const XDownloadManager &manager,
-                                         const QVariantMap &chapter);
+std::optional<double> progressForChapter(
+    const XDownloadManager &manager, const QVariantMap &chapter);
 XDownloadState dowloadStateForChapter(const XDownloadManager &manager, const QVariantMap &chapter);
 QString filePathOfChapter(const XDownloadManager &manager, const QVariantMap &chapter);
 // Takes the chapter out of the course list and deletes its file or stops its transfer.

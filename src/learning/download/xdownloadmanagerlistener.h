@@ -21,12 +21,9 @@ public:
     virtual ~XDownloadManagerListener();
 
     virtual void x_downloaderProgress(DownloadTask *handle, const QUrl &fileURL,
-                                      quint64 receivedLength, quint64 totalLength,
-                                      qint64 remainingTime, double progress);
+        quint64 receivedLength, quint64 totalLength, qint64 remainingTime, double progress);
     virtual void x_downloaderFinished(DownloadTask *handle, const QUrl &fileURL,
-                                      const QString &filePath,
-                                      const std::optional<DownloadError> &error,
-                                      bool downloadFinished);
+        const QString &filePath, const std::optional<DownloadError> &error, bool downloadFinished);
     virtual void x_downloaderStartDownload(DownloadTask *handle, const QUrl &url);
     virtual void x_downloaderCancleDownload(DownloadTask *handle, const QUrl &url);
     virtual void x_downloaderPauseDownload(DownloadTask *handle, const QUrl &url);

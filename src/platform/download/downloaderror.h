@@ -6,11 +6,11 @@
 struct DownloadError
 {
     enum class Kind {
-        HttpStatus,    // the server answered 400 or more
-        NoDiskSpace,   // the whole file would not fit
-        InvalidUrl,    // nothing that can be requested
-        File,          // the destination could not be created, written or deleted
-        Transport,     // the connection failed, timed out or was cut short
+        HttpStatus, // the server answered 400 or more
+        NoDiskSpace, // the whole file would not fit
+        InvalidUrl, // nothing that can be requested
+        File, // the destination could not be created, written or deleted
+        Transport, // the connection failed, timed out or was cut short
     };
     Kind kind = Kind::Transport;
     int code = 0; // the HTTP status for HttpStatus, the transport's error number otherwise

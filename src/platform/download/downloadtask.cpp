@@ -51,17 +51,16 @@ ContentRange parseContentRange(const QByteArray &header)
 
 } // namespace
 
-DownloadTask::DownloadTask(QNetworkAccessManager *network, const QUrl &url,
-                           const QString &filePath, const Options &options, QObject *context,
-                           Handlers handlers, QObject *parent)
-    : QObject(parent),
-      m_network(network),
-      m_url(url),
-      m_filePath(filePath),
-      m_options(options),
-      m_context(context),
-      m_handlers(std::move(handlers)),
-      m_file(filePath)
+DownloadTask::DownloadTask(QNetworkAccessManager *network, const QUrl &url, const QString &filePath,
+    const Options &options, QObject *context, Handlers handlers, QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_url(url)
+    , m_filePath(filePath)
+    , m_options(options)
+    , m_context(context)
+    , m_handlers(std::move(handlers))
+    , m_file(filePath)
 {
     // A receiver that goes away takes its callbacks with it; the partial file stays for later.
     if (context)
@@ -82,20 +81,21 @@ DownloadTask::~DownloadTask()
 void DownloadTask::start()
 {
     const QString scheme = m_url.scheme().toLower();
-    if (!m_url.isValid() || m_url.host().isEmpty()
-        || (scheme != u"http" && scheme != u"https")) {
-        const DownloadError error{DownloadError::Kind::InvalidUrl, 0,
-                                  QStringLiteral("Invalid URL provided: %1").arg(m_url.toString())};
-        QMetaObject::invokeMethod(this, [this, error] { fail(error); }, Qt::QueuedConnection);
+    if (!m_url.isValid() || m_url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+        const DownloadError error {DownloadError::Kind::InvalidUrl, 0,
+            QStringLiteral("Invalid URL provided: %1").arg(m_url.toString())};
+        QMetaObject::invokeMethod(
+            this, [this, error] { fail(error); }, Qt::QueuedConnection);
         return;
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // Unbuffered: every chunk reaches the kernel when written, so a killed process leaves a
     // file whose length is exactly what arrived, and a resume asks for the right bytes.
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        const DownloadError error{DownloadError::Kind::File, int(m_file.error()),
-                                  m_file.errorString()};
-        QMetaObject::invokeMethod(this, [this, error] { fail(error); }, Qt::QueuedConnection);
+        const DownloadError error {
+            DownloadError::Kind::File, int(m_file.error()), m_file.errorString()};
+        QMetaObject::invokeMethod(
+            this, [this, error] { fail(error); }, Qt::QueuedConnection);
         return;
     }
     m_offset = m_received = quint64(m_file.size());
@@ -157,9 +157,9 @@ bool DownloadTask::checkHeaders()
     }
     if (status >= 400) {
         fail({DownloadError::Kind::HttpStatus, status,
-              QStringLiteral("Erroneous HTTP status code %1 (%2)")
-                  .arg(status)
-                  .arg(httpStatusText(status))});
+            QStringLiteral("Erroneous HTTP status code %1 (%2)")
+                .arg(status)
+                .arg(httpStatusText(status))});
         return false;
     }
 
@@ -189,7 +189,7 @@ bool DownloadTask::checkHeaders()
         const qint64 available = m_options.freeSpace(QFileInfo(m_filePath).absolutePath());
         if (available >= 0 && m_total > quint64(available)) {
             fail({DownloadError::Kind::NoDiskSpace, 0,
-                  QStringLiteral("Not enough free disk space")});
+                QStringLiteral("Not enough free disk space")});
             return false;
         }
     }
@@ -330,8 +330,8 @@ void DownloadTask::cancel(bool removeFile)
     if (removeFile && QFileInfo::exists(m_filePath)) {
         QFile file(m_filePath);
         if (!file.remove() && m_context) {
-            const DownloadError error{DownloadError::Kind::File, int(file.error()),
-                                      file.errorString()};
+            const DownloadError error {
+                DownloadError::Kind::File, int(file.error()), file.errorString()};
             if (m_handlers.error)
                 m_handlers.error(this, error);
             if (m_handlers.completion && m_context)

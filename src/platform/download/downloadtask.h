@@ -19,9 +19,9 @@ class QNetworkReply;
 struct DownloadProgress
 {
     quint64 receivedLength = 0; // bytes of the file on disk, earlier runs included
-    quint64 totalLength = 0;    // bytes of the whole file, 0 while unknown
+    quint64 totalLength = 0; // bytes of the whole file, 0 while unknown
     qint64 remainingSeconds = -1; // -1 while no rate is known
-    double progress = 0;        // received / total, 0 while the total is unknown
+    double progress = 0; // received / total, 0 while the total is unknown
 };
 
 // One resumable transfer into one file: the handle that ResumableDownloader hands out. It
@@ -44,14 +44,13 @@ public:
     };
     struct Options
     {
-        std::chrono::milliseconds timeout{30'000};
-        std::chrono::milliseconds progressInterval{100}; // at most 10 reports a second
+        std::chrono::milliseconds timeout {30'000};
+        std::chrono::milliseconds progressInterval {100}; // at most 10 reports a second
         std::function<qint64(const QString &dir)> freeSpace;
     };
 
     DownloadTask(QNetworkAccessManager *network, const QUrl &url, const QString &filePath,
-                 const Options &options, QObject *context, Handlers handlers,
-                 QObject *parent = nullptr);
+        const Options &options, QObject *context, Handlers handlers, QObject *parent = nullptr);
     ~DownloadTask() override;
 
     QUrl url() const { return m_url; }
@@ -90,7 +89,7 @@ private:
 
     QFile m_file;
     QPointer<QNetworkReply> m_reply;
-    quint64 m_offset = 0;   // length of the file when the request went out
+    quint64 m_offset = 0; // length of the file when the request went out
     quint64 m_received = 0; // bytes of the file now
     quint64 m_total = 0;
     quint64 m_sessionBytes = 0;

@@ -1,34 +1,50 @@
 #include "platform/download/downloaderror.h"
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+struct StatusText
+{
+    int status;
+    const char *text;
+};
+
+// The platform's wording, lower case as it gives it.
+constexpr StatusText kTexts[] = {
+    {400, "bad request"},
+    {401, "unauthorized"},
+    {402, "payment required"},
+    {403, "forbidden"},
+    {404, "not found"},
+    {405, "method not allowed"},
+    {406, "unacceptable"},
+    {407, "proxy authentication required"},
+    {408, "request timed out"},
+    {409, "conflict"},
+    {410, "no longer exists"},
+    {411, "length required"},
+    {412, "precondition failed"},
+    {413, "request too large"},
+    {414, "requested URL too long"},
+    {415, "unsupported media type"},
+    {416, "requested range not satisfiable"},
+    {417, "expectation failed"},
+    {500, "internal server error"},
+    {501, "unimplemented"},
+    {502, "bad gateway"},
+    {503, "service unavailable"},
+    {504, "gateway timed out"},
+    {505, "unsupported version"},
+};
+} // namespace
+
 QString httpStatusText(int status)
 {
-    switch (status) {
-    case 400: return QStringLiteral("bad request");
-    case 401: return QStringLiteral("unauthorized");
-    case 402: return QStringLiteral("payment required");
-    case 403: return QStringLiteral("forbidden");
-    case 404: return QStringLiteral("not found");
-    case 405: return QStringLiteral("method not allowed");
-    case 406: return QStringLiteral("unacceptable");
-    case 407: return QStringLiteral("proxy authentication required");
-    case 408: return QStringLiteral("request timed out");
-    case 409: return QStringLiteral("conflict");
-    case 410: return QStringLiteral("no longer exists");
-    case 411: return QStringLiteral("length required");
-    case 412: return QStringLiteral("precondition failed");
-    case 413: return QStringLiteral("request too large");
-    case 414: return QStringLiteral("requested URL too long");
-    case 415: return QStringLiteral("unsupported media type");
-    case 416: return QStringLiteral("requested range not satisfiable");
-    case 417: return QStringLiteral("expectation failed");
-    case 500: return QStringLiteral("internal server error");
-    case 501: return QStringLiteral("unimplemented");
-    case 502: return QStringLiteral("bad gateway");
-    case 503: return QStringLiteral("service unavailable");
-    case 504: return QStringLiteral("gateway timed out");
-    case 505: return QStringLiteral("unsupported version");
-    default: break;
-    }
+    const auto it = std::find_if(std::begin(kTexts), std::end(kTexts),
+        [status](const StatusText &t) { return t.status == status; });
+    if (it != std::end(kTexts))
+        return QString::fromLatin1(it->text);
     if (status >= 500)
         return QStringLiteral("server error");
     if (status >= 400)

@@ -20,22 +20,22 @@ ResumableDownloader *ResumableDownloader::sharedDownloader()
 }
 
 ResumableDownloader::ResumableDownloader(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this))
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
 {
     m_options.freeSpace = storageAvailable;
 }
 
 ResumableDownloader::~ResumableDownloader() = default;
 
-DownloadTask *ResumableDownloader::startDownload(const QUrl &url, const QString &filePath,
-                                                 QObject *context,
-                                                 DownloadTask::Handlers handlers)
+DownloadTask *ResumableDownloader::startDownload(
+    const QUrl &url, const QString &filePath, QObject *context, DownloadTask::Handlers handlers)
 {
     const QString path = QDir::cleanPath(QFileInfo(filePath).absoluteFilePath());
     if (isDownloading(path))
         return nullptr; // one writer per file
-    auto *task = new DownloadTask(m_network, url, path, m_options, context, std::move(handlers),
-                                  this);
+    auto *task
+        = new DownloadTask(m_network, url, path, m_options, context, std::move(handlers), this);
     m_running.insert(path, task);
     connect(task, &DownloadTask::ended, this, [this, path, task] {
         if (m_running.value(path) == task)

@@ -24,7 +24,7 @@ public:
     // callbacks are dropped when `context` is destroyed (the transfer then stops, keeping the
     // file). Errors, even immediate ones, arrive after this call returns.
     DownloadTask *startDownload(const QUrl &url, const QString &filePath, QObject *context,
-                                DownloadTask::Handlers handlers);
+        DownloadTask::Handlers handlers);
     void cancelDownload(DownloadTask *task, bool removeFile);
 
     bool isDownloading(const QString &filePath) const;

@@ -21,7 +21,9 @@ constexpr int kMaxDepth = 64;
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &xml) : m_xml(xml) {}
+    explicit Reader(const QByteArray &xml)
+        : m_xml(xml)
+    { }
 
     QVariant document(QString *error)
     {
@@ -202,19 +204,17 @@ void writeValue(QXmlStreamWriter &w, const QVariant &v)
         const double d = v.toDouble();
         // 17 significant digits read back to the same double; the C locale keeps '.'.
         w.writeTextElement(QStringLiteral("real"),
-                           std::isfinite(d) ? QString::number(d, 'g', 17) : QStringLiteral("0"));
+            std::isfinite(d) ? QString::number(d, 'g', 17) : QStringLiteral("0"));
         return;
     }
     case QMetaType::QByteArray:
         w.writeTextElement(QStringLiteral("data"), QString::fromLatin1(v.toByteArray().toBase64()));
         return;
     case QMetaType::QDateTime:
-        w.writeTextElement(QStringLiteral("date"),
-                           v.toDateTime().toUTC().toString(Qt::ISODate));
+        w.writeTextElement(QStringLiteral("date"), v.toDateTime().toUTC().toString(Qt::ISODate));
         return;
     case QMetaType::QUrl:
-        w.writeTextElement(QStringLiteral("string"),
-                           QString::fromUtf8(v.toUrl().toEncoded()));
+        w.writeTextElement(QStringLiteral("string"), QString::fromUtf8(v.toUrl().toEncoded()));
         return;
     default:
         w.writeTextElement(QStringLiteral("string"), v.toString());

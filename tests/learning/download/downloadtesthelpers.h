@@ -24,14 +24,14 @@ public:
         return n;
     }
 
-    void x_downloaderProgress(DownloadTask *, const QUrl &url, quint64, quint64, qint64,
-                              double progress) override
+    void x_downloaderProgress(
+        DownloadTask *, const QUrl &url, quint64, quint64, qint64, double progress) override
     {
         events << QStringLiteral("progress ") + url.path();
         lastProgress = progress;
     }
     void x_downloaderFinished(DownloadTask *, const QUrl &url, const QString &filePath,
-                              const std::optional<DownloadError> &error, bool finished) override
+        const std::optional<DownloadError> &error, bool finished) override
     {
         events << (finished ? QStringLiteral("finished ") : QStringLiteral("failed ")) + url.path();
         errors << error;

@@ -26,18 +26,17 @@ private:
     {
         const QString path = QStringLiteral("/v/%1.mp4").arg(id);
         m_server->addFile(path, RangeFileServer::generate(64 * 1024, id.toUInt()));
-        return {{QStringLiteral("id"), id},
-                {QStringLiteral("course_id"), QStringLiteral("c1")},
-                {QStringLiteral("title"), QStringLiteral("第%1章").arg(id)},
-                {QStringLiteral("duration"), QStringLiteral("00:10:00")},
-                {QStringLiteral("video"), m_server->url(path)},
-                {QStringLiteral("slides"), QVariantList{QStringLiteral("http://s/1.png")}}};
+        return {{QStringLiteral("id"), id}, {QStringLiteral("course_id"), QStringLiteral("c1")},
+            {QStringLiteral("title"), QStringLiteral("第%1章").arg(id)},
+            {QStringLiteral("duration"), QStringLiteral("00:10:00")},
+            {QStringLiteral("video"), m_server->url(path)},
+            {QStringLiteral("slides"), QVariantList {QStringLiteral("http://s/1.png")}}};
     }
     static QVariantMap courseInfo()
     {
         return {{QStringLiteral("id"), QStringLiteral("c1")},
-                {QStringLiteral("name"), QStringLiteral("安全生产")},
-                {QStringLiteral("image_url"), QUrl(QStringLiteral("http://img/c1.png"))}};
+            {QStringLiteral("name"), QStringLiteral("安全生产")},
+            {QStringLiteral("image_url"), QUrl(QStringLiteral("http://img/c1.png"))}};
     }
 
 private slots:
@@ -86,9 +85,9 @@ private slots:
             auto manager = newManager();
             downloadOfCourseInfo(*manager, one, courseInfo());
             downloadOfCourse(*manager, two,
-                             {{QStringLiteral("id"), QStringLiteral("c2")},
-                              {QStringLiteral("name"), QStringLiteral("消防")},
-                              {QStringLiteral("image_url_s"), QStringLiteral("http://img/s.png")}});
+                {{QStringLiteral("id"), QStringLiteral("c2")},
+                    {QStringLiteral("name"), QStringLiteral("消防")},
+                    {QStringLiteral("image_url_s"), QStringLiteral("http://img/s.png")}});
             downloadOfCourseInfo(*manager, chapter(QStringLiteral("")), {}); // no course id
             QTRY_COMPARE(dowloadStateForChapter(*manager, two), XDownloadStateFinished);
         }
@@ -143,16 +142,16 @@ private slots:
         continueDownload(*manager, one);
         QCOMPARE(dowloadStateForChapter(*manager, one), XDownloadStateDownloading);
         QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
-        QCOMPARE(fileBytes(filePathOfChapter(*manager, one)),
-                 RangeFileServer::generate(64 * 1024, 1));
+        QCOMPARE(
+            fileBytes(filePathOfChapter(*manager, one)), RangeFileServer::generate(64 * 1024, 1));
     }
 
     void unreadableListGivesAnEmptyList_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("garbage") << QByteArray("garbage");
-        QTest::newRow("dict root") << QByteArray(
-            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>");
+        QTest::newRow("dict root")
+            << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>");
     }
     void unreadableListGivesAnEmptyList()
     {

@@ -77,8 +77,7 @@ private slots:
         manager.addListener(&listener, url);
         manager.startDownload(url);
         QTRY_COMPARE_WITH_TIMEOUT(listener.count(QStringLiteral("finished")), 1, 20000);
-        QCOMPARE(server.requests().last().range,
-                 "bytes=" + QByteArray::number(kKillAt) + '-');
+        QCOMPARE(server.requests().last().range, "bytes=" + QByteArray::number(kKillAt) + '-');
         QCOMPARE(manager.dowloadState(url), XDownloadStateFinished);
         QCOMPARE(RangeFileServer::sha256(fileBytes(filePath)), RangeFileServer::sha256(source));
     }

@@ -33,7 +33,7 @@ private:
         return PropertyList::readFile(m_dir + QStringLiteral("/progress.plist")).toMap();
     }
     QUrl serve(const QString &path, const QByteArray &bytes,
-               RangeFileServer::Mode mode = RangeFileServer::Mode::Ranges)
+        RangeFileServer::Mode mode = RangeFileServer::Mode::Ranges)
     {
         m_server->addFile(path, bytes, mode);
         return m_server->url(path);
@@ -62,18 +62,18 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::newRow("plain") << QStringLiteral("http://v.example.com/c/1/a.mp4")
                                << QStringLiteral(".mp4");
-        QTest::newRow("dot segments") << QStringLiteral("http://v.example.com/c/../../../../etc/passwd")
-                                      << QString();
-        QTest::newRow("encoded slash") << QStringLiteral("http://v.example.com/c/..%2F..%2Fx.mp4")
-                                       << QStringLiteral(".mp4");
-        QTest::newRow("encoded dots") << QStringLiteral("http://v.example.com/%2e%2e/%2e%2e")
-                                      << QString();
-        QTest::newRow("backslashes") << QStringLiteral("http://v.example.com/a\\..\\..\\b.MP4")
-                                     << QStringLiteral(".mp4");
-        QTest::newRow("odd extension") << QStringLiteral("http://v.example.com/a.mp4;rm -rf")
-                                       << QString();
-        QTest::newRow("long extension") << QStringLiteral("http://v.example.com/a.averylongext")
-                                        << QString();
+        QTest::newRow("dot segments")
+            << QStringLiteral("http://v.example.com/c/../../../../etc/passwd") << QString();
+        QTest::newRow("encoded slash")
+            << QStringLiteral("http://v.example.com/c/..%2F..%2Fx.mp4") << QStringLiteral(".mp4");
+        QTest::newRow("encoded dots")
+            << QStringLiteral("http://v.example.com/%2e%2e/%2e%2e") << QString();
+        QTest::newRow("backslashes")
+            << QStringLiteral("http://v.example.com/a\\..\\..\\b.MP4") << QStringLiteral(".mp4");
+        QTest::newRow("odd extension")
+            << QStringLiteral("http://v.example.com/a.mp4;rm -rf") << QString();
+        QTest::newRow("long extension")
+            << QStringLiteral("http://v.example.com/a.averylongext") << QString();
         QTest::newRow("no name") << QStringLiteral("http://v.example.com/") << QString();
         QTest::newRow("hidden name") << QStringLiteral("http://v.example.com/.mp4") << QString();
         QTest::newRow("query") << QStringLiteral("http://v.example.com/a.mp4?f=../../x.sh")
@@ -264,7 +264,7 @@ private slots:
         manager->startDownload(url);
         QTRY_COMPARE(listener.count(QStringLiteral("failed")), 1);
         QCOMPARE(listener.errors.last()->localizedDescription,
-                 QStringLiteral("Erroneous HTTP status code 404 (not found)"));
+            QStringLiteral("Erroneous HTTP status code 404 (not found)"));
         QCOMPARE(manager->dowloadState(url), XDownloadStatePaused);
     }
 
@@ -273,7 +273,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("garbage") << QByteArray("\x01\x02 not a plist");
         QTest::newRow("cut short") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>");
-        QTest::newRow("array root") << PropertyList::toXml(QVariantList{1, 2});
+        QTest::newRow("array root") << PropertyList::toXml(QVariantList {1, 2});
     }
     void unreadableProgressFileNeverMakesPartialFilesFinished()
     {
@@ -347,7 +347,7 @@ private slots:
         manager->removeFile(a);
         QCOMPARE(wildcard.count(QStringLiteral("remove")), 2);
         QCOMPARE(both.count(QStringLiteral("remove")), 4); // still a wildcard listener
-        QCOMPARE(manager->listenersForUrl(a), QList<XDownloadManagerListener *>{&both});
+        QCOMPARE(manager->listenersForUrl(a), QList<XDownloadManagerListener *> {&both});
     }
 
     void managerWithoutAFolderDoesNothing()
@@ -355,8 +355,8 @@ private slots:
         QFile blocker(m_data->path() + QStringLiteral("/blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        XDownloadManager manager(blocker.fileName() + QStringLiteral("/user_download"),
-                                 m_downloader.get());
+        XDownloadManager manager(
+            blocker.fileName() + QStringLiteral("/user_download"), m_downloader.get());
         QVERIFY(!manager.isValid());
         const QUrl url = serve(QStringLiteral("/v/x.mp4"), "abc");
         RecordingListener listener;

@@ -22,8 +22,8 @@ class RangeFileServer final : public QAbstractHttpServer
 {
 public:
     enum class Mode {
-        Ranges,         // 206 for a range, 200 otherwise
-        IgnoreRanges,   // always 200 with the whole body
+        Ranges, // 206 for a range, 200 otherwise
+        IgnoreRanges, // always 200 with the whole body
         NoContentLength // 200, whole body, no length, the connection closes at the end
     };
 
@@ -95,15 +95,15 @@ protected:
             first = range.mid(6, range.size() - 7).toLongLong();
             if (first >= size) {
                 socket->write("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */"
-                              + QByteArray::number(size) + "\r\nContent-Length: 0\r\n\r\n");
+                    + QByteArray::number(size) + "\r\nContent-Length: 0\r\n\r\n");
                 return true;
             }
         }
         QByteArray head;
         if (first > 0) {
             head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes "
-                   + QByteArray::number(first) + '-' + QByteArray::number(size - 1) + '/'
-                   + QByteArray::number(size) + "\r\n";
+                + QByteArray::number(first) + '-' + QByteArray::number(size - 1) + '/'
+                + QByteArray::number(size) + "\r\n";
         } else {
             head = "HTTP/1.1 200 OK\r\n";
         }
@@ -122,14 +122,14 @@ protected:
         writer->pos = first;
         writer->closeAtEnd = closeAtEnd;
         m_writers.erase(std::remove_if(m_writers.begin(), m_writers.end(),
-                                       [](const auto &w) { return !w->socket || w->done; }),
-                        m_writers.end());
+                            [](const auto &w) { return !w->socket || w->done; }),
+            m_writers.end());
         m_writers.push_back(writer);
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
-                         [w = std::weak_ptr<Writer>(writer)] {
-                             if (auto s = w.lock())
-                                 s->pump();
-                         });
+        QObject::connect(
+            socket, &QTcpSocket::bytesWritten, socket, [w = std::weak_ptr<Writer>(writer)] {
+                if (auto s = w.lock())
+                    s->pump();
+            });
         writer->pump();
         return true;
     }

@@ -20,9 +20,8 @@ private slots:
         root.insert(QStringLiteral("yes"), true);
         root.insert(QStringLiteral("no"), false);
         root.insert(QStringLiteral("bytes"), QByteArray("\x00\x01\xff", 3));
-        root.insert(QStringLiteral("when"),
-                    QDateTime(QDate(2015, 3, 1), QTime(8, 30, 5), Qt::UTC));
-        root.insert(QStringLiteral("list"), QVariantList{inner, QStringLiteral("x"), 1.5});
+        root.insert(QStringLiteral("when"), QDateTime(QDate(2015, 3, 1), QTime(8, 30, 5), Qt::UTC));
+        root.insert(QStringLiteral("list"), QVariantList {inner, QStringLiteral("x"), 1.5});
         root.insert(QStringLiteral("empty"), QVariantMap());
         root.insert(QStringLiteral("emptyText"), QStringLiteral(""));
 
@@ -34,11 +33,10 @@ private slots:
 
     void nullsAreLeftOut()
     {
-        QVariantMap root{{QStringLiteral("a"), QVariant()},
-                         {QStringLiteral("b"), QVariant::fromValue(nullptr)},
-                         {QStringLiteral("c"), 1}};
+        QVariantMap root {{QStringLiteral("a"), QVariant()},
+            {QStringLiteral("b"), QVariant::fromValue(nullptr)}, {QStringLiteral("c"), 1}};
         QCOMPARE(PropertyList::fromXml(PropertyList::toXml(root)),
-                 QVariant(QVariantMap{{QStringLiteral("c"), qint64(1)}}));
+            QVariant(QVariantMap {{QStringLiteral("c"), qint64(1)}}));
     }
 
     void malformedDocumentsGiveNothing_data()
@@ -57,7 +55,7 @@ private slots:
         QTest::newRow("unknown element") << head + "<array><blob/></array></plist>";
         QTest::newRow("two roots") << head + "<array/><array/></plist>";
         QTest::newRow("too deep") << head + QByteArray("<array>").repeated(200)
-                                         + QByteArray("</array>").repeated(200) + "</plist>";
+                + QByteArray("</array>").repeated(200) + "</plist>";
     }
     void malformedDocumentsGiveNothing()
     {
@@ -71,15 +69,14 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a/progress.plist"));
-        QVERIFY(PropertyList::writeFile(path, QVariantMap{{QStringLiteral("k"), 0.5}}));
-        QVERIFY(PropertyList::writeFile(path, QVariantMap{{QStringLiteral("k"), 0.75}}));
-        QCOMPARE(PropertyList::readFile(path),
-                 QVariant(QVariantMap{{QStringLiteral("k"), 0.75}}));
+        QVERIFY(PropertyList::writeFile(path, QVariantMap {{QStringLiteral("k"), 0.5}}));
+        QVERIFY(PropertyList::writeFile(path, QVariantMap {{QStringLiteral("k"), 0.75}}));
+        QCOMPARE(PropertyList::readFile(path), QVariant(QVariantMap {{QStringLiteral("k"), 0.75}}));
         QCOMPARE(QDir(dir.filePath(QStringLiteral("a"))).entryList(QDir::Files),
-                 QStringList{QStringLiteral("progress.plist")}); // no temporary left behind
+            QStringList {QStringLiteral("progress.plist")}); // no temporary left behind
         QString error;
-        QVERIFY(!PropertyList::readFile(dir.filePath(QStringLiteral("none.plist")), &error)
-                     .isValid());
+        QVERIFY(
+            !PropertyList::readFile(dir.filePath(QStringLiteral("none.plist")), &error).isValid());
         QVERIFY(!error.isEmpty());
     }
 };

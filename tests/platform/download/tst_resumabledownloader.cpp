@@ -1,5 +1,5 @@
-#include "platform/download/resumabledownloader.h"
 #include "platform/download/rangefileserver.h"
+#include "platform/download/resumabledownloader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,14 +78,14 @@ private slots:
         QObject context;
 
         Recorder first;
-        DownloadTask *task = downloader.startDownload(m_server->url(QStringLiteral("/v/a.mp4")),
-                                                      m_path, &context, first.handlers());
+        DownloadTask *task = downloader.startDownload(
+            m_server->url(QStringLiteral("/v/a.mp4")), m_path, &context, first.handlers());
         QVERIFY(task);
         QVERIFY(QFile::exists(m_path)); // created at once: the manager reads it as running
         QTRY_COMPARE(QFileInfo(m_path).size(), 1024 * 1024);
         // The bytes before the stall are reported even though no more data follows.
-        QTRY_VERIFY(!first.progress.isEmpty()
-                    && first.progress.last().receivedLength == 1024 * 1024);
+        QTRY_VERIFY(
+            !first.progress.isEmpty() && first.progress.last().receivedLength == 1024 * 1024);
         QCOMPARE(first.progress.last().totalLength, quint64(source.size()));
         downloader.cancelDownload(task, false);
         QCOMPARE(first.completions, 0); // a cancelled transfer stays silent
@@ -93,8 +93,8 @@ private slots:
 
         m_server->release();
         Recorder second;
-        QVERIFY(downloader.startDownload(m_server->url(QStringLiteral("/v/a.mp4")), m_path,
-                                         &context, second.handlers()));
+        QVERIFY(downloader.startDownload(
+            m_server->url(QStringLiteral("/v/a.mp4")), m_path, &context, second.handlers()));
         QTRY_COMPARE(second.completions, 1);
         QVERIFY(second.finished);
         QVERIFY(second.errors.isEmpty());
@@ -122,8 +122,8 @@ private slots:
         ResumableDownloader downloader;
         QObject context;
         Recorder rec;
-        downloader.startDownload(m_server->url(QStringLiteral("/v/b.mp4")), m_path, &context,
-                                 rec.handlers());
+        downloader.startDownload(
+            m_server->url(QStringLiteral("/v/b.mp4")), m_path, &context, rec.handlers());
         QTRY_COMPARE(rec.completions, 1);
         QVERIFY(rec.finished);
         QCOMPARE(m_server->requests().last().range, QByteArray("bytes=1000-"));
@@ -136,13 +136,13 @@ private slots:
     void downloadWithoutContentLengthFinishes()
     {
         const QByteArray source = RangeFileServer::generate(2 * 1024 * 1024 + 5, 4);
-        m_server->addFile(QStringLiteral("/v/c.mp4"), source,
-                          RangeFileServer::Mode::NoContentLength);
+        m_server->addFile(
+            QStringLiteral("/v/c.mp4"), source, RangeFileServer::Mode::NoContentLength);
         ResumableDownloader downloader;
         QObject context;
         Recorder rec;
-        downloader.startDownload(m_server->url(QStringLiteral("/v/c.mp4")), m_path, &context,
-                                 rec.handlers());
+        downloader.startDownload(
+            m_server->url(QStringLiteral("/v/c.mp4")), m_path, &context, rec.handlers());
         QTRY_COMPARE(rec.completions, 1);
         QVERIFY(rec.finished);
         QCOMPARE(readAll(m_path), source);
@@ -161,8 +161,8 @@ private slots:
         ResumableDownloader downloader;
         QObject context;
         Recorder rec;
-        downloader.startDownload(m_server->url(QStringLiteral("/v/d.mp4")), m_path, &context,
-                                 rec.handlers());
+        downloader.startDownload(
+            m_server->url(QStringLiteral("/v/d.mp4")), m_path, &context, rec.handlers());
         QTRY_COMPARE(rec.completions, 1);
         QVERIFY(rec.finished);
         QCOMPARE(rec.progress.size(), 1);
@@ -218,11 +218,11 @@ private slots:
         ResumableDownloader downloader;
         QObject context;
         Recorder a, b;
-        QVERIFY(downloader.startDownload(m_server->url(QStringLiteral("/v/f.mp4")), m_path,
-                                         &context, a.handlers()));
+        QVERIFY(downloader.startDownload(
+            m_server->url(QStringLiteral("/v/f.mp4")), m_path, &context, a.handlers()));
         QVERIFY(!downloader.startDownload(m_server->url(QStringLiteral("/v/f.mp4")),
-                                          m_dir.filePath(QStringLiteral("sub/folder/../folder/video.mp4")),
-                                          &context, b.handlers()));
+            m_dir.filePath(QStringLiteral("sub/folder/../folder/video.mp4")), &context,
+            b.handlers()));
         m_server->release();
         QTRY_COMPARE(a.completions, 1);
         QCOMPARE(b.completions, 0);
@@ -236,8 +236,8 @@ private slots:
         ResumableDownloader downloader;
         auto context = std::make_unique<QObject>();
         Recorder rec;
-        downloader.startDownload(m_server->url(QStringLiteral("/v/g.mp4")), m_path,
-                                 context.get(), rec.handlers());
+        downloader.startDownload(
+            m_server->url(QStringLiteral("/v/g.mp4")), m_path, context.get(), rec.handlers());
         QTRY_COMPARE(QFileInfo(m_path).size(), 4096);
         context.reset();
         QVERIFY(!downloader.isDownloading(m_path));
@@ -256,14 +256,14 @@ private slots:
         Recorder rec;
         QElapsedTimer elapsed;
         elapsed.start();
-        downloader.startDownload(m_server->url(QStringLiteral("/v/h.mp4")), m_path, &context,
-                                 rec.handlers());
+        downloader.startDownload(
+            m_server->url(QStringLiteral("/v/h.mp4")), m_path, &context, rec.handlers());
         QTRY_COMPARE(rec.completions, 1);
         // At most one report per 100 ms, plus the first and the final one.
         QVERIFY2(rec.progress.size() <= elapsed.elapsed() / 100 + 2,
-                 qPrintable(QStringLiteral("%1 reports in %2 ms")
-                                .arg(rec.progress.size())
-                                .arg(elapsed.elapsed())));
+            qPrintable(QStringLiteral("%1 reports in %2 ms")
+                           .arg(rec.progress.size())
+                           .arg(elapsed.elapsed())));
         QCOMPARE(readAll(m_path), source);
     }
 
