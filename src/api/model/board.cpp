@@ -7,6 +7,7 @@
 namespace {
 constexpr qint64 kTopicLikeType = 0;
 constexpr qint64 kMarkType = 0;
+constexpr qint64 kCommentLikeType = 3;
 } // namespace
 
 QString QDTopic::urlPrefix() const
@@ -35,4 +36,14 @@ QColor QDTopic::levelColor() const
 QString QDPost::urlPrefix() const
 {
     return ServerRoots::resourceServer();
+}
+
+QString QDComment::urlPrefix() const
+{
+    return ServerRoots::resourceServer();
+}
+
+bool QDComment::isLike() const
+{
+    return ApiHooks::callIsLike(kCommentLikeType, FId);
 }

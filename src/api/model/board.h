@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QJsonArray>
+#include <QUrl>
 
 // The topics board: a topic with its writer, the learner's own replies and followed topics.
 // A topic also answers, from what was recorded on this device, whether the learner liked or
@@ -114,3 +115,53 @@ public:
     qint64 type = 0;
 };
 ZT_REGISTER_MODEL(QDMark)
+
+// A comment in the older server's form (nothing in the app makes one yet). Its avatar is a path
+// on the resource server.
+class QDComment final : public QDModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString FId MEMBER FId)
+    Q_PROPERTY(QString FCourseId MEMBER FCourseId)
+    Q_PROPERTY(QString FCourseName MEMBER FCourseName)
+    Q_PROPERTY(QString FUserId MEMBER FUserId)
+    Q_PROPERTY(QString FUserName MEMBER FUserName)
+    Q_PROPERTY(QString FPelName MEMBER FPelName)
+    Q_PROPERTY(QUrl FHeadUrl MEMBER FHeadUrl)
+    Q_PROPERTY(QString FContent MEMBER FContent)
+    Q_PROPERTY(QString FCreateTime MEMBER FCreateTime)
+public:
+    Q_INVOKABLE QDComment() = default;
+
+    QString FId;
+    QString FCourseId;
+    QString FCourseName;
+    QString FUserId;
+    QString FUserName;
+    QString FPelName;
+    QUrl FHeadUrl;
+    QString FContent;
+    QString FCreateTime;
+
+    QString urlPrefix() const override;
+    bool isLike() const; // a comment like (type 3) recorded on this device
+};
+ZT_REGISTER_MODEL(QDComment)
+
+// One of the learner's comments in list form (nothing in the app makes one yet).
+class MyCommentListMosdel final : public QDModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString content MEMBER content)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString timestamp MEMBER timestamp)
+    Q_PROPERTY(QString title MEMBER title)
+public:
+    Q_INVOKABLE MyCommentListMosdel() = default;
+
+    QString content;
+    QString id;
+    QString timestamp;
+    QString title;
+};
+ZT_REGISTER_MODEL(MyCommentListMosdel)

@@ -120,3 +120,25 @@ public:
     QString weike_id;
 };
 ZT_REGISTER_MODEL(QDCourseInfo)
+
+// A progress record with the study store's five texts (nothing in the app makes one yet).
+struct QDStudyProgressModel
+{
+    QString lesson_location;
+    QString course_id;
+    QString chapter_id;
+    QString lesson_status;
+    QString entity_id;
+
+    // The five texts from the entries of the same names (absent or non-text entries stay null).
+    static QDStudyProgressModel QDStudyProgressWithDict(const QJsonObject &dict)
+    {
+        auto text = [&dict](QLatin1StringView key) {
+            const QJsonValue v = dict.value(key);
+            return v.isString() ? v.toString() : QString();
+        };
+        return {text(QLatin1StringView("lesson_location")), text(QLatin1StringView("course_id")),
+            text(QLatin1StringView("chapter_id")), text(QLatin1StringView("lesson_status")),
+            text(QLatin1StringView("entity_id"))};
+    }
+};

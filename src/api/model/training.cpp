@@ -1,5 +1,7 @@
 #include "api/model/training.h"
 
+#include "api/serverroots.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -167,7 +169,9 @@ void QDExamItem::afterFill(const QJsonObject &json)
 
 // --- planOrderModel ---
 
-QString planOrderModel::statusDescription() const
+namespace {
+
+QString orderStatusText(qint64 status)
 {
     switch (status) {
     case 0:
@@ -189,4 +193,29 @@ QString planOrderModel::statusDescription() const
     default:
         return {}; // 2 and anything unknown show no text
     }
+}
+
+} // namespace
+
+QString planOrderModel::statusDescription() const
+{
+    return orderStatusText(status);
+}
+
+// --- QDOrder ---
+
+QString QDOrder::urlPrefix() const
+{
+    return ServerRoots::resourceServer();
+}
+
+QString QDOrder::statusDescription() const
+{
+    return FOrderStatus == 2 ? u"已取消"_s : orderStatusText(FOrderStatus);
+}
+
+void QDOrder::afterFill(const QJsonObject &json)
+{
+    // The reply's order time as text, beside the parsed date.
+    FOrderTimeStr = textForm(json.value("FOrderTime"_L1));
 }

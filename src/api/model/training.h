@@ -259,3 +259,64 @@ public:
     QString statusDescription() const;
 };
 ZT_REGISTER_MODEL(planOrderModel)
+
+// An order in the older server's form (nothing in the app makes one yet). Its logo is a path on
+// the resource server; its raw order time is kept as text beside the date.
+class QDOrder final : public QDModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString FOrderId MEMBER FOrderId)
+    Q_PROPERTY(QString FGoodsDesc MEMBER FGoodsDesc)
+    Q_PROPERTY(QString FGoodsName MEMBER FGoodsName)
+    Q_PROPERTY(QString FOrderNo MEMBER FOrderNo)
+    Q_PROPERTY(QString FUserId MEMBER FUserId)
+    Q_PROPERTY(QString FUserName MEMBER FUserName)
+    Q_PROPERTY(qint64 FOrderStatus MEMBER FOrderStatus)
+    Q_PROPERTY(qint64 FOrderType MEMBER FOrderType)
+    Q_PROPERTY(double FOrderMoney MEMBER FOrderMoney)
+    Q_PROPERTY(double FPayPrice MEMBER FPayPrice)
+    Q_PROPERTY(qint64 FGoodsNums MEMBER FGoodsNums)
+    Q_PROPERTY(QString FServplatId MEMBER FServplatId)
+    Q_PROPERTY(QString FOrderTimeStr MEMBER FOrderTimeStr)
+    Q_PROPERTY(QDateTime FOrderTime MEMBER FOrderTime)
+    Q_PROPERTY(QString FPayTime MEMBER FPayTime)
+    Q_PROPERTY(QUrl FGoodslogoUrl MEMBER FGoodslogoUrl)
+    Q_PROPERTY(QString FOrderInfo MEMBER FOrderInfo)
+    Q_PROPERTY(QString created_at MEMBER created_at)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString info MEMBER info)
+    Q_PROPERTY(double money MEMBER money)
+    Q_PROPERTY(QString no MEMBER no)
+public:
+    Q_INVOKABLE QDOrder() = default;
+
+    QString FOrderId;
+    QString FGoodsDesc;
+    QString FGoodsName;
+    QString FOrderNo;
+    QString FUserId;
+    QString FUserName;
+    qint64 FOrderStatus = 0;
+    qint64 FOrderType = 0;
+    double FOrderMoney = 0;
+    double FPayPrice = 0;
+    qint64 FGoodsNums = 0;
+    QString FServplatId;
+    QString FOrderTimeStr; // the reply's "FOrderTime" text
+    QDateTime FOrderTime;
+    QString FPayTime;
+    QUrl FGoodslogoUrl;
+    QString FOrderInfo;
+    QString created_at;
+    QString id;
+    QString info;
+    double money = 0;
+    QString no;
+
+    QString urlPrefix() const override;
+    // The order list's texts, and 2 "已取消".
+    QString statusDescription() const;
+
+    void afterFill(const QJsonObject &json) override;
+};
+ZT_REGISTER_MODEL(QDOrder)

@@ -4,10 +4,12 @@
 #include "api/model/board.h"
 #include "api/model/inbox.h"
 #include "modeltesthelpers.h"
+#include "platform/core/appdirs.h"
 #include "support/testdatadir.h"
 
 #include <QJsonArray>
 #include <QSet>
+#include <QSettings>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,7 @@ private slots:
     void levelColor();
     void messageRead_data();
     void messageRead();
+    void olderServerComment();
     void roundTrip();
     void malformed_data();
     void malformed();
@@ -158,6 +161,18 @@ void TestBoardModels::messageRead()
     QFETCH(QJsonObject, json);
     QFETCH(bool, read);
     QCOMPARE(SXModel::fillObj<MyMessagelistModel>(json)->isRead(), read);
+}
+
+void TestBoardModels::olderServerComment()
+{
+    AppDirs::settings()->setValue(u"servers/resource"_s, u"http://res.example.cn/"_s);
+    const auto comment = SXModel::fillObj<QDComment>(QJsonObject {
+        {u"FId"_s, u"c9"_s}, {u"FHeadUrl"_s, u"/head/9.png"_s}, {u"FContent"_s, u"好"_s}});
+    QCOMPARE(comment->FHeadUrl, QUrl(u"http://res.example.cn/head/9.png"_s));
+    QVERIFY(!comment->isLike());
+    ApiHooks::callLike(3, u"c9"_s);
+    QVERIFY(comment->isLike());
+    QCOMPARE(difference(comment.data(), modeltest::roundTrip(comment).data()), QString());
 }
 
 void TestBoardModels::roundTrip()

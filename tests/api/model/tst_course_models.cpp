@@ -15,6 +15,7 @@ class TestCourseModels final : public QObject
 private slots:
     void courseFill();
     void courseInfoFill();
+    void progressRecordFromDictionary();
     void roundTrip();
     void malformed_data();
     void malformed();
@@ -70,6 +71,17 @@ void TestCourseModels::courseInfoFill()
     // Without the key nothing is kept.
     const auto bare = SXModel::fillObj<QDChapter>(QJsonObject {{u"id"_s, u"x"_s}});
     QVERIFY(bare->study_progress.isUndefined());
+}
+
+void TestCourseModels::progressRecordFromDictionary()
+{
+    const auto record = QDStudyProgressModel::QDStudyProgressWithDict(QJsonObject {
+        {u"lesson_location"_s, u"320"_s}, {u"course_id"_s, u"c1"_s}, {u"lesson_status"_s, 5}});
+    QCOMPARE(record.lesson_location, u"320"_s);
+    QCOMPARE(record.course_id, u"c1"_s);
+    QVERIFY(record.chapter_id.isNull());
+    QVERIFY(record.lesson_status.isNull()); // not a text
+    QVERIFY(record.entity_id.isNull());
 }
 
 void TestCourseModels::roundTrip()

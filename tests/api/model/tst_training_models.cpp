@@ -2,9 +2,11 @@
 // archive round trips and payloads of the wrong shape.
 #include "api/model/training.h"
 #include "modeltesthelpers.h"
+#include "platform/core/appdirs.h"
 #include "support/testdatadir.h"
 
 #include <QJsonArray>
+#include <QSettings>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -27,6 +29,7 @@ private slots:
     void orderStatus();
     void hasPassed_data();
     void hasPassed();
+    void olderServerOrder();
     void roundTrip();
     void malformed_data();
     void malformed();
@@ -230,6 +233,26 @@ void TestTrainingModels::hasPassed()
     plan.get_scores = scores;
     plan.get_hours = hours;
     QCOMPARE(plan.hasPassed(), passed);
+}
+
+// The older server's order: logo on the resource root, time in ms or text, "已取消" for 2.
+void TestTrainingModels::olderServerOrder()
+{
+    AppDirs::settings()->setValue(u"servers/resource"_s, u"http://res.example.cn"_s);
+    const auto order = SXModel::fillObj<QDOrder>(QJsonObject {
+        {u"FOrderId"_s, u"o1"_s},
+        {u"FGoodslogoUrl"_s, u"/logo/课 1.png"_s},
+        {u"FOrderTime"_s, 1717203600000.0},
+        {u"FOrderStatus"_s, 2},
+    });
+    QCOMPARE(order->FGoodslogoUrl.toString(QUrl::FullyEncoded),
+        u"http://res.example.cn/logo/%E8%AF%BE%201.png"_s);
+    QCOMPARE(order->FOrderTime.toSecsSinceEpoch(), 1717203600);
+    QCOMPARE(order->FOrderTimeStr, u"1717203600000"_s);
+    QCOMPARE(order->statusDescription(), u"已取消"_s);
+    order->FOrderStatus = 5;
+    QCOMPARE(order->statusDescription(), u"支付成功"_s);
+    QCOMPARE(difference(order.data(), modeltest::roundTrip(order).data()), QString());
 }
 
 void TestTrainingModels::roundTrip()
