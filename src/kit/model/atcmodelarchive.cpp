@@ -258,8 +258,10 @@ ATCModelPtr ATCModel::unarchive(const QByteArray &data, const ModelClass &expect
     if (error.error != QCborError::NoError || !root.isMap())
         return {};
     const QCborMap map = root.toMap();
-    if (map.value(kArchiver).toString() != kArchiverName
-        || map.value(kVersion).toInteger(-1) != kFormatVersion)
+    // Checked as an integer first: QCborValue::toInteger() of a huge double is undefined.
+    const QCborValue version = map.value(kVersion);
+    if (map.value(kArchiver).toString() != kArchiverName || !version.isInteger()
+        || version.toInteger() != kFormatVersion)
         return {};
     const QCborValue top = map.value(kTop);
     if (!top.isMap())

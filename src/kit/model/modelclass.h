@@ -129,7 +129,7 @@ ModelClass *makeModelClass()
     c->metaObject = &T::staticMetaObject;
     c->pointerTypeId = QMetaType::fromType<QSharedPointer<T>>().id();
     c->listTypeId = QMetaType::fromType<QList<QSharedPointer<T>>>().id();
-    c->create = []() -> ATCModelPtr { return ATCModelPtr(new T); };
+    c->create = []() -> ATCModelPtr { return QSharedPointer<T>::create(); }; // one allocation
     c->writeModel = [](QObject *o, int i, const ATCModelPtr &v) {
         QSharedPointer<T> typed = v.template staticCast<T>();
         writeProperty(o, i, &typed);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -75,10 +76,13 @@ float toFloat(double d)
     return float(d);
 }
 
-QByteArray trimmedLatin1(QStringView text, bool *ok)
+// Number texts are short: kept on the stack, so filling numbers from texts stays cheap.
+using Latin1Buffer = QVarLengthArray<char, 64>;
+
+Latin1Buffer trimmedLatin1(QStringView text, bool *ok)
 {
     const QStringView t = text.trimmed();
-    QByteArray out;
+    Latin1Buffer out;
     out.reserve(t.size());
     for (QChar c : t) {
         if (c.unicode() > 0x7f) {
@@ -91,7 +95,7 @@ QByteArray trimmedLatin1(QStringView text, bool *ok)
     return out;
 }
 
-bool isDecimalSyntax(const QByteArray &s)
+bool isDecimalSyntax(const Latin1Buffer &s)
 {
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -212,7 +216,7 @@ QString qtDatePattern(QStringView icu)
 std::optional<double> parseDecimal(QStringView text)
 {
     bool ok = false;
-    const QByteArray s = trimmedLatin1(text, &ok);
+    const Latin1Buffer s = trimmedLatin1(text, &ok);
     if (!ok || !isDecimalSyntax(s))
         return std::nullopt;
     const char *begin = s.constData();
@@ -231,7 +235,7 @@ std::optional<double> parseDecimal(QStringView text)
 std::optional<qint64> parseInteger(QStringView text)
 {
     bool ok = false;
-    const QByteArray s = trimmedLatin1(text, &ok);
+    const Latin1Buffer s = trimmedLatin1(text, &ok);
     if (!ok || s.isEmpty())
         return std::nullopt;
     const char *begin = s.constData();

@@ -1,0 +1,119 @@
+// Arbitrary bytes into the reply-to-model path and into archive decoding. The first byte picks
+// the path; nothing may crash, hang or trip a sanitizer, whatever the rest holds.
+//   0: JSON text -> fill of a model with nested models and arrays -> archive -> decode
+//   1: archive bytes -> decode as XUser and as the fuzz model
+//   2: JSON text -> fillObjs of users
+#include "api/model/chantmodel.h"
+#include "api/model/xuser.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+class FuzzChild final : public SXModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QDateTime at MEMBER at)
+    Q_PROPERTY(QSharedPointer<FuzzChild> next MEMBER next)
+public:
+    Q_INVOKABLE FuzzChild() = default;
+    void afterFill(const QJsonObject &json) override { derived = json.size(); }
+    QString id;
+    QDateTime at;
+    QSharedPointer<FuzzChild> next;
+    qsizetype derived = 0;
+};
+
+class FuzzModel final : public QDModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(int small MEMBER small)
+    Q_PROPERTY(uint positive MEMBER positive)
+    Q_PROPERTY(qint64 big MEMBER big)
+    Q_PROPERTY(quint64 ubig MEMBER ubig)
+    Q_PROPERTY(bool flag MEMBER flag)
+    Q_PROPERTY(double real MEMBER real)
+    Q_PROPERTY(float single MEMBER single)
+    Q_PROPERTY(QUrl link MEMBER link)
+    Q_PROPERTY(QDateTime when MEMBER when)
+    Q_PROPERTY(QSharedPointer<FuzzChild> child MEMBER child)
+    Q_PROPERTY(QList<QSharedPointer<FuzzChild>> children MEMBER children)
+    Q_PROPERTY(QSharedPointer<XUser> user MEMBER user)
+    Q_PROPERTY(QJsonValue any MEMBER any)
+    Q_PROPERTY(QJsonArray list MEMBER list)
+    Q_PROPERTY(QJsonObject map MEMBER map)
+    Q_PROPERTY(QVariant variant MEMBER variant)
+    Q_PROPERTY(QVariantList variants MEMBER variants)
+    Q_PROPERTY(QVariantMap variantMap MEMBER variantMap)
+public:
+    Q_INVOKABLE FuzzModel() = default;
+    QString urlPrefix() const override { return QStringLiteral("http://res.example"); }
+    QString text;
+    int small = 0;
+    uint positive = 0;
+    qint64 big = 0;
+    quint64 ubig = 0;
+    bool flag = false;
+    double real = 0;
+    float single = 0;
+    QUrl link;
+    QDateTime when;
+    QSharedPointer<FuzzChild> child;
+    QList<QSharedPointer<FuzzChild>> children;
+    QSharedPointer<XUser> user;
+    QJsonValue any;
+    QJsonArray list;
+    QJsonObject map;
+    QVariant variant;
+    QVariantList variants;
+    QVariantMap variantMap;
+};
+
+} // namespace
+
+ZT_REGISTER_MODEL(FuzzChild)
+ZT_REGISTER_MODEL(FuzzModel)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+    switch (data[0] % 3) {
+    case 0: {
+        const QJsonValue json = QJsonDocument::fromJson(bytes).object();
+        const auto model = SXModel::fillObj<FuzzModel>(json);
+        if (!model)
+            break;
+        (void)model->debugDescription();
+        (void)model->copy();
+        const auto back = ATCModel::unArchiverWithData<FuzzModel>(model->archiverToData());
+        if (!back)
+            __builtin_trap(); // an archive we wrote must read back
+        break;
+    }
+    case 1: {
+        (void)ATCModel::unArchiverWithData<FuzzModel>(bytes);
+        (void)ATCModel::unArchiverWithData<XUser>(bytes);
+        (void)ATCModel::unArchiverWithData<ChantModel>(bytes);
+        break;
+    }
+    case 2: {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const auto users = SXModel::fillObjs<XUser>(doc.array());
+        for (const auto &u : users)
+            (void)u->verify();
+        break;
+    }
+    }
+    return 0;
+}
+
+#include "fuzz_models.moc"
