@@ -156,11 +156,13 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
         file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ReadGroup | QFile::ReadOther));
         QDCommunication *bridge = QDCommunication::shareInatance();
         QVERIFY(!bridge->loadUserChatID());
-        // And it can be written over.
+        // And it can be written over, owner-only even where the old file was not.
         bridge->synChantUserifnoID(identity(u"u1"_s, u"p"_s, u"k"_s));
         QCOMPARE(bridge->loadUserChatID()->name, u"u1"_s);
+        QCOMPARE(int(QFile::permissions(storePath()) & (QFile::ReadGroup | QFile::ReadOther)), 0);
     }
 
     void apiLayerReachesTheBridgeThroughItsHooks()

@@ -26,7 +26,8 @@ class OpenUrlReceiver final : public QObject
 public:
     enum Role {
         Primary, // this instance receives; its own URLs went to the router queue
-        Forwarded, // another instance runs and took the URLs
+        Forwarded, // another instance runs for this user and data folder and took the URLs
+                   // (if any); this launch has nothing more to do
         Alone, // no socket could be set up: this instance receives its own URLs only
     };
     using Router = std::function<void(const QUrl &)>;

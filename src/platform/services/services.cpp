@@ -9,6 +9,8 @@
 #include "platform/services/shareclient.h"
 #include "platform/services/weiboclient.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct Registry
@@ -26,6 +28,13 @@ struct Registry
 Registry &registry()
 {
     static Registry r;
+    // The clients are QObjects over Qt's own objects: let them go with the application, not
+    // after it, at static destruction.
+    static const bool cleanupAdded = [] {
+        qAddPostRoutine(&Services::reset);
+        return true;
+    }();
+    Q_UNUSED(cleanupAdded);
     return r;
 }
 
