@@ -29,14 +29,15 @@ QByteArray inboxReply()
     QJsonArray list;
     QByteArray body;
     for (int i = 0; body.size() < 100 * 1024; ++i) {
-        list.append(QJsonObject{{QStringLiteral("id"), QString::number(100000 + i)},
-                                {QStringLiteral("title"), QStringLiteral("培训通知 %1").arg(i)},
-                                {QStringLiteral("content"),
-                                 QStringLiteral("请于本周内完成《安全生产》第%1章的学习并参加考试。").arg(i)},
-                                {QStringLiteral("published_at"), QStringLiteral("2024-03-01 09:30:00")},
-                                {QStringLiteral("have_read"), i % 2}});
+        list.append(QJsonObject {{QStringLiteral("id"), QString::number(100000 + i)},
+            {QStringLiteral("title"), QStringLiteral("培训通知 %1").arg(i)},
+            {QStringLiteral("content"),
+                QStringLiteral("请于本周内完成《安全生产》第%1章的学习并参加考试。").arg(i)},
+            {QStringLiteral("published_at"), QStringLiteral("2024-03-01 09:30:00")},
+            {QStringLiteral("have_read"), i % 2}});
         if (i % 50 == 49 || body.isEmpty())
-            body = QJsonDocument(QJsonObject{{QStringLiteral("ret"), 0}, {QStringLiteral("list"), list}})
+            body = QJsonDocument(
+                QJsonObject {{QStringLiteral("ret"), 0}, {QStringLiteral("list"), list}})
                        .toJson(QJsonDocument::Compact);
     }
     return body;
@@ -52,12 +53,11 @@ struct Fixture
     Fixture()
     {
         AppDirs::setRoot(dir.path());
-        server.route(QStringLiteral("/api/message_list"), [this] {
-            return QHttpServerResponse(QByteArrayLiteral("application/json"), body);
-        });
+        server.route(QStringLiteral("/api/message_list"),
+            [this] { return QHttpServerResponse(QByteArrayLiteral("application/json"), body); });
         port = server.listen(QHostAddress::LocalHost, 0);
-        AppDirs::settings()->setValue(QStringLiteral("servers/main"),
-                                      QStringLiteral("http://127.0.0.1:%1/api/").arg(port));
+        AppDirs::settings()->setValue(
+            QStringLiteral("servers/main"), QStringLiteral("http://127.0.0.1:%1/api/").arg(port));
     }
 };
 
@@ -96,9 +96,9 @@ void BM_QDMapiNetIntoModels(benchmark::State &state)
     qsizetype items = 0;
     for (auto _ : state) {
         QEventLoop loop;
-        QDMapiNet::message_listComplete(
-            &loop, [&](SXNetOperation *, const QList<QSharedPointer<MyMessagelistModel>> &list,
-                       const QString &) {
+        QDMapiNet::message_listComplete(&loop,
+            [&](SXNetOperation *, const QList<QSharedPointer<MyMessagelistModel>> &list,
+                const QString &) {
                 items = list.size();
                 loop.quit();
             });

@@ -11,14 +11,22 @@ namespace {
 QByteArray methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "OTHER";
     }
 }
 
@@ -91,7 +99,7 @@ void TestServer::setReply(const QString &path, const Reply &reply)
 
 void TestServer::setJson(const QString &path, const QByteArray &json, int status)
 {
-    setReply(path, Reply{status, "application/json", json});
+    setReply(path, Reply {status, "application/json", json});
 }
 
 const TestServer::Request &TestServer::last() const
@@ -107,14 +115,14 @@ QMap<QString, QString> TestServer::decodeForm(const QByteArray &body)
         if (pair.isEmpty())
             continue;
         const qsizetype eq = pair.indexOf('=');
-        fields.insert(percentDecoded(pair.left(eq)),
-                      eq < 0 ? QString() : percentDecoded(pair.mid(eq + 1)));
+        fields.insert(
+            percentDecoded(pair.left(eq)), eq < 0 ? QString() : percentDecoded(pair.mid(eq + 1)));
     }
     return fields;
 }
 
-QList<TestServer::Part> TestServer::decodeMultipart(const QByteArray &contentType,
-                                                    const QByteArray &body)
+QList<TestServer::Part> TestServer::decodeMultipart(
+    const QByteArray &contentType, const QByteArray &body)
 {
     QList<Part> parts;
     const std::optional<QString> boundaryText = headerParameter(contentType, "boundary");
@@ -184,7 +192,7 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     const auto it = m_replies.constFind(seen.path);
     if (it == m_replies.cend()) {
         responder.write(QByteArrayLiteral("no reply set"), QByteArrayLiteral("text/plain"),
-                        QHttpServerResponder::StatusCode::NotFound);
+            QHttpServerResponder::StatusCode::NotFound);
         return true;
     }
     const auto status = static_cast<QHttpServerResponder::StatusCode>(it->status);

@@ -38,11 +38,11 @@ public:
     struct Request
     {
         QByteArray method; // "GET", "POST", "DELETE", ...
-        QString path;      // decoded, e.g. "/api/sign_in"
+        QString path; // decoded, e.g. "/api/sign_in"
         QByteArray rawPath; // as it came, still percent-encoded, query included
         QMap<QString, QString> query;
         QMap<QString, QString> form; // urlencoded body fields, or the plain multipart fields
-        QList<Part> parts;           // every multipart part in order (fields and files)
+        QList<Part> parts; // every multipart part in order (fields and files)
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
 
@@ -55,7 +55,7 @@ public:
     ~TestServer() override;
 
     quint16 port() const { return m_port; }
-    QString origin() const;  // "http://127.0.0.1:PORT"
+    QString origin() const; // "http://127.0.0.1:PORT"
     QString baseUrl() const; // origin() + "/api/"
 
     // The reply for `path` (decoded path without query). Paths without one answer 404.

@@ -1,12 +1,11 @@
 #include "api/net/qdnet.h"
 
 #include "api/hooks.h"
-#include "api/model/home.h"
-#include "api/model/xuser.h"
 #include "api/model/board.h"
+#include "api/model/home.h"
 #include "api/model/microcourse.h"
+#include "api/model/xuser.h"
 #include "platform/core/clock.h"
-
 
 using namespace Qt::StringLiterals;
 
@@ -36,66 +35,62 @@ QVariantMap QDNet::userFields()
 {
     const QSharedPointer<XUser> account = user();
     return {{u"FUserName"_s, userLoginName()},
-            {u"FUserId"_s, account ? textOrEmpty(account->id) : u""_s}};
+        {u"FUserId"_s, account ? textOrEmpty(account->id) : u""_s}};
 }
 
 SXNetOperation *QDNet::indexRecommendsComplete(
     QObject *context, QDComplete<QList<QSharedPointer<QDIndexRecommendItem>>> complete)
 {
-    const QVariantMap pars{{u"FPlatType"_s, 0}};
+    const QVariantMap pars {{u"FPlatType"_s, 0}};
     // No error test here: the completion always gets a null text.
-    return shared().get(
-        buildJsonPath(u"findTopContentList"_s), pars, context,
-        [complete = std::move(complete)](SXNetOperation *op, const QJsonValue &reply,
-                                         const std::optional<SXNetError> &) {
+    return shared().get(buildJsonPath(u"findTopContentList"_s), pars, context,
+        [complete = std::move(complete)](
+            SXNetOperation *op, const QJsonValue &reply, const std::optional<SXNetError> &) {
             if (complete)
-                complete(op, SXModel::fillObjs<QDIndexRecommendItem>(obj(reply, u"rows")), QString());
+                complete(
+                    op, SXModel::fillObjs<QDIndexRecommendItem>(obj(reply, u"rows")), QString());
         });
 }
 
 SXNetOperation *QDNet::publicCourse(const QString &channelId, const QString &start, qint64 size,
-                                    QObject *context,
-                                    QDComplete<QList<QSharedPointer<QDPublicCourse>>> complete)
+    QObject *context, QDComplete<QList<QSharedPointer<QDPublicCourse>>> complete)
 {
-    const QVariantMap pars{{u"FChannelId"_s, channelId},
-                           {u"size"_s, size},
-                           {u"point"_s, textOrEmpty(start)}};
+    const QVariantMap pars {
+        {u"FChannelId"_s, channelId}, {u"size"_s, size}, {u"point"_s, textOrEmpty(start)}};
     return shared().post(buildJsonPath(u"public_course"_s), pars, context,
-                         deliver(std::move(complete), listWhenShaped<QDPublicCourse>(u"row"_s)));
+        deliver(std::move(complete), listWhenShaped<QDPublicCourse>(u"row"_s)));
 }
 
 SXNetOperation *QDNet::topics(const QString &channelId, const QString &start, QObject *context,
-                              QDComplete<QList<QSharedPointer<QDTopic>>> complete)
+    QDComplete<QList<QSharedPointer<QDTopic>>> complete)
 {
-    const QVariantMap pars{{u"FChannelId"_s, channelId}, {u"FReplyTime"_s, textOrEmpty(start)}};
+    const QVariantMap pars {{u"FChannelId"_s, channelId}, {u"FReplyTime"_s, textOrEmpty(start)}};
     return shared().get(u"find_topic_list_by_reply_time"_s, pars, context,
-                        deliver(std::move(complete), listWhenShaped<QDTopic>(u"rows"_s)));
+        deliver(std::move(complete), listWhenShaped<QDTopic>(u"rows"_s)));
 }
 
-SXNetOperation *QDNet::topic(const QString &topicId, QObject *context,
-                             QDComplete<QSharedPointer<QDTopic>> complete)
+SXNetOperation *QDNet::topic(
+    const QString &topicId, QObject *context, QDComplete<QSharedPointer<QDTopic>> complete)
 {
-    const QVariantMap pars{{u"topic_id"_s, topicId}, {u"login_name"_s, userLoginName()}};
+    const QVariantMap pars {{u"topic_id"_s, topicId}, {u"login_name"_s, userLoginName()}};
     return shared().get(u"topic_info"_s, pars, context,
-                        deliver(std::move(complete), objectAsRead<QDTopic>(u"topic"_s)));
+        deliver(std::move(complete), objectAsRead<QDTopic>(u"topic"_s)));
 }
 
-SXNetOperation *QDNet::markTopic(const QString &topicId, QObject *context,
-                                 QDFlagComplete complete)
+SXNetOperation *QDNet::markTopic(const QString &topicId, QObject *context, QDFlagComplete complete)
 {
     QVariantMap pars = userFields();
     pars.insert(u"FTopicId"_s, topicId);
     return shared().post(u"user_attend_topic"_s, pars, context,
-                         deliver(std::move(complete), [topicId](const QJsonValue &, const QString &text) {
-                             if (text.isNull())
-                                 ApiHooks::callMark(kMarkType, topicId);
-                             return text.isNull();
-                         }));
+        deliver(std::move(complete), [topicId](const QJsonValue &, const QString &text) {
+            if (text.isNull())
+                ApiHooks::callMark(kMarkType, topicId);
+            return text.isNull();
+        }));
 }
 
 SXNetOperation *QDNet::pubTopic(const QString &content, const QString &uuid,
-                                const QString &moduleId, const QString &moduleName,
-                                QObject *context, QDFlagComplete complete)
+    const QString &moduleId, const QString &moduleName, QObject *context, QDFlagComplete complete)
 {
     QVariantMap pars = userFields();
     pars.insert(u"FId"_s, uuid);
@@ -107,9 +102,8 @@ SXNetOperation *QDNet::pubTopic(const QString &content, const QString &uuid,
 }
 
 SXNetOperation *QDNet::pubTopicImage(const QImage &image, const QString &uuid, qint64 index,
-                                     const QString &moduleId, const QString &moduleName,
-                                     const QString &content, QObject *context,
-                                     QDFlagComplete complete)
+    const QString &moduleId, const QString &moduleName, const QString &content, QObject *context,
+    QDFlagComplete complete)
 {
     QVariantMap pars = userFields();
     pars.insert(u"FId"_s, uuid);
@@ -119,10 +113,10 @@ SXNetOperation *QDNet::pubTopicImage(const QImage &image, const QString &uuid, q
     pars.insert(u"FTitle"_s, u""_s);
     pars.insert(u"FContent"_s, content);
 
-    const QString fileName =
-        u"IMG"_s + Clock::now().toLocalTime().toString(u"yyyyMMddHHmmss"_s) + u".jpg"_s;
+    const QString fileName
+        = u"IMG"_s + Clock::now().toLocalTime().toString(u"yyyyMMddHHmmss"_s) + u".jpg"_s;
     const SXNetFormData part = SXNetFormData::initWithForm(
         jpegData(image), u"p"_s, fileName, u"application/octet-stream; charset=UTF-8"_s);
-    return shared().post(u"upload_file_pic"_s, pars, part, context,
-                         deliver(std::move(complete), flag));
+    return shared().post(
+        u"upload_file_pic"_s, pars, part, context, deliver(std::move(complete), flag));
 }

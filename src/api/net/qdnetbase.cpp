@@ -68,8 +68,8 @@ QString QDNetBase::strErr(const QJsonValue &response, const std::optional<SXNetE
         return QStringLiteral("未知错误");
     const QJsonObject reply = response.toObject();
     bool failed = false;
-    for (const QLatin1StringView key : {QLatin1StringView("ret"), QLatin1StringView("error"),
-                                        QLatin1StringView("status")}) {
+    for (const QLatin1StringView key :
+        {QLatin1StringView("ret"), QLatin1StringView("error"), QLatin1StringView("status")}) {
         const std::optional<qint64> code = envelopeCode(reply.value(key));
         if (!code || *code != 0) {
             failed = true;
@@ -80,7 +80,8 @@ QString QDNetBase::strErr(const QJsonValue &response, const std::optional<SXNetE
         return QString();
     if (QString msg = nonEmptyText(reply.value(QLatin1StringView("msg"))); !msg.isNull())
         return msg;
-    if (QString message = nonEmptyText(reply.value(QLatin1StringView("message"))); !message.isNull())
+    if (QString message = nonEmptyText(reply.value(QLatin1StringView("message")));
+        !message.isNull())
         return message;
     return QStringLiteral("未知错误");
 }
@@ -122,8 +123,9 @@ QSharedPointer<XUser> QDNetBase::accountFromReply(const QJsonValue &reply, const
     auto account = SXModel::fillObj<XUser>(info);
     if (!account)
         return {};
-    account->tabUserUserInfo = account->is_internal ? SXModel::fillObj<XUser>(info)
-                                                    : SXModel::fillObj<XUser>(obj(info, u"bind_user"));
+    account->tabUserUserInfo = account->is_internal
+        ? SXModel::fillObj<XUser>(info)
+        : SXModel::fillObj<XUser>(obj(info, u"bind_user"));
     return account;
 }
 

@@ -14,9 +14,9 @@ class XUser;
 
 // A server call's answer: (operation, result, error text). The error text is null on success and
 // the learner's text otherwise; the operation is nullptr when the request could not be built.
-template <class Result>
-using QDComplete = std::function<void(SXNetOperation *operation, const Result &result,
-                                      const QString &errorText)>;
+template<class Result>
+using QDComplete = std::function<void(
+    SXNetOperation *operation, const Result &result, const QString &errorText)>;
 using QDFlagComplete = QDComplete<bool>;
 
 // What the two API clients share: parameters go through unchanged (no common parameters), the
@@ -56,12 +56,11 @@ public:
 
     // The kit's completion that judges the reply, maps it with `map(reply, text)` and hands
     // (operation, result, text) to `complete`. A null `complete` is allowed.
-    template <class Result, class Map>
+    template<class Result, class Map>
     static SXNetComplete deliver(QDComplete<Result> complete, Map map)
     {
-        return [complete = std::move(complete), map = std::move(map)](
-                   SXNetOperation *op, const QJsonValue &reply,
-                   const std::optional<SXNetError> &error) {
+        return [complete = std::move(complete), map = std::move(map)](SXNetOperation *op,
+                   const QJsonValue &reply, const std::optional<SXNetError> &error) {
             const QString text = strErr(reply, error);
             Result result = map(reply, text);
             if (complete)
@@ -74,32 +73,28 @@ public:
     static bool flag(const QJsonValue &, const QString &text) { return text.isNull(); }
 
     // when shaped (list): the models of the array at `keyPath`, also with an error text.
-    template <class T>
-    static auto listWhenShaped(QString keyPath)
+    template<class T> static auto listWhenShaped(QString keyPath)
     {
         return [keyPath = std::move(keyPath)](const QJsonValue &reply, const QString &) {
             return SXModel::fillObjs<T>(obj(reply, keyPath));
         };
     }
     // when shaped / as read (object): the model of the object at `keyPath`, whatever the text.
-    template <class T>
-    static auto objectAsRead(QString keyPath)
+    template<class T> static auto objectAsRead(QString keyPath)
     {
         return [keyPath = std::move(keyPath)](const QJsonValue &reply, const QString &) {
             return SXModel::fillObj<T>(obj(reply, keyPath));
         };
     }
     // when no error (object): the model at `keyPath` only when the text is null.
-    template <class T>
-    static auto objectWhenNoError(QString keyPath)
+    template<class T> static auto objectWhenNoError(QString keyPath)
     {
         return [keyPath = std::move(keyPath)](const QJsonValue &reply, const QString &text) {
             return text.isNull() ? SXModel::fillObj<T>(obj(reply, keyPath)) : QSharedPointer<T>();
         };
     }
     // when no error (list): the models at `keyPath` only when the text is null.
-    template <class T>
-    static auto listWhenNoError(QString keyPath)
+    template<class T> static auto listWhenNoError(QString keyPath)
     {
         return [keyPath = std::move(keyPath)](const QJsonValue &reply, const QString &text) {
             return text.isNull() ? SXModel::fillObjs<T>(obj(reply, keyPath))

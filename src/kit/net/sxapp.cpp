@@ -45,7 +45,8 @@ QString vendorIdentifier()
     if (machine.isEmpty())
         return QString();
     static const QUuid kNamespace(QStringLiteral("{6f1f7c2e-59a4-4d0e-9a43-6b0f3c2d9e11}"));
-    return QUuid::createUuidV5(kNamespace, machine + '/' + QCoreApplication::applicationName().toUtf8())
+    return QUuid::createUuidV5(
+        kNamespace, machine + '/' + QCoreApplication::applicationName().toUtf8())
         .toString(QUuid::WithoutBraces)
         .toUpper();
 }
@@ -61,7 +62,9 @@ QString udid()
 QString hardwareModel()
 {
     static const QString model = [] {
-        struct utsname name {};
+        struct utsname name
+        {
+        };
         return uname(&name) == 0 ? QString::fromLocal8Bit(name.machine) : QString();
     }();
     return model;
@@ -118,6 +121,7 @@ QString SXApp::oldApiServer()
     // "servers/old", beside the other server roots of the API layer (ServerRoots); the command
     // line and the demo set it.
     const auto settings = AppDirs::settings();
-    return settings->value(QStringLiteral("servers/old"), QStringLiteral("http://old.kivanto.com/api/"))
+    return settings
+        ->value(QStringLiteral("servers/old"), QStringLiteral("http://old.kivanto.com/api/"))
         .toString();
 }

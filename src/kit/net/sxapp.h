@@ -18,7 +18,7 @@ QString loadOrStoreUdid(const QString &vendorIdentifier);
 QString vendorIdentifier();
 
 QString hardwareModel(); // the kernel's machine name ("x86_64"), empty when unreadable
-QString resolution();    // "%.0f*%.0f": the primary screen's size in device pixels
+QString resolution(); // "%.0f*%.0f": the primary screen's size in device pixels
 
 // Adds the common parameters "sx_plat", "sx_platname", "sx_appversion", "sx_osversion",
 // "sx_udid", "sx_resolution" and "sx_ts" to `pars`, replacing entries of the same keys.

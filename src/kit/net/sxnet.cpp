@@ -44,7 +44,8 @@ void reportLater(QObject *context, SXNetComplete complete, SXNetError error)
         return;
     QObject *target = context ? context : SXNet::networkManager();
     QMetaObject::invokeMethod(
-        target, [complete = std::move(complete), error = std::move(error)] {
+        target,
+        [complete = std::move(complete), error = std::move(error)] {
             complete(nullptr, QJsonValue(QJsonValue::Undefined), error);
         },
         Qt::QueuedConnection);
@@ -106,8 +107,8 @@ std::optional<QByteArray> SXNet::encodeParameters(const QVariantMap &pars)
             return std::nullopt;
         if (!out.isEmpty())
             out += '&';
-        out += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(
-                   QString::fromUtf8(scalarText(it.value())));
+        out += QUrl::toPercentEncoding(it.key()) + '='
+            + QUrl::toPercentEncoding(QString::fromUtf8(scalarText(it.value())));
     }
     return out;
 }
@@ -154,27 +155,27 @@ static QNetworkRequest baseRequest(const SXNet &client, const QUrl &url)
     return request;
 }
 
-static SXNetOperation *watch(const SXNet &client, QNetworkReply *reply, QObject *context,
-                             SXNetComplete complete)
+static SXNetOperation *watch(
+    const SXNet &client, QNetworkReply *reply, QObject *context, SXNetComplete complete)
 {
     if (client.allowInvalidHttps()) {
         QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                         [reply](const QList<QSslError> &) { reply->ignoreSslErrors(); });
+            [reply](const QList<QSslError> &) { reply->ignoreSslErrors(); });
     }
     SXNetReply::finishOnce(reply, context, std::move(complete));
     return reply;
 }
 
 SXNetOperation *SXNet::send(Verb verb, const QString &path, const QVariantMap &pars,
-                            QObject *context, SXNetComplete complete) const
+    QObject *context, SXNetComplete complete) const
 {
     const QVariantMap all = httpCommonParams(pars);
     const std::optional<QByteArray> encoded = encodeParameters(all);
     std::optional<QUrl> url = requestUrl(this->url(path));
     if (!url || !encoded) {
         reportLater(context, std::move(complete),
-                    cannotBuild(!url ? QStringLiteral("unsupported URL")
-                                     : QStringLiteral("parameters cannot be encoded")));
+            cannotBuild(!url ? QStringLiteral("unsupported URL")
+                             : QStringLiteral("parameters cannot be encoded")));
         return nullptr;
     }
     QNetworkAccessManager *manager = networkManager();
@@ -184,7 +185,7 @@ SXNetOperation *SXNet::send(Verb verb, const QString &path, const QVariantMap &p
     if (verb == Verb::Post) {
         QNetworkRequest request = baseRequest(*this, *url);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+            QByteArrayLiteral("application/x-www-form-urlencoded"));
         reply = manager->post(request, *encoded);
     } else {
         if (!encoded->isEmpty()) {
@@ -198,26 +199,26 @@ SXNetOperation *SXNet::send(Verb verb, const QString &path, const QVariantMap &p
     return watch(*this, reply, context, std::move(complete));
 }
 
-SXNetOperation *SXNet::get(const QString &path, const QVariantMap &pars, QObject *context,
-                           SXNetComplete complete) const
+SXNetOperation *SXNet::get(
+    const QString &path, const QVariantMap &pars, QObject *context, SXNetComplete complete) const
 {
     return send(Verb::Get, path, pars, context, std::move(complete));
 }
 
-SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars, QObject *context,
-                            SXNetComplete complete) const
+SXNetOperation *SXNet::post(
+    const QString &path, const QVariantMap &pars, QObject *context, SXNetComplete complete) const
 {
     return send(Verb::Post, path, pars, context, std::move(complete));
 }
 
-SXNetOperation *SXNet::del(const QString &path, const QVariantMap &pars, QObject *context,
-                           SXNetComplete complete) const
+SXNetOperation *SXNet::del(
+    const QString &path, const QVariantMap &pars, QObject *context, SXNetComplete complete) const
 {
     return send(Verb::Delete, path, pars, context, std::move(complete));
 }
 
-static QHttpPart formPart(const QString &name, const QByteArray &body,
-                          const QString &fileName = {}, const QString &mimeType = {})
+static QHttpPart formPart(const QString &name, const QByteArray &body, const QString &fileName = {},
+    const QString &mimeType = {})
 {
     // Quotes and line breaks in a name would break the part's header; they cannot occur in
     // our field names, and are escaped rather than trusted.
@@ -238,8 +239,7 @@ static QHttpPart formPart(const QString &name, const QByteArray &body,
 }
 
 SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
-                            const std::optional<SXNetFormData> &formData, QObject *context,
-                            SXNetComplete complete) const
+    const std::optional<SXNetFormData> &formData, QObject *context, SXNetComplete complete) const
 {
     const QVariantMap all = httpCommonParams(pars);
     const std::optional<QUrl> url = requestUrl(this->url(path));
@@ -248,8 +248,8 @@ SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
         scalars = scalars && isScalar(value);
     if (!url || !scalars) {
         reportLater(context, std::move(complete),
-                    cannotBuild(!url ? QStringLiteral("unsupported URL")
-                                     : QStringLiteral("parameters cannot be encoded")));
+            cannotBuild(!url ? QStringLiteral("unsupported URL")
+                             : QStringLiteral("parameters cannot be encoded")));
         return nullptr;
     }
     QNetworkAccessManager *manager = networkManager();
@@ -260,23 +260,23 @@ SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
         multipart->append(formPart(it.key(), scalarText(it.value())));
     if (formData) {
         multipart->append(formData->fileName.isNull()
-                              ? formPart(formData->name, formData->formdData)
-                              : formPart(formData->name, formData->formdData, formData->fileName,
-                                         formData->mimmeType));
+                ? formPart(formData->name, formData->formdData)
+                : formPart(
+                    formData->name, formData->formdData, formData->fileName, formData->mimmeType));
     }
     QNetworkReply *reply = manager->post(baseRequest(*this, *url), multipart);
     multipart->setParent(reply);
     return watch(*this, reply, context, std::move(complete));
 }
 
-SXNetOperation *SXNet::postRaw(const QString &path, const QByteArray &raw, QObject *context,
-                               SXNetComplete complete) const
+SXNetOperation *SXNet::postRaw(
+    const QString &path, const QByteArray &raw, QObject *context, SXNetComplete complete) const
 {
     const std::optional<QUrl> url = requestUrl(this->url(path));
     if (!url) {
         if (complete)
             complete(nullptr, QJsonValue(QJsonValue::Undefined),
-                     cannotBuild(QStringLiteral("unsupported URL")));
+                cannotBuild(QStringLiteral("unsupported URL")));
         return nullptr;
     }
     QNetworkAccessManager *manager = networkManager();
@@ -284,7 +284,8 @@ SXNetOperation *SXNet::postRaw(const QString &path, const QByteArray &raw, QObje
     QNetworkRequest request = baseRequest(*this, *url);
     request.setHeader(QNetworkRequest::ContentLengthHeader, raw.size());
     // The body is the caller's bytes as they are; say so instead of letting Qt guess.
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    request.setHeader(
+        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     QNetworkReply *reply = manager->post(request, raw);
     return watch(*this, reply, context, std::move(complete));
 }

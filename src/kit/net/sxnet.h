@@ -34,8 +34,8 @@ using SXNetOperation = QNetworkReply;
 // (operation, response object, error). The response object is the decoded JSON reply on success;
 // after a failure it is whatever could be decoded from the failed reply's body (Undefined when
 // nothing could). An operation of nullptr means the request could not be built.
-using SXNetComplete = std::function<void(SXNetOperation *operation, const QJsonValue &response,
-                                         const std::optional<SXNetError> &error)>;
+using SXNetComplete = std::function<void(
+    SXNetOperation *operation, const QJsonValue &response, const std::optional<SXNetError> &error)>;
 
 using SXNetHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -74,20 +74,20 @@ public:
     // not be built, in which case `complete` receives (nullptr, Undefined, error) later on the
     // context's thread.
     SXNetOperation *get(const QString &path, const QVariantMap &pars, QObject *context,
-                        SXNetComplete complete) const;
+        SXNetComplete complete) const;
     SXNetOperation *post(const QString &path, const QVariantMap &pars, QObject *context,
-                         SXNetComplete complete) const;
+        SXNetComplete complete) const;
     SXNetOperation *del(const QString &path, const QVariantMap &pars, QObject *context,
-                        SXNetComplete complete) const;
+        SXNetComplete complete) const;
     // Multipart POST: every parameter as a form field, then `formData` when given.
     SXNetOperation *post(const QString &path, const QVariantMap &pars,
-                         const std::optional<SXNetFormData> &formData, QObject *context,
-                         SXNetComplete complete) const;
+        const std::optional<SXNetFormData> &formData, QObject *context,
+        SXNetComplete complete) const;
     // POST of `raw` as the body, with no parameters and no common parameters. When the request
     // cannot be built, `complete` runs at once with (nullptr, Undefined, error) and nullptr is
     // answered.
-    SXNetOperation *postRaw(const QString &path, const QByteArray &raw, QObject *context,
-                            SXNetComplete complete) const;
+    SXNetOperation *postRaw(
+        const QString &path, const QByteArray &raw, QObject *context, SXNetComplete complete) const;
 
     // The text of `format` with each "%@" replaced, in order, by the next argument's text
     // percent-encoded as one URL component: outside text can then never change which path or
@@ -102,10 +102,10 @@ public:
     // application object).
     static QNetworkAccessManager *networkManager();
 
-    static constexpr std::chrono::milliseconds kTransferTimeout{60000};
+    static constexpr std::chrono::milliseconds kTransferTimeout {60000};
 
 private:
     enum class Verb { Get, Post, Delete };
-    SXNetOperation *send(Verb verb, const QString &path, const QVariantMap &pars,
-                         QObject *context, SXNetComplete complete) const;
+    SXNetOperation *send(Verb verb, const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetComplete complete) const;
 };

@@ -13,13 +13,13 @@ struct SXNetFormData
     QString mimmeType;
 
     static SXNetFormData initWithForm(const QByteArray &data, const QString &name,
-                                      const QString &fileNmae, const QString &mimeType)
+        const QString &fileNmae, const QString &mimeType)
     {
         return {data, name, fileNmae, mimeType};
     }
     // A plain form field (no file name).
-    static SXNetFormData initWithForm(const QByteArray &data, const QString &name,
-                                      const QString &mimeType)
+    static SXNetFormData initWithForm(
+        const QByteArray &data, const QString &name, const QString &mimeType)
     {
         return {data, name, QString(), mimeType};
     }

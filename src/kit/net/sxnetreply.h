@@ -10,7 +10,7 @@ namespace SXNetReply {
 
 struct Outcome
 {
-    QJsonValue response{QJsonValue::Undefined};
+    QJsonValue response {QJsonValue::Undefined};
     std::optional<SXNetError> error;
 };
 

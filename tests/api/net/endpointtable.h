@@ -31,9 +31,9 @@ struct Row
     QByteArray method;
     QString path;
     QMap<QString, QString> sent; // exactly these query (GET) or form (POST) fields
-    QByteArray reply;            // JSON body answered with status 200
-    QString result;              // summary of the completion's result
-    QString text;                // error text; null for success
+    QByteArray reply; // JSON body answered with status 200
+    QString result; // summary of the completion's result
+    QString text; // error text; null for success
 };
 
 // Summaries of results, so one table can hold every result type.
@@ -55,10 +55,10 @@ inline QString summary(const QSharedPointer<XUser> &user)
     return out;
 }
 
-template <class T>
-QString summary(const QSharedPointer<T> &model)
+template<class T> QString summary(const QSharedPointer<T> &model)
 {
-    return model ? QStringLiteral("model ") + model->property("id").toString() : QStringLiteral("null");
+    return model ? QStringLiteral("model ") + model->property("id").toString()
+                 : QStringLiteral("null");
 }
 
 inline QString summary(const QJsonValue &value)
@@ -69,12 +69,11 @@ inline QString summary(const QJsonValue &value)
         return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     if (value.isArray())
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact));
 }
 
 // "n: id,id" for a list of models with an `id` (or older-server `FId`) property.
-template <class T>
-QString summary(const QList<QSharedPointer<T>> &list)
+template<class T> QString summary(const QList<QSharedPointer<T>> &list)
 {
     QStringList ids;
     for (const auto &item : list) {
@@ -85,8 +84,7 @@ QString summary(const QList<QSharedPointer<T>> &list)
 }
 
 // An adapter from an endpoint's typed completion to Done.
-template <class Result>
-auto report(Done done)
+template<class Result> auto report(Done done)
 {
     return [done = std::move(done)](SXNetOperation *, const Result &result, const QString &text) {
         done(summary(result), text);

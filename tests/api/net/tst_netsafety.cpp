@@ -39,7 +39,8 @@ private slots:
         AppDirs::settings()->setValue(u"servers/main"_s, server.baseUrl());
         const QString token = u"TOKEN-6d1f0c"_s;
         const QString password = u"Pa55-secret"_s;
-        DiskCacheHelper::setJson(QJsonObject{{u"token"_s, QJsonObject{{u"id"_s, token}}}}, u"upDate"_s);
+        DiskCacheHelper::setJson(
+            QJsonObject {{u"token"_s, QJsonObject {{u"id"_s, token}}}}, u"upDate"_s);
         server.setJson(u"/api/sign_in"_s, R"({"ret":1,"msg":"密码错误"})");
         server.setJson(u"/api/change_password"_s, R"({"ret":0})");
         server.setReply(u"/api/sign_up"_s, {500, "text/html", "<p>oops</p>"});
@@ -49,11 +50,13 @@ private slots:
         QLoggingCategory::setFilterRules(u"*.debug=true\nqt.httpserver*=false"_s);
         g_previous = qInstallMessageHandler(capture);
         int calls = 0;
-        auto account = [&calls](SXNetOperation *, const QSharedPointer<XUser> &, const QString &) { ++calls; };
+        auto account = [&calls](SXNetOperation *, const QSharedPointer<XUser> &, const QString &) {
+            ++calls;
+        };
         QDMapiNet::getEmailLoginName(u"amy"_s, password, this, account);
         QDMapiNet::signUp(u"a@b.cn"_s, u"n"_s, password, this, account);
         QDMapiNet::userUpdatePasswordOld(password, password + u"2"_s, this,
-                                         [&calls](SXNetOperation *, bool, const QString &) { ++calls; });
+            [&calls](SXNetOperation *, bool, const QString &) { ++calls; });
         QTRY_COMPARE(calls, 3);
         qInstallMessageHandler(g_previous);
         QLoggingCategory::setFilterRules(QString());
@@ -67,7 +70,9 @@ private slots:
             QCOMPARE(req.header("Qd-Token"), token.toUtf8()); // the token goes only in its header
             for (const QString &key : {u"password"_s, u"old_pass"_s, u"new_pass"_s}) {
                 if (req.form.contains(key))
-                    QVERIFY(QRegularExpression(u"^[0-9a-f]{32}$"_s).match(req.form.value(key)).hasMatch());
+                    QVERIFY(QRegularExpression(u"^[0-9a-f]{32}$"_s)
+                                .match(req.form.value(key))
+                                .hasMatch());
             }
         }
     }

@@ -24,28 +24,47 @@ private slots:
         const QString ok;
         const QString unknown = u"未知错误"_s;
         QTest::newRow("empty object") << QByteArray("{}") << false << QString() << ok;
-        QTest::newRow("all zero") << QByteArray(R"({"ret":0,"error":0,"status":0})") << false << QString() << ok;
+        QTest::newRow("all zero") << QByteArray(R"({"ret":0,"error":0,"status":0})") << false
+                                  << QString() << ok;
         QTest::newRow("ret text zero") << QByteArray(R"({"ret":"0"})") << false << QString() << ok;
-        QTest::newRow("nulls count as zero") << QByteArray(R"({"ret":null,"status":null})") << false << QString() << ok;
-        QTest::newRow("false counts as zero") << QByteArray(R"({"error":false})") << false << QString() << ok;
-        QTest::newRow("fraction below one") << QByteArray(R"({"ret":0.5})") << false << QString() << ok;
-        QTest::newRow("ret 1 with msg") << QByteArray(R"({"ret":1,"msg":"密码错误"})") << false << QString() << u"密码错误"_s;
-        QTest::newRow("status only") << QByteArray(R"({"status":2})") << false << QString() << unknown;
-        QTest::newRow("empty msg, message") << QByteArray(R"({"error":1,"msg":"","message":"请重试"})") << false << QString() << u"请重试"_s;
-        QTest::newRow("number msg, message") << QByteArray(R"({"ret":1,"msg":5,"message":"请重试"})") << false << QString() << u"请重试"_s;
-        QTest::newRow("number msg only") << QByteArray(R"({"ret":1,"msg":5})") << false << QString() << unknown;
-        QTest::newRow("ret text two") << QByteArray(R"({"ret":" 2 ","msg":"m"})") << false << QString() << u"m"_s;
-        QTest::newRow("true is one") << QByteArray(R"({"status":true})") << false << QString() << unknown;
+        QTest::newRow("nulls count as zero")
+            << QByteArray(R"({"ret":null,"status":null})") << false << QString() << ok;
+        QTest::newRow("false counts as zero")
+            << QByteArray(R"({"error":false})") << false << QString() << ok;
+        QTest::newRow("fraction below one")
+            << QByteArray(R"({"ret":0.5})") << false << QString() << ok;
+        QTest::newRow("ret 1 with msg")
+            << QByteArray(R"({"ret":1,"msg":"密码错误"})") << false << QString() << u"密码错误"_s;
+        QTest::newRow("status only")
+            << QByteArray(R"({"status":2})") << false << QString() << unknown;
+        QTest::newRow("empty msg, message")
+            << QByteArray(R"({"error":1,"msg":"","message":"请重试"})") << false << QString()
+            << u"请重试"_s;
+        QTest::newRow("number msg, message")
+            << QByteArray(R"({"ret":1,"msg":5,"message":"请重试"})") << false << QString()
+            << u"请重试"_s;
+        QTest::newRow("number msg only")
+            << QByteArray(R"({"ret":1,"msg":5})") << false << QString() << unknown;
+        QTest::newRow("ret text two")
+            << QByteArray(R"({"ret":" 2 ","msg":"m"})") << false << QString() << u"m"_s;
+        QTest::newRow("true is one")
+            << QByteArray(R"({"status":true})") << false << QString() << unknown;
         // not clearly a success: failures
-        QTest::newRow("ret not a number") << QByteArray(R"({"ret":"abc"})") << false << QString() << unknown;
-        QTest::newRow("status an object") << QByteArray(R"({"ret":0,"status":{}})") << false << QString() << unknown;
-        QTest::newRow("error an array") << QByteArray(R"({"error":[0]})") << false << QString() << unknown;
+        QTest::newRow("ret not a number")
+            << QByteArray(R"({"ret":"abc"})") << false << QString() << unknown;
+        QTest::newRow("status an object")
+            << QByteArray(R"({"ret":0,"status":{}})") << false << QString() << unknown;
+        QTest::newRow("error an array")
+            << QByteArray(R"({"error":[0]})") << false << QString() << unknown;
         QTest::newRow("array reply") << QByteArray("[]") << false << QString() << unknown;
         QTest::newRow("no reply") << QByteArray() << false << QString() << unknown;
         // transport errors win over the reply
         QTest::newRow("error without text") << QByteArray() << true << QString() << u"网络错误"_s;
-        QTest::newRow("error with text") << QByteArray() << true << u"Connection refused"_s << u"Connection refused"_s;
-        QTest::newRow("error and failed reply") << QByteArray(R"({"ret":1,"msg":"服务器"})") << true << u"Request failed: (500)"_s << u"Request failed: (500)"_s;
+        QTest::newRow("error with text")
+            << QByteArray() << true << u"Connection refused"_s << u"Connection refused"_s;
+        QTest::newRow("error and failed reply")
+            << QByteArray(R"({"ret":1,"msg":"服务器"})") << true << u"Request failed: (500)"_s
+            << u"Request failed: (500)"_s;
     }
     void strErr()
     {
@@ -60,7 +79,7 @@ private slots:
         }
         std::optional<SXNetError> error;
         if (withError)
-            error = SXNetError{SXNetError::Kind::Transport, 0, errorDescription};
+            error = SXNetError {SXNetError::Kind::Transport, 0, errorDescription};
         const QString text = QDNetBase::strErr(response, error);
         QCOMPARE(text, expected);
         QCOMPARE(text.isNull(), expected.isNull());
@@ -68,7 +87,8 @@ private slots:
 
     void keyPath()
     {
-        const QJsonObject reply = QJsonDocument::fromJson(R"({"version":{"latest":{"v":2}},"list":[1]})").object();
+        const QJsonObject reply
+            = QJsonDocument::fromJson(R"({"version":{"latest":{"v":2}},"list":[1]})").object();
         QCOMPARE(QDNetBase::obj(reply, u"version.latest.v").toInt(), 2);
         QVERIFY(QDNetBase::obj(reply, u"version.none.v").isUndefined());
         QVERIFY(QDNetBase::obj(reply, u"list.x").isUndefined()); // an array on the path
@@ -99,7 +119,9 @@ private slots:
 
     void accountReplyRule()
     {
-        const auto internal = QJsonDocument::fromJson(R"({"user_info":{"id":"7","is_internal":true,"nick_name":"张"}})").object();
+        const auto internal = QJsonDocument::fromJson(
+            R"({"user_info":{"id":"7","is_internal":true,"nick_name":"张"}})")
+                                  .object();
         auto user = QDNetBase::accountFromReply(internal, QString());
         QVERIFY(user && user->tabUserUserInfo);
         QVERIFY(user->tabUserUserInfo != user); // a separate object ...
@@ -110,7 +132,8 @@ private slots:
         user = QDNetBase::accountFromReply(outside, QString());
         QVERIFY(user && !user->tabUserUserInfo);
 
-        QVERIFY(!QDNetBase::accountFromReply(internal, u"失败"_s)); // nothing mapped after a failure
+        QVERIFY(
+            !QDNetBase::accountFromReply(internal, u"失败"_s)); // nothing mapped after a failure
         QVERIFY(!QDNetBase::accountFromReply(QJsonObject(), QString()));
     }
 };

@@ -34,8 +34,7 @@ struct Outcome
 
     SXNetComplete recorder()
     {
-        return [this](SXNetOperation *op, const QJsonValue &r,
-                      const std::optional<SXNetError> &e) {
+        return [this](SXNetOperation *op, const QJsonValue &r, const std::optional<SXNetError> &e) {
             ++calls;
             hadOperation = op != nullptr;
             response = r;
@@ -76,10 +75,14 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
         QTest::newRow("absolute http") << u"http://a/api/"_s << u"http://b/x"_s << u"http://b/x"_s;
-        QTest::newRow("absolute https") << u"http://a/api/"_s << u"https://b/x"_s << u"https://b/x"_s;
-        QTest::newRow("relative") << u"http://a/api/"_s << u"user/info"_s << u"http://a/api/user/info"_s;
-        QTest::newRow("base without slash") << u"http://a/api"_s << u"user"_s << u"http://a/api/user"_s;
-        QTest::newRow("leading slash kept") << u"http://a/api/"_s << u"/user"_s << u"http://a/api//user"_s;
+        QTest::newRow("absolute https")
+            << u"http://a/api/"_s << u"https://b/x"_s << u"https://b/x"_s;
+        QTest::newRow("relative") << u"http://a/api/"_s << u"user/info"_s
+                                  << u"http://a/api/user/info"_s;
+        QTest::newRow("base without slash")
+            << u"http://a/api"_s << u"user"_s << u"http://a/api/user"_s;
+        QTest::newRow("leading slash kept")
+            << u"http://a/api/"_s << u"/user"_s << u"http://a/api//user"_s;
     }
     void url()
     {
@@ -94,7 +97,7 @@ private slots:
         SXNet plain;
         const QVariantMap none = plain.httpCommonParams({});
         QStringList keys = {u"sx_plat"_s, u"sx_appversion"_s, u"sx_osversion"_s, u"sx_udid"_s,
-                            u"sx_resolution"_s, u"sx_ts"_s};
+            u"sx_resolution"_s, u"sx_ts"_s};
         if (!SXApp::hardwareModel().isEmpty())
             keys << u"sx_platname"_s;
         keys.sort();
@@ -135,7 +138,7 @@ private slots:
     {
         QCOMPARE(SXNet::buildJsonPath(u"public_course"_s), u"public_course"_s);
         QCOMPARE(SXNet::buildJsonPath(u"t?a=%@&b=%@"_s, {u"x&y=z"_s, u"学 习/1"_s}),
-                 u"t?a=x%26y%3Dz&b=%E5%AD%A6%20%E4%B9%A0%2F1"_s);
+            u"t?a=x%26y%3Dz&b=%E5%AD%A6%20%E4%B9%A0%2F1"_s);
     }
 
     // Each kind of request: what goes over the wire.
@@ -170,7 +173,9 @@ private slots:
         m_client.post(u"p"_s, {{u"name"_s, u"张三=1&2"_s}}, this, post.recorder());
         QTRY_COMPARE(post.calls, 1);
         QCOMPARE(m_server->last().method, "POST");
-        QVERIFY(m_server->last().header("content-type").startsWith("application/x-www-form-urlencoded"));
+        QVERIFY(m_server->last()
+                    .header("content-type")
+                    .startsWith("application/x-www-form-urlencoded"));
         QCOMPARE(m_server->last().form.value(u"name"_s), u"张三=1&2"_s);
         QVERIFY(m_server->last().form.contains(u"sx_plat"_s));
         QVERIFY(post.response.isArray());
@@ -195,7 +200,7 @@ private slots:
         const QByteArray bytes("\xff\xd8\r\n--x\r\nbinary", 17);
         const SXNetFormData part = asFile
             ? SXNetFormData::initWithForm(bytes, u"avatar"_s, u"touxiang_pic.jpg"_s,
-                                          u"application/octet-stream; charset=UTF-8"_s)
+                u"application/octet-stream; charset=UTF-8"_s)
             : SXNetFormData::initWithForm("v", u"note"_s, u"text/plain"_s);
         Outcome out;
         m_client.post(u"up"_s, {{u"login_name"_s, u"amy"_s}}, part, this, out.recorder());
@@ -226,7 +231,7 @@ private slots:
         const auto &req = m_server->last();
         QCOMPARE(req.header("Content-Length"), "10");
         QCOMPARE(req.body, "0123456789");
-        QCOMPARE(req.query.keys(), QStringList{u"x"_s});
+        QCOMPARE(req.query.keys(), QStringList {u"x"_s});
     }
 
     // What the completion receives for each kind of reply.
@@ -237,23 +242,24 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("failed");
         QTest::addColumn<QByteArray>("response"); // compact JSON, empty for none
-        QTest::newRow("ok json") << 200 << QByteArray("application/json") << QByteArray(R"({"a":null})")
-                                 << false << QByteArray(R"({"a":null})");
+        QTest::newRow("ok json") << 200 << QByteArray("application/json")
+                                 << QByteArray(R"({"a":null})") << false
+                                 << QByteArray(R"({"a":null})");
         QTest::newRow("text/json with charset") << 200 << QByteArray("text/json; charset=utf-8")
                                                 << QByteArray("[1]") << false << QByteArray("[1]");
         QTest::newRow("text/javascript") << 201 << QByteArray("text/javascript") << QByteArray("{}")
                                          << false << QByteArray("{}");
-        QTest::newRow("500 keeps body") << 500 << QByteArray("application/json")
-                                        << QByteArray(R"({"msg":"坏"})") << true
-                                        << QByteArray(R"({"msg":"坏"})");
+        QTest::newRow("500 keeps body")
+            << 500 << QByteArray("application/json") << QByteArray(R"({"msg":"坏"})") << true
+            << QByteArray(R"({"msg":"坏"})");
         QTest::newRow("html 200") << 200 << QByteArray("text/html") << QByteArray("<p>hi</p>")
                                   << true << QByteArray();
-        QTest::newRow("broken json") << 200 << QByteArray("application/json") << QByteArray("{\"a\":")
-                                     << true << QByteArray();
-        QTest::newRow("empty body") << 200 << QByteArray("application/json") << QByteArray()
-                                    << false << QByteArray();
-        QTest::newRow("bare string") << 200 << QByteArray("application/json") << QByteArray("\"x\"")
-                                     << true << QByteArray();
+        QTest::newRow("broken json") << 200 << QByteArray("application/json")
+                                     << QByteArray("{\"a\":") << true << QByteArray();
+        QTest::newRow("empty body")
+            << 200 << QByteArray("application/json") << QByteArray() << false << QByteArray();
+        QTest::newRow("bare string")
+            << 200 << QByteArray("application/json") << QByteArray("\"x\"") << true << QByteArray();
     }
     void replies()
     {
@@ -273,8 +279,9 @@ private slots:
         if (response.isEmpty()) {
             QVERIFY(out.response.isUndefined());
         } else {
-            const QJsonDocument doc = out.response.isObject() ? QJsonDocument(out.response.toObject())
-                                                              : QJsonDocument(out.response.toArray());
+            const QJsonDocument doc = out.response.isObject()
+                ? QJsonDocument(out.response.toObject())
+                : QJsonDocument(out.response.toArray());
             QCOMPARE(doc.toJson(QJsonDocument::Compact), response);
         }
         settle();
@@ -301,7 +308,7 @@ private slots:
         QTest::newRow("no base") << QString() << u"x"_s << QVariantMap();
         QTest::newRow("other scheme") << u"ftp://h/api/"_s << u"x"_s << QVariantMap();
         QTest::newRow("unencodable value")
-            << u"http://127.0.0.1/api/"_s << u"x"_s << QVariantMap{{u"l"_s, QVariantList{1}}};
+            << u"http://127.0.0.1/api/"_s << u"x"_s << QVariantMap {{u"l"_s, QVariantList {1}}};
     }
     void requestThatCannotBeBuilt()
     {
