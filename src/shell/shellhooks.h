@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+// The calls the shell makes upward, to objects of higher layers: the messaging bridge (dropping
+// the stored chat identity) and the study-progress store (uploading what the server has not yet
+// accepted). The app fills them once at start-up; until then each call does nothing. Tests set
+// fakes and call reset() afterwards.
+//
+// Every call goes through the static helpers below, which check for an empty hook first.
+struct ShellHooks
+{
+    // QDCommunication::removeChatID: forget the stored chat identity.
+    std::function<void()> removeChatID;
+    // QDStudyManager::reloadWhenUserLogin: upload pending study progress a little later.
+    std::function<void()> reloadWhenUserLogin;
+
+    static ShellHooks &current();
+    static void reset(); // back to "nothing to call"
+
+    static void callRemoveChatID();
+    static void callReloadWhenUserLogin();
+};
