@@ -56,7 +56,7 @@ QByteArray makeReply()
     QJsonArray list;
     const QString body = QStringLiteral("安全生产培训的第%1个话题，欢迎大家讨论交流。").repeated(4);
     for (int i = 0; i < 2000; ++i) {
-        list.append(QJsonObject{
+        list.append(QJsonObject {
             {QStringLiteral("id"), i + 100000},
             {QStringLiteral("title"), QStringLiteral("话题标题 %1").arg(i)},
             {QStringLiteral("content"), body.arg(i)},
@@ -64,15 +64,17 @@ QByteArray makeReply()
             {QStringLiteral("reply_count"), QString::number(i % 13)},
             {QStringLiteral("is_top"), i % 50 == 0},
             {QStringLiteral("created_at"), QStringLiteral("2024-06-01 10:00:00")},
-            {QStringLiteral("image_urls"), QJsonArray{QStringLiteral("http://img.example.cn/t/%1.jpg").arg(i)}},
+            {QStringLiteral("image_urls"),
+                QJsonArray {QStringLiteral("http://img.example.cn/t/%1.jpg").arg(i)}},
             {QStringLiteral("author"),
-             QJsonObject{{QStringLiteral("id"), QString::number(i % 300)},
-                         {QStringLiteral("name"), QStringLiteral("学员%1").arg(i % 300)},
-                         {QStringLiteral("avatar_url"), QStringLiteral("http://img.example.cn/a/%1.png").arg(i % 300)},
-                         {QStringLiteral("level"), i % 5}}},
+                QJsonObject {{QStringLiteral("id"), QString::number(i % 300)},
+                    {QStringLiteral("name"), QStringLiteral("学员%1").arg(i % 300)},
+                    {QStringLiteral("avatar_url"),
+                        QStringLiteral("http://img.example.cn/a/%1.png").arg(i % 300)},
+                    {QStringLiteral("level"), i % 5}}},
         });
     }
-    QJsonObject reply{{QStringLiteral("ret"), 0}, {QStringLiteral("list"), list}};
+    QJsonObject reply {{QStringLiteral("ret"), 0}, {QStringLiteral("list"), list}};
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 

@@ -8,7 +8,8 @@ namespace ServerRoots {
 
 QString value(const QString &key, const QString &fallback)
 {
-    QString root = AppDirs::settings()->value(QStringLiteral("servers/") + key, fallback).toString();
+    QString root
+        = AppDirs::settings()->value(QStringLiteral("servers/") + key, fallback).toString();
     while (root.endsWith(u'/'))
         root.chop(1);
     return root;

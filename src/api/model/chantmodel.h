@@ -18,8 +18,8 @@ public:
     void encodeWithCoder(QCborMap &coder) const override;
     void setWithCoder(const QCborMap &coder) override;
 
-    QString name;    // user name at the messaging service
-    QString pass;    // password there, as the server sends it; never shown or logged
+    QString name; // user name at the messaging service
+    QString pass; // password there, as the server sends it; never shown or logged
     QString cs_name; // the customer-service account the feedback chat talks to
 };
 

@@ -14,7 +14,7 @@ public:
     Q_INVOKABLE XUserPlatform() = default;
 
     qint64 if_open = 0;
-    QString platform_id;   // sent by "switch_platform"
+    QString platform_id; // sent by "switch_platform"
     QString platform_name; // shown in the profile screen
 };
 

@@ -9,8 +9,7 @@
 
 // Calls fn(element, index, stop) for each element in order and collects every answer; setting
 // `stop` ends the walk after the current element.
-template <class R, class T, class Fn>
-QList<R> mapObjects(const QList<T> &list, Fn fn)
+template<class R, class T, class Fn> QList<R> mapObjects(const QList<T> &list, Fn fn)
 {
     QList<R> out;
     out.reserve(list.size());
@@ -21,8 +20,7 @@ QList<R> mapObjects(const QList<T> &list, Fn fn)
 }
 
 // The same, leaving out empty answers (fn answers std::optional<R>).
-template <class R, class T, class Fn>
-QList<R> mapObjectsIgnoreNil(const QList<T> &list, Fn fn)
+template<class R, class T, class Fn> QList<R> mapObjectsIgnoreNil(const QList<T> &list, Fn fn)
 {
     QList<R> out;
     bool stop = false;
@@ -35,8 +33,7 @@ QList<R> mapObjectsIgnoreNil(const QList<T> &list, Fn fn)
 }
 
 // The same, also leaving out answers equal to one already collected.
-template <class R, class T, class Fn>
-QList<R> uniqMapObjectsIgnoreNil(const QList<T> &list, Fn fn)
+template<class R, class T, class Fn> QList<R> uniqMapObjectsIgnoreNil(const QList<T> &list, Fn fn)
 {
     QList<R> out;
     bool stop = false;

@@ -3,8 +3,8 @@
 #include <QNetworkCookieJar>
 #include <QUrl>
 
-std::optional<QNetworkCookie> cookiesByUrl(QNetworkCookieJar *jar, const QString &url,
-                                           const QString &name)
+std::optional<QNetworkCookie> cookiesByUrl(
+    QNetworkCookieJar *jar, const QString &url, const QString &name)
 {
     if (!jar)
         return std::nullopt;

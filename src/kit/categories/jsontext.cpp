@@ -27,7 +27,8 @@ bool isJsonVariant(const QVariant &v, int depth = 0)
     case QMetaType::QJsonArray:
     case QMetaType::QJsonObject:
         return true;
-    case QMetaType::QStringList: return true;
+    case QMetaType::QStringList:
+        return true;
     case QMetaType::QVariantList: {
         const QVariantList list = v.toList();
         for (const QVariant &e : list) {
@@ -44,7 +45,8 @@ bool isJsonVariant(const QVariant &v, int depth = 0)
         }
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

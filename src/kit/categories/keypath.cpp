@@ -68,7 +68,7 @@ QVariant valueForKeyPath(const QVariant &root, QStringView keyPath)
             const auto index = indexOf(component);
             current = index && *index < list.size() ? list.at(*index) : QVariant();
         } else if (type == QMetaType::QJsonValue || type == QMetaType::QJsonObject
-                   || type == QMetaType::QJsonArray) {
+            || type == QMetaType::QJsonArray) {
             const QJsonValue v = valueForKeyPath(current.toJsonValue(), component);
             current = v.isUndefined() || v.isNull() ? QVariant() : v.toVariant();
         } else {

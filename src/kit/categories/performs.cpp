@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
-void performBlockAfterDelay(QObject *context, std::chrono::milliseconds delay,
-                            std::function<void()> block)
+void performBlockAfterDelay(
+    QObject *context, std::chrono::milliseconds delay, std::function<void()> block)
 {
     if (!context || !block)
         return;
@@ -37,11 +37,11 @@ void performBlockInBackground(std::function<void()> block)
     QThreadPool::globalInstance()->start(std::move(block));
 }
 
-void performBlockInBackgroundAfterDelay(QObject *context, std::chrono::milliseconds delay,
-                                        std::function<void()> block)
+void performBlockInBackgroundAfterDelay(
+    QObject *context, std::chrono::milliseconds delay, std::function<void()> block)
 {
     if (!context || !block)
         return;
-    Clock::singleShot(delay, context,
-                      [block = std::move(block)]() mutable { performBlockInBackground(block); });
+    Clock::singleShot(
+        delay, context, [block = std::move(block)]() mutable { performBlockInBackground(block); });
 }

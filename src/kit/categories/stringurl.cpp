@@ -24,8 +24,7 @@ bool isUrlCharacter(uchar c)
     return false;
 }
 
-template <class Keep>
-QString percentEncode(const QByteArray &bytes, Keep keep)
+template<class Keep> QString percentEncode(const QByteArray &bytes, Keep keep)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     QString out;

@@ -8,7 +8,8 @@ using namespace zt::model;
 ATCModel::ATCModel() = default;
 ATCModel::~ATCModel() = default;
 
-void ATCModel::decodeErrorKey(const QString &, QMetaType, const QCborValue &) { }
+void ATCModel::decodeErrorKey(const QString &, QMetaType, const QCborValue &)
+{ }
 
 const ModelClass &ATCModel::modelClass() const
 {
@@ -122,8 +123,8 @@ QString ATCModel::debugDescription() const
                       .arg(QString::fromLatin1(metaObject()->className()))
                       .arg(quintptr(this), 0, 16);
     for (const PropertyAttr &attr : codableProperties().properties) {
-        const QString value = attr.secret ? QStringLiteral("<hidden>")
-                                          : debugText(attr.property.read(this));
+        const QString value
+            = attr.secret ? QStringLiteral("<hidden>") : debugText(attr.property.read(this));
         out += QStringLiteral("| %1 = %2 ;\n").arg(attr.name, value);
     }
     return out;

@@ -31,8 +31,8 @@ public:
     // Property names whose values never appear in description texts (passwords, tokens).
     virtual QStringList secretCodingProperty() const { return {}; }
     // Told of an archived value that does not fit its property.
-    virtual void decodeErrorKey(const QString &name, QMetaType propertyType,
-                                const QCborValue &value);
+    virtual void decodeErrorKey(
+        const QString &name, QMetaType propertyType, const QCborValue &value);
 
     // --- Codable properties ---
     // The merged list for the whole class chain (an ancestor's declaration wins), cached per class.
@@ -66,8 +66,7 @@ public:
     // --- Copies ---
     // A new object of the same class sharing every property value (a shallow copy).
     ATCModelPtr copy() const;
-    template <class T>
-    static QSharedPointer<T> copyOf(const QSharedPointer<T> &model)
+    template<class T> static QSharedPointer<T> copyOf(const QSharedPointer<T> &model)
     {
         return model ? model->copy().template objectCast<T>() : QSharedPointer<T>();
     }
@@ -77,15 +76,13 @@ public:
     // Writes the archive atomically (the old file stays whole until the new one is complete).
     bool writeToFile(const QString &path) const;
     // The object decoded from archive data when it is a `T` (or a subclass), else null.
-    template <class T>
-    static QSharedPointer<T> unArchiverWithData(const QByteArray &data)
+    template<class T> static QSharedPointer<T> unArchiverWithData(const QByteArray &data)
     {
         return unarchive(data, zt::model::registerModel<T>()).template objectCast<T>();
     }
     // The object archived in the file, or null when the file cannot be read or is no archive of
     // a `T`.
-    template <class T>
-    static QSharedPointer<T> objectWithContentsOfFile(const QString &path)
+    template<class T> static QSharedPointer<T> objectWithContentsOfFile(const QString &path)
     {
         return unarchiveFile(path, zt::model::registerModel<T>()).template objectCast<T>();
     }
@@ -97,7 +94,7 @@ public:
     virtual void setWithCoder(const QCborMap &coder);
 
     // --- Texts ---
-    QString description() const;      // the text of dictionaryRepresentation()
+    QString description() const; // the text of dictionaryRepresentation()
     QString debugDescription() const; // "|-(Class *)0x...\n| name = value ;\n..."
 
 protected:

@@ -27,16 +27,14 @@ const QString kClass = QStringLiteral("$class");
 const QString kArchiverName = QStringLiteral("zhitu.model");
 constexpr qint64 kFormatVersion = 1;
 
-template <class T>
-T get(const ATCModel *object, const PropertyAttr &attr)
+template<class T> T get(const ATCModel *object, const PropertyAttr &attr)
 {
-    T value{};
+    T value {};
     detail::readProperty(const_cast<ATCModel *>(object), attr.index, &value);
     return value;
 }
 
-template <class T>
-void put(ATCModel *object, const PropertyAttr &attr, T value)
+template<class T> void put(ATCModel *object, const PropertyAttr &attr, T value)
 {
     detail::writeProperty(object, attr.index, &value);
 }
@@ -68,17 +66,23 @@ QCborValue encodeValue(const ATCModel &model, const PropertyAttr &attr)
 {
     auto *object = const_cast<ATCModel *>(&model);
     switch (attr.kind) {
-    case PropertyKind::Bool: return get<bool>(&model, attr);
-    case PropertyKind::Int: return get<int>(&model, attr);
-    case PropertyKind::UInt: return qint64(get<uint>(&model, attr));
-    case PropertyKind::LongLong: return get<qlonglong>(&model, attr);
+    case PropertyKind::Bool:
+        return get<bool>(&model, attr);
+    case PropertyKind::Int:
+        return get<int>(&model, attr);
+    case PropertyKind::UInt:
+        return qint64(get<uint>(&model, attr));
+    case PropertyKind::LongLong:
+        return get<qlonglong>(&model, attr);
     case PropertyKind::ULongLong: {
         const qulonglong v = get<qulonglong>(&model, attr);
         return v > qulonglong(std::numeric_limits<qint64>::max()) ? QCborValue(double(v))
-                                                                   : QCborValue(qint64(v));
+                                                                  : QCborValue(qint64(v));
     }
-    case PropertyKind::Double: return get<double>(&model, attr);
-    case PropertyKind::Float: return double(get<float>(&model, attr));
+    case PropertyKind::Double:
+        return get<double>(&model, attr);
+    case PropertyKind::Float:
+        return double(get<float>(&model, attr));
     case PropertyKind::String: {
         const QString s = get<QString>(&model, attr);
         return s.isNull() ? QCborValue() : QCborValue(s);
@@ -181,7 +185,9 @@ bool decodeValue(ATCModel *model, const PropertyAttr &attr, const QCborValue &v)
         attr.modelClass->writeList(model, attr.index, list);
         return true;
     }
-    case PropertyKind::JsonValue: put(model, attr, v.toJsonValue()); return true;
+    case PropertyKind::JsonValue:
+        put(model, attr, v.toJsonValue());
+        return true;
     case PropertyKind::JsonArray:
         if (!v.isArray())
             return false;
@@ -192,7 +198,9 @@ bool decodeValue(ATCModel *model, const PropertyAttr &attr, const QCborValue &v)
             return false;
         put(model, attr, v.toMap().toJsonObject());
         return true;
-    case PropertyKind::Variant: put(model, attr, v.toVariant()); return true;
+    case PropertyKind::Variant:
+        put(model, attr, v.toVariant());
+        return true;
     case PropertyKind::VariantList:
         if (!v.isArray())
             return false;
@@ -203,7 +211,8 @@ bool decodeValue(ATCModel *model, const PropertyAttr &attr, const QCborValue &v)
             return false;
         put(model, attr, v.toMap().toVariantMap());
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -39,23 +39,40 @@ QRecursiveMutex &tableMutex()
 std::optional<PropertyKind> kindOf(QMetaType type, const ModelClass **modelClass)
 {
     switch (type.id()) {
-    case QMetaType::Bool: return PropertyKind::Bool;
-    case QMetaType::Int: return PropertyKind::Int;
-    case QMetaType::UInt: return PropertyKind::UInt;
-    case QMetaType::LongLong: return PropertyKind::LongLong;
-    case QMetaType::ULongLong: return PropertyKind::ULongLong;
-    case QMetaType::Double: return PropertyKind::Double;
-    case QMetaType::Float: return PropertyKind::Float;
-    case QMetaType::QString: return PropertyKind::String;
-    case QMetaType::QUrl: return PropertyKind::Url;
-    case QMetaType::QDateTime: return PropertyKind::DateTime;
-    case QMetaType::QJsonValue: return PropertyKind::JsonValue;
-    case QMetaType::QJsonArray: return PropertyKind::JsonArray;
-    case QMetaType::QJsonObject: return PropertyKind::JsonObject;
-    case QMetaType::QVariant: return PropertyKind::Variant;
-    case QMetaType::QVariantList: return PropertyKind::VariantList;
-    case QMetaType::QVariantMap: return PropertyKind::VariantMap;
-    default: break;
+    case QMetaType::Bool:
+        return PropertyKind::Bool;
+    case QMetaType::Int:
+        return PropertyKind::Int;
+    case QMetaType::UInt:
+        return PropertyKind::UInt;
+    case QMetaType::LongLong:
+        return PropertyKind::LongLong;
+    case QMetaType::ULongLong:
+        return PropertyKind::ULongLong;
+    case QMetaType::Double:
+        return PropertyKind::Double;
+    case QMetaType::Float:
+        return PropertyKind::Float;
+    case QMetaType::QString:
+        return PropertyKind::String;
+    case QMetaType::QUrl:
+        return PropertyKind::Url;
+    case QMetaType::QDateTime:
+        return PropertyKind::DateTime;
+    case QMetaType::QJsonValue:
+        return PropertyKind::JsonValue;
+    case QMetaType::QJsonArray:
+        return PropertyKind::JsonArray;
+    case QMetaType::QJsonObject:
+        return PropertyKind::JsonObject;
+    case QMetaType::QVariant:
+        return PropertyKind::Variant;
+    case QMetaType::QVariantList:
+        return PropertyKind::VariantList;
+    case QMetaType::QVariantMap:
+        return PropertyKind::VariantMap;
+    default:
+        break;
     }
     if (const ModelClass *c = modelClassForPointerType(type.id())) {
         *modelClass = c;

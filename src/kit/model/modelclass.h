@@ -31,12 +31,12 @@ enum class PropertyKind : quint8 {
     String,
     Url,
     DateTime,
-    Model,       // QSharedPointer<T>, T a registered model class
-    ModelList,   // QList<QSharedPointer<T>>
-    JsonValue,   // any JSON value, kept as it came
+    Model, // QSharedPointer<T>, T a registered model class
+    ModelList, // QList<QSharedPointer<T>>
+    JsonValue, // any JSON value, kept as it came
     JsonArray,
     JsonObject,
-    Variant,     // any value
+    Variant, // any value
     VariantList,
     VariantMap,
 };
@@ -78,7 +78,7 @@ struct ModelClass
 {
     const QMetaObject *metaObject = nullptr;
     int pointerTypeId = 0; // QSharedPointer<T>
-    int listTypeId = 0;    // QList<QSharedPointer<T>>
+    int listTypeId = 0; // QList<QSharedPointer<T>>
     ATCModelPtr (*create)() = nullptr;
     void (*writeModel)(QObject *object, int propertyIndex, const ATCModelPtr &value) = nullptr;
     ATCModelPtr (*readModel)(QObject *object, int propertyIndex) = nullptr;
@@ -122,8 +122,7 @@ inline void readProperty(QObject *object, int index, void *value)
     QMetaObject::metacall(object, QMetaObject::ReadProperty, index, argv);
 }
 
-template <class T>
-ModelClass *makeModelClass()
+template<class T> ModelClass *makeModelClass()
 {
     auto *c = new ModelClass;
     c->metaObject = &T::staticMetaObject;
@@ -155,12 +154,10 @@ ModelClass *makeModelClass()
             out.append(m);
         return out;
     };
-    c->pointerToVariant = [](const ATCModelPtr &v) {
-        return QVariant::fromValue(v.template staticCast<T>());
-    };
-    c->pointerFromVariant = [](const QVariant &v) -> ATCModelPtr {
-        return v.value<QSharedPointer<T>>();
-    };
+    c->pointerToVariant
+        = [](const ATCModelPtr &v) { return QVariant::fromValue(v.template staticCast<T>()); };
+    c->pointerFromVariant
+        = [](const QVariant &v) -> ATCModelPtr { return v.value<QSharedPointer<T>>(); };
     c->listToVariant = [](const ATCModelList &v) {
         QList<QSharedPointer<T>> typed;
         for (const auto &m : v)
@@ -178,8 +175,7 @@ ModelClass *makeModelClass()
 } // namespace detail
 
 // Registers T once (idempotent, thread-safe) and answers its entry.
-template <class T>
-const ModelClass &registerModel()
+template<class T> const ModelClass &registerModel()
 {
     static const ModelClass *cls = detail::addModelClass(detail::makeModelClass<T>());
     return *cls;
@@ -191,6 +187,6 @@ const ModelClass &registerModel()
 // metatypes and its factory before main(), in every program that can see the class.
 #define ZT_REGISTER_MODEL(Class)                                                                   \
     namespace {                                                                                    \
-    [[maybe_unused]] const ::zt::model::ModelClass &zt_registered_model_##Class =                  \
-        ::zt::model::registerModel<Class>();                                                       \
+    [[maybe_unused]] const ::zt::model::ModelClass &zt_registered_model_##Class                    \
+        = ::zt::model::registerModel<Class>();                                                     \
     }

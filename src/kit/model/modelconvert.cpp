@@ -16,24 +16,21 @@ namespace zt::model {
 
 namespace {
 
-template <class T>
-void put(QObject *object, const PropertyAttr &attr, T value)
+template<class T> void put(QObject *object, const PropertyAttr &attr, T value)
 {
     detail::writeProperty(object, attr.index, &value);
 }
 
-template <class T>
-T get(QObject *object, const PropertyAttr &attr)
+template<class T> T get(QObject *object, const PropertyAttr &attr)
 {
-    T value{};
+    T value {};
     detail::readProperty(object, attr.index, &value);
     return value;
 }
 
 // Truncates toward zero and clamps into T; NaN gives 0. A plain cast of an out-of-range double
 // is undefined behaviour.
-template <class T>
-T truncated(double d)
+template<class T> T truncated(double d)
 {
     if (std::isnan(d))
         return 0;
@@ -46,8 +43,7 @@ T truncated(double d)
     return T(d);
 }
 
-template <class T>
-T clamped(qint64 v)
+template<class T> T clamped(qint64 v)
 {
     constexpr T lo = std::numeric_limits<T>::min();
     constexpr T hi = std::numeric_limits<T>::max();
@@ -186,23 +182,41 @@ QString qtDatePattern(QStringView icu)
         case 'L':
             out += run == 1 ? u"M" : run == 2 ? u"MM" : run == 3 ? u"MMM" : u"MMMM";
             break;
-        case 'd': out += run == 1 ? u"d" : u"dd"; break;
+        case 'd':
+            out += run == 1 ? u"d" : u"dd";
+            break;
         case 'H':
-        case 'k': out += run == 1 ? u"H" : u"HH"; break;
+        case 'k':
+            out += run == 1 ? u"H" : u"HH";
+            break;
         case 'h':
-        case 'K': out += run == 1 ? u"h" : u"hh"; break;
-        case 'm': out += run == 1 ? u"m" : u"mm"; break;
-        case 's': out += run == 1 ? u"s" : u"ss"; break;
-        case 'S': out += run >= 3 ? u"zzz" : u"z"; break;
-        case 'a': out += u"AP"; break;
-        case 'E': out += run <= 3 ? u"ddd" : u"dddd"; break;
+        case 'K':
+            out += run == 1 ? u"h" : u"hh";
+            break;
+        case 'm':
+            out += run == 1 ? u"m" : u"mm";
+            break;
+        case 's':
+            out += run == 1 ? u"s" : u"ss";
+            break;
+        case 'S':
+            out += run >= 3 ? u"zzz" : u"z";
+            break;
+        case 'a':
+            out += u"AP";
+            break;
+        case 'E':
+            out += run <= 3 ? u"ddd" : u"dddd";
+            break;
         case 'z':
         case 'Z':
         case 'x':
         case 'X':
         case 'O':
         case 'v':
-        case 'V': out += u't'; break;
+        case 'V':
+            out += u't';
+            break;
         default:
             // A field Qt cannot read (era, week, quarter): keep it as text so nothing matches
             // by accident.
@@ -280,42 +294,80 @@ QString numberText(const QJsonValue &number)
 void writeDouble(QObject *object, const PropertyAttr &attr, double value)
 {
     switch (attr.kind) {
-    case PropertyKind::Bool: put(object, attr, value != 0); break;
-    case PropertyKind::Int: put(object, attr, truncated<int>(value)); break;
-    case PropertyKind::UInt: put(object, attr, truncated<uint>(value)); break;
-    case PropertyKind::LongLong: put(object, attr, truncated<qlonglong>(value)); break;
-    case PropertyKind::ULongLong: put(object, attr, truncated<qulonglong>(value)); break;
-    case PropertyKind::Double: put(object, attr, value); break;
-    case PropertyKind::Float: put(object, attr, toFloat(value)); break;
-    default: break;
+    case PropertyKind::Bool:
+        put(object, attr, value != 0);
+        break;
+    case PropertyKind::Int:
+        put(object, attr, truncated<int>(value));
+        break;
+    case PropertyKind::UInt:
+        put(object, attr, truncated<uint>(value));
+        break;
+    case PropertyKind::LongLong:
+        put(object, attr, truncated<qlonglong>(value));
+        break;
+    case PropertyKind::ULongLong:
+        put(object, attr, truncated<qulonglong>(value));
+        break;
+    case PropertyKind::Double:
+        put(object, attr, value);
+        break;
+    case PropertyKind::Float:
+        put(object, attr, toFloat(value));
+        break;
+    default:
+        break;
     }
 }
 
 void writeInteger(QObject *object, const PropertyAttr &attr, qint64 value)
 {
     switch (attr.kind) {
-    case PropertyKind::Bool: put(object, attr, value != 0); break;
-    case PropertyKind::Int: put(object, attr, clamped<int>(value)); break;
-    case PropertyKind::UInt: put(object, attr, clamped<uint>(value)); break;
-    case PropertyKind::LongLong: put(object, attr, qlonglong(value)); break;
-    case PropertyKind::ULongLong: put(object, attr, clamped<qulonglong>(value)); break;
-    case PropertyKind::Double: put(object, attr, double(value)); break;
-    case PropertyKind::Float: put(object, attr, float(value)); break;
-    default: break;
+    case PropertyKind::Bool:
+        put(object, attr, value != 0);
+        break;
+    case PropertyKind::Int:
+        put(object, attr, clamped<int>(value));
+        break;
+    case PropertyKind::UInt:
+        put(object, attr, clamped<uint>(value));
+        break;
+    case PropertyKind::LongLong:
+        put(object, attr, qlonglong(value));
+        break;
+    case PropertyKind::ULongLong:
+        put(object, attr, clamped<qulonglong>(value));
+        break;
+    case PropertyKind::Double:
+        put(object, attr, double(value));
+        break;
+    case PropertyKind::Float:
+        put(object, attr, float(value));
+        break;
+    default:
+        break;
     }
 }
 
 double readDouble(QObject *object, const PropertyAttr &attr)
 {
     switch (attr.kind) {
-    case PropertyKind::Bool: return get<bool>(object, attr) ? 1 : 0;
-    case PropertyKind::Int: return get<int>(object, attr);
-    case PropertyKind::UInt: return get<uint>(object, attr);
-    case PropertyKind::LongLong: return double(get<qlonglong>(object, attr));
-    case PropertyKind::ULongLong: return double(get<qulonglong>(object, attr));
-    case PropertyKind::Double: return get<double>(object, attr);
-    case PropertyKind::Float: return get<float>(object, attr);
-    default: return 0;
+    case PropertyKind::Bool:
+        return get<bool>(object, attr) ? 1 : 0;
+    case PropertyKind::Int:
+        return get<int>(object, attr);
+    case PropertyKind::UInt:
+        return get<uint>(object, attr);
+    case PropertyKind::LongLong:
+        return double(get<qlonglong>(object, attr));
+    case PropertyKind::ULongLong:
+        return double(get<qulonglong>(object, attr));
+    case PropertyKind::Double:
+        return get<double>(object, attr);
+    case PropertyKind::Float:
+        return get<float>(object, attr);
+    default:
+        return 0;
     }
 }
 
@@ -341,7 +393,9 @@ bool writeJsonStrict(QObject *object, const PropertyAttr &attr, const QJsonValue
             return false;
         put(object, attr, value.toString());
         return true;
-    case PropertyKind::JsonValue: put(object, attr, value); return true;
+    case PropertyKind::JsonValue:
+        put(object, attr, value);
+        return true;
     case PropertyKind::JsonArray:
         if (!value.isArray())
             return false;
@@ -367,25 +421,49 @@ bool writeJsonStrict(QObject *object, const PropertyAttr &attr, const QJsonValue
             return false;
         put(object, attr, value.toObject().toVariantMap());
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
 void clearProperty(QObject *object, const PropertyAttr &attr)
 {
     switch (attr.kind) {
-    case PropertyKind::String: put(object, attr, QString()); break;
-    case PropertyKind::Url: put(object, attr, QUrl()); break;
-    case PropertyKind::DateTime: put(object, attr, QDateTime()); break;
-    case PropertyKind::Model: attr.modelClass->writeModel(object, attr.index, {}); break;
-    case PropertyKind::ModelList: attr.modelClass->writeList(object, attr.index, {}); break;
-    case PropertyKind::JsonValue: put(object, attr, QJsonValue()); break;
-    case PropertyKind::JsonArray: put(object, attr, QJsonArray()); break;
-    case PropertyKind::JsonObject: put(object, attr, QJsonObject()); break;
-    case PropertyKind::Variant: put(object, attr, QVariant()); break;
-    case PropertyKind::VariantList: put(object, attr, QVariantList()); break;
-    case PropertyKind::VariantMap: put(object, attr, QVariantMap()); break;
-    default: break; // numbers keep their value
+    case PropertyKind::String:
+        put(object, attr, QString());
+        break;
+    case PropertyKind::Url:
+        put(object, attr, QUrl());
+        break;
+    case PropertyKind::DateTime:
+        put(object, attr, QDateTime());
+        break;
+    case PropertyKind::Model:
+        attr.modelClass->writeModel(object, attr.index, {});
+        break;
+    case PropertyKind::ModelList:
+        attr.modelClass->writeList(object, attr.index, {});
+        break;
+    case PropertyKind::JsonValue:
+        put(object, attr, QJsonValue());
+        break;
+    case PropertyKind::JsonArray:
+        put(object, attr, QJsonArray());
+        break;
+    case PropertyKind::JsonObject:
+        put(object, attr, QJsonObject());
+        break;
+    case PropertyKind::Variant:
+        put(object, attr, QVariant());
+        break;
+    case PropertyKind::VariantList:
+        put(object, attr, QVariantList());
+        break;
+    case PropertyKind::VariantMap:
+        put(object, attr, QVariantMap());
+        break;
+    default:
+        break; // numbers keep their value
     }
 }
 
@@ -394,14 +472,22 @@ bool hasValue(QObject *object, const PropertyAttr &attr)
     if (isNumberKind(attr.kind))
         return true;
     switch (attr.kind) {
-    case PropertyKind::String: return !get<QString>(object, attr).isNull();
-    case PropertyKind::Url: return !get<QUrl>(object, attr).isEmpty();
-    case PropertyKind::DateTime: return get<QDateTime>(object, attr).isValid();
-    case PropertyKind::Model: return !attr.modelClass->readModel(object, attr.index).isNull();
-    case PropertyKind::ModelList: return true;
-    case PropertyKind::JsonValue: return !get<QJsonValue>(object, attr).isUndefined();
-    case PropertyKind::Variant: return get<QVariant>(object, attr).isValid();
-    default: return true;
+    case PropertyKind::String:
+        return !get<QString>(object, attr).isNull();
+    case PropertyKind::Url:
+        return !get<QUrl>(object, attr).isEmpty();
+    case PropertyKind::DateTime:
+        return get<QDateTime>(object, attr).isValid();
+    case PropertyKind::Model:
+        return !attr.modelClass->readModel(object, attr.index).isNull();
+    case PropertyKind::ModelList:
+        return true;
+    case PropertyKind::JsonValue:
+        return !get<QJsonValue>(object, attr).isUndefined();
+    case PropertyKind::Variant:
+        return get<QVariant>(object, attr).isValid();
+    default:
+        return true;
     }
 }
 
@@ -510,7 +596,8 @@ bool writeVariant(QObject *object, const PropertyAttr &attr, const QVariant &val
     }
     case PropertyKind::JsonValue:
         put(object, attr,
-            type.id() == QMetaType::QJsonValue ? value.toJsonValue() : QJsonValue::fromVariant(value));
+            type.id() == QMetaType::QJsonValue ? value.toJsonValue()
+                                               : QJsonValue::fromVariant(value));
         return true;
     case PropertyKind::JsonArray:
         if (type.id() == QMetaType::QJsonArray) {
@@ -532,7 +619,9 @@ bool writeVariant(QObject *object, const PropertyAttr &attr, const QVariant &val
             return true;
         }
         return false;
-    case PropertyKind::Variant: put(object, attr, value); return true;
+    case PropertyKind::Variant:
+        put(object, attr, value);
+        return true;
     case PropertyKind::VariantList:
         if (type.id() == QMetaType::QJsonArray) {
             put(object, attr, value.toJsonArray().toVariantList());
@@ -551,7 +640,8 @@ bool writeVariant(QObject *object, const PropertyAttr &attr, const QVariant &val
             return false;
         put(object, attr, value.toMap());
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -15,9 +15,12 @@ QString debugText(const QVariant &value)
 {
     const int type = value.metaType().id();
     switch (type) {
-    case QMetaType::UnknownType: return QStringLiteral("nil");
-    case QMetaType::Nullptr: return QStringLiteral("<null>");
-    case QMetaType::QString: return u'"' + value.toString() + u'"';
+    case QMetaType::UnknownType:
+        return QStringLiteral("nil");
+    case QMetaType::Nullptr:
+        return QStringLiteral("<null>");
+    case QMetaType::QString:
+        return u'"' + value.toString() + u'"';
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -25,12 +28,18 @@ QString debugText(const QVariant &value)
     case QMetaType::ULongLong:
         return QStringLiteral("@(%1)").arg(value.toString());
     case QMetaType::Double:
-    case QMetaType::Float: return QStringLiteral("@(%1)").arg(numberText(value.toDouble()));
-    case QMetaType::QUrl: return QStringLiteral("URL(%1)").arg(value.toUrl().toString());
-    case QMetaType::QDateTime: return value.toDateTime().toString(Qt::ISODateWithMs);
-    case QMetaType::QJsonValue: return debugText(value.toJsonValue().toVariant());
-    case QMetaType::QJsonArray: return debugText(value.toJsonArray().toVariantList());
-    case QMetaType::QJsonObject: return debugText(value.toJsonObject().toVariantMap());
+    case QMetaType::Float:
+        return QStringLiteral("@(%1)").arg(numberText(value.toDouble()));
+    case QMetaType::QUrl:
+        return QStringLiteral("URL(%1)").arg(value.toUrl().toString());
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(Qt::ISODateWithMs);
+    case QMetaType::QJsonValue:
+        return debugText(value.toJsonValue().toVariant());
+    case QMetaType::QJsonArray:
+        return debugText(value.toJsonArray().toVariantList());
+    case QMetaType::QJsonObject:
+        return debugText(value.toJsonObject().toVariantMap());
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         QString out = QStringLiteral("(\n");
@@ -45,7 +54,8 @@ QString debugText(const QVariant &value)
             out += QStringLiteral("   %1 = %2 ;\n").arg(it.key(), debugText(it.value()));
         return out + u'}';
     }
-    default: break;
+    default:
+        break;
     }
     if (const ModelClass *cls = modelClassForPointerType(type)) {
         const ATCModelPtr model = cls->pointerFromVariant(value);

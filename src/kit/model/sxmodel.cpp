@@ -9,8 +9,7 @@ using namespace zt::model;
 
 namespace {
 
-template <class T>
-void put(QObject *object, const PropertyAttr &attr, T value)
+template<class T> void put(QObject *object, const PropertyAttr &attr, T value)
 {
     detail::writeProperty(object, attr.index, &value);
 }
@@ -18,8 +17,8 @@ void put(QObject *object, const PropertyAttr &attr, T value)
 // The kit's conversion of one JSON value into one property of `model` (of the class whose
 // table is `table`). Each property is handled on its own; a value that fits no rule leaves the
 // property as it was.
-void convertInto(SXModel *model, const PropertyAttr &attr, const QJsonValue &v,
-                 const ModelTable &table)
+void convertInto(
+    SXModel *model, const PropertyAttr &attr, const QJsonValue &v, const ModelTable &table)
 {
     switch (attr.kind) {
     case PropertyKind::Model: {
@@ -27,8 +26,8 @@ void convertInto(SXModel *model, const PropertyAttr &attr, const QJsonValue &v,
         // not an object (null too) leaves it empty.
         if (!attr.modelClass->metaObject->inherits(&SXModel::staticMetaObject))
             return;
-        attr.modelClass->writeModel(model, attr.index,
-                                    SXModel::fillObject(*attr.modelClass, v, {}));
+        attr.modelClass->writeModel(
+            model, attr.index, SXModel::fillObject(*attr.modelClass, v, {}));
         return;
     }
     case PropertyKind::ModelList: {
@@ -95,12 +94,14 @@ QTimeZone SXModel::dateFormatTimeZone() const
     return QTimeZone::systemTimeZone();
 }
 
-void SXModel::afterFill(const QJsonObject &) { }
+void SXModel::afterFill(const QJsonObject &)
+{ }
 
-void SXModel::didConvert(const QJsonObject &, const ModelTable &) { }
+void SXModel::didConvert(const QJsonObject &, const ModelTable &)
+{ }
 
-ATCModelPtr SXModel::fillObject(const ModelClass &cls, const QJsonValue &json,
-                                const AnyAfterFill &after)
+ATCModelPtr SXModel::fillObject(
+    const ModelClass &cls, const QJsonValue &json, const AnyAfterFill &after)
 {
     if (!json.isObject()) {
         if (after)

@@ -27,26 +27,27 @@ public:
 
     // Called with the new model and its JSON object; answers the model the fill keeps: the same
     // one, another, or null to drop it. Called once with (null, {}) when the JSON is no object.
-    template <class T>
-    using AfterFill = std::function<QSharedPointer<T>(const QSharedPointer<T> &, const QJsonObject &)>;
+    template<class T>
+    using AfterFill
+        = std::function<QSharedPointer<T>(const QSharedPointer<T> &, const QJsonObject &)>;
 
     // A new T filled from a JSON object, or null for anything that is no object.
-    template <class T>
+    template<class T>
     static QSharedPointer<T> fillObj(const QJsonValue &json, const AfterFill<T> &after = {})
     {
         const auto &cls = zt::model::registerModel<T>();
         if (!after)
             return fillObject(cls, json, {}).template staticCast<T>();
         return fillObject(cls, json,
-                          [&after](const ATCModelPtr &m, const QJsonObject &o) -> ATCModelPtr {
-                              return after(m.template staticCast<T>(), o);
-                          })
+            [&after](const ATCModelPtr &m, const QJsonObject &o) -> ATCModelPtr {
+                return after(m.template staticCast<T>(), o);
+            })
             .template objectCast<T>();
     }
 
     // One T per JSON object of the array, in order; other elements and dropped fills are left
     // out. Empty for anything that is no array.
-    template <class T>
+    template<class T>
     static QList<QSharedPointer<T>> fillObjs(const QJsonValue &json, const AfterFill<T> &each = {})
     {
         QList<QSharedPointer<T>> out;
@@ -65,12 +66,11 @@ public:
 
     // The type-erased fill behind the templates (also used for nested models).
     using AnyAfterFill = std::function<ATCModelPtr(const ATCModelPtr &, const QJsonObject &)>;
-    static ATCModelPtr fillObject(const zt::model::ModelClass &cls, const QJsonValue &json,
-                                  const AnyAfterFill &after);
+    static ATCModelPtr fillObject(
+        const zt::model::ModelClass &cls, const QJsonValue &json, const AnyAfterFill &after);
 
     // The date that T's format and time zone give for the text, or an invalid QDateTime.
-    template <class T>
-    static QDateTime strToDate(const QJsonValue &text)
+    template<class T> static QDateTime strToDate(const QJsonValue &text)
     {
         return strToDate(zt::model::registerModel<T>(), text);
     }

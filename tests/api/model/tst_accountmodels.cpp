@@ -63,28 +63,35 @@ private slots:
     void serverRootsComeFromSettings()
     {
         QCOMPARE(ServerRoots::resourceServer(), QStringLiteral("http://res.kivanto.com"));
-        AppDirs::settings()->setValue(QStringLiteral("servers/resource2"), QStringLiteral("http://r2.test/"));
+        AppDirs::settings()->setValue(
+            QStringLiteral("servers/resource2"), QStringLiteral("http://r2.test/"));
         QCOMPARE(ServerRoots::secondResourceServer(), QStringLiteral("http://r2.test"));
     }
 
     void urlFieldsJoinTheResourceRoot()
     {
-        AppDirs::settings()->setValue(QStringLiteral("servers/resource2"), QStringLiteral("http://r2.test"));
-        auto c = SXModel::fillObj<TPublicCourse>(QJsonObject{
-            {QStringLiteral("FBigUrl"), QStringLiteral("/pic/a.png")},
-            {QStringLiteral("FLink"), QStringLiteral("/pic/a.png")},
-            {QStringLiteral("FName"), QStringLiteral("公开课")}});
+        AppDirs::settings()->setValue(
+            QStringLiteral("servers/resource2"), QStringLiteral("http://r2.test"));
+        auto c = SXModel::fillObj<TPublicCourse>(
+            QJsonObject {{QStringLiteral("FBigUrl"), QStringLiteral("/pic/a.png")},
+                {QStringLiteral("FLink"), QStringLiteral("/pic/a.png")},
+                {QStringLiteral("FName"), QStringLiteral("公开课")}});
         QCOMPARE(c->FBigUrl, QUrl(QStringLiteral("http://r2.test/pic/a.png")));
         QCOMPARE(c->FLink, QStringLiteral("/pic/a.png"));
         QCOMPARE(c->FName, QStringLiteral("公开课"));
         // A path the server sends unencoded still gives its picture (percent-encoded in UTF-8).
-        c = SXModel::fillObj<TPublicCourse>(QJsonObject{{QStringLiteral("FBigUrl"), QStringLiteral("/pic/a b.png")}});
-        QCOMPARE(c->FBigUrl.toString(QUrl::FullyEncoded), QStringLiteral("http://r2.test/pic/a%20b.png"));
-        c = SXModel::fillObj<TPublicCourse>(QJsonObject{{QStringLiteral("FBigUrl"), QStringLiteral("/p/%zz")}});
+        c = SXModel::fillObj<TPublicCourse>(
+            QJsonObject {{QStringLiteral("FBigUrl"), QStringLiteral("/pic/a b.png")}});
+        QCOMPARE(c->FBigUrl.toString(QUrl::FullyEncoded),
+            QStringLiteral("http://r2.test/pic/a%20b.png"));
+        c = SXModel::fillObj<TPublicCourse>(
+            QJsonObject {{QStringLiteral("FBigUrl"), QStringLiteral("/p/%zz")}});
         QVERIFY(c->FBigUrl.isEmpty()); // no URL can be made of it
         // Without a prefix the kit's rule applies: the absolute address is percent-encoded.
-        auto plan = SXModel::fillObj<TPlan>(QJsonObject{{QStringLiteral("image_url"), QStringLiteral("http://h/a b.png")}});
-        QCOMPARE(plan->image_url.toString(QUrl::FullyEncoded), QStringLiteral("http://h/a%20b.png"));
+        auto plan = SXModel::fillObj<TPlan>(
+            QJsonObject {{QStringLiteral("image_url"), QStringLiteral("http://h/a b.png")}});
+        QCOMPARE(
+            plan->image_url.toString(QUrl::FullyEncoded), QStringLiteral("http://h/a%20b.png"));
     }
 
     void datesTakeMillisecondsOrText_data()
@@ -92,12 +99,14 @@ private slots:
         QTest::addColumn<QJsonValue>("json");
         QTest::addColumn<QDateTime>("expected");
         const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
-        QTest::newRow("ms ending 999") << QJsonValue(qint64(1425416767999)) << epoch.addSecs(1425416767);
+        QTest::newRow("ms ending 999")
+            << QJsonValue(qint64(1425416767999)) << epoch.addSecs(1425416767);
         QTest::newRow("minus 1.5 s") << QJsonValue(-1500) << epoch.addSecs(-1);
         QTest::newRow("local text") << QJsonValue(QStringLiteral("2015-03-04 05:06:07"))
                                     << QDateTime(QDate(2015, 3, 3), QTime(21, 6, 7), Qt::UTC);
         QTest::newRow("no time of day") << QJsonValue(QStringLiteral("2015-03-04")) << QDateTime();
-        QTest::newRow("digits as text") << QJsonValue(QStringLiteral("1425416767999")) << QDateTime();
+        QTest::newRow("digits as text")
+            << QJsonValue(QStringLiteral("1425416767999")) << QDateTime();
         QTest::newRow("huge") << QJsonValue(1e300) << QDateTime();
         QTest::newRow("bool") << QJsonValue(true) << QDateTime();
     }
@@ -105,7 +114,7 @@ private slots:
     {
         QFETCH(QJsonValue, json);
         QFETCH(QDateTime, expected);
-        const auto plan = SXModel::fillObj<TPlan>(QJsonObject{{QStringLiteral("start_at"), json}});
+        const auto plan = SXModel::fillObj<TPlan>(QJsonObject {{QStringLiteral("start_at"), json}});
         QCOMPARE(plan->start_at.isValid(), expected.isValid());
         if (expected.isValid())
             QCOMPARE(plan->start_at.toSecsSinceEpoch(), expected.toSecsSinceEpoch());
@@ -114,17 +123,19 @@ private slots:
     void hookSeesConvertedFieldsInNestedModelsToo()
     {
         const auto plan = SXModel::fillObj<TPlan>(QJsonDocument::fromJson(
-            R"({"start_at": 1425416767999, "children": [{"start_at": 0}, 3, {"start_at": "x"}]})").object());
+            R"({"start_at": 1425416767999, "children": [{"start_at": 0}, 3, {"start_at": "x"}]})")
+                                                      .object());
         QCOMPARE(plan->year, 2015);
         QCOMPARE(plan->hookCalls, 1);
         QCOMPARE(plan->children.size(), 2);
         QCOMPARE(plan->children[0]->year, 1970);
         QCOMPARE(plan->children[1]->year, -1);
         int blockCalls = 0;
-        QVERIFY(!SXModel::fillObj<TPlan>(QJsonValue(5), [&](const QSharedPointer<TPlan> &, const QJsonObject &) {
-            ++blockCalls;
-            return QSharedPointer<TPlan>();
-        }));
+        QVERIFY(!SXModel::fillObj<TPlan>(
+            QJsonValue(5), [&](const QSharedPointer<TPlan> &, const QJsonObject &) {
+                ++blockCalls;
+                return QSharedPointer<TPlan>();
+            }));
         QCOMPARE(blockCalls, 1);
     }
 
@@ -139,7 +150,8 @@ private slots:
             "current_platform": "p1", "FLevelValue": 30.9, "FLevelName": "初级", "list": [1, {"a": 2}],
             "base_id": "b", "base_name": "bn", "org_id": "o", "org_name": "on", "org_path": "/o",
             "platform_id": "pp", "sign_name": "sn", "oauth_list": [{"t": "qq"}],
-            "bind_user": {"id": "internal-9", "login_name": "inner"}})").object();
+            "bind_user": {"id": "internal-9", "login_name": "inner"}})")
+                                     .object();
         auto user = SXModel::fillObj<XUser>(info);
         QVERIFY(user);
         QCOMPARE(user->id, QStringLiteral("1234567")); // a number id becomes its plain text
@@ -158,7 +170,8 @@ private slots:
         const auto back = ATCModel::unArchiverWithData<XUser>(user->archiverToData());
         QVERIFY(back);
         for (const auto &attr : user->codableProperties().properties) {
-            if (attr.kind == zt::model::PropertyKind::Model || attr.kind == zt::model::PropertyKind::ModelList)
+            if (attr.kind == zt::model::PropertyKind::Model
+                || attr.kind == zt::model::PropertyKind::ModelList)
                 continue;
             QVERIFY2(back->value(attr.name) == user->value(attr.name), qPrintable(attr.name));
         }
@@ -173,18 +186,18 @@ private slots:
         auto outside = SXModel::fillObj<XUser>(info);
         outside->tabUserUserInfo = SXModel::fillObj<XUser>(info.value(QStringLiteral("bind_user")));
         QCOMPARE(outside->internalUser()->id, QStringLiteral("internal-9"));
-        QVERIFY(!SXModel::fillObj<XUser>(QJsonObject{}.value(QStringLiteral("bind_user"))));
+        QVERIFY(!SXModel::fillObj<XUser>(QJsonObject {}.value(QStringLiteral("bind_user"))));
     }
 
     void verifyNeedsAnId_data()
     {
         QTest::addColumn<QJsonObject>("info");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("missing") << QJsonObject{} << false;
-        QTest::newRow("empty") << QJsonObject{{QStringLiteral("id"), QStringLiteral("")}} << false;
-        QTest::newRow("null") << QJsonObject{{QStringLiteral("id"), QJsonValue()}} << false;
-        QTest::newRow("number") << QJsonObject{{QStringLiteral("id"), 5}} << true;
-        QTest::newRow("text") << QJsonObject{{QStringLiteral("id"), QStringLiteral("u")}} << true;
+        QTest::newRow("missing") << QJsonObject {} << false;
+        QTest::newRow("empty") << QJsonObject {{QStringLiteral("id"), QStringLiteral("")}} << false;
+        QTest::newRow("null") << QJsonObject {{QStringLiteral("id"), QJsonValue()}} << false;
+        QTest::newRow("number") << QJsonObject {{QStringLiteral("id"), 5}} << true;
+        QTest::newRow("text") << QJsonObject {{QStringLiteral("id"), QStringLiteral("u")}} << true;
     }
     void verifyNeedsAnId()
     {
@@ -218,9 +231,10 @@ private slots:
 
     void chantModelKeepsItsThreeKeys()
     {
-        auto chat = SXModel::fillObj<ChantModel>(QJsonObject{
-            {QStringLiteral("name"), QStringLiteral("u1")}, {QStringLiteral("pass"), QStringLiteral("pw")},
-            {QStringLiteral("cs_name"), QStringLiteral("kefu")}});
+        auto chat = SXModel::fillObj<ChantModel>(
+            QJsonObject {{QStringLiteral("name"), QStringLiteral("u1")},
+                {QStringLiteral("pass"), QStringLiteral("pw")},
+                {QStringLiteral("cs_name"), QStringLiteral("kefu")}});
         const QByteArray data = chat->archiverToData();
         const auto back = ATCModel::unArchiverWithData<ChantModel>(data);
         QVERIFY(back);

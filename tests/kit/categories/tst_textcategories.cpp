@@ -35,8 +35,9 @@ class TestTextCategories : public QObject
 private slots:
     void jsonTextBothWays()
     {
-        QVERIFY(jsonString(QVariantMap{{QStringLiteral("d"), QDateTime::currentDateTime()}}).isNull());
-        const QString one = jsonString(QVariantMap{{QStringLiteral("n"), 1}});
+        QVERIFY(
+            jsonString(QVariantMap {{QStringLiteral("d"), QDateTime::currentDateTime()}}).isNull());
+        const QString one = jsonString(QVariantMap {{QStringLiteral("n"), 1}});
         QCOMPARE(one.trimmed().split(u'\n').size(), 3);
         QCOMPARE(jsonObj(one.toUtf8()).toObject().value(QStringLiteral("n")).toInt(), 1);
         QVERIFY(jsonObj(QByteArrayLiteral("5")).isUndefined()); // no fragments
@@ -49,21 +50,27 @@ private slots:
 
     void mappingAndFlattening()
     {
-        const QList<int> in{1, 2, 3, 2};
+        const QList<int> in {1, 2, 3, 2};
         QCOMPARE((mapObjects<int>(in, [](int v, qsizetype i, bool &) { return v * 10 + int(i); })),
-                 (QList<int>{10, 21, 32, 23}));
-        QCOMPARE((mapObjects<int>(in, [](int v, qsizetype, bool &stop) { stop = v == 2; return v; })),
-                 (QList<int>{1, 2}));
-        QCOMPARE((mapObjectsIgnoreNil<int>(in, [](int v, qsizetype, bool &) {
-                     return v == 2 ? std::nullopt : std::optional<int>(v);
-                 })),
-                 (QList<int>{1, 3}));
-        QCOMPARE((uniqMapObjectsIgnoreNil<int>(in, [](int v, qsizetype, bool &) { return std::optional<int>(v); })),
-                 (QList<int>{1, 2, 3}));
-        const QVariantList nested{1, QVariantList{2, QVariantList{3}}, 4};
-        QCOMPARE(flattern(nested), (QVariantList{1, 2, 3, 4}));
-        QCOMPARE(uniqFlattern(QVariantList{1, QVariantList{1, 2}}), (QVariantList{1, 1, 2}));
-        QCOMPARE(uniqFlattern(QVariantList{1, 1, 2}), (QVariantList{1, 2}));
+            (QList<int> {10, 21, 32, 23}));
+        QCOMPARE((mapObjects<int>(in,
+                     [](int v, qsizetype, bool &stop) {
+                         stop = v == 2;
+                         return v;
+                     })),
+            (QList<int> {1, 2}));
+        QCOMPARE((mapObjectsIgnoreNil<int>(in,
+                     [](int v, qsizetype, bool &) {
+                         return v == 2 ? std::nullopt : std::optional<int>(v);
+                     })),
+            (QList<int> {1, 3}));
+        QCOMPARE((uniqMapObjectsIgnoreNil<int>(
+                     in, [](int v, qsizetype, bool &) { return std::optional<int>(v); })),
+            (QList<int> {1, 2, 3}));
+        const QVariantList nested {1, QVariantList {2, QVariantList {3}}, 4};
+        QCOMPARE(flattern(nested), (QVariantList {1, 2, 3, 4}));
+        QCOMPARE(uniqFlattern(QVariantList {1, QVariantList {1, 2}}), (QVariantList {1, 1, 2}));
+        QCOMPARE(uniqFlattern(QVariantList {1, 1, 2}), (QVariantList {1, 2}));
     }
 
     void md5TrimAndNames()
@@ -76,23 +83,25 @@ private slots:
         QCOMPARE(lowercaseHumpNameString(u"userName"), QStringLiteral("user_name"));
         QCOMPARE(lowercaseHumpNameString(u"UserName"), QStringLiteral("user_name"));
         QCOMPARE(lowercaseHumpNameString(u"URL"), QStringLiteral("u_r_l"));
-        QVERIFY(hasLowerCharPrefix(u"abc") && !hasLowerCharPrefix(u"Abc") && !hasLowerCharPrefix(u""));
+        QVERIFY(
+            hasLowerCharPrefix(u"abc") && !hasLowerCharPrefix(u"Abc") && !hasLowerCharPrefix(u""));
         QVERIFY(hasUpperCharPrefix(u"Abc") && !hasUpperCharPrefix(u"知"));
-        QVERIFY(isFullNumber(u"") && isFullNumber(u"a1b") && !isFullNumber(u"1a") && !isFullNumber(u"a1"));
+        QVERIFY(isFullNumber(u"") && isFullNumber(u"a1b") && !isFullNumber(u"1a")
+            && !isFullNumber(u"a1"));
     }
 
     void urlTexts()
     {
         QCOMPARE(urlEncode(u"a b&c=知/~-._"), QStringLiteral("a%20b%26c%3D%E7%9F%A5%2F~-._"));
         QCOMPARE(urlEncode(u"\"!*'();:@+$,?%#[]"),
-                 QStringLiteral("%22%21%2A%27%28%29%3B%3A%40%2B%24%2C%3F%25%23%5B%5D"));
+            QStringLiteral("%22%21%2A%27%28%29%3B%3A%40%2B%24%2C%3F%25%23%5B%5D"));
         QCOMPARE(urlDecode(u"a%20b%E7%9F%A5"), QStringLiteral("a b知"));
         QVERIFY(urlDecode(u"bad%2").isNull());
         QVERIFY(urlDecode(u"bad%zz").isNull());
         QVERIFY(urlDecode(u"%FF").isNull()); // not UTF-8
         QCOMPARE(urlDecode(u""), QStringLiteral(""));
         QCOMPARE(urlEncodedString(u"http://h/a b/课?x=%20#[y]"),
-                 QStringLiteral("http://h/a%20b/%E8%AF%BE?x=%20#[y]"));
+            QStringLiteral("http://h/a%20b/%E8%AF%BE?x=%20#[y]"));
 
         const auto query = urlQuery(u"http://h/p?a=1&b&=x&c=2=3&&a2#f=9");
         QCOMPARE(query.value(QStringLiteral("a")), QStringLiteral("1"));
@@ -106,8 +115,9 @@ private slots:
         QCOMPARE(urlPath(u"http://h/p?q=1#f"), QStringLiteral("http://h/p"));
         QCOMPARE(urlAnchor(u"http://h/p?q=1"), QStringLiteral(""));
         QCOMPARE(urlAnchor(u"http://h/p#a#b"), QStringLiteral("a#b"));
-        QCOMPARE(urlQueryString(QVariantMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringLiteral("x y")}}),
-                 QStringLiteral("a=1&b=x y"));
+        QCOMPARE(urlQueryString(QVariantMap {
+                     {QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringLiteral("x y")}}),
+            QStringLiteral("a=1&b=x y"));
     }
 
     // What took the place of the original's "messages to nil": a key path that meets a missing
@@ -132,7 +142,8 @@ private slots:
         QFETCH(QString, expected);
         const QJsonValue reply = QJsonDocument::fromJson(R"({
             "user_info": {"bind_user": {"id": "7"}}, "nothing": null, "msg": "x",
-            "list": [{"name": "a"}, {"name": "b"}]})").object();
+            "list": [{"name": "a"}, {"name": "b"}]})")
+                                     .object();
         QCOMPARE(stringForKeyPath(reply, path), expected);
         const QVariant asVariant = valueForKeyPath(reply.toVariant(), path);
         QCOMPARE(asVariant.toString(), expected);
@@ -143,11 +154,12 @@ private slots:
     {
         QVERIFY(valueForKeyPath(QJsonValue(), u"a.b").isUndefined());
         QVERIFY(valueForKeyPath(QJsonValue(5), u"a").isUndefined());
-        QVERIFY(objectForKeyPath(QJsonArray{1}, u"0").isEmpty());
-        QCOMPARE(arrayForKeyPath(QJsonObject{{QStringLiteral("a"), QJsonArray{1}}}, u"a").size(), 1);
-        QCOMPARE(integerForKeyPath(QJsonObject{{QStringLiteral("n"), 3}}, u"n"), 3);
+        QVERIFY(objectForKeyPath(QJsonArray {1}, u"0").isEmpty());
+        QCOMPARE(
+            arrayForKeyPath(QJsonObject {{QStringLiteral("a"), QJsonArray {1}}}, u"a").size(), 1);
+        QCOMPARE(integerForKeyPath(QJsonObject {{QStringLiteral("n"), 3}}, u"n"), 3);
         QVERIFY(!valueForKeyPath(QVariant(5), u"a").isValid());
-        QVERIFY(jsonAt(QJsonArray{1}, -1).isUndefined());
+        QVERIFY(jsonAt(QJsonArray {1}, -1).isUndefined());
     }
 
     void deferredCallsRunOnceAndRespectTheirContext()
@@ -194,7 +206,8 @@ private slots:
             cookies.append(c);
         }
         jar.setCookiesFromUrl(cookies, url);
-        QCOMPARE(cookiesByUrl(&jar, url.toString(), QStringLiteral("b"))->value(), QByteArrayLiteral("b-v"));
+        QCOMPARE(cookiesByUrl(&jar, url.toString(), QStringLiteral("b"))->value(),
+            QByteArrayLiteral("b-v"));
         QVERIFY(!cookiesByUrl(&jar, url.toString(), QStringLiteral("zz")));
         QVERIFY(!cookiesByUrl(nullptr, url.toString(), QStringLiteral("b")));
         removeCookiesInDomain(&jar, url.toString(), QStringLiteral("b"));

@@ -54,7 +54,7 @@ class TCourse : public SXModel
     Q_PROPERTY(QVariantList items MEMBER items)
     Q_PROPERTY(QVariantMap info MEMBER info)
     Q_PROPERTY(QString computed READ computed) // read-only: never codable
-    Q_PROPERTY(QObject *owner MEMBER owner)    // a pointer: never codable
+    Q_PROPERTY(QObject *owner MEMBER owner) // a pointer: never codable
 public:
     Q_INVOKABLE TCourse() = default;
     QString computed() const { return name + code; }

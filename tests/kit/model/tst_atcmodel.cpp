@@ -25,7 +25,7 @@ QStringList names(const QList<PropertyAttr> &attrs)
 
 QJsonObject fullCourseJson()
 {
-    return QJsonObject{
+    return QJsonObject {
         {QStringLiteral("name"), QStringLiteral("安全生产")},
         {QStringLiteral("code"), QStringLiteral("C-7")},
         {QStringLiteral("level"), 3},
@@ -37,18 +37,18 @@ QJsonObject fullCourseJson()
         {QStringLiteral("ratio"), 0.25},
         {QStringLiteral("image"), QStringLiteral("http://img.example/a b.png")},
         {QStringLiteral("created"), QStringLiteral("2015-03-04T05:06:07+08:00")},
-        {QStringLiteral("first"), QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")}}},
+        {QStringLiteral("first"), QJsonObject {{QStringLiteral("id"), QStringLiteral("c1")}}},
         {QStringLiteral("chapters"),
-         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
-                                {QStringLiteral("at"), QStringLiteral("2016/01/02")}},
-                    QJsonObject{{QStringLiteral("id"), QStringLiteral("c2")},
-                                {QStringLiteral("index"), 2}}}},
-        {QStringLiteral("extra"), QJsonObject{{QStringLiteral("k"), QJsonArray{1, 2}}}},
-        {QStringLiteral("tags"), QJsonArray{QStringLiteral("a"), QStringLiteral("b")}},
-        {QStringLiteral("meta"), QJsonObject{{QStringLiteral("m"), 1}}},
+            QJsonArray {QJsonObject {{QStringLiteral("id"), QStringLiteral("c1")},
+                            {QStringLiteral("at"), QStringLiteral("2016/01/02")}},
+                QJsonObject {
+                    {QStringLiteral("id"), QStringLiteral("c2")}, {QStringLiteral("index"), 2}}}},
+        {QStringLiteral("extra"), QJsonObject {{QStringLiteral("k"), QJsonArray {1, 2}}}},
+        {QStringLiteral("tags"), QJsonArray {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("meta"), QJsonObject {{QStringLiteral("m"), 1}}},
         {QStringLiteral("anything"), QStringLiteral("x")},
-        {QStringLiteral("items"), QJsonArray{1, QStringLiteral("two")}},
-        {QStringLiteral("info"), QJsonObject{{QStringLiteral("i"), true}}},
+        {QStringLiteral("items"), QJsonArray {1, QStringLiteral("two")}},
+        {QStringLiteral("info"), QJsonObject {{QStringLiteral("i"), true}}},
         {QStringLiteral("order_no"), QStringLiteral("NO-1")},
         {QStringLiteral("secret"), QStringLiteral("s3cret")},
     };
@@ -86,15 +86,15 @@ private slots:
     void codableListTakesStoredPropertiesOfKnownKinds()
     {
         const QStringList own = names(ATCModel::codablePropertiesOf(TPaidCourse::staticMetaObject));
-        QCOMPARE(own, (QStringList{QStringLiteral("order_no"), QStringLiteral("secret")}));
+        QCOMPARE(own, (QStringList {QStringLiteral("order_no"), QStringLiteral("secret")}));
 
         const ModelTable &table = TPaidCourse().codableProperties();
         const QStringList merged = names(table.properties);
         QVERIFY(merged.contains(QStringLiteral("name")));
         QVERIFY(merged.contains(QStringLiteral("order_no")));
-        QVERIFY(!merged.contains(QStringLiteral("ratio")));    // ignoreCodingProperty
+        QVERIFY(!merged.contains(QStringLiteral("ratio"))); // ignoreCodingProperty
         QVERIFY(!merged.contains(QStringLiteral("computed"))); // read-only
-        QVERIFY(!merged.contains(QStringLiteral("owner")));    // a raw pointer
+        QVERIFY(!merged.contains(QStringLiteral("owner"))); // a raw pointer
         QVERIFY(!merged.contains(QStringLiteral("objectName")));
         QCOMPARE(merged.size(), 20);
 
@@ -111,14 +111,13 @@ private slots:
     {
         TCourse course;
         course.level = 9;
-        course.initWithDictionary(QJsonObject{
-            {QStringLiteral("level"), QStringLiteral("3")}, // a text is not a number
-            {QStringLiteral("name"), 5},                    // a number is not a text
-            {QStringLiteral("code"), QStringLiteral("ok")},
-            {QStringLiteral("open"), 1},
-            {QStringLiteral("tags"), QJsonObject{}},         // an object is not an array
-            {QStringLiteral("first"), QJsonObject{}},        // a dictionary is not a model
-            {QStringLiteral("nonsense"), 1}});
+        course.initWithDictionary(
+            QJsonObject {{QStringLiteral("level"), QStringLiteral("3")}, // a text is not a number
+                {QStringLiteral("name"), 5}, // a number is not a text
+                {QStringLiteral("code"), QStringLiteral("ok")}, {QStringLiteral("open"), 1},
+                {QStringLiteral("tags"), QJsonObject {}}, // an object is not an array
+                {QStringLiteral("first"), QJsonObject {}}, // a dictionary is not a model
+                {QStringLiteral("nonsense"), 1}});
         QCOMPARE(course.level, 9);
         QVERIFY(course.name.isNull());
         QCOMPARE(course.code, QStringLiteral("ok"));
@@ -149,7 +148,7 @@ private slots:
         QCOMPARE(course.first, chapter);
         QCOMPARE(course.modelValue(u"first"), chapter.staticCast<ATCModel>());
         QCOMPARE(course[u"computed"].toString(), QString()); // readable, not codable
-        course.setValue(u"computed", QStringLiteral("x"));   // read-only: nothing happens
+        course.setValue(u"computed", QStringLiteral("x")); // read-only: nothing happens
     }
 
     // Qt's QVariant rounds 3.7 to 4; the models truncate like the original platform did.
@@ -164,8 +163,8 @@ private slots:
         QTest::newRow("text 12") << QVariant(QStringLiteral("12")) << 12 << qint64(12);
         QTest::newRow("huge") << QVariant(1e30) << std::numeric_limits<int>::max()
                               << std::numeric_limits<qint64>::max();
-        QTest::newRow("long long") << QVariant(qint64(1) << 40) << std::numeric_limits<int>::max()
-                                   << (qint64(1) << 40);
+        QTest::newRow("long long")
+            << QVariant(qint64(1) << 40) << std::numeric_limits<int>::max() << (qint64(1) << 40);
     }
     void numbersAreTruncatedAndBooleansCount()
     {
@@ -188,7 +187,7 @@ private slots:
         compareModels(*paid, *copy);
         QCOMPARE(copy->order_no, QStringLiteral("NO-1"));
         QCOMPARE(copy->name, QStringLiteral("安全生产")); // an ancestor's property
-        QCOMPARE(copy->first, paid->first);               // shallow: nested models shared
+        QCOMPARE(copy->first, paid->first); // shallow: nested models shared
     }
 
     void archiveRoundTripKeepsEveryProperty()
@@ -246,14 +245,15 @@ private slots:
         QTest::newRow("text") << QByteArrayLiteral("hello");
         QTest::newRow("truncated") << good.left(good.size() / 2);
         QTest::newRow("json") << QByteArrayLiteral("{\"$archiver\":\"zhitu.model\"}");
-        QCborMap noTop{{QStringLiteral("$archiver"), QStringLiteral("zhitu.model")},
-                       {QStringLiteral("$version"), 1}};
+        QCborMap noTop {{QStringLiteral("$archiver"), QStringLiteral("zhitu.model")},
+            {QStringLiteral("$version"), 1}};
         QTest::newRow("no top") << noTop.toCborValue().toCbor();
         QCborMap future = noTop;
         future.insert(QStringLiteral("$version"), 2);
-        future.insert(QStringLiteral("$top"), QCborMap{{QStringLiteral("$class"), QStringLiteral("TPlain")}});
+        future.insert(QStringLiteral("$top"),
+            QCborMap {{QStringLiteral("$class"), QStringLiteral("TPlain")}});
         QTest::newRow("future version") << future.toCborValue().toCbor();
-        QTest::newRow("array") << QCborValue(QCborArray{1, 2}).toCbor();
+        QTest::newRow("array") << QCborValue(QCborArray {1, 2}).toCbor();
     }
     void malformedArchivesGiveNothing()
     {
@@ -263,17 +263,17 @@ private slots:
 
     void mistypedArchiveValuesAreReported()
     {
-        QCborMap root{{QStringLiteral("$archiver"), QStringLiteral("zhitu.model")},
-                      {QStringLiteral("$version"), 1},
-                      {QStringLiteral("$top"),
-                       QCborMap{{QStringLiteral("$class"), QStringLiteral("TPlain")},
-                                {QStringLiteral("name"), 5},
-                                {QStringLiteral("level"), QStringLiteral("x")}}}};
+        QCborMap root {{QStringLiteral("$archiver"), QStringLiteral("zhitu.model")},
+            {QStringLiteral("$version"), 1},
+            {QStringLiteral("$top"),
+                QCborMap {{QStringLiteral("$class"), QStringLiteral("TPlain")},
+                    {QStringLiteral("name"), 5}, {QStringLiteral("level"), QStringLiteral("x")}}}};
         const auto back = ATCModel::unArchiverWithData<TPlain>(root.toCborValue().toCbor());
         QVERIFY(back);
         QVERIFY(back->name.isNull());
         QCOMPARE(back->level, 0);
-        QCOMPARE(back->decodeErrors, (QStringList{QStringLiteral("name"), QStringLiteral("level")}));
+        QCOMPARE(
+            back->decodeErrors, (QStringList {QStringLiteral("name"), QStringLiteral("level")}));
     }
 
     void filesAreWrittenWholeAndReadBack()
@@ -306,10 +306,10 @@ private slots:
         QVERIFY(!debug.contains(QStringLiteral("s3cret")));
         QVERIFY(!paid->description().contains(QStringLiteral("s3cret")));
         QVERIFY(paid->description().contains(QStringLiteral("order_no = \"NO-1\" ;")));
-        QCOMPARE(debugText(QVariantList{1, QStringLiteral("a")}),
-                 QStringLiteral("(\n@(1),\n\"a\",\n)"));
-        QCOMPARE(debugText(QVariantMap{{QStringLiteral("k"), 2.5}}),
-                 QStringLiteral("{\n   k = @(2.5) ;\n}"));
+        QCOMPARE(debugText(QVariantList {1, QStringLiteral("a")}),
+            QStringLiteral("(\n@(1),\n\"a\",\n)"));
+        QCOMPARE(debugText(QVariantMap {{QStringLiteral("k"), 2.5}}),
+            QStringLiteral("{\n   k = @(2.5) ;\n}"));
     }
 
     void dictionaryValueAndRepresentation()
@@ -317,7 +317,7 @@ private slots:
         TPaidCourse paid;
         paid.order_no = QStringLiteral("n");
         const QVariantMap own = paid.dictionaryValue();
-        QCOMPARE(own.keys(), (QStringList{QStringLiteral("order_no"), QStringLiteral("secret")}));
+        QCOMPARE(own.keys(), (QStringList {QStringLiteral("order_no"), QStringLiteral("secret")}));
         QVERIFY(!own.value(QStringLiteral("secret")).isValid());
         const QVariantMap all = paid.dictionaryRepresentation();
         QVERIFY(all.contains(QStringLiteral("level"))); // numbers always hold a value
@@ -326,5 +326,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestAtcModel)
-#include "tst_atcmodel.moc"
 #include "moc_testmodels.cpp"
+#include "tst_atcmodel.moc"

@@ -36,7 +36,7 @@ private slots:
         QTest::addColumn<QJsonValue>("json");
         QTest::newRow("undefined") << QJsonValue(QJsonValue::Undefined);
         QTest::newRow("null") << QJsonValue();
-        QTest::newRow("array") << QJsonValue(QJsonArray{QJsonObject{}});
+        QTest::newRow("array") << QJsonValue(QJsonArray {QJsonObject {}});
         QTest::newRow("text") << QJsonValue(QStringLiteral("{}"));
         QTest::newRow("number") << QJsonValue(5);
     }
@@ -65,8 +65,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("15") << QJsonValue(15) << QStringLiteral("15");
         QTest::newRow("million") << QJsonValue(1234567) << QStringLiteral("1234567");
-        QTest::newRow("exact 64-bit") << QJsonValue(qint64(9007199254740993LL))
-                                      << QStringLiteral("9007199254740993");
+        QTest::newRow("exact 64-bit")
+            << QJsonValue(qint64(9007199254740993LL)) << QStringLiteral("9007199254740993");
         QTest::newRow("fraction") << QJsonValue(3.14159) << QStringLiteral("3.142");
         QTest::newRow("negative") << QJsonValue(-2.5) << QStringLiteral("-2.5");
         QTest::newRow("true") << QJsonValue(true) << QStringLiteral("1");
@@ -99,7 +99,7 @@ private slots:
         QTest::newRow("true") << QJsonValue(true) << 1 << 1.0 << true;
         QTest::newRow("false") << QJsonValue(false) << 0 << 0.0 << false;
         QTest::newRow("null") << QJsonValue() << 0 << 0.0 << false;
-        QTest::newRow("object") << QJsonValue(QJsonObject{}) << 0 << 0.0 << false;
+        QTest::newRow("object") << QJsonValue(QJsonObject {}) << 0 << 0.0 << false;
         QTest::newRow("1e300") << QJsonValue(1e300) << std::numeric_limits<int>::max() << 1e300
                                << true;
     }
@@ -110,8 +110,7 @@ private slots:
         QFETCH(double, price);
         QFETCH(bool, open);
         const auto c = SXModel::fillObj<TCourse>(obj({{QStringLiteral("level"), json},
-                                                      {QStringLiteral("price"), json},
-                                                      {QStringLiteral("open"), json}}));
+            {QStringLiteral("price"), json}, {QStringLiteral("open"), json}}));
         QCOMPARE(c->level, level);
         QCOMPARE(c->price, price);
         QCOMPARE(c->open, open);
@@ -121,7 +120,7 @@ private slots:
     {
         const auto c = SXModel::fillObj<TCourse>(QJsonDocument::fromJson(
             R"({"big": "9223372036854775807", "ubig": 18446744073709551615, "views": -5})")
-                                                    .object());
+                                                     .object());
         QCOMPARE(c->big, std::numeric_limits<qint64>::max());
         QCOMPARE(c->ubig, std::numeric_limits<quint64>::max()); // clamped, not wrapped
         QCOMPARE(c->views, 0u);
@@ -129,11 +128,12 @@ private slots:
 
     void urlsArePercentEncodedOnce()
     {
-        const auto c = SXModel::fillObj<TCourse>(
-            obj({{QStringLiteral("image"), QStringLiteral("http://h.example/课 程%20a.png?x=1#f")}}));
+        const auto c = SXModel::fillObj<TCourse>(obj(
+            {{QStringLiteral("image"), QStringLiteral("http://h.example/课 程%20a.png?x=1#f")}}));
         QCOMPARE(c->image.toString(QUrl::FullyEncoded),
-                 QStringLiteral("http://h.example/%E8%AF%BE%20%E7%A8%8B%20a.png?x=1#f"));
-        const auto bad = SXModel::fillObj<TCourse>(obj({{QStringLiteral("image"), QStringLiteral("http://h/%zz")}}));
+            QStringLiteral("http://h.example/%E8%AF%BE%20%E7%A8%8B%20a.png?x=1#f"));
+        const auto bad = SXModel::fillObj<TCourse>(
+            obj({{QStringLiteral("image"), QStringLiteral("http://h/%zz")}}));
         QVERIFY(bad->image.isEmpty());
         const auto notText = SXModel::fillObj<TCourse>(obj({{QStringLiteral("image"), 5}}));
         QVERIFY(notText->image.isEmpty());
@@ -143,27 +143,35 @@ private slots:
     // in Qt "zzz" means milliseconds, so patterns are translated.
     void datesFollowTheClassFormatAndZone()
     {
-        QCOMPARE(qtDatePattern(u"yyyy-MM-dd'T'HH:mm:sszzz"), QStringLiteral("yyyy-MM-dd'T'HH:mm:sst"));
+        QCOMPARE(
+            qtDatePattern(u"yyyy-MM-dd'T'HH:mm:sszzz"), QStringLiteral("yyyy-MM-dd'T'HH:mm:sst"));
         QCOMPARE(qtDatePattern(u"yyyy-MM-dd HH:mm:ss.SSS a EEE"),
-                 QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz AP ddd"));
+            QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz AP ddd"));
         QCOMPARE(qtDatePattern(u"'o''clock' G"), QStringLiteral("'o''clock' 'G'"));
 
         const QDateTime expected(QDate(2015, 3, 4), QTime(5, 6, 7), Qt::OffsetFromUTC, 8 * 3600);
-        auto c = SXModel::fillObj<TCourse>(obj({{QStringLiteral("created"), QStringLiteral("2015-03-04T05:06:07+08:00")}}));
+        auto c = SXModel::fillObj<TCourse>(
+            obj({{QStringLiteral("created"), QStringLiteral("2015-03-04T05:06:07+08:00")}}));
         QCOMPARE(c->created, expected);
-        c = SXModel::fillObj<TCourse>(obj({{QStringLiteral("created"), QStringLiteral("2015-03-04T05:06:07Z")}}));
+        c = SXModel::fillObj<TCourse>(
+            obj({{QStringLiteral("created"), QStringLiteral("2015-03-04T05:06:07Z")}}));
         QCOMPARE(c->created, expected.addSecs(8 * 3600));
         // A text that does not match leaves the date as it was (nil).
-        c = SXModel::fillObj<TCourse>(obj({{QStringLiteral("created"), QStringLiteral("2015/03/04")}}));
+        c = SXModel::fillObj<TCourse>(
+            obj({{QStringLiteral("created"), QStringLiteral("2015/03/04")}}));
         QVERIFY(!c->created.isValid());
         // The same text parses for the class whose format matches, just after another format.
-        const auto ch = SXModel::fillObj<TChapter>(obj({{QStringLiteral("at"), QStringLiteral("2015/03/04")}}));
+        const auto ch = SXModel::fillObj<TChapter>(
+            obj({{QStringLiteral("at"), QStringLiteral("2015/03/04")}}));
         QCOMPARE(ch->at, QDateTime(QDate(2015, 3, 4), QTime(0, 0))); // local: Asia/Shanghai
-        QCOMPARE(ch->at.toSecsSinceEpoch(), QDateTime(QDate(2015, 3, 3), QTime(16, 0), Qt::UTC).toSecsSinceEpoch());
+        QCOMPARE(ch->at.toSecsSinceEpoch(),
+            QDateTime(QDate(2015, 3, 3), QTime(16, 0), Qt::UTC).toSecsSinceEpoch());
         // A class with a zone of its own reads zone-less texts in that zone.
-        auto z = SXModel::fillObj<TZoned>(obj({{QStringLiteral("at"), QStringLiteral("2015-03-04T05:06:07")}}));
+        auto z = SXModel::fillObj<TZoned>(
+            obj({{QStringLiteral("at"), QStringLiteral("2015-03-04T05:06:07")}}));
         QVERIFY(!z->at.isValid()); // the pattern wants a zone
-        QCOMPARE(SXModel::strToDate<TChapter>(QJsonValue(QStringLiteral("2015/03/04"))).date(), QDate(2015, 3, 4));
+        QCOMPARE(SXModel::strToDate<TChapter>(QJsonValue(QStringLiteral("2015/03/04"))).date(),
+            QDate(2015, 3, 4));
         QVERIFY(!SXModel::strToDate<TChapter>(QJsonValue(5)).isValid());
     }
 
@@ -174,7 +182,8 @@ private slots:
             "chapters": [{"id": "a", "index": "1"}, 5, null, "x", {"id": "b"}],
             "tags": [1, "t"], "items": [1, 2], "info": {"k": "v"}, "meta": {"m": null},
             "extra": null, "anything": [1]
-        })").object());
+        })")
+                                                     .object());
         QVERIFY(c->first);
         QCOMPARE(c->first->id, QStringLiteral("f"));
         QCOMPARE(c->first->at.date(), QDate(2016, 1, 2)); // the chapter's own date format
@@ -183,23 +192,25 @@ private slots:
         QCOMPARE(c->chapters.size(), 2);
         QCOMPARE(c->chapters[0]->index, 1);
         QCOMPARE(c->chapters[1]->id, QStringLiteral("b"));
-        QCOMPARE(c->tags, (QJsonArray{1, QStringLiteral("t")}));
-        QCOMPARE(c->items, (QVariantList{1, 2}));
+        QCOMPARE(c->tags, (QJsonArray {1, QStringLiteral("t")}));
+        QCOMPARE(c->items, (QVariantList {1, 2}));
         QCOMPARE(c->info.value(QStringLiteral("k")).toString(), QStringLiteral("v"));
         QVERIFY(c->extra.isNull());
         QCOMPARE(c->anything.toList().size(), 1);
 
         // Anything but an object leaves a model property empty; anything but an array leaves
         // an array of models empty.
-        const auto d = SXModel::fillObj<TCourse>(QJsonDocument::fromJson(
-            R"({"first": [{"id": "f"}], "chapters": {"id": "a"}})").object());
+        const auto d = SXModel::fillObj<TCourse>(
+            QJsonDocument::fromJson(R"({"first": [{"id": "f"}], "chapters": {"id": "a"}})")
+                .object());
         QVERIFY(!d->first);
         QVERIFY(d->chapters.isEmpty());
     }
 
     void afterBlockMayReplaceOrDropTheModel()
     {
-        const QJsonObject json = obj({{QStringLiteral("id"), QStringLiteral("x")}, {QStringLiteral("name"), QStringLiteral("n")}});
+        const QJsonObject json = obj({{QStringLiteral("id"), QStringLiteral("x")},
+            {QStringLiteral("name"), QStringLiteral("n")}});
         auto replacement = QSharedPointer<TChapter>::create();
         const auto replaced = SXModel::fillObj<TChapter>(
             json, [&](const QSharedPointer<TChapter> &m, const QJsonObject &) {
@@ -207,16 +218,17 @@ private slots:
             });
         QCOMPARE(replaced, replacement);
         QCOMPARE(replacement->title, QStringLiteral("n!")); // afterFill ran on what was kept
-        QVERIFY(!SXModel::fillObj<TChapter>(json, [](const QSharedPointer<TChapter> &, const QJsonObject &) {
-            return QSharedPointer<TChapter>();
-        }));
+        QVERIFY(!SXModel::fillObj<TChapter>(
+            json, [](const QSharedPointer<TChapter> &, const QJsonObject &) {
+                return QSharedPointer<TChapter>();
+            }));
     }
 
     void fillObjsKeepsObjectsInOrder()
     {
-        const QJsonArray array{obj({{QStringLiteral("id"), QStringLiteral("1")}}), QStringLiteral("skip"),
-                               obj({{QStringLiteral("id"), QStringLiteral("2")}}),
-                               obj({{QStringLiteral("id"), QStringLiteral("drop")}})};
+        const QJsonArray array {obj({{QStringLiteral("id"), QStringLiteral("1")}}),
+            QStringLiteral("skip"), obj({{QStringLiteral("id"), QStringLiteral("2")}}),
+            obj({{QStringLiteral("id"), QStringLiteral("drop")}})};
         const auto list = SXModel::fillObjs<TChapter>(
             array, [](const QSharedPointer<TChapter> &m, const QJsonObject &) {
                 return m->id == u"drop" ? QSharedPointer<TChapter>() : m;
@@ -225,7 +237,7 @@ private slots:
         QCOMPARE(list[0]->id, QStringLiteral("1"));
         QCOMPARE(list[1]->id, QStringLiteral("2"));
         QVERIFY(SXModel::fillObjs<TChapter>(obj({})).isEmpty());
-        QVERIFY(SXModel::fillObjs<TChapter>(QJsonArray{}).isEmpty());
+        QVERIFY(SXModel::fillObjs<TChapter>(QJsonArray {}).isEmpty());
     }
 
     // Malformed payloads give a clean model, never a crash: every property keeps its initial
@@ -239,7 +251,8 @@ private slots:
         QTest::newRow("wrong types") << QByteArrayLiteral(
             R"({"name":{},"level":[],"image":[1],"created":7,"first":"x","chapters":"x","tags":{},"info":[],"items":{}})");
         QTest::newRow("unknown keys") << QByteArrayLiteral(R"({"Name":"x","LEVEL":3,"":1})");
-        QTest::newRow("booleans") << QByteArrayLiteral(R"({"name":false,"image":true,"created":false})");
+        QTest::newRow("booleans") << QByteArrayLiteral(
+            R"({"name":false,"image":true,"created":false})");
     }
     void malformedPayloadsLeaveInitialValues()
     {
@@ -259,7 +272,8 @@ private slots:
 
     void plainAtcModelsTakeOnlyTypedValues()
     {
-        const auto p = SXModel::fillObj<TPlain>(obj({{QStringLiteral("name"), 5}, {QStringLiteral("level"), 2}}));
+        const auto p = SXModel::fillObj<TPlain>(
+            obj({{QStringLiteral("name"), 5}, {QStringLiteral("level"), 2}}));
         QVERIFY(p);
         QVERIFY(p->name.isNull());
         QCOMPARE(p->level, 2);
@@ -267,5 +281,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSxModel)
-#include "tst_sxmodel.moc"
 #include "moc_testmodels.cpp"
+#include "tst_sxmodel.moc"
