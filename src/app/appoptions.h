@@ -9,6 +9,7 @@ struct AppOptions
     QString dataDir;
     QString screenshot;
     QString screen; // a registered screen identifier to open instead of the start screen
+    QStringList positionalArguments; // URLs handed to the app ("qdweb://...")
 };
 
 // Parses the command line (exits for --help and --version). The server options are written to

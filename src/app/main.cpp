@@ -2,11 +2,11 @@
 // the phone-sized window and, with --screenshot, saves a picture of it and quits.
 #include "appoptions.h"
 #include "buildinfo.h"
-#include "kit/list/gallery/kitgallery.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,8 +34,8 @@ protected:
         name->setFont(big);
         auto *build = new QLabel(QStringLiteral("版本 %1 (%2)")
                                      .arg(QString::fromLatin1(zhitu::buildinfo::kVersion),
-                                          QString::fromLatin1(zhitu::buildinfo::kBuildNumber)),
-                                 view());
+                                         QString::fromLatin1(zhitu::buildinfo::kBuildNumber)),
+            view());
         build->setAlignment(Qt::AlignCenter);
         layout->addStretch();
         layout->addWidget(name);
@@ -54,7 +54,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(zhitu::buildinfo::kVersion));
 
     const AppOptions options = parseAppOptions(QApplication::arguments());
-    registerKitGallery();
+    const Startup startup = startApplication(options.positionalArguments);
+    if (startup.forwarded)
+        return 0; // the running instance took our URLs
 
     ViewController *first = nullptr;
     if (!options.screen.isEmpty()) {
@@ -77,8 +79,8 @@ int main(int argc, char *argv[])
         // Let the first screen load and lay out before taking the picture.
         QTimer::singleShot(1000, &window, [&window, path] {
             const bool ok = window.grabScreenshot(path);
-            std::printf("%s %s\n", ok ? "screenshot:" : "could not save screenshot:",
-                        qPrintable(path));
+            std::printf(
+                "%s %s\n", ok ? "screenshot:" : "could not save screenshot:", qPrintable(path));
             std::fflush(stdout);
             QApplication::exit(ok ? 0 : 1);
         });

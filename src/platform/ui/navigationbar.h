@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class BarButtonItem;
-class NavigationItem;
+#include "platform/ui/navigationitem.h"
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;

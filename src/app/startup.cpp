@@ -1,0 +1,32 @@
+#include "startup.h"
+
+#include "chat/chathooks.h"
+#include "chat/communication/qdcommunication.h"
+#include "kit/list/gallery/kitgallery.h"
+#include "platform/app/openurlreceiver.h"
+#include "shell/app/appdelegate.h"
+#include "shell/shellhooks.h"
+
+Startup startApplication(const QStringList &positionalArguments)
+{
+    Startup s;
+    s.urls = std::make_unique<OpenUrlReceiver>();
+    if (s.urls->start(OpenUrlReceiver::urlsFromArguments(positionalArguments))
+        == OpenUrlReceiver::Forwarded) {
+        s.forwarded = true;
+        return s;
+    }
+
+    installChatHooks();
+    ShellHooks::current().removeChatID = [] { QDCommunication::shareInatance()->removeChatID(); };
+    registerKitGallery();
+
+    auto *chat = QDCommunication::shareInatance();
+    s.delegate = std::make_unique<AppDelegate>(AppDelegate::MessagingBridge {
+        [chat] { chat->setupVazoMobAppK(); },
+        [chat] { chat->appEnterBackground(); },
+        [chat] { chat->appEnterForeground(); },
+    });
+    s.delegate->didFinishLaunching();
+    return s;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+class AppDelegate;
+class OpenUrlReceiver;
+
+// What the app builds at start-up beyond the window: the hooks that let lower layers call the
+// higher ones, the application delegate, and the receiver of opened URLs.
+struct Startup
+{
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<OpenUrlReceiver> urls;
+    bool forwarded = false; // another instance runs and took our URLs: quit
+};
+
+// Fills every upward hook (chat bridge, study store), registers the screens, runs the
+// delegate's launch steps and starts receiving opened URLs.
+Startup startApplication(const QStringList &positionalArguments);
