@@ -12,6 +12,7 @@
 
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -57,9 +58,13 @@ void XUserManager::login(const QString &type, const QString &name, const QString
     // Every attempt starts without a chat identity; the next start-up synchronisation brings
     // the one of whoever signs in.
     ShellHooks::callRemoveChatID();
-    if (type != u"email")
-        return; // the only kind of password sign-in there is; nothing to send
     auto bound = boundTo(context, std::move(complete));
+    if (type != u"email") {
+        // E-mail is the only kind of password sign-in there is: nothing to send, but the caller
+        // still hears back once, on a later turn, instead of waiting for ever.
+        QTimer::singleShot(0, this, [bound] { bound(QSharedPointer<XUser>(), QStringLiteral("未知错误")); });
+        return;
+    }
     QDMapiNet::getEmailLoginName(name, secret, this,
         [bound = std::move(bound)](SXNetOperation *, const QSharedPointer<XUser> &user,
             const QString &text) { bound(user, text); });

@@ -160,17 +160,25 @@ private slots:
         QCOMPARE(XUserManager::sharedInstance()->user()->FLevelName, u"学霸"_s);
     }
 
-    // Only "email" is a password sign-in; any other type sends nothing, yet still drops the
-    // chat identity.
+    // Only "email" is a password sign-in; any other type sends nothing and still drops the
+    // chat identity, but the caller hears back once with an error instead of waiting for ever.
     void otherLoginTypeSendsNothing()
     {
         Recorder recorder;
-        bool called = false;
-        XUserManager::sharedInstance()->login(u"mobile"_s, u"zhang"_s, kPassword, {}, nullptr,
-            [&](const auto &, const auto &) { called = true; });
+        int calls = 0;
+        QString error;
+        XUserManager::sharedInstance()->login(u"mobile"_s, u"zhang"_s, kPassword, {},
+            &recorder.context, [&](const QSharedPointer<XUser> &user, const QString &text) {
+                ++calls;
+                error = text;
+                QVERIFY(!user);
+            });
+        QCOMPARE(calls, 0); // never synchronously
+        QTRY_COMPARE(calls, 1);
         QTest::qWait(50);
+        QCOMPARE(calls, 1);
+        QCOMPARE(error, u"未知错误"_s);
         QCOMPARE(m_server->count(), 0);
-        QVERIFY(!called);
         QCOMPARE(recorder.events, QStringList {u"removeChatID"_s});
     }
 
