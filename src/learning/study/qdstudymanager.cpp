@@ -1,0 +1,386 @@
+#include "learning/study/qdstudymanager.h"
+
+#include "api/model/course.h"
+#include "api/model/xuser.h"
+#include "api/net/qdnetbase.h"
+#include "kit/categories/diskcache_helper.h"
+#include "learning/study/playcheckpoint.h"
+#include "learning/study/qdcoursestudyprogress.h"
+#include "learning/study/qdstudyprogressnet.h"
+#include "platform/core/clock.h"
+#include "shell/shellhooks.h"
+
+#include <QJsonArray>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QDStudyManager *g_instance = nullptr;
+
+const QString kLocation = u"lesson_location"_s;
+const QString kStatus = u"lesson_status"_s;
+const QString kCourseId = u"course_id"_s;
+const QString kChapterId = u"chapter_id"_s;
+const QString kCompleted = u"completed"_s;
+const QString kIncomplete = u"incomplete"_s;
+
+bool isDone(const QString &status)
+{
+    return status == u"completed"_s || status == u"passed"_s;
+}
+
+// "%@" of the record's position: a number in its shortest text (125.5, 120), text unchanged.
+QString locationText(const QJsonValue &location)
+{
+    if (location.isDouble())
+        return QString::number(location.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (location.isString())
+        return location.toString();
+    return u"0"_s;
+}
+
+} // namespace
+
+QDStudyManager *QDStudyManager::sharedInstance()
+{
+    if (!g_instance)
+        g_instance = new QDStudyManager;
+    return g_instance;
+}
+
+void QDStudyManager::resetShared()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void QDStudyManager::installShellHook()
+{
+    ShellHooks::current().reloadWhenUserLogin
+        = [] { QDStudyManager::sharedInstance()->reloadWhenUserLogin(); };
+}
+
+QDStudyManager::QDStudyManager()
+{
+    loadNeedSynList();
+}
+
+// --- Keys ---
+
+QString QDStudyManager::userId() const
+{
+    const auto internal = QDNetBase::internalUser();
+    return internal ? internal->id : u"(null)"_s;
+}
+
+QString QDStudyManager::keyForNeedSynProgressKeyList() const
+{
+    return userId() + u"_needSynProgressKeyList.plist"_s;
+}
+
+QString QDStudyManager::keyForCourseId(const QString &courseId) const
+{
+    return userId() + u"_StudyProgressMap_"_s + courseId;
+}
+
+QString QDStudyManager::localKeyForCourseId(const QString &courseId, const QString &chapterId) const
+{
+    return userId() + u"_custom_StudyProgress_"_s + entryKey(courseId, chapterId);
+}
+
+QString QDStudyManager::entryKey(const QString &courseId, const QString &chapterId)
+{
+    return courseId + u'@' + chapterId;
+}
+
+// --- Two tiers ---
+
+QJsonValue QDStudyManager::cacheForKey(const QString &key) const
+{
+    if (const auto inMemory = m_mcache.objectForKey(key))
+        return *inMemory;
+    return DiskCacheHelper::jsonForKey(key);
+}
+
+void QDStudyManager::setCache(const QJsonValue &value, const QString &key, bool neverExpires)
+{
+    m_mcache.setObject(QSharedPointer<QJsonValue>::create(value), key);
+    if (neverExpires)
+        DiskCacheHelper::setForeverJson(value, key);
+    else
+        DiskCacheHelper::setJson(value, key);
+}
+
+void QDStudyManager::removeCacheForKey(const QString &key)
+{
+    m_mcache.removeObjectForKey(key);
+    DiskCache::shared().remove(key);
+}
+
+// --- Records ---
+
+float QDStudyManager::locationOf(const Record &record)
+{
+    const QJsonValue v = record.value(kLocation);
+    if (v.isDouble())
+        return float(v.toDouble());
+    if (v.isString())
+        return v.toString().trimmed().toFloat(); // 0 when it is no number
+    return 0;
+}
+
+QDStudyManager::Record QDStudyManager::mergeProgress(const Record &first, const Record &second)
+{
+    if (first.isEmpty())
+        return second;
+    if (second.isEmpty())
+        return first;
+    return locationOf(second) > locationOf(first) ? second : first;
+}
+
+QDStudyManager::Record QDStudyManager::localStudyProgressForCourseId(
+    const QString &courseId, const QString &chapterId)
+{
+    const Record stored = cacheForKey(localKeyForCourseId(courseId, chapterId)).toObject();
+    if (stored.contains(kChapterId) || courseId.isNull())
+        return stored;
+    if (chapterId.isNull())
+        return {};
+    return Record {{kLocation, 0}, {kCourseId, courseId}, {kChapterId, chapterId},
+        {kStatus, u"not attempted"_s}};
+}
+
+void QDStudyManager::removeLocalStudyProgressForCourseId(
+    const QString &courseId, const QString &chapterId)
+{
+    removeCacheForKey(localKeyForCourseId(courseId, chapterId));
+}
+
+QDStudyManager::ProgressMap QDStudyManager::studyProgressForCourseId(const QString &courseId)
+{
+    return cacheForKey(keyForCourseId(courseId)).toObject();
+}
+
+QDStudyManager::Record QDStudyManager::studyProgressForCourseId(
+    const QString &courseId, const QString &chapterId)
+{
+    const Record fromMap
+        = studyProgressForCourseId(courseId).value(entryKey(courseId, chapterId)).toObject();
+    return mergeProgress(fromMap, localStudyProgressForCourseId(courseId, chapterId));
+}
+
+float QDStudyManager::studyProgressVauleForCourseId(
+    const QString &courseId, const QString &chapterId)
+{
+    return locationOf(studyProgressForCourseId(courseId, chapterId));
+}
+
+bool QDStudyManager::isStudyProgressComplete(const QString &courseId, const QString &chapterId)
+{
+    return studyProgressForCourseId(courseId, chapterId).value(kStatus).toString() == kCompleted;
+}
+
+void QDStudyManager::studyProgressForChapterDuration(const QString &length)
+{
+    m_duration = QDCourseStudyProgress::totalSumStudyProgressTimechapter(length);
+    m_durationArmed = true;
+}
+
+void QDStudyManager::saveStudyProgress(
+    double seconds, const QString &courseId, const QString &chapterId)
+{
+    // Progress belongs to an internal account; without one there is nobody to keep it for.
+    if (!QDNetBase::internalUser() || QDNetBase::internalLoginName().isEmpty())
+        return;
+    Record record = studyProgressForCourseId(courseId, chapterId);
+    if (record.isEmpty() || !(seconds > double(locationOf(record))))
+        return;
+
+    const QString key = localKeyForCourseId(courseId, chapterId);
+    // The length set right before this save is this chapter's; other chapters keep their own.
+    if (m_durationArmed) {
+        m_chapterLengths.insert(key, m_duration);
+        m_durationArmed = false;
+    }
+    const qint64 length = m_chapterLengths.value(key, 0);
+    const QString previous = record.value(kStatus).toString();
+    QString status = kIncomplete;
+    if (isDone(previous))
+        status = previous; // a completed chapter stays completed
+    else if (length > 0 && double(length) <= seconds)
+        status = kCompleted;
+
+    record.insert(kLocation, seconds);
+    record.insert(kStatus, status);
+    setCache(record, key, true);
+    appendPending(key);
+    uploadStudyItem(record);
+}
+
+void QDStudyManager::loadStudyProgress(const QString &courseId,
+    const QSharedPointer<QDCourseInfo> &info,
+    const std::function<void(const ProgressMap &)> &completed)
+{
+    if (!info) {
+        if (completed)
+            completed(studyProgressForCourseId(courseId));
+        return;
+    }
+    const bool hasAccount = !QDNetBase::internalUser().isNull();
+    ProgressMap map;
+    const QString c = info->id;
+    for (const auto &chapter : info->chapters) {
+        if (!chapter || c.isEmpty() || chapter->id.isEmpty())
+            continue;
+        const QString h = chapter->id;
+        const Record local = localStudyProgressForCourseId(c, h);
+        const QJsonObject server = chapter->studyProgressObject();
+        const Record fromServer {
+            {kLocation,
+                server.value(u"location"_s).isUndefined() ? QJsonValue(QString(u""_s))
+                                                          : server.value(u"location"_s)},
+            {kCourseId, c}, {kChapterId, h},
+            {kStatus,
+                server.value(u"status"_s).isUndefined() ? QJsonValue(QString(u""_s))
+                                                        : server.value(u"status"_s)}};
+        // Ties go to the server; a local record it caught up with is no longer needed.
+        const bool localWins = !local.isEmpty() && locationOf(local) > locationOf(fromServer);
+        if (!localWins && hasAccount)
+            removeLocalStudyProgressForCourseId(c, h);
+        map.insert(entryKey(c, h), localWins ? local : fromServer);
+    }
+    if (hasAccount)
+        setCache(map, keyForCourseId(courseId));
+    if (completed)
+        completed(map);
+}
+
+// --- Pending list ---
+
+void QDStudyManager::loadNeedSynList()
+{
+    m_needSynProgressKeyList.clear();
+    m_pendingSet.clear();
+    m_pendingListDirty = false;
+    if (!QDNetBase::internalUser())
+        return;
+    const QJsonArray stored = cacheForKey(keyForNeedSynProgressKeyList()).toArray();
+    for (const QJsonValue &v : stored) {
+        const QString key = v.toString();
+        if (!key.isEmpty() && !m_pendingSet.contains(key)) {
+            m_pendingSet.insert(key);
+            m_needSynProgressKeyList.append(key);
+        }
+    }
+}
+
+void QDStudyManager::synNeedSynProgressKeyListToDisk()
+{
+    m_pendingListDirty = false;
+    if (!QDNetBase::internalUser())
+        return;
+    setCache(
+        QJsonArray::fromStringList(m_needSynProgressKeyList), keyForNeedSynProgressKeyList(), true);
+}
+
+void QDStudyManager::appendPending(const QString &key)
+{
+    // Rewriting an unchanged list costs its whole length; a chapter saved again is listed already.
+    if (m_pendingSet.contains(key))
+        return;
+    m_pendingSet.insert(key);
+    m_needSynProgressKeyList.append(key);
+    synNeedSynProgressKeyListToDisk();
+}
+
+void QDStudyManager::removePending(const QString &key)
+{
+    if (!m_pendingSet.remove(key))
+        return;
+    m_needSynProgressKeyList.removeOne(key);
+    m_pendingListDirty = true;
+}
+
+void QDStudyManager::flushPendingListWhenIdle()
+{
+    // One write per upload run: a removal not yet written only means a record is sent again.
+    if (m_pendingListDirty && m_inFlight.isEmpty())
+        synNeedSynProgressKeyListToDisk();
+}
+
+// --- Uploads ---
+
+void QDStudyManager::reloadWhenUserLogin()
+{
+    flushPendingListWhenIdle();
+    loadNeedSynList();
+    Clock::singleShot(3s, this, [this] { fireUploadAllLocalStudyProgress(); });
+}
+
+void QDStudyManager::fireUploadAllLocalStudyProgress()
+{
+    if (QDNetBase::internalLoginName().isEmpty())
+        return;
+    const QStringList keys = m_needSynProgressKeyList;
+    for (const QString &key : keys) {
+        if (!m_inFlight.contains(key))
+            uploadStudyProgress(key);
+    }
+    flushPendingListWhenIdle();
+}
+
+void QDStudyManager::uploadStudyProgress(const QString &key)
+{
+    const QJsonValue stored = cacheForKey(key);
+    if (stored.isObject() && !stored.toObject().isEmpty())
+        uploadStudyItem(stored.toObject());
+    else
+        removePending(key); // nothing left to send under it
+}
+
+void QDStudyManager::uploadStudyItem(const Record &record)
+{
+    const QString loginName = QDNetBase::internalLoginName();
+    if (record.isEmpty() || loginName.isEmpty())
+        return;
+    const QString courseId = record.value(kCourseId).toString();
+    const QString chapterId = record.value(kChapterId).toString();
+    const QString key = localKeyForCourseId(courseId, chapterId);
+    if (m_inFlight.contains(key)) {
+        m_sendAgain.insert(key);
+        return;
+    }
+    m_inFlight.insert(key);
+    const float posted = locationOf(record);
+    QDStudyProgressNet::saveProgress(loginName, courseId, chapterId,
+        locationText(record.value(kLocation)), this,
+        [this, key, loginName, courseId, chapterId, posted](
+            SXNetOperation *, bool accepted, const QString &) {
+            uploadFinished(key, loginName, courseId, chapterId, posted, accepted);
+        });
+}
+
+void QDStudyManager::uploadFinished(const QString &key, const QString &loginName,
+    const QString &courseId, const QString &chapterId, float postedLocation, bool accepted)
+{
+    m_inFlight.remove(key);
+    const bool again = m_sendAgain.remove(key);
+    if (accepted) {
+        const QJsonValue stored = cacheForKey(key);
+        // A save made while this one travelled is still to be accepted.
+        if (!stored.isObject() || locationOf(stored.toObject()) <= postedLocation)
+            removePending(key);
+        // The checkpoint goes only with the chapter it was for.
+        const auto checkpoint = PlayCheckpoint::read();
+        if (checkpoint && loginName == QDNetBase::internalLoginName()
+            && checkpoint->course_id == courseId && checkpoint->chapterId == chapterId) {
+            PlayCheckpoint::remove();
+        }
+        if (again && m_pendingSet.contains(key))
+            uploadStudyProgress(key);
+    }
+    flushPendingListWhenIdle();
+}

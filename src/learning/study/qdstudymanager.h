@@ -1,0 +1,125 @@
+#pragma once
+
+#include "kit/cache/sxcache.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QSet>
+#include <QSharedPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QDCourseInfo;
+
+// How far each chapter of each course has been studied, per bound internal (training) account.
+//
+// A chapter's progress is a StudyProgressRecord, a JSON object {"course_id", "chapter_id",
+// "lesson_location" (furthest second), "lesson_status" ("not attempted", "incomplete",
+// "completed")}. Local records live under "<account id>_custom_StudyProgress_<course>@<chapter>",
+// the merged map of a course under "<account id>_StudyProgressMap_<course>", and the keys the
+// server has not yet accepted in the pending list "<account id>_needSynProgressKeyList.plist".
+// Every write goes to a memory tier and to the disk cache; reads try memory first.
+//
+// Local records and the pending list never expire on disk (each write is one atomic statement),
+// so progress the server has not accepted survives any restart. Without an internal account
+// nothing is saved or uploaded.
+//
+// Main thread only; the upload completions arrive there too.
+class QDStudyManager final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QDStudyManager)
+public:
+    using Record = QJsonObject;
+    using ProgressMap = QJsonObject; // "<course>@<chapter>" -> winning record
+
+    static QDStudyManager *sharedInstance();
+    // Test hook: drops the shared instance (as a restart does); the next call makes a new one.
+    static void resetShared();
+    // Points the shell's reloadWhenUserLogin hook at the shared instance (the app does it once).
+    static void installShellHook();
+
+    // --- Saving and reading progress ---
+    // Records an advance: only a position strictly beyond the merged one is stored (status
+    // "incomplete", or "completed" when the chapter's length is reached or it was completed
+    // already), put in the pending list and uploaded.
+    void saveStudyProgress(double seconds, const QString &courseId, const QString &chapterId);
+    // Merges the server's chapter progress of `info` with the local records (ties go to the
+    // server, and a local record the server caught up with is deleted), stores the map and
+    // hands it to `completed` before returning. Without course info `completed` gets the stored
+    // map of `courseId` (or an empty one).
+    void loadStudyProgress(const QString &courseId, const QSharedPointer<QDCourseInfo> &info,
+        const std::function<void(const ProgressMap &)> &completed = {});
+    // The merged progress of one chapter: the course map's entry, or the local record when it
+    // is strictly further.
+    Record studyProgressForCourseId(const QString &courseId, const QString &chapterId);
+    // The stored map of a course; an empty object when there is none.
+    ProgressMap studyProgressForCourseId(const QString &courseId);
+    // The winner of two records: a missing (empty) one loses; else the second only when its
+    // position is strictly greater.
+    static Record mergeProgress(const Record &first, const Record &second);
+    // The stored local record, or the default {"lesson_location": 0, "lesson_status": "not
+    // attempted"} of the chapter (not stored).
+    Record localStudyProgressForCourseId(const QString &courseId, const QString &chapterId);
+    void removeLocalStudyProgressForCourseId(const QString &courseId, const QString &chapterId);
+    float studyProgressVauleForCourseId(const QString &courseId, const QString &chapterId);
+    bool isStudyProgressComplete(const QString &courseId, const QString &chapterId);
+
+    // --- Completion threshold ---
+    // The player calls this with the chapter's "HH:MM:SS" length right before its save at the
+    // last second: that next save is measured against it, and the length stays with that
+    // chapter only.
+    void studyProgressForChapterDuration(const QString &length);
+    qint64 duration() const { return m_duration; }
+
+    // --- Uploads ---
+    // After each sign-in and each activation: reload the account's pending list and upload it
+    // 3 s later (one scheduled run at a time).
+    void reloadWhenUserLogin();
+    // Posts one record unless that chapter's upload is already on its way (it is sent again
+    // when that one is answered, if it has advanced meanwhile).
+    void uploadStudyItem(const Record &record);
+    void uploadStudyProgress(const QString &key);
+    // Posts every pending record that is not on its way already; a key without a record
+    // leaves the list.
+    void fireUploadAllLocalStudyProgress();
+    void synNeedSynProgressKeyListToDisk();
+    QStringList needSynProgressKeyList() const { return m_needSynProgressKeyList; }
+
+    // --- Two-tier access and keys ---
+    QJsonValue cacheForKey(const QString &key) const;
+    // `neverExpires`: the disk entry never expires (records and the pending list).
+    void setCache(const QJsonValue &value, const QString &key, bool neverExpires = false);
+    void removeCacheForKey(const QString &key);
+    QString keyForNeedSynProgressKeyList() const;
+    QString keyForCourseId(const QString &courseId) const;
+    QString localKeyForCourseId(const QString &courseId, const QString &chapterId) const;
+
+    // A record's position as compared: a number, numeric text, or 0.
+    static float locationOf(const Record &record);
+
+private:
+    QDStudyManager();
+    QString userId() const;
+    static QString entryKey(const QString &courseId, const QString &chapterId);
+    void loadNeedSynList();
+    void appendPending(const QString &key);
+    void removePending(const QString &key);
+    void uploadFinished(const QString &key, const QString &loginName, const QString &courseId,
+        const QString &chapterId, float postedLocation, bool accepted);
+    void flushPendingListWhenIdle();
+
+    SXCache<QString, QJsonValue> m_mcache;
+    QStringList m_needSynProgressKeyList;
+    QSet<QString> m_pendingSet; // the same keys, for constant-time membership
+    bool m_pendingListDirty = false;
+    // Chapters whose upload is on its way; those saved again meanwhile go again afterwards.
+    QSet<QString> m_inFlight;
+    QSet<QString> m_sendAgain;
+    qint64 m_duration = 0;
+    bool m_durationArmed = false; // the next save takes m_duration as its chapter's length
+    QHash<QString, qint64> m_chapterLengths; // local key -> length in seconds
+};

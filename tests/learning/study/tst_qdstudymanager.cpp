@@ -1,0 +1,324 @@
+#include "api/hooks.h"
+#include "api/model/course.h"
+#include "api/model/xuser.h"
+#include "kit/categories/diskcache_helper.h"
+#include "kit/model/sxmodel.h"
+#include "learning/study/playcheckpoint.h"
+#include "learning/study/qdcoursestudyprogress.h"
+#include "learning/study/qdstudymanager.h"
+#include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+#include "platform/storage/diskcache.h"
+#include "support/testdatadir.h"
+#include "support/testserver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kAccepted = R"({"ret":0})";
+const QByteArray kRefused = R"({"ret":1,"msg":"稍后再试"})";
+
+QSharedPointer<QDCourseInfo> courseInfo(const QByteArray &json)
+{
+    return SXModel::fillObj<QDCourseInfo>(QJsonDocument::fromJson(json).object());
+}
+
+} // namespace
+
+class TestQDStudyManager final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDataDir> m_dir;
+    std::unique_ptr<TestServer> m_server;
+    QSharedPointer<XUser> m_internal;
+
+    QDStudyManager *manager() { return QDStudyManager::sharedInstance(); }
+    // A restart: memory gone, the disk cache reopened.
+    void restart()
+    {
+        QDStudyManager::resetShared();
+        DiskCache::resetShared();
+    }
+    QString pendingOnDisk()
+    {
+        const QJsonArray list
+            = DiskCacheHelper::jsonForKey(u"8_needSynProgressKeyList.plist"_s).toArray();
+        QStringList keys;
+        for (const auto &v : list)
+            keys << v.toString();
+        return keys.join(u',');
+    }
+    void waitForIdle(int requests)
+    {
+        QTRY_COMPARE(m_server->count(), requests);
+        QTest::qWait(20); // let the completions run
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestDataDir>();
+        DiskCache::resetShared();
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        m_server = std::make_unique<TestServer>();
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
+        m_internal = QSharedPointer<XUser>::create();
+        m_internal->id = u"8"_s;
+        m_internal->login_name = u"zhang"_s;
+        ApiHooks::current().internalUser = [this] { return m_internal; };
+        QDStudyManager::resetShared();
+    }
+    void cleanup()
+    {
+        QDStudyManager::resetShared();
+        ApiHooks::reset();
+        m_server.reset();
+        Clock::setReal();
+        DiskCache::resetShared();
+        m_dir.reset();
+    }
+
+    void onlyAdvancesAreStoredAndPosted()
+    {
+        manager()->saveStudyProgress(120, u"c1"_s, u"h1"_s);
+        waitForIdle(1);
+        const auto &sent = m_server->last();
+        QCOMPARE(sent.method, QByteArray("POST"));
+        QCOMPARE(sent.form.value(u"login_name"_s), u"zhang"_s);
+        QCOMPARE(sent.form.value(u"course_id"_s), u"c1"_s);
+        QCOMPARE(sent.form.value(u"chapter_id"_s), u"h1"_s);
+        QCOMPARE(sent.form.value(u"study_location"_s), u"120"_s);
+        const auto record = manager()->studyProgressForCourseId(u"c1"_s, u"h1"_s);
+        QCOMPARE(record.value(u"lesson_status"_s).toString(), u"incomplete"_s);
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+
+        manager()->saveStudyProgress(120, u"c1"_s, u"h1"_s); // no advance
+        manager()->saveStudyProgress(60, u"c1"_s, u"h1"_s);
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 1);
+
+        manager()->saveStudyProgress(125.5, u"c1"_s, u"h1"_s);
+        waitForIdle(2);
+        QCOMPARE(m_server->last().form.value(u"study_location"_s), u"125.5"_s);
+    }
+
+    void completionBelongsToTheSavedChapter()
+    {
+        // Never set: nothing completes.
+        manager()->saveStudyProgress(5000, u"c1"_s, u"h0"_s);
+        QCOMPARE(manager()->isStudyProgressComplete(u"c1"_s, u"h0"_s), false);
+
+        manager()->studyProgressForChapterDuration(u"00:10:00"_s);
+        manager()->saveStudyProgress(599, u"c1"_s, u"h1"_s);
+        QCOMPARE(manager()->isStudyProgressComplete(u"c1"_s, u"h1"_s), false);
+        manager()->saveStudyProgress(600, u"c1"_s, u"h1"_s);
+        QCOMPARE(manager()->isStudyProgressComplete(u"c1"_s, u"h1"_s), true);
+
+        // Another chapter is not measured against h1's length.
+        manager()->saveStudyProgress(700, u"c1"_s, u"h2"_s);
+        QCOMPARE(manager()->isStudyProgressComplete(u"c1"_s, u"h2"_s), false);
+
+        // A completed chapter stays completed when it advances again, also under a new length.
+        manager()->studyProgressForChapterDuration(u"01:00:00"_s);
+        manager()->saveStudyProgress(650, u"c1"_s, u"h1"_s);
+        QCOMPARE(manager()->isStudyProgressComplete(u"c1"_s, u"h1"_s), true);
+        // h1's later saves waited for its first upload and then went as one.
+        waitForIdle(4);
+        QCOMPARE(m_server->last().form.value(u"study_location"_s), u"650"_s);
+    }
+
+    void mergesServerProgress_data()
+    {
+        QTest::addColumn<QByteArray>("serverProgress");
+        QTest::addColumn<double>("local");
+        QTest::addColumn<QString>("winnerStatus");
+        QTest::addColumn<bool>("localKept");
+        QTest::newRow("tie goes to the server")
+            << QByteArray(R"({"location":300,"status":"incomplete"})") << 300.0 << u"incomplete"_s
+            << false;
+        QTest::newRow("text position ties too")
+            << QByteArray(R"({"location":"300","status":"completed"})") << 300.0 << u"completed"_s
+            << false;
+        QTest::newRow("local one further") << QByteArray(R"({"location":300,"status":"completed"})")
+                                           << 301.0 << u"incomplete"_s << true;
+        QTest::newRow("no server progress") << QByteArray("null") << 1.0 << u"incomplete"_s << true;
+    }
+    void mergesServerProgress()
+    {
+        QFETCH(QByteArray, serverProgress);
+        QFETCH(double, local);
+        QFETCH(QString, winnerStatus);
+        QFETCH(bool, localKept);
+        manager()->saveStudyProgress(local, u"c1"_s, u"h1"_s);
+        waitForIdle(1);
+        const auto info = courseInfo(R"({"id":"c1","chapters":[{"id":"h1","study_progress":)"
+            + serverProgress + "}, {\"id\":\"\"}]}");
+        QJsonObject handed;
+        manager()->loadStudyProgress(
+            u"c1"_s, info, [&handed](const QJsonObject &map) { handed = map; });
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(
+            handed.value(u"c1@h1"_s).toObject().value(u"lesson_status"_s).toString(), winnerStatus);
+        QCOMPARE(manager()->studyProgressForCourseId(u"c1"_s), handed);
+        const QJsonValue stored = DiskCacheHelper::jsonForKey(u"8_custom_StudyProgress_c1@h1"_s);
+        QCOMPARE(stored.isObject(), localKept);
+
+        // Without course info the stored map (or an empty one) is handed over.
+        QJsonObject again;
+        manager()->loadStudyProgress(u"c1"_s, {}, [&again](const QJsonObject &m) { again = m; });
+        QCOMPARE(again, handed);
+        manager()->loadStudyProgress(u"c9"_s, {}, [&again](const QJsonObject &m) { again = m; });
+        QCOMPARE(again, QJsonObject());
+    }
+
+    void acceptedUploadDeletesOnlyItsChaptersCheckpoint()
+    {
+        QVERIFY(PlayCheckpoint::write(40, u"c1"_s, u"h1"_s, 600));
+        QCOMPARE(PlayCheckpoint::key(), u"zhangkivanto"_s);
+
+        manager()->saveStudyProgress(10, u"c1"_s, u"h2"_s);
+        waitForIdle(1);
+        QVERIFY(PlayCheckpoint::read().has_value());
+
+        m_server->setJson(u"/api/save_progress"_s, kRefused);
+        manager()->saveStudyProgress(40, u"c1"_s, u"h1"_s);
+        waitForIdle(2);
+        QVERIFY(PlayCheckpoint::read().has_value());
+        QCOMPARE(
+            manager()->needSynProgressKeyList(), QStringList {u"8_custom_StudyProgress_c1@h1"_s});
+
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        manager()->saveStudyProgress(41, u"c1"_s, u"h1"_s);
+        waitForIdle(3);
+        QVERIFY(!PlayCheckpoint::read().has_value());
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QCOMPARE(pendingOnDisk(), QString());
+    }
+
+    void pendingProgressSurvivesDaysAndRestarts()
+    {
+        m_server->setJson(u"/api/save_progress"_s, kRefused);
+        manager()->saveStudyProgress(30, u"c1"_s, u"h1"_s);
+        manager()->saveStudyProgress(50, u"c1"_s, u"h2"_s);
+        waitForIdle(2);
+        QCOMPARE(pendingOnDisk(), u"8_custom_StudyProgress_c1@h1,8_custom_StudyProgress_c1@h2"_s);
+
+        Clock::advance(std::chrono::hours(24 * 3));
+        restart();
+        QCOMPARE(manager()->needSynProgressKeyList().size(), 2);
+        QCOMPARE(manager()->studyProgressVauleForCourseId(u"c1"_s, u"h2"_s), 50.0f);
+
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        manager()->reloadWhenUserLogin();
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 2); // nothing before the 3 s have passed
+        Clock::advance(3s);
+        waitForIdle(4);
+        QCOMPARE(m_server->requests().at(3).form.value(u"study_location"_s), u"50"_s);
+        QCOMPARE(pendingOnDisk(), QString());
+        restart();
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+    }
+
+    void uploadRunsAreCoalesced()
+    {
+        m_server->setJson(u"/api/save_progress"_s, kRefused);
+        for (int i = 1; i <= 3; ++i)
+            manager()->saveStudyProgress(10 * i, u"c1"_s, u"h%1"_s.arg(i));
+        waitForIdle(3);
+        // A key whose record is gone leaves the list without a request.
+        manager()->removeLocalStudyProgressForCourseId(u"c1"_s, u"h3"_s);
+
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        manager()->reloadWhenUserLogin();
+        Clock::advance(1s);
+        manager()->reloadWhenUserLogin();
+        Clock::advance(5s); // both runs fall due before any reply arrives
+        waitForIdle(5);
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 5);
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QCOMPARE(pendingOnDisk(), QString());
+    }
+
+    void aSaveDuringItsUploadGoesAfterIt()
+    {
+        manager()->saveStudyProgress(10, u"c1"_s, u"h1"_s);
+        manager()->saveStudyProgress(20, u"c1"_s, u"h1"_s); // first one still on its way
+        waitForIdle(2);
+        QCOMPARE(m_server->requests().at(0).form.value(u"study_location"_s), u"10"_s);
+        QCOMPARE(m_server->requests().at(1).form.value(u"study_location"_s), u"20"_s);
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 2);
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+    }
+
+    void nothingWithoutAnInternalAccount()
+    {
+        ApiHooks::current().internalUser = [] { return QSharedPointer<XUser>(); };
+        manager()->saveStudyProgress(10, u"c1"_s, u"h1"_s);
+        manager()->reloadWhenUserLogin();
+        Clock::advance(4s);
+        QVERIFY(!PlayCheckpoint::write(1, u"c1"_s, u"h1"_s, 2));
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 0);
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QVERIFY(DiskCacheHelper::jsonForKey(u"(null)_custom_StudyProgress_c1@h1"_s).isUndefined());
+    }
+
+    void courseProgress_data()
+    {
+        QTest::addColumn<QByteArray>("chapters");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("weights 50/25/25") << QByteArray(R"([
+            {"id":"a","duration":"00:10:00","study_progress":{"status":"completed"}},
+            {"id":"b","duration":"00:05:00","study_progress":{"location":150,"status":"incomplete"}},
+            {"id":"c","duration":"00:05:00"}])")
+                                          << 62.0;
+        QTest::newRow("all done") << QByteArray(R"([
+            {"id":"a","duration":"00:00:07","study_progress":{"status":"completed"}},
+            {"id":"b","duration":"00:00:07","study_progress":{"status":"passed"}},
+            {"id":"c","duration":"00:00:07","study_progress":{"status":"completed"}}])")
+                                  << 100.0;
+        QTest::newRow("zero lengths, last done") << QByteArray(R"([
+            {"id":"a","duration":"00:00:00","study_progress":{"location":"5","status":"incomplete"}},
+            {"id":"b","duration":"00:00:00","study_progress":{"status":"completed"}}])")
+                                                 << 100.0;
+        QTest::newRow("zero length counts nothing") << QByteArray(R"([
+            {"id":"a","duration":"00:00:00","study_progress":{"location":5,"status":"incomplete"}}])")
+                                                    << 0.0;
+        QTest::newRow("position beyond the end") << QByteArray(R"([
+            {"id":"a","duration":"00:01:00","study_progress":{"location":"90","status":"incomplete"}}])")
+                                                 << 100.0;
+    }
+    void courseProgress()
+    {
+        QFETCH(QByteArray, chapters);
+        QFETCH(double, percent);
+        const auto info = courseInfo(R"({"id":"c1","chapters":)" + chapters + "}");
+        QCOMPARE(QDCourseStudyProgress::studyTime(info), percent);
+    }
+
+    void chapterLengths()
+    {
+        QCOMPARE(QDCourseStudyProgress::totalSumStudyProgressTimechapter(u"01:02:03"_s), 3723);
+        QCOMPARE(QDCourseStudyProgress::totalchapter(u"00:00:10"_s), 10.0);
+        QCOMPARE(QDCourseStudyProgress::totalSumStudyProgressTimechapter(QString()), 0);
+        QCOMPARE(QDCourseStudyProgress::totalSumStudyProgressTimechapter(u"abc"_s), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQDStudyManager)
+#include "tst_qdstudymanager.moc"
