@@ -5,6 +5,7 @@
 #include "kit/list/gallery/kitgallery.h"
 #include "platform/app/openurlreceiver.h"
 #include "shell/app/appdelegate.h"
+#include "shell/screens/registershellscreens.h"
 #include "shell/shellhooks.h"
 
 Startup startApplication(const QStringList &positionalArguments)
@@ -20,6 +21,7 @@ Startup startApplication(const QStringList &positionalArguments)
     installChatHooks();
     ShellHooks::current().removeChatID = [] { QDCommunication::shareInatance()->removeChatID(); };
     registerKitGallery();
+    registerShellScreens();
 
     auto *chat = QDCommunication::shareInatance();
     s.delegate = std::make_unique<AppDelegate>(AppDelegate::MessagingBridge {

@@ -1,11 +1,10 @@
 #include "shell/widgets/uiviewcontroller_loginalert.h"
 
-#include "api/hooks.h"
-#include "api/model/xuser.h"
 #include "platform/core/softassert.h"
 #include "platform/ui/actionsheet.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
+#include "shell/user/xusermanager.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -37,10 +36,7 @@ bool LoginAlert::isLogin()
 {
     if (const auto &source = isLoginSource())
         return source();
-    // The user manager fills the hook with its signed-in account; signed in means an account
-    // with an id, as the manager itself answers.
-    const QSharedPointer<XUser> user = ApiHooks::callNormalUser();
-    return user && !user->id.isEmpty();
+    return XUserManager::sharedInstance()->isLogin();
 }
 
 bool check_login(ViewController *screen)

@@ -17,9 +17,8 @@ namespace LoginAlert {
 inline constexpr char kLoginNavIdentifier[] = "login_nav";
 inline constexpr char kSignupNavIdentifier[] = "signup_nav";
 
-// Whether a learner is signed in. By default the signed-in account of the API hooks, which the
-// user manager fills at start-up; tests and the app may set another source. An empty function
-// restores the default.
+// Whether a learner is signed in: XUserManager's answer unless another source was set (tests).
+// An empty function restores the default.
 void setIsLoginSource(std::function<bool()> source);
 bool isLogin();
 

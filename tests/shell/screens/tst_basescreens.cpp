@@ -17,6 +17,7 @@
 #include "shell/screens/qdviewcontroller.h"
 #include "shell/screens/qdwebviewcontroller.h"
 #include "shell/screens/registershellscreens.h"
+#include "shell/user/xusermanager.h"
 #include "shell/widgets/qderrorview.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 #include "shell/widgets/uiviewcontroller_loginalert.h"
@@ -298,17 +299,17 @@ private slots:
         QCOMPARE(phone.nav->presentedViewController(), nullptr);
     }
 
-    // The default source of check_login is the signed-in account of the API hooks.
-    void checkLoginReadsTheSignedInAccount()
+    // The default source of check_login is the user manager's signed-in account.
+    void checkLoginReadsTheUserManager()
     {
         LoginAlert::setIsLoginSource({});
+        XUserManager::resetShared();
         QVERIFY(!LoginAlert::isLogin());
         auto user = QSharedPointer<XUser>::create();
-        ApiHooks::current().normalUser = [user] { return user; };
-        QVERIFY(!LoginAlert::isLogin()); // an account without an id is nobody
         user->id = u"7"_s;
+        XUserManager::sharedInstance()->setUser(user);
         QVERIFY(LoginAlert::isLogin());
-        ApiHooks::reset();
+        XUserManager::resetShared();
     }
 
     void needLoginSegueIsGated()
