@@ -2,7 +2,7 @@
 // the phone-sized window and, with --screenshot, saves a picture of it and quits.
 #include "appoptions.h"
 #include "buildinfo.h"
-#include "platform/ui/navigationcontroller.h"
+#include "shell/screens/qdnavigationcontroller.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
 
     PhoneWindow window;
     window.setWindowTitle(QStringLiteral("知途"));
-    window.setRootViewController(new NavigationController(first));
+    window.setRootViewController(new QDNavigationController(first));
     window.makeKeyAndVisible();
 
     if (!options.screenshot.isEmpty()) {

@@ -8,6 +8,10 @@
 #include "shell/screens/registershellscreens.h"
 #include "shell/shellhooks.h"
 
+Startup::Startup() = default;
+Startup::Startup(Startup &&) noexcept = default;
+Startup::~Startup() = default;
+
 Startup startApplication(const QStringList &positionalArguments)
 {
     Startup s;

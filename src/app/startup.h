@@ -11,6 +11,10 @@ class OpenUrlReceiver;
 // higher ones, the application delegate, and the receiver of opened URLs.
 struct Startup
 {
+    Startup();
+    Startup(Startup &&) noexcept;
+    ~Startup();
+
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<OpenUrlReceiver> urls;
     bool forwarded = false; // another instance runs and took our URLs: quit
