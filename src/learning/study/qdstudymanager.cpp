@@ -282,6 +282,7 @@ void QDStudyManager::synNeedSynProgressKeyListToDisk()
     m_pendingListDirty = false;
     if (!QDNetBase::internalUser())
         return;
+    ++m_pendingListWrites;
     setCache(
         QJsonArray::fromStringList(m_needSynProgressKeyList), keyForNeedSynProgressKeyList(), true);
 }

@@ -88,6 +88,8 @@ public:
     void fireUploadAllLocalStudyProgress();
     void synNeedSynProgressKeyListToDisk();
     QStringList needSynProgressKeyList() const { return m_needSynProgressKeyList; }
+    // How often the pending list went to disk since the store was made (the benchmark reads it).
+    qint64 pendingListWrites() const { return m_pendingListWrites; }
 
     // --- Two-tier access and keys ---
     QJsonValue cacheForKey(const QString &key) const;
@@ -116,6 +118,7 @@ private:
     QStringList m_needSynProgressKeyList;
     QSet<QString> m_pendingSet; // the same keys, for constant-time membership
     bool m_pendingListDirty = false;
+    qint64 m_pendingListWrites = 0;
     // Chapters whose upload is on its way; those saved again meanwhile go again afterwards.
     QSet<QString> m_inFlight;
     QSet<QString> m_sendAgain;

@@ -242,6 +242,7 @@ private slots:
         manager()->removeLocalStudyProgressForCourseId(u"c1"_s, u"h3"_s);
 
         m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        const qint64 writesBefore = manager()->pendingListWrites();
         manager()->reloadWhenUserLogin();
         Clock::advance(1s);
         manager()->reloadWhenUserLogin();
@@ -250,6 +251,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_server->count(), 5);
         QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QCOMPARE(manager()->pendingListWrites(), writesBefore + 1); // once per run
         QCOMPARE(pendingOnDisk(), QString());
     }
 
