@@ -9,6 +9,7 @@
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/storage/diskcache.h"
+#include "shell/shellhooks.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
@@ -84,6 +85,7 @@ private slots:
     {
         QDStudyManager::resetShared();
         ApiHooks::reset();
+        ShellHooks::reset();
         m_server.reset();
         Clock::setReal();
         DiskCache::resetShared();
@@ -221,7 +223,8 @@ private slots:
         QCOMPARE(manager()->studyProgressVauleForCourseId(u"c1"_s, u"h2"_s), 50.0f);
 
         m_server->setJson(u"/api/save_progress"_s, kAccepted);
-        manager()->reloadWhenUserLogin();
+        QDStudyManager::installShellHook(); // sign-in reaches the store through the shell
+        ShellHooks::callReloadWhenUserLogin();
         QTest::qWait(50);
         QCOMPARE(m_server->count(), 2); // nothing before the 3 s have passed
         Clock::advance(3s);
