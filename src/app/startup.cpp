@@ -3,6 +3,7 @@
 #include "chat/chathooks.h"
 #include "chat/communication/qdcommunication.h"
 #include "kit/list/gallery/kitgallery.h"
+#include "learning/study/qdstudymanager.h"
 #include "platform/app/openurlreceiver.h"
 #include "shell/app/appdelegate.h"
 #include "shell/screens/registershellscreens.h"
@@ -24,6 +25,7 @@ Startup startApplication(const QStringList &positionalArguments)
 
     installChatHooks();
     ShellHooks::current().removeChatID = [] { QDCommunication::shareInatance()->removeChatID(); };
+    QDStudyManager::installShellHook();
     registerKitGallery();
     registerShellScreens();
 
