@@ -7,15 +7,21 @@
 #include "api/model/chantmodel.h"
 #include "api/model/xuser.h"
 #include "kit/net/sxnet.h"
+#include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+#include "platform/storage/diskcache.h"
+#include "support/testdatadir.h"
 #include "support/testserver.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSettings>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace endpoints {
@@ -135,5 +141,57 @@ inline void runRow(TestServer &server, const Row &row, QObject *context)
     QCoreApplication::processEvents();
     QCOMPARE(calls, 1);
 }
+
+// One row of the _data table per entry, named after the row; the test reads column "row".
+inline void addRows(const std::vector<Row> &rows)
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(rows.size()); ++i)
+        QTest::newRow(rows[size_t(i)].name) << i;
+}
+
+// Runs one row with whatever accounts are set and checks that its "login_name" went as "".
+inline void expectEmptyLoginName(TestServer &server, const Row &row, QObject *context)
+{
+    server.clearRequests();
+    server.setJson(row.path, row.reply);
+    int calls = 0;
+    row.call(context, [&calls](const QString &, const QString &) { ++calls; });
+    QTRY_COMPARE(calls, 1);
+    const auto &req = server.last();
+    const auto &fields = req.method == "GET" ? req.query : req.form;
+    QVERIFY2(fields.contains(QStringLiteral("login_name")), row.name);
+    QCOMPARE(fields.value(QStringLiteral("login_name")), QStringLiteral(""));
+}
+
+// Per test function: a fresh data folder and server, the server under `serverKey`, and the
+// learner signed in; tearDown() puts hooks, the shared cache and the clock back.
+struct EndpointFixture
+{
+    std::unique_ptr<TestDataDir> data;
+    std::unique_ptr<TestServer> server;
+
+    void setUp(const QString &serverKey = QStringLiteral("servers/main"))
+    {
+        data = std::make_unique<TestDataDir>();
+        server = std::make_unique<TestServer>();
+        AppDirs::settings()->setValue(serverKey, server->baseUrl());
+        signIn();
+    }
+    void tearDown()
+    {
+        ApiHooks::reset();
+        DiskCache::resetShared();
+        Clock::setReal();
+        server.reset();
+        data.reset();
+    }
+    // One row of the table filled by addRows(), run and checked.
+    void runTableRow(const std::vector<Row> &rows, QObject *context)
+    {
+        QFETCH(int, row);
+        runRow(*server, rows[size_t(row)], context);
+    }
+};
 
 } // namespace endpoints

@@ -4,15 +4,11 @@
 
 #include "api/model/board.h"
 #include "api/net/qdmapinet.h"
-#include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
-#include "platform/storage/diskcache.h"
-#include "support/testdatadir.h"
 
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 using namespace endpoints;
@@ -119,49 +115,20 @@ class TstEndpointsBoard final : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_data = std::make_unique<TestDataDir>();
-        m_server = std::make_unique<TestServer>();
-        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
-        signIn();
-    }
-    void cleanup()
-    {
-        ApiHooks::reset();
-        DiskCache::resetShared();
-        Clock::setReal();
-        m_server.reset();
-        m_data.reset();
-    }
+    void init() { m_fixture.setUp(); }
+    void cleanup() { m_fixture.tearDown(); }
 
-    void endpoints_data()
-    {
-        QTest::addColumn<int>("row");
-        const auto all = rows();
-        for (int i = 0; i < int(all.size()); ++i)
-            QTest::newRow(all[size_t(i)].name) << i;
-    }
-    void endpoints()
-    {
-        QFETCH(int, row);
-        runRow(*m_server, rows()[size_t(row)], this);
-    }
+    void endpoints_data() { addRows(rows()); }
+    void endpoints() { m_fixture.runTableRow(rows(), this); }
 
     // Every board request carries the user's login name, "" when nobody is signed in.
     void nobodySignedInSendsEmptyLoginName()
     {
         ApiHooks::reset();
         for (const Row &row : rows()) {
-            m_server->clearRequests();
-            m_server->setJson(row.path, row.reply);
-            int calls = 0;
-            row.call(this, [&calls](const QString &, const QString &) { ++calls; });
-            QTRY_COMPARE(calls, 1);
-            const auto &req = m_server->last();
-            const auto &fields = req.method == "GET" ? req.query : req.form;
-            QVERIFY2(fields.contains(u"login_name"_s), row.name);
-            QCOMPARE(fields.value(u"login_name"_s), u""_s);
+            expectEmptyLoginName(*m_fixture.server, row, this);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -200,15 +167,17 @@ private slots:
                 return user;
             };
         }
-        m_server->setJson(u"/api/my_topic"_s, R"({"ret":0,"list":[]})");
+        m_fixture.server->setJson(u"/api/my_topic"_s, R"({"ret":0,"list":[]})");
         int calls = 0;
         QDMapiNet::myTopicsStart(
             stamp, this, [&calls](SXNetOperation *, const Topics &, const QString &) { ++calls; });
         QTRY_COMPARE(calls, 1);
-        QCOMPARE(m_server->count(), 1);
-        QCOMPARE(m_server->last().rawPath, rawPath);
-        QCOMPARE(m_server->last().query.value(u"login_name"_s), login.isNull() ? u""_s : login);
-        QCOMPARE(m_server->last().query.value(u"before_ts"_s), stamp.isNull() ? u""_s : stamp);
+        QCOMPARE(m_fixture.server->count(), 1);
+        QCOMPARE(m_fixture.server->last().rawPath, rawPath);
+        QCOMPARE(
+            m_fixture.server->last().query.value(u"login_name"_s), login.isNull() ? u""_s : login);
+        QCOMPARE(
+            m_fixture.server->last().query.value(u"before_ts"_s), stamp.isNull() ? u""_s : stamp);
     }
 
     // A successful follow or unfollow changes this device's marks before the completion runs;
@@ -224,7 +193,8 @@ private slots:
         topic.id = u"t1"_s;
 
         auto run = [&](bool follow, const QByteArray &reply) {
-            m_server->setJson(follow ? u"/api/follow_topic"_s : u"/api/unfollow_topic"_s, reply);
+            m_fixture.server->setJson(
+                follow ? u"/api/follow_topic"_s : u"/api/unfollow_topic"_s, reply);
             int calls = 0;
             bool followedInside = false;
             auto done = [&](SXNetOperation *, const bool &, const QString &) {
@@ -248,7 +218,7 @@ private slots:
     void topicPictureGoesAsJpegPart()
     {
         Clock::setManual(QDateTime(QDate(2024, 6, 1), QTime(9, 5, 7)));
-        m_server->setJson(u"/api/upload_pic"_s, R"({"ret":0})");
+        m_fixture.server->setJson(u"/api/upload_pic"_s, R"({"ret":0})");
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         int calls = 0;
@@ -260,7 +230,7 @@ private slots:
             });
         QTRY_COMPARE(calls, 1);
         QVERIFY(ok);
-        const auto &req = m_server->last();
+        const auto &req = m_fixture.server->last();
         QCOMPARE(req.path, u"/api/upload_pic"_s);
         QCOMPARE(req.form,
             (QMap<QString, QString> {
@@ -273,8 +243,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDataDir> m_data;
-    std::unique_ptr<TestServer> m_server;
+    EndpointFixture m_fixture;
 };
 
 QTEST_GUILESS_MAIN(TstEndpointsBoard)

@@ -7,8 +7,6 @@
 #include "api/model/microcourse.h"
 #include "api/net/qdmapinet.h"
 #include "platform/core/appdirs.h"
-#include "platform/storage/diskcache.h"
-#include "support/testdatadir.h"
 
 #include <QSet>
 #include <QSettings>
@@ -185,33 +183,11 @@ class TstEndpointsLearning final : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_data = std::make_unique<TestDataDir>();
-        m_server = std::make_unique<TestServer>();
-        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
-        signIn();
-    }
-    void cleanup()
-    {
-        ApiHooks::reset();
-        DiskCache::resetShared();
-        m_server.reset();
-        m_data.reset();
-    }
+    void init() { m_fixture.setUp(); }
+    void cleanup() { m_fixture.tearDown(); }
 
-    void endpoints_data()
-    {
-        QTest::addColumn<int>("row");
-        const auto all = rows();
-        for (int i = 0; i < int(all.size()); ++i)
-            QTest::newRow(all[size_t(i)].name) << i;
-    }
-    void endpoints()
-    {
-        QFETCH(int, row);
-        runRow(*m_server, rows()[size_t(row)], this);
-    }
+    void endpoints_data() { addRows(rows()); }
+    void endpoints() { m_fixture.runTableRow(rows(), this); }
 
     // Without accounts: course information and history send "" as the internal name, the
     // micro-course endpoints "" as the user's name.
@@ -222,15 +198,9 @@ private slots:
         for (const Row &row : all) {
             if (!row.sent.contains(u"login_name"_s))
                 continue;
-            m_server->clearRequests();
-            m_server->setJson(row.path, row.reply);
-            int calls = 0;
-            row.call(this, [&calls](const QString &, const QString &) { ++calls; });
-            QTRY_COMPARE(calls, 1);
-            const auto &req = m_server->last();
-            const auto &fields = req.method == "GET" ? req.query : req.form;
-            QVERIFY2(fields.contains(u"login_name"_s), row.name);
-            QCOMPARE(fields.value(u"login_name"_s), u""_s);
+            expectEmptyLoginName(*m_fixture.server, row, this);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -255,7 +225,7 @@ private slots:
         ApiHooks::current().isLike = [&likes](qint64 type, const QString &id) {
             return likes.contains(QString::number(type) + u'@' + id);
         };
-        m_server->setJson(u"/api/add_vote"_s, reply, reply.startsWith('{') ? 200 : 500);
+        m_fixture.server->setJson(u"/api/add_vote"_s, reply, reply.startsWith('{') ? 200 : 500);
         int calls = 0;
         bool likedInside = false;
         bool flag = !recorded;
@@ -293,8 +263,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDataDir> m_data;
-    std::unique_ptr<TestServer> m_server;
+    EndpointFixture m_fixture;
 };
 
 QTEST_GUILESS_MAIN(TstEndpointsLearning)

@@ -4,11 +4,6 @@
 
 #include "api/model/training.h"
 #include "api/net/qdmapinet.h"
-#include "platform/core/appdirs.h"
-#include "platform/storage/diskcache.h"
-#include "support/testdatadir.h"
-
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 using namespace endpoints;
@@ -176,33 +171,11 @@ class TstEndpointsTraining final : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_data = std::make_unique<TestDataDir>();
-        m_server = std::make_unique<TestServer>();
-        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
-        signIn();
-    }
-    void cleanup()
-    {
-        ApiHooks::reset();
-        DiskCache::resetShared();
-        m_server.reset();
-        m_data.reset();
-    }
+    void init() { m_fixture.setUp(); }
+    void cleanup() { m_fixture.tearDown(); }
 
-    void endpoints_data()
-    {
-        QTest::addColumn<int>("row");
-        const auto all = rows();
-        for (int i = 0; i < int(all.size()); ++i)
-            QTest::newRow(all[size_t(i)].name) << i;
-    }
-    void endpoints()
-    {
-        QFETCH(int, row);
-        runRow(*m_server, rows()[size_t(row)], this);
-    }
+    void endpoints_data() { addRows(rows()); }
+    void endpoints() { m_fixture.runTableRow(rows(), this); }
 
     // Without a bound training account every request goes with an empty "login_name", except
     // the order list, which sends nothing.
@@ -212,15 +185,9 @@ private slots:
         for (const Row &row : rows()) {
             if (row.path == u"/api/order_list")
                 continue;
-            m_server->clearRequests();
-            m_server->setJson(row.path, row.reply);
-            int calls = 0;
-            row.call(this, [&calls](const QString &, const QString &) { ++calls; });
-            QTRY_COMPARE(calls, 1);
-            const auto &req = m_server->last();
-            const auto &fields = req.method == "GET" ? req.query : req.form;
-            QVERIFY2(fields.contains(u"login_name"_s), row.name);
-            QCOMPARE(fields.value(u"login_name"_s), u""_s);
+            expectEmptyLoginName(*m_fixture.server, row, this);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -258,7 +225,7 @@ private slots:
         QVERIFY(!text.isEmpty());
         QCoreApplication::processEvents();
         QCOMPARE(calls, 1);
-        QCOMPARE(m_server->count(), 0);
+        QCOMPARE(m_fixture.server->count(), 0);
 
         // A receiver gone before the answer gets nothing.
         auto receiver = std::make_unique<QObject>();
@@ -271,8 +238,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDataDir> m_data;
-    std::unique_ptr<TestServer> m_server;
+    EndpointFixture m_fixture;
 };
 
 QTEST_GUILESS_MAIN(TstEndpointsTraining)

@@ -5,7 +5,6 @@
 #include "kit/categories/diskcache_helper.h"
 #include "kit/net/sxapp.h"
 #include "platform/core/appdirs.h"
-#include "support/testdatadir.h"
 
 #include <QImage>
 #include <QSettings>
@@ -200,33 +199,11 @@ class TstQDMapiNet final : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_data = std::make_unique<TestDataDir>();
-        m_server = std::make_unique<TestServer>();
-        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
-        signIn();
-    }
-    void cleanup()
-    {
-        ApiHooks::reset();
-        DiskCache::resetShared();
-        m_server.reset();
-        m_data.reset();
-    }
+    void init() { m_fixture.setUp(); }
+    void cleanup() { m_fixture.tearDown(); }
 
-    void endpoints_data()
-    {
-        QTest::addColumn<int>("row");
-        const auto all = rows();
-        for (int i = 0; i < int(all.size()); ++i)
-            QTest::newRow(all[size_t(i)].name) << i;
-    }
-    void endpoints()
-    {
-        QFETCH(int, row);
-        runRow(*m_server, rows()[size_t(row)], this);
-    }
+    void endpoints_data() { addRows(rows()); }
+    void endpoints() { m_fixture.runTableRow(rows(), this); }
 
     // Every login name the main server gets from the accounts is "" when nobody is signed in.
     void nobodySignedInSendsEmptyLoginName()
@@ -234,7 +211,7 @@ private slots:
         ApiHooks::reset();
         for (const char *path : {"bind_oauth", "bind_internal", "update_user", "change_password",
                  "switch_platform", "sync_config", "message_list", "message_read"})
-            m_server->setJson(u"/api/"_s + QLatin1StringView(path), "{}");
+            m_fixture.server->setJson(u"/api/"_s + QLatin1StringView(path), "{}");
         int calls = 0;
         auto flagDone = [&calls](SXNetOperation *, bool, const QString &) { ++calls; };
         auto accountDone
@@ -251,8 +228,8 @@ private slots:
             this, [&calls](SXNetOperation *, const Messages &, const QString &) { ++calls; });
         QDMapiNet::messageViewd(u"m"_s, this, flagDone);
         QTRY_COMPARE(calls, 8);
-        QCOMPARE(m_server->count(), 8);
-        for (const auto &req : m_server->requests()) {
+        QCOMPARE(m_fixture.server->count(), 8);
+        for (const auto &req : m_fixture.server->requests()) {
             const auto &fields = req.method == "GET" ? req.query : req.form;
             QVERIFY2(fields.contains(u"login_name"_s), qPrintable(req.path));
             QCOMPARE(fields.value(u"login_name"_s), u""_s);
@@ -268,25 +245,25 @@ private slots:
             user->login_name = awkward;
             return user;
         };
-        m_server->setJson(u"/api/message_list"_s, R"({"list":[]})");
+        m_fixture.server->setJson(u"/api/message_list"_s, R"({"list":[]})");
         int calls = 0;
         QDMapiNet::message_listComplete(
             this, [&calls](SXNetOperation *, const Messages &, const QString &) { ++calls; });
         QTRY_COMPARE(calls, 1);
-        QCOMPARE(m_server->last().query.keys(), QStringList {u"login_name"_s});
-        QCOMPARE(m_server->last().query.value(u"login_name"_s), awkward);
+        QCOMPARE(m_fixture.server->last().query.keys(), QStringList {u"login_name"_s});
+        QCOMPARE(m_fixture.server->last().query.value(u"login_name"_s), awkward);
     }
 
     void avatarGoesAsJpegPart()
     {
-        m_server->setJson(u"/api/update_user"_s, kBoundAccount);
+        m_fixture.server->setJson(u"/api/update_user"_s, kBoundAccount);
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::red);
         int calls = 0;
         QDMapiNet::updateUserField(u"avator"_s, picture, this,
             [&calls](SXNetOperation *, const Account &, const QString &) { ++calls; });
         QTRY_COMPARE(calls, 1);
-        const auto &req = m_server->last();
+        const auto &req = m_fixture.server->last();
         QCOMPARE(
             req.form, (QMap<QString, QString> {{u"login_name"_s, u"amy"_s}, {u"avator"_s, u""_s}}));
         const TestServer::Part *file = req.file(u"avatar"_s);
@@ -317,21 +294,21 @@ private slots:
         if (!record.isEmpty())
             QVERIFY(
                 DiskCacheHelper::setJson(QJsonDocument::fromJson(record).object(), u"upDate"_s));
-        m_server->setJson(u"/api/module_list"_s, "{}");
+        m_fixture.server->setJson(u"/api/module_list"_s, "{}");
         int calls = 0;
         QDMapiNet::getModuleList(
             this, [&calls](SXNetOperation *, const QJsonValue &, const QString &) { ++calls; });
         QTRY_COMPARE(calls, 1);
-        QCOMPARE(m_server->last().hasHeader("Qd-Token"), !header.isEmpty());
-        QCOMPARE(m_server->last().header("Qd-Token"), header);
-        QVERIFY(!m_server->last().hasHeader("X"));
+        QCOMPARE(m_fixture.server->last().hasHeader("Qd-Token"), !header.isEmpty());
+        QCOMPARE(m_fixture.server->last().header("Qd-Token"), header);
+        QVERIFY(!m_fixture.server->last().hasHeader("X"));
     }
 
     void feedbackGetsTheKitsAnswer()
     {
         DiskCacheHelper::setJson(
             QJsonObject {{u"token"_s, QJsonObject {{u"id"_s, u"tk"_s}}}}, u"upDate"_s);
-        m_server->setJson(u"/api/feedback"_s, R"({"ret":1,"msg":"x"})");
+        m_fixture.server->setJson(u"/api/feedback"_s, R"({"ret":1,"msg":"x"})");
         int calls = 0;
         QJsonValue response;
         bool failed = true;
@@ -344,8 +321,8 @@ private slots:
         QTRY_COMPARE(calls, 1);
         QVERIFY(!failed); // the caller judges "ret" itself
         QCOMPARE(response.toObject().value(u"ret"_s).toInt(), 1);
-        QCOMPARE(m_server->last().form, (QMap<QString, QString> {{u"message"_s, u"好"_s}}));
-        QCOMPARE(m_server->last().header("Qd-Token"), "tk");
+        QCOMPARE(m_fixture.server->last().form, (QMap<QString, QString> {{u"message"_s, u"好"_s}}));
+        QCOMPARE(m_fixture.server->last().header("Qd-Token"), "tk");
     }
 
     // The chat identity: only a successful reply with a usable identity replaces the stored one.
@@ -388,7 +365,7 @@ private slots:
             ++handedCount;
             handedName = chat ? chat->name : u"(nil)"_s;
         };
-        m_server->setJson(u"/api/sync_config"_s, reply);
+        m_fixture.server->setJson(u"/api/sync_config"_s, reply);
         int calls = 0;
         int handedBeforeCompletion = -1;
         QDMapiNet::getSync_configDid({}, {}, {}, {}, {}, {}, {}, this,
@@ -397,7 +374,7 @@ private slots:
                 handedBeforeCompletion = handedCount;
             });
         QTRY_COMPARE(calls, 1);
-        QCOMPARE(m_server->last().form.value(u"sync_chat"_s), stored ? u""_s : u"Y"_s);
+        QCOMPARE(m_fixture.server->last().form.value(u"sync_chat"_s), stored ? u""_s : u"Y"_s);
         QCOMPARE(handedCount, handed.isNull() ? 0 : 1);
         QCOMPARE(handedBeforeCompletion, handedCount);
         if (!handed.isNull())
@@ -423,7 +400,7 @@ private slots:
 
     void destroyedReceiverGetsNothing()
     {
-        m_server->setJson(u"/api/message_read"_s, "{}");
+        m_fixture.server->setJson(u"/api/message_read"_s, "{}");
         int calls = 0;
         auto *screen = new QObject;
         QPointer<SXNetOperation> op = QDMapiNet::messageViewd(
@@ -434,8 +411,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDataDir> m_data;
-    std::unique_ptr<TestServer> m_server;
+    EndpointFixture m_fixture;
 };
 
 QTEST_MAIN(TstQDMapiNet)

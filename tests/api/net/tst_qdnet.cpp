@@ -5,12 +5,9 @@
 #include "api/model/microcourse.h"
 #include "api/net/qdnet.h"
 #include "kit/categories/diskcache_helper.h"
-#include "platform/core/appdirs.h"
-#include "support/testdatadir.h"
 
 #include <QImage>
 #include <QRegularExpression>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 using namespace endpoints;
@@ -87,36 +84,20 @@ class TstQDNet final : public QObject
 private slots:
     void init()
     {
-        m_data = std::make_unique<TestDataDir>();
-        m_server = std::make_unique<TestServer>();
-        AppDirs::settings()->setValue(u"servers/old"_s, m_server->baseUrl());
+        m_fixture.setUp(u"servers/old"_s);
         // A cached token must never reach the older server.
         DiskCacheHelper::setJson(
             QJsonObject {{u"token"_s, QJsonObject {{u"id"_s, u"tk"_s}}}}, u"upDate"_s);
-        signIn();
     }
-    void cleanup()
-    {
-        ApiHooks::reset();
-        DiskCache::resetShared();
-        m_server.reset();
-        m_data.reset();
-    }
+    void cleanup() { m_fixture.tearDown(); }
 
-    void endpoints_data()
-    {
-        QTest::addColumn<int>("row");
-        const auto all = rows();
-        for (int i = 0; i < int(all.size()); ++i)
-            QTest::newRow(all[size_t(i)].name) << i;
-    }
+    void endpoints_data() { addRows(rows()); }
     void endpoints()
     {
-        QFETCH(int, row);
-        runRow(*m_server, rows()[size_t(row)], this);
+        m_fixture.runTableRow(rows(), this);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(!m_server->last().hasHeader("Qd-Token"));
+        QVERIFY(!m_fixture.server->last().hasHeader("Qd-Token"));
     }
 
     void markIsRecordedBeforeCompletionOnSuccessOnly_data()
@@ -134,7 +115,7 @@ private slots:
         ApiHooks::current().mark = [&recorded](qint64 type, const QString &id) {
             recorded << QString::number(type) + u'@' + id;
         };
-        m_server->setJson(u"/api/user_attend_topic"_s, reply);
+        m_fixture.server->setJson(u"/api/user_attend_topic"_s, reply);
         int calls = 0;
         qsizetype seenAtCompletion = -1;
         QDNet::markTopic(u"t1"_s, this, [&](SXNetOperation *, bool, const QString &) {
@@ -150,7 +131,7 @@ private slots:
 
     void pictureUpload()
     {
-        m_server->setJson(u"/api/upload_file_pic"_s, R"({"ret":0})");
+        m_fixture.server->setJson(u"/api/upload_file_pic"_s, R"({"ret":0})");
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         int calls = 0;
@@ -162,7 +143,7 @@ private slots:
             });
         QTRY_COMPARE(calls, 1);
         QVERIFY(ok);
-        const auto &req = m_server->last();
+        const auto &req = m_fixture.server->last();
         QCOMPARE(req.form,
             (QMap<QString, QString> {{u"FId"_s, u"uuid-1"_s}, {u"FUserName"_s, u"amy"_s},
                 {u"FUserId"_s, u"u1"_s}, {u"FIndex"_s, u"3"_s}, {u"FModuleId"_s, u"m1"_s},
@@ -179,28 +160,27 @@ private slots:
     void nobodySignedInSendsEmptyNames()
     {
         ApiHooks::reset();
-        m_server->setJson(u"/api/topic_info"_s, R"({"topic":{"id":"t1"}})");
-        m_server->setJson(u"/api/user_attend_topic"_s, R"({})");
+        m_fixture.server->setJson(u"/api/topic_info"_s, R"({"topic":{"id":"t1"}})");
+        m_fixture.server->setJson(u"/api/user_attend_topic"_s, R"({})");
         int calls = 0;
         QDNet::topic(
             u"t1"_s, this, [&calls](SXNetOperation *, const Topic &, const QString &) { ++calls; });
         QDNet::markTopic(
             u"t1"_s, this, [&calls](SXNetOperation *, bool, const QString &) { ++calls; });
         QTRY_COMPARE(calls, 2);
-        for (const auto &req : m_server->requests()) {
+        for (const auto &req : m_fixture.server->requests()) {
             const auto &fields = req.method == "GET" ? req.query : req.form;
             for (const QString &key : {u"login_name"_s, u"FUserName"_s, u"FUserId"_s}) {
                 if (fields.contains(key))
                     QCOMPARE(fields.value(key), u""_s);
             }
         }
-        QCOMPARE(m_server->requests().at(0).query.value(u"login_name"_s), u""_s);
-        QVERIFY(m_server->requests().at(1).form.contains(u"FUserName"_s));
+        QCOMPARE(m_fixture.server->requests().at(0).query.value(u"login_name"_s), u""_s);
+        QVERIFY(m_fixture.server->requests().at(1).form.contains(u"FUserName"_s));
     }
 
 private:
-    std::unique_ptr<TestDataDir> m_data;
-    std::unique_ptr<TestServer> m_server;
+    EndpointFixture m_fixture;
 };
 
 QTEST_MAIN(TstQDNet)
