@@ -20,10 +20,10 @@ bool readNumber(const QByteArray &text, qint64 &value)
 ByteRange ByteRange::parse(const QByteArray &header, qint64 size)
 {
     ByteRange whole {Kind::Whole, 0, size - 1};
-    const QByteArray spec = header.trimmed();
-    if (!spec.startsWith("bytes="))
+    const QByteArray rangeText = header.trimmed();
+    if (!rangeText.startsWith("bytes="))
         return whole;
-    const QByteArray set = spec.mid(6).trimmed();
+    const QByteArray set = rangeText.mid(6).trimmed();
     if (set.contains(','))
         return whole;
     const qsizetype dash = set.indexOf('-');

@@ -1,5 +1,5 @@
 // The server model base (resource roots, millisecond dates, the after-fill hook) and the account
-// models: a full round trip through JSON and the archive, and the spec'd edge cases.
+// models: a full round trip through JSON and the archive, and the edge cases that matter.
 #include "api/model/chantmodel.h"
 #include "api/model/xuser.h"
 #include "api/serverroots.h"
