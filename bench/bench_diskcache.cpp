@@ -1,6 +1,7 @@
 // DiskCache get and put of 1 KB entries with 100 and 100,000 entries stored. A get at 100,000
 // entries should cost at most twice a get at 100 (the key is the table's primary key and the
 // statements stay prepared).
+#include "benchmain.h"
 #include "platform/storage/diskcache.h"
 
 #include <QCoreApplication>
@@ -87,10 +88,5 @@ int main(int argc, char **argv)
 {
     // The SQL driver is a plugin, which needs an application object to be found.
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

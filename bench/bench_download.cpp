@@ -4,6 +4,7 @@
 //
 //   bench_download --benchmark_filter=Download
 
+#include "benchmain.h"
 #include "learning/download/xdownloadmanager.h"
 #include "platform/download/resumabledownloader.h"
 
@@ -173,11 +174,8 @@ BENCHMARK(BM_DownloadManager256MB)->Iterations(5)->Unit(benchmark::kMillisecond)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int status = runBenchmarks(argc, argv); status != 0)
+        return status;
     if (g_managerBest > 0 && g_curlBest > 0) {
         std::printf("best runs: manager %.0f MB/s, curl %.0f MB/s, ratio %.2f (aim >= 0.90)\n",
             g_managerBest / 1e6, g_curlBest / 1e6, g_managerBest / g_curlBest);

@@ -3,6 +3,7 @@
 // work (token header from the disk cache, envelope check, model fill) should cost at most half
 // again the bare request.
 
+#include "benchmain.h"
 #include "api/model/inbox.h"
 #include "api/net/qdmapinet.h"
 #include "platform/core/appdirs.h"
@@ -118,8 +119,5 @@ BENCHMARK(BM_QDMapiNetIntoModels)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

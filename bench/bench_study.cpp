@@ -3,6 +3,7 @@
 // record and its course's map; a chapter already pending does not rewrite the pending list).
 // An upload run of 1,000 pending records against a local server writes the pending list O(1)
 // times (counter "listWrites"), not once per accepted record.
+#include "benchmain.h"
 #include "api/hooks.h"
 #include "api/model/xuser.h"
 #include "learning/study/qdstudymanager.h"
@@ -120,8 +121,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Scrolling a long kit list: one step moves by one screen, lays the rows out and paints the
 // viewport offscreen. The cost must not grow with the number of rows, and scrolling all the
 // way down must not create more cell widgets than fit on the screen plus a few.
+#include "benchmain.h"
 #include "kit/list/gallery/kitgallery.h"
 #include "kit/list/sxtableview.h"
 #include "kit/list/sxtableviewdatasource.h"
@@ -101,10 +102,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
