@@ -9,6 +9,9 @@
 #include "shell/screens/registershellscreens.h"
 #include "shell/shellhooks.h"
 
+#include <QPointer>
+#include <QTimer>
+
 Startup::Startup() = default;
 Startup::Startup(Startup &&) noexcept = default;
 Startup::~Startup() = default;
@@ -36,5 +39,12 @@ Startup startApplication(const QStringList &positionalArguments)
         [chat] { chat->appEnterForeground(); },
     });
     s.delegate->didFinishLaunching();
+    // URLs of the command line and of later launches wait for the first turn of the event loop,
+    // when the window and its navigation controller stand.
+    AppDelegate *delegate = s.delegate.get();
+    QTimer::singleShot(0, delegate, [delegate, urls = QPointer<OpenUrlReceiver>(s.urls.get())] {
+        if (urls)
+            urls->setRouter([delegate](const QUrl &url) { delegate->openURL(url); });
+    });
     return s;
 }

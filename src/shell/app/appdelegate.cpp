@@ -8,6 +8,7 @@
 #include "platform/services/weiboclient.h"
 #include "platform/ui/navigationbar.h"
 #include "platform/ui/progresshud.h"
+#include "shell/shellhooks.h"
 #include "shell/user/xusermanager.h"
 
 #include <QColor>
@@ -90,4 +91,10 @@ void AppDelegate::applicationDidBecomeActive()
 {
     // Refreshes the level and re-sends pending study progress while someone is signed in.
     XUserManager::sharedInstance()->applicationDidBecomeActive();
+}
+
+bool AppDelegate::openURL(const QUrl &url)
+{
+    ShellHooks::callOpenLink(url); // ignores every URL that is not an app link
+    return Services::share().handleOpenUrl(url);
 }

@@ -31,6 +31,10 @@ public:
     void applicationWillEnterForeground();
     void applicationDidBecomeActive();
 
+    // An URL the app was asked to open: offered to the link router (ShellHooks::openLink), then
+    // to the share client, whose answer is the result. Every URL goes through both.
+    bool openURL(const QUrl &url);
+
     // Share and analytics set-up.
     void addum();
     // Bar and progress-indicator colours.

@@ -1,12 +1,16 @@
+#include "api/model/xuser.h"
+#include "platform/core/appdirs.h"
 #include "platform/services/services.h"
 #include "platform/ui/navigationbar.h"
 #include "platform/ui/progresshud.h"
 #include "shell/app/appdelegate.h"
+#include "shell/shellhooks.h"
 #include "shell/user/xusermanager.h"
 #include "support/fakes/fakeapplifecycle.h"
 #include "support/fakes/fakeclients.h"
 #include "support/testdatadir.h"
 
+#include <QSettings>
 #include <QTest>
 
 class TestAppDelegate : public QObject
@@ -33,6 +37,7 @@ private slots:
     void cleanup()
     {
         XUserManager::resetShared();
+        ShellHooks::reset();
         Services::reset();
     }
 
@@ -66,6 +71,10 @@ private slots:
         QCOMPARE(qRound(bar.barTintColor.redF() * 100), 33);
         QCOMPARE(qRound(bar.barTintColor.greenF() * 100), 73);
         QCOMPARE(qRound(bar.barTintColor.blueF() * 100), 98);
+        QColor hud(0x3e, 0xc3, 0xd5);
+        hud.setAlphaF(0.8f);
+        QCOMPARE(ProgressHUD::backgroundColor(), hud);
+        QCOMPARE(ProgressHUD::foregroundColor(), QColor(Qt::white));
     }
 
     void backgroundAndForegroundReachTheBridgeOnceEach()
@@ -79,6 +88,55 @@ private slots:
         m_lifecycle->comeToForeground();
         QCOMPARE(background, 1);
         QCOMPARE(foreground, 1);
+    }
+
+    // Each activation of a signed-in learner reloads the study progress once; a guest's does
+    // nothing. (No login name, so no level query leaves the machine.)
+    void activationReloadsTheProgressWhileSignedIn()
+    {
+        TestDataDir dir;
+        int reloads = 0;
+        ShellHooks::current().reloadWhenUserLogin = [&] { ++reloads; };
+        {
+            AppDelegate guest({});
+            guest.didFinishLaunching();
+            m_lifecycle->activate();
+            QCOMPARE(reloads, 0);
+        }
+        XUserManager::resetShared();
+
+        XUser learner;
+        learner.id = QStringLiteral("u1");
+        AppDirs::settings()->setValue(QStringLiteral("LoginUser"), learner.archiverToData());
+        AppDelegate signedIn({});
+        signedIn.didFinishLaunching();
+        QVERIFY(XUserManager::sharedInstance()->isLogin());
+        m_lifecycle->activate();
+        QCOMPARE(reloads, 1);
+        m_lifecycle->comeToForeground();
+        QCOMPARE(reloads, 2);
+    }
+
+    // Every opened URL reaches the link router, then the share client, whose answer is the
+    // delegate's; without a router the share client still gets it.
+    void openedUrlGoesToTheRouterThenTheShareClient()
+    {
+        TestDataDir dir;
+        AppDelegate delegate({});
+        const QUrl link(QStringLiteral("qdweb://open?viewId=12&type=course"));
+        const QUrl other(QStringLiteral("QDWEB://open?viewId=12&type=bbs"));
+        QVERIFY(!delegate.openURL(link)); // no router yet
+
+        // The router notes how many URLs the share client had when the router got its own.
+        QList<std::pair<QUrl, qsizetype>> routed;
+        ShellHooks::current().openLink = [&](const QUrl &url) {
+            routed.append({url, m_share->openedUrls.size()});
+        };
+        m_share->handleAnswer = true;
+        QVERIFY(delegate.openURL(link));
+        QVERIFY(delegate.openURL(other));
+        QCOMPARE(routed, (QList<std::pair<QUrl, qsizetype>> {{link, 1}, {other, 2}}));
+        QCOMPARE(m_share->openedUrls, (QList<QUrl> {link, link, other}));
     }
 };
 
