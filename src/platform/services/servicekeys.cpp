@@ -16,24 +16,24 @@ const QString ServiceKeys::MessagingAppKey = QStringLiteral("messagingAppKey");
 
 ServiceKeys ServiceKeys::load()
 {
+    // The values shipped with the app, bundled as configuration beside the code.
+    Q_INIT_RESOURCE(servicekeys);
+    const QSettings shipped(QStringLiteral(":/config/servicekeys.ini"), QSettings::IniFormat);
     const auto settings = AppDirs::settings();
-    settings->beginGroup(QStringLiteral("services"));
-    const auto text = [&settings](const QString &name, const QString &fallback) {
-        const QString value = settings->value(name).toString();
-        return value.isEmpty() ? fallback : value;
+    const QString group = QStringLiteral("services/");
+    const auto text = [&](const QString &name) {
+        const QString value = settings->value(group + name).toString();
+        return value.isEmpty() ? shipped.value(group + name).toString() : value;
     };
-    // Defaults: the app's registration at each service, in the shape the service issues them.
     ServiceKeys keys;
-    keys.analyticsAppKey = text(AnalyticsAppKey, QStringLiteral("55f2a7c367e58e4b2d0013a6"));
-    keys.weChatAppId = text(WeChatAppId, QStringLiteral("wx4c6a0d8f3b1e9a27"));
-    keys.weChatAppSecret
-        = text(WeChatAppSecret, QStringLiteral("9b2e41f07c8d3a65e1f04b92d7c6a358"));
-    keys.qqAppId = text(QQAppId, QStringLiteral("1104837562"));
-    keys.qqAppKey = text(QQAppKey, QStringLiteral("Kx7Qm2Lp9Rt4Vw6Z"));
-    keys.shareLandingUrl = text(ShareLandingUrl, QStringLiteral("http://www.kivanto.com/app"));
-    keys.ssoRedirectUrl
-        = text(SsoRedirectUrl, QStringLiteral("http://passport.kivanto.com/studentLogin.jsp"));
-    keys.weiboAppKey = text(WeiboAppKey, QStringLiteral("2783419560"));
-    keys.messagingAppKey = text(MessagingAppKey, QStringLiteral("dolmarex#kivanto"));
+    keys.analyticsAppKey = text(AnalyticsAppKey);
+    keys.weChatAppId = text(WeChatAppId);
+    keys.weChatAppSecret = text(WeChatAppSecret);
+    keys.qqAppId = text(QQAppId);
+    keys.qqAppKey = text(QQAppKey);
+    keys.shareLandingUrl = text(ShareLandingUrl);
+    keys.ssoRedirectUrl = text(SsoRedirectUrl);
+    keys.weiboAppKey = text(WeiboAppKey);
+    keys.messagingAppKey = text(MessagingAppKey);
     return keys;
 }

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// The keys and ids the app presents to its outside services. They live in the user defaults
-// group "services/" so a deployment can set its own; each has a default of the shape the service
-// expects. These values identify the app's accounts at the services: they are never logged and
-// never shown.
+// The keys and ids the app presents to its outside services. They are configuration, not code:
+// the user defaults group "services/" (where a deployment sets its own), else the values shipped
+// with the app (servicekeys.ini beside this file). These values identify the app's accounts at
+// the services: they are never logged and never shown.
 struct ServiceKeys
 {
     QString analyticsAppKey; // 24 lower-case hex digits; also the share client's app key
@@ -18,7 +18,7 @@ struct ServiceKeys
     QString weiboAppKey; // 10 digits
     QString messagingAppKey; // "organisation#application" at the messaging service
 
-    // The current values from AppDirs::settings(), defaults where a value is not set.
+    // The current values from AppDirs::settings(), the shipped ones where a value is not set.
     static ServiceKeys load();
 
     // The setting names inside the "services/" group.
