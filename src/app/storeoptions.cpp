@@ -1,0 +1,73 @@
+#include "storeoptions.h"
+
+#include "platform/core/appdirs.h"
+
+#include <QCommandLineParser>
+#include <QSettings>
+#include <QUrl>
+
+#include <array>
+
+namespace {
+struct ServerOption
+{
+    const char *name;
+    const char *settingKey;
+    const char *help;
+};
+
+constexpr std::array kServerOptions {
+    ServerOption {
+        "main-server", "servers/main", "Base URL of the main API server (with its /api/ path)."},
+    ServerOption {
+        "old-server", "servers/old", "Base URL of the older API server (with its /api/ path)."},
+    ServerOption {"resource-server", "servers/resource", "Root of the first resource server."},
+    ServerOption {"resource-server2", "servers/resource2", "Root of the second resource server."},
+    ServerOption {"site", "servers/site", "Root of the share landing pages and the product site."},
+};
+} // namespace
+
+StoreOptions::StoreOptions(QCommandLineParser &parser)
+    : m_dataDir(QStringLiteral("data-dir"),
+        QStringLiteral("Keep settings, caches and downloads under DIR."), QStringLiteral("DIR"))
+{
+    parser.addOption(m_dataDir);
+    for (const ServerOption &o : kServerOptions) {
+        m_servers.emplace_back(
+            QString::fromLatin1(o.name), QString::fromLatin1(o.help), QStringLiteral("URL"));
+        parser.addOption(m_servers.back());
+    }
+}
+
+QString StoreOptions::dataDir(const QCommandLineParser &parser) const
+{
+    return parser.value(m_dataDir);
+}
+
+bool StoreOptions::apply(const QCommandLineParser &parser, QString *error) const
+{
+    QList<std::pair<QString, QString>> roots;
+    for (std::size_t i = 0; i < kServerOptions.size(); ++i) {
+        if (!parser.isSet(m_servers[i]))
+            continue;
+        QString url = parser.value(m_servers[i]);
+        const QUrl parsed(url, QUrl::StrictMode);
+        if (!parsed.isValid() || (parsed.scheme() != u"http" && parsed.scheme() != u"https")) {
+            if (error) {
+                *error = QStringLiteral("--%1: not an http(s) URL: %2")
+                             .arg(QString::fromLatin1(kServerOptions[i].name), url);
+            }
+            return false;
+        }
+        while (url.endsWith(u'/'))
+            url.chop(1);
+        roots.append({QString::fromLatin1(kServerOptions[i].settingKey), url});
+    }
+
+    if (const QString dir = dataDir(parser); !dir.isEmpty())
+        AppDirs::setRoot(dir);
+    const auto settings = AppDirs::settings();
+    for (const auto &[key, url] : roots)
+        settings->setValue(key, url);
+    return true;
+}

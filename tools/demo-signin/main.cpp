@@ -1,0 +1,100 @@
+// zhitu-demo-signin: signs a learner in against the demo server the way the app does (the
+// password sign-in of XUserManager, then its after-sign-in step), writing into the app's stores
+// below --data-dir, and exits. The app started afterwards on the same folder restores the
+// learner from "LoginUser". The password is read from the first line of standard input, so it
+// never shows in the process list.
+#include "chat/communication/qdcommunication.h"
+#include "platform/core/notificationcenter.h"
+#include "shell/shellhooks.h"
+#include "shell/user/xusermanager.h"
+#include "storeoptions.h"
+
+#include "api/model/xuser.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The whole sign-in, level query and study history against a local server take well under this.
+constexpr auto kGiveUpAfter = 20s;
+
+void fail(const QString &text)
+{
+    std::fprintf(stderr, "zhitu-demo-signin: %s\n", qPrintable(text));
+    QCoreApplication::exit(1);
+}
+
+// Runs the after-sign-in step and quits once it is done and, for a learner with a bound
+// internal account, the study history has answered too.
+void finishSignIn(const QSharedPointer<XUser> &user)
+{
+    XUserManager *manager = XUserManager::sharedInstance();
+    // The step asks for the study history only for a bound internal account with a login name.
+    const auto internal = user->tabUserUserInfo;
+    auto waiting = std::make_shared<int>(internal && !internal->login_name.isNull() ? 2 : 1);
+    const auto oneDone = [waiting, user] {
+        if (--*waiting > 0)
+            return;
+        std::printf("signed in: %s\n", qPrintable(user->login_name));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    };
+    if (*waiting == 2) {
+        NotificationCenter::defaultCenter()->addObserver(kUserStudyHistroyListUpdate, manager,
+            [oneDone](const NotificationCenter::Notification &) { oneDone(); });
+    }
+    manager->login_syn_user(user, oneDone);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zhitu"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Signs a learner of the demo server in, for the app started later on the same data "
+        "folder. Reads the password from the first line of standard input."));
+    parser.addHelpOption();
+    const StoreOptions store(parser);
+    const QCommandLineOption login(QStringLiteral("login"),
+        QStringLiteral("The learner's login name."), QStringLiteral("NAME"));
+    parser.addOption(login);
+    parser.process(app);
+
+    QString error;
+    if (!store.apply(parser, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    if (store.dataDir(parser).isEmpty() || parser.value(login).isEmpty()) {
+        std::fprintf(stderr, "zhitu-demo-signin: --data-dir and --login are required\n");
+        return 2;
+    }
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+
+    // As in the app: a sign-in drops the stored chat identity.
+    ShellHooks::current().removeChatID = [] { QDCommunication::shareInatance()->removeChatID(); };
+
+    QTimer::singleShot(kGiveUpAfter, &app, [] { fail(QStringLiteral("no answer in time")); });
+    XUserManager::sharedInstance()->login(QStringLiteral("email"), parser.value(login), password,
+        {}, &app, [](const QSharedPointer<XUser> &user, const QString &errorText) {
+            if (!user || !errorText.isNull()) {
+                fail(errorText.isEmpty() ? QStringLiteral("sign-in failed") : errorText);
+                return;
+            }
+            finishSignIn(user);
+        });
+    return app.exec();
+}
