@@ -127,6 +127,7 @@ void ActionSheet::build()
     if (!m_title.isEmpty()) {
         auto *title = new QLabel(m_title, m_group);
         title->setObjectName(u"sheetTitle"_s);
+        title->setTextFormat(Qt::PlainText);
         title->setFont(Style::font(Style::kAlertMessageFontSize, true));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);

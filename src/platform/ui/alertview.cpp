@@ -134,6 +134,7 @@ void AlertView::build()
     if (!m_title.isEmpty()) {
         auto *title = new QLabel(m_title, m_box);
         title->setObjectName(u"alertTitle"_s);
+        title->setTextFormat(Qt::PlainText); // titles and messages may come from a server
         title->setFont(Style::font(Style::kAlertTitleFontSize, true));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
@@ -142,6 +143,7 @@ void AlertView::build()
     if (!m_message.isEmpty()) {
         auto *message = new QLabel(m_message, m_box);
         message->setObjectName(u"alertMessage"_s);
+        message->setTextFormat(Qt::PlainText);
         message->setFont(Style::font(Style::kAlertMessageFontSize));
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);

@@ -7,6 +7,7 @@
 #include "platform/ui/progresshud.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +153,28 @@ private slots:
         AlertView::current()->pressButton(1);
         QVERIFY(!called);
         QCOMPARE(AlertView::current(), nullptr);
+    }
+
+    // A server's text in an alert or a sheet shows as it came, never as markup.
+    void alertAndSheetTextsArePlain()
+    {
+        Phone phone;
+        const QString markup = u"<b>新版本</b><img src=x>"_s;
+        AlertView *alert
+            = AlertView::showAlert(markup, markup, u"取消"_s, {}, &phone.window, [](int) {});
+        for (const char *name : {"alertTitle", "alertMessage"}) {
+            auto *label = alert->findChild<QLabel *>(QLatin1String(name));
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->text(), markup);
+        }
+        alert->pressButton(0);
+        ActionSheet *sheet = ActionSheet::showInView(
+            phone.window.rootViewController(), markup, u"取消"_s, {}, &phone.window, [](int) {});
+        auto *title = sheet->findChild<QLabel *>(u"sheetTitle"_s);
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        sheet->pressButton(0);
     }
 
     void actionSheetPutsCancelLast()
