@@ -1,12 +1,37 @@
 #include "platform/services/locationsource.h"
 
+#include <QFileInfo>
 #include <QGeoPositionInfoSource>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcLocation, "zhitu.location", QtInfoMsg)
 
+namespace {
+
+// GeoClue answers over the system bus. Without one (containers, headless machines) its plugin
+// still loads but stays silent until its own time-outs, so every caller would wait for nothing.
+bool systemBusReachable()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"))
+        return true;
+    return QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"))
+        || QFileInfo::exists(QStringLiteral("/var/run/dbus/system_bus_socket"));
+}
+
+QGeoPositionInfoSource *systemSource()
+{
+    QGeoPositionInfoSource *source = QGeoPositionInfoSource::createDefaultSource(nullptr);
+    if (source && source->sourceName() == QLatin1String("geoclue2") && !systemBusReachable()) {
+        delete source;
+        return nullptr;
+    }
+    return source;
+}
+
+} // namespace
+
 QtLocationSource::QtLocationSource(QObject *parent)
-    : QtLocationSource(QGeoPositionInfoSource::createDefaultSource(nullptr), parent)
+    : QtLocationSource(systemSource(), parent)
 { }
 
 QtLocationSource::QtLocationSource(QGeoPositionInfoSource *source, QObject *parent)

@@ -7,6 +7,7 @@
 #include "platform/services/pushclient.h"
 #include "platform/services/reachability.h"
 #include "platform/services/shareclient.h"
+#include "platform/services/urlopener.h"
 #include "platform/services/weiboclient.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ struct Registry
     std::unique_ptr<LocationSource> location;
     std::unique_ptr<Reachability> reachability;
     std::unique_ptr<AppLifecycle> lifecycle;
+    std::unique_ptr<UrlOpener> urlOpener;
 };
 
 Registry &registry()
@@ -81,6 +83,10 @@ AppLifecycle &lifecycle()
 {
     return ensure<AppLifecycle, QtAppLifecycle>(registry().lifecycle);
 }
+UrlOpener &urlOpener()
+{
+    return ensure<UrlOpener, DesktopUrlOpener>(registry().urlOpener);
+}
 
 void setAnalytics(std::unique_ptr<AnalyticsClient> client)
 {
@@ -113,6 +119,10 @@ void setReachability(std::unique_ptr<Reachability> reachability)
 void setLifecycle(std::unique_ptr<AppLifecycle> lifecycle)
 {
     registry().lifecycle = std::move(lifecycle);
+}
+void setUrlOpener(std::unique_ptr<UrlOpener> opener)
+{
+    registry().urlOpener = std::move(opener);
 }
 
 void reset()

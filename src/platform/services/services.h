@@ -9,6 +9,7 @@ class MessagingClient;
 class PushClient;
 class Reachability;
 class ShareClient;
+class UrlOpener;
 class WeiboClient;
 
 // The shared clients of the outside services. The product defines each as one shared instance;
@@ -28,6 +29,7 @@ MessagingClient &messaging();
 LocationSource &location();
 Reachability &reachability();
 AppLifecycle &lifecycle();
+UrlOpener &urlOpener();
 
 // Each replaces the installed client (the old one is destroyed); null goes back to the default.
 void setAnalytics(std::unique_ptr<AnalyticsClient> client);
@@ -38,6 +40,7 @@ void setMessaging(std::unique_ptr<MessagingClient> client);
 void setLocation(std::unique_ptr<LocationSource> source);
 void setReachability(std::unique_ptr<Reachability> reachability);
 void setLifecycle(std::unique_ptr<AppLifecycle> lifecycle);
+void setUrlOpener(std::unique_ptr<UrlOpener> opener);
 
 // Destroys every installed client; the next use creates the defaults again.
 void reset();

@@ -4,6 +4,7 @@
 #include "platform/services/messagingclient.h"
 #include "platform/services/pushclient.h"
 #include "platform/services/shareclient.h"
+#include "platform/services/urlopener.h"
 #include "platform/services/weiboclient.h"
 
 #include <QStringList>
@@ -151,4 +152,16 @@ public:
     QStringList calls;
     QString appKey;
     QString initError; // what initializeWithAppKey answers
+};
+
+class FakeUrlOpener final : public UrlOpener
+{
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        opened << url;
+        return true;
+    }
+
+    QList<QUrl> opened;
 };
