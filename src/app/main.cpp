@@ -1,50 +1,19 @@
 // The 知途 application: reads the command line, points every store at its data folder, shows
-// the phone-sized window and, with --screenshot, saves a picture of it and quits.
+// the phone-sized window with the home page and, with --screenshot, saves a picture of it and
+// quits.
 #include "appoptions.h"
 #include "buildinfo.h"
-#include "shell/screens/qdnavigationcontroller.h"
+#include "learning/home/qdindexviewcontroller.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
+#include "shell/screens/qdnavigationcontroller.h"
 #include "startup.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cstdio>
-
-namespace {
-
-// Shown until the home screen exists: the app's name and build.
-class StartViewController final : public ViewController
-{
-public:
-    StartViewController() { setTitle(QStringLiteral("知途")); }
-
-protected:
-    void viewDidLoad() override
-    {
-        auto *layout = new QVBoxLayout(view());
-        auto *name = new QLabel(QStringLiteral("知途"), view());
-        name->setAlignment(Qt::AlignCenter);
-        QFont big = name->font();
-        big.setPointSize(32);
-        name->setFont(big);
-        auto *build = new QLabel(QStringLiteral("版本 %1 (%2)")
-                                     .arg(QString::fromLatin1(zhitu::buildinfo::kVersion),
-                                         QString::fromLatin1(zhitu::buildinfo::kBuildNumber)),
-            view());
-        build->setAlignment(Qt::AlignCenter);
-        layout->addStretch();
-        layout->addWidget(name);
-        layout->addWidget(build);
-        layout->addStretch();
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -66,7 +35,7 @@ int main(int argc, char *argv[])
             return 2;
         }
     } else {
-        first = new StartViewController;
+        first = new QDIndexViewController;
     }
 
     PhoneWindow window;

@@ -3,6 +3,7 @@
 #include "chat/chathooks.h"
 #include "chat/communication/qdcommunication.h"
 #include "kit/list/gallery/kitgallery.h"
+#include "learning/registerlearningscreens.h"
 #include "learning/study/qdstudymanager.h"
 #include "platform/app/openurlreceiver.h"
 #include "shell/app/appdelegate.h"
@@ -31,6 +32,7 @@ Startup startApplication(const QStringList &positionalArguments)
     QDStudyManager::installShellHook();
     registerKitGallery();
     registerShellScreens();
+    registerLearningScreens();
 
     auto *chat = QDCommunication::shareInatance();
     s.delegate = std::make_unique<AppDelegate>(AppDelegate::MessagingBridge {

@@ -1,7 +1,10 @@
 # Starts zhitu with a fresh data folder, asks for a screenshot and checks that a PNG came out.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+# The servers point at a closed local port: the home page's start-up request must fail fast and
+# never leave the machine.
 execute_process(COMMAND ${ZHITU} --data-dir ${WORK}/data --screenshot ${WORK}/window.png
+        --main-server http://127.0.0.1:9/api/ --old-server http://127.0.0.1:9/api/
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 50)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "zhitu exited with ${rc}: ${out} ${err}")

@@ -68,13 +68,19 @@ QJsonObject StartupApi::syncConfig(const ApiRequest &request)
     const QJsonObject chat = m_startup.value(QStringLiteral("chat")).toObject();
     const QJsonObject token {{QStringLiteral("id"), randomHex(16)},
         {QStringLiteral("expires"), m_startup.value(QStringLiteral("token_expires")).toInt(7200)}};
-    return ok(
-        {{QStringLiteral("chat_info"),
-             QJsonObject {{QStringLiteral("name"), chatName}, {QStringLiteral("pass"), chatPass},
-                 {QStringLiteral("cs_name"), chat.value(QStringLiteral("cs_name"))}}},
-            {QStringLiteral("new_version"), m_startup.value(QStringLiteral("new_version"))},
-            {QStringLiteral("token"), token},
-            {QStringLiteral("modules"), m_startup.value(QStringLiteral("modules"))}});
+    QJsonObject reply {
+        {QStringLiteral("chat_info"),
+            QJsonObject {{QStringLiteral("name"), chatName}, {QStringLiteral("pass"), chatPass},
+                {QStringLiteral("cs_name"), chat.value(QStringLiteral("cs_name"))}}},
+        {QStringLiteral("token"), token},
+        {QStringLiteral("modules"), m_startup.value(QStringLiteral("modules"))}};
+    // Like the product's server, name the latest version only to an app older than it.
+    const QJsonObject newVersion = m_startup.value(QStringLiteral("new_version")).toObject();
+    const int latestBuild
+        = newVersion.value(kLatest).toObject().value(QStringLiteral("build")).toString().toInt();
+    if (request.value(QStringLiteral("build")).toInt() < latestBuild)
+        reply.insert(QStringLiteral("new_version"), newVersion);
+    return ok(reply);
 }
 
 QJsonObject StartupApi::messageList(const ApiRequest &request) const
