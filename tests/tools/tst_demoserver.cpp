@@ -2,6 +2,8 @@
 // the MD5 of the password, a posted comment and saved progress coming back, a picture uploaded
 // as multipart, partial replies for resumed downloads, and request paths that try to climb out
 // of the resource folder.
+#include "demoserverprocess.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHttpMultiPart>
@@ -68,7 +70,7 @@ private:
     Answer post(const QString &url, const QByteArray &body);
     Answer raw(const QByteArray &requestLine);
 
-    QProcess m_server;
+    DemoServerProcess m_server;
     QNetworkAccessManager m_net;
     QHash<QString, QString> m_urls; // option name -> URL
     QString m_origin;
@@ -77,25 +79,11 @@ private:
 
 void TestDemoServer::initTestCase()
 {
-    m_server.setProgram(QStringLiteral(ZHITU_DEMO_SERVER_BIN));
-    m_server.setArguments({u"--port"_s, u"0"_s, u"--root"_s, QStringLiteral(ZHITU_DEMO_DATA_DIR)});
-    m_server.setProcessChannelMode(QProcess::SeparateChannels);
-    m_server.start();
-    QVERIFY2(m_server.waitForStarted(10000), qPrintable(m_server.errorString()));
-    // The server prints "listening on ..." and then one "--option URL" line per server.
-    (void)QTest::qWaitFor(
-        [this] {
-            while (m_server.canReadLine()) {
-                const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
-                if (line.startsWith(u"listening on "_s))
-                    m_origin = line.mid(13);
-                else if (line.startsWith(u"--"_s))
-                    m_urls.insert(line.section(u' ', 0, 0), line.section(u' ', 1));
-            }
-            return m_urls.size() >= 5 || m_server.state() == QProcess::NotRunning;
-        },
-        10000);
-    QCOMPARE(m_urls.size(), 5);
+    QVERIFY2(
+        m_server.start(QStringLiteral(ZHITU_DEMO_SERVER_BIN), QStringLiteral(ZHITU_DEMO_DATA_DIR)),
+        qPrintable(m_server.errorString()));
+    m_urls = m_server.urls();
+    m_origin = m_server.origin();
     QVERIFY(m_origin.startsWith(u"http://127.0.0.1:"_s));
     m_port = quint16(QUrl(m_origin).port());
     QVERIFY(m_port > 0);
@@ -103,9 +91,7 @@ void TestDemoServer::initTestCase()
 
 void TestDemoServer::cleanupTestCase()
 {
-    m_server.terminate();
-    if (!m_server.waitForFinished(5000))
-        m_server.kill();
+    m_server.stop();
 }
 
 Answer TestDemoServer::send(QNetworkReply *reply)

@@ -1,6 +1,8 @@
 // Runs the demo sign-in program against the real demo server, then restores the account the way
 // the app does at launch: the learner is back from "LoginUser" with the level the older server
 // gave, and the study history is in the disk cache.
+#include "demoserverprocess.h"
+
 #include "api/model/xuser.h"
 #include "platform/core/appdirs.h"
 #include "platform/storage/diskcache.h"
@@ -20,31 +22,12 @@ class TestDemoSignin final : public QObject
 private slots:
     void initTestCase()
     {
-        m_server.setProgram(QStringLiteral(ZHITU_DEMO_SERVER_BIN));
-        m_server.setArguments(
-            {u"--port"_s, u"0"_s, u"--root"_s, QStringLiteral(ZHITU_DEMO_DATA_DIR)});
-        m_server.start();
-        QVERIFY2(m_server.waitForStarted(10000), qPrintable(m_server.errorString()));
-        // One "--option URL" line per server, after the "listening on" line.
-        (void)QTest::qWaitFor(
-            [this] {
-                while (m_server.canReadLine()) {
-                    const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
-                    if (line.startsWith(u"--"_s))
-                        m_serverArgs << line.section(u' ', 0, 0) << line.section(u' ', 1);
-                }
-                return m_serverArgs.size() >= 10 || m_server.state() == QProcess::NotRunning;
-            },
-            10000);
-        QCOMPARE(m_serverArgs.size(), 10);
+        QVERIFY2(m_server.start(
+                     QStringLiteral(ZHITU_DEMO_SERVER_BIN), QStringLiteral(ZHITU_DEMO_DATA_DIR)),
+            qPrintable(m_server.errorString()));
     }
 
-    void cleanupTestCase()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-    }
+    void cleanupTestCase() { m_server.stop(); }
 
     void cleanup()
     {
@@ -81,7 +64,7 @@ private:
         QProcess signin;
         signin.setProgram(QStringLiteral(ZHITU_DEMO_SIGNIN_BIN));
         signin.setArguments(
-            QStringList {u"--data-dir"_s, dataDir, u"--login"_s, login} + m_serverArgs);
+            QStringList {u"--data-dir"_s, dataDir, u"--login"_s, login} + m_server.arguments());
         signin.start();
         if (!signin.waitForStarted(10000))
             return -1;
@@ -98,8 +81,7 @@ private:
         return signin.exitStatus() == QProcess::NormalExit ? signin.exitCode() : -1;
     }
 
-    QProcess m_server;
-    QStringList m_serverArgs;
+    DemoServerProcess m_server;
 };
 
 QTEST_MAIN(TestDemoSignin)
