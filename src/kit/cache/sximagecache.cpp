@@ -4,6 +4,8 @@
 #include "kit/categories/uiimage_utility.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 
 SXImageCache &SXImageCache::sharedImageCache()
 {
@@ -14,11 +16,19 @@ SXImageCache &SXImageCache::sharedImageCache()
 
 QString SXImageCache::imagePath(const QString &name)
 {
-    // A name is a file name in the bundle, never a path.
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\'))
+    // A name may carry the file extension ("home_read.png") and may reach into a resource
+    // bundle of the package ("LumoUIResource.bundle/user"), but never leaves the images.
+    QString base = name;
+    if (base.endsWith(QStringLiteral(".png")))
+        base.chop(4);
+    if (base.isEmpty() || base.contains(u'\\'))
         return {};
+    for (const QStringView segment : QStringView(base).split(u'/')) {
+        if (segment.isEmpty() || segment == u"." || segment == u"..")
+            return {};
+    }
     for (const auto &suffix : {QStringLiteral(".png"), QStringLiteral("@2x.png")}) {
-        const QString path = QStringLiteral(":/images/") + name + suffix;
+        const QString path = QStringLiteral(":/images/") + base + suffix;
         if (QFile::exists(path))
             return path;
     }
@@ -28,7 +38,17 @@ QString SXImageCache::imagePath(const QString &name)
 QImage SXImageCache::imageNamed(const QString &name)
 {
     const QString path = imagePath(name);
-    return path.isEmpty() ? QImage() : QImage(path);
+    if (path.isEmpty())
+        return {};
+    // Like the platform's named-image lookup, bundled files are decoded once per process; the
+    // few dozen small pictures stay in memory, shared with every caller.
+    static QMutex mutex;
+    static QHash<QString, QImage> decoded;
+    const QMutexLocker lock(&mutex);
+    auto found = decoded.constFind(path);
+    if (found == decoded.constEnd())
+        found = decoded.insert(path, QImage(path));
+    return *found;
 }
 
 SXImageCache::ImagePtr SXImageCache::imageColorWithHex(quint32 rgb)

@@ -15,8 +15,10 @@ public:
 
     static SXImageCache &sharedImageCache();
 
-    // A bundled image (":/images/<name>.png", or its "@2x" form); null for an empty or unknown
-    // name. Qt's pixmap cache keeps decoded files, so this does not use memoryCache.
+    // A bundled image (":/images/<name>.png", or its "@2x" form, which answers an image of
+    // device pixel ratio 2); null for an empty or unknown name. The name may end in ".png" and
+    // may name a file of a resource bundle ("LumoUIResource.bundle/user"). Each file is decoded
+    // once and kept apart from memoryCache.
     static QImage imageNamed(const QString &name);
     // The resource path imageNamed() reads, or an empty text.
     static QString imagePath(const QString &name);
