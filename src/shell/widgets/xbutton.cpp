@@ -124,6 +124,28 @@ QSize XButton::sizeHint() const
     return {std::max(width, 1), std::max(height, 1)};
 }
 
+QRect XButton::imageRectFor(const QRect &place) const
+{
+    // As on the phone: the insets shrink (or, negative, grow) the picture's place and the
+    // picture sits in the middle of what is left, made smaller only when it does not fit; a
+    // left inset of -10 thus moves it 5 points to the left.
+    const QRect inset = place.adjusted(
+        m_imageInsets.left(), m_imageInsets.top(), -m_imageInsets.right(), -m_imageInsets.bottom());
+    QSize fitted = place.size();
+    if (fitted.width() > inset.width() || fitted.height() > inset.height())
+        fitted.scale(inset.size(), Qt::KeepAspectRatio);
+    QRect drawn(inset.topLeft()
+            + QPoint((inset.width() - fitted.width()) / 2, (inset.height() - fitted.height()) / 2),
+        fitted);
+    // The phone lets a picture overhang its button; a widget cannot paint outside itself, so the
+    // picture is kept whole inside instead of being cut.
+    if (drawn.width() > width() || drawn.height() > height())
+        drawn.setSize(drawn.size().scaled(size(), Qt::KeepAspectRatio));
+    drawn.moveLeft(std::clamp(drawn.left(), 0, std::max(0, width() - drawn.width())));
+    drawn.moveTop(std::clamp(drawn.top(), 0, std::max(0, height() - drawn.height())));
+    return drawn;
+}
+
 void XButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -134,15 +156,8 @@ void XButton::paintEvent(QPaintEvent *)
     // Picture and title side by side, centred as a pair; the insets move each from its place.
     const int left = (width() - image.width() - titleWidth) / 2;
     if (!pixmap.isNull()) {
-        QRect imageRect(QPoint(left, (height() - image.height()) / 2), image);
-        imageRect = imageRect.adjusted(
-            m_imageInsets.left(), m_imageInsets.top(), m_imageInsets.left(), m_imageInsets.top());
-        const QSize fitted = image.scaled(imageRect.size(), Qt::KeepAspectRatio);
-        p.drawPixmap(QRect(imageRect.topLeft()
-                             + QPoint((imageRect.width() - fitted.width()) / 2,
-                                 (imageRect.height() - fitted.height()) / 2),
-                         fitted),
-            pixmap);
+        p.drawPixmap(
+            imageRectFor(QRect(QPoint(left, (height() - image.height()) / 2), image)), pixmap);
     }
     if (titleWidth > 0) {
         QRect titleRect(

@@ -40,6 +40,8 @@ public:
         const QString &title, QObject *context, std::function<void()> action);
 
     QSize sizeHint() const override;
+    // Where a picture whose natural place is `place` is drawn once the image insets apply.
+    QRect imageRectFor(const QRect &place) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
