@@ -1,24 +1,16 @@
 #pragma once
 
-#include <QPointer>
-#include <QStringList>
-#include <QWidget>
-
-#include <functional>
-
-class QAbstractButton;
+#include "platform/ui/buttonoverlay.h"
 
 // A sheet of buttons that rises from the bottom of the window, as the phone's action sheet.
 // It never blocks the event loop; the tapped button's index reaches the callback exactly once,
 // after the sheet closed. The other buttons are indices 0..n-1 from the top; the cancel
 // button, when given, comes last, set apart at the bottom, with index n.
-class ActionSheet final : public QWidget
+class ActionSheet final : public ButtonOverlay
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ActionSheet)
 public:
-    using Callback = std::function<void(int buttonIndex)>;
-
     // Shows a sheet over the window of `view` (the key window when `view` is nullptr).
     // `onTap` is dropped when `context` is gone by the tap.
     static ActionSheet *showInView(QWidget *view, const QString &title, const QString &cancelTitle,
@@ -28,30 +20,20 @@ public:
     static ActionSheet *current();
 
     QString title() const { return m_title; }
-    QStringList buttonTitles() const { return m_buttons; }
     // -1 without a cancel button.
-    int cancelButtonIndex() const { return m_hasCancel ? int(m_buttons.size()) - 1 : -1; }
-    QAbstractButton *button(int index) const;
-    void pressButton(int index);
+    int cancelButtonIndex() const { return m_hasCancel ? int(buttonTitles().size()) - 1 : -1; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void layoutPanel() override;
+    void paintPanels(QPainter &painter) override;
 
 private:
     ActionSheet(QWidget *host, const QString &title, const QString &cancelTitle,
         const QStringList &otherTitles);
     void build();
-    void layoutSheet();
 
     QString m_title;
-    QStringList m_buttons;
     bool m_hasCancel = false;
-    bool m_answered = false;
-    QPointer<QObject> m_context;
-    bool m_hasContext = false;
-    Callback m_onTap;
     QWidget *m_group = nullptr;
     QWidget *m_cancel = nullptr;
-    QList<QAbstractButton *> m_buttonWidgets;
 };

@@ -3,10 +3,9 @@
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/style.h"
 
-#include <QEvent>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -15,57 +14,23 @@ namespace {
 constexpr int kBoxWidth = 270;
 constexpr int kButtonHeight = 44;
 
-QList<QPointer<AlertView>> &openAlerts()
+QStringList alertButtons(const QString &cancelTitle, const QStringList &otherTitles)
 {
-    static QList<QPointer<AlertView>> alerts;
-    return alerts;
+    QStringList buttons;
+    if (!cancelTitle.isEmpty())
+        buttons << cancelTitle;
+    return buttons << otherTitles;
 }
-
-// A flat alert button with a hairline above it.
-class AlertButton final : public QPushButton
-{
-public:
-    AlertButton(const QString &text, bool bold, bool leftLine, QWidget *parent)
-        : QPushButton(text, parent)
-        , m_leftLine(leftLine)
-    {
-        setFlat(true);
-        setCursor(Qt::PointingHandCursor);
-        setFont(Style::font(Style::kAlertTitleFontSize, bold));
-        setFixedHeight(kButtonHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        if (isDown())
-            p.fillRect(rect(), QColor(0, 0, 0, 25));
-        p.fillRect(QRectF(0, 0, width(), 0.5), QColor(0, 0, 0, 60));
-        if (m_leftLine)
-            p.fillRect(QRectF(0, 0, 0.5, height()), QColor(0, 0, 0, 60));
-        p.setPen(Style::systemBlue());
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    bool m_leftLine;
-};
 } // namespace
 
 AlertView::AlertView(QWidget *host, const QString &title, const QString &message,
     const QString &cancelTitle, const QStringList &otherTitles)
-    : QWidget(host)
+    : ButtonOverlay(host, alertButtons(cancelTitle, otherTitles))
     , m_title(title)
     , m_message(message)
     , m_hasCancel(!cancelTitle.isEmpty())
 {
     setObjectName(u"alertView"_s);
-    if (m_hasCancel)
-        m_buttons << cancelTitle;
-    m_buttons << otherTitles;
-    PhoneWindow::markAsOverlay(this);
     build();
 }
 
@@ -74,50 +39,13 @@ AlertView *AlertView::showAlert(const QString &title, const QString &message,
 {
     QWidget *host = PhoneWindow::overlayHost();
     auto *alert = new AlertView(host, title, message, cancelTitle, otherTitles);
-    alert->m_context = context;
-    alert->m_hasContext = context != nullptr;
-    alert->m_onTap = std::move(onTap);
-    if (host) {
-        alert->setGeometry(host->rect());
-        host->installEventFilter(alert);
-    } else {
-        alert->resize(Style::kScreenWidth, Style::kScreenHeight);
-    }
-    alert->layoutBox();
-    alert->show();
-    alert->raise();
-    openAlerts() << alert;
+    alert->present(host, context, std::move(onTap));
     return alert;
 }
 
 AlertView *AlertView::current()
 {
-    auto &alerts = openAlerts();
-    alerts.removeAll(QPointer<AlertView>());
-    for (auto it = alerts.crbegin(); it != alerts.crend(); ++it) {
-        if (!(*it)->m_answered)
-            return it->data();
-    }
-    return nullptr;
-}
-
-QAbstractButton *AlertView::button(int index) const
-{
-    return m_buttonWidgets.value(index);
-}
-
-void AlertView::pressButton(int index)
-{
-    if (m_answered || index < 0 || index >= m_buttons.size())
-        return;
-    m_answered = true;
-    hide();
-    openAlerts().removeAll(QPointer<AlertView>(this));
-    deleteLater();
-    auto onTap = std::move(m_onTap);
-    m_onTap = nullptr;
-    if (onTap && (!m_hasContext || m_context))
-        onTap(index);
+    return static_cast<AlertView *>(newestOpen(staticMetaObject));
 }
 
 void AlertView::build()
@@ -152,21 +80,19 @@ void AlertView::build()
     layout->addLayout(texts);
 
     // Two buttons sit side by side, more stack up (the cancel one first either way).
-    QBoxLayout *buttons
-        = m_buttons.size() == 2 ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
+    const int count = int(buttonTitles().size());
+    QBoxLayout *buttons = count == 2 ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
     buttons->setSpacing(0);
-    for (int i = 0; i < m_buttons.size(); ++i) {
-        auto *b = new AlertButton(
-            m_buttons.at(i), m_hasCancel && i == 0, m_buttons.size() == 2 && i == 1, m_box);
-        b->setObjectName(u"alertButton%1"_s.arg(i));
-        connect(b, &QPushButton::clicked, this, [this, i] { pressButton(i); });
-        buttons->addWidget(b);
-        m_buttonWidgets << b;
+    for (int i = 0; i < count; ++i) {
+        const Qt::Edges lines = count == 2 && i == 1 ? Qt::TopEdge | Qt::LeftEdge : Qt::TopEdge;
+        buttons->addWidget(addButton(u"alertButton%1"_s.arg(i),
+            Style::font(Style::kAlertTitleFontSize, m_hasCancel && i == 0), kButtonHeight, lines,
+            m_box));
     }
     layout->addLayout(buttons);
 }
 
-void AlertView::layoutBox()
+void AlertView::layoutPanel()
 {
     const int h = m_box->layout()->heightForWidth(kBoxWidth) > 0
         ? m_box->layout()->heightForWidth(kBoxWidth)
@@ -174,21 +100,7 @@ void AlertView::layoutBox()
     m_box->setGeometry((width() - kBoxWidth) / 2, (height() - h) / 2, kBoxWidth, h);
 }
 
-bool AlertView::eventFilter(QObject *watched, QEvent *event)
+void AlertView::paintPanels(QPainter &painter)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        layoutBox();
-    }
-    return false;
-}
-
-void AlertView::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Style::dimmingColor());
-    p.setPen(Qt::NoPen);
-    p.setBrush(Style::alertBackgroundColor());
-    p.drawRoundedRect(m_box->geometry(), 13, 13);
+    drawPanel(painter, m_box->geometry(), Style::alertBackgroundColor());
 }

@@ -1,24 +1,16 @@
 #pragma once
 
-#include <QPointer>
-#include <QStringList>
-#include <QWidget>
-
-#include <functional>
-
-class QAbstractButton;
+#include "platform/ui/buttonoverlay.h"
 
 // A two-button (or more) alert over the whole window. It never blocks the event loop: it shows
 // and returns; the tapped button's index reaches the callback exactly once, after the alert
 // closed. The cancel button, when given, is index 0 and sits first (at the left of two);
 // the other buttons follow from index 1.
-class AlertView final : public QWidget
+class AlertView final : public ButtonOverlay
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AlertView)
 public:
-    using Callback = std::function<void(int buttonIndex)>;
-
     // Shows an alert in the key window. `onTap` is dropped when `context` is gone by the tap
     // (the alert still closes). Empty titles and messages are left out.
     static AlertView *showAlert(const QString &title, const QString &message,
@@ -30,31 +22,20 @@ public:
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }
-    QStringList buttonTitles() const { return m_buttons; }
     // -1 without a cancel button.
     int cancelButtonIndex() const { return m_hasCancel ? 0 : -1; }
-    QAbstractButton *button(int index) const;
-    // What a tap on the button does; an out-of-range index does nothing.
-    void pressButton(int index);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void layoutPanel() override;
+    void paintPanels(QPainter &painter) override;
 
 private:
     AlertView(QWidget *host, const QString &title, const QString &message,
         const QString &cancelTitle, const QStringList &otherTitles);
     void build();
-    void layoutBox();
 
     QString m_title;
     QString m_message;
-    QStringList m_buttons;
     bool m_hasCancel = false;
-    bool m_answered = false;
-    QPointer<QObject> m_context;
-    bool m_hasContext = false;
-    Callback m_onTap;
     QWidget *m_box = nullptr;
-    QList<QAbstractButton *> m_buttonWidgets;
 };

@@ -191,6 +191,22 @@ private slots:
         QCOMPARE(ActionSheet::current(), nullptr);
     }
 
+    // Alerts and sheets share one list of open overlays: each asks only for its own kind.
+    void alertAndSheetAreFoundApart()
+    {
+        Phone phone;
+        AlertView *alert = AlertView::showAlert(u"提示"_s, {}, u"取消"_s, {});
+        QCOMPARE(ActionSheet::current(), nullptr);
+        ActionSheet *sheet = ActionSheet::showInView(nullptr, {}, u"取消"_s, {u"拍照"_s});
+        QCOMPARE(AlertView::current(), alert);
+        QCOMPARE(ActionSheet::current(), sheet);
+        sheet->pressButton(0);
+        QCOMPARE(ActionSheet::current(), nullptr);
+        QCOMPARE(AlertView::current(), alert);
+        alert->pressButton(0);
+        QCOMPARE(AlertView::current(), nullptr);
+    }
+
     void hintHidesAfterItsDelay()
     {
         Clock::setManual(QDateTime::fromSecsSinceEpoch(0));
