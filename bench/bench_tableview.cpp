@@ -1,10 +1,12 @@
 // Scrolling a long kit list: one step moves by one screen, lays the rows out and paints the
 // viewport offscreen. The cost must not grow with the number of rows, and scrolling all the
-// way down must not create more cell widgets than fit on the screen plus a few.
+// way down must not create more cell widgets than fit on the screen plus a few. The layout-only
+// steps leave the painting out, so what they measure is the recycling of cells alone.
 #include "benchmain.h"
 #include "kit/list/gallery/kitgallery.h"
 #include "kit/list/sxtableview.h"
 #include "kit/list/sxtableviewdatasource.h"
+#include "platform/ui/table/collectionview.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,12 +56,30 @@ struct List
     // One screen down (back to the top from the end), then paint what shows.
     void step(QImage &image)
     {
-        const qreal y = table.contentOffset().y();
-        const qreal next = y >= table.maxOffsetY() ? table.minOffsetY()
-                                                   : std::min(y + kHeight, table.maxOffsetY());
-        table.setContentOffset(QPointF(0, next));
+        scroll(table, kHeight);
         QPainter painter(&image);
         table.viewport()->render(&painter);
+    }
+
+    // Moves `view` down by `by` points, back to the top from the end; it lays itself out.
+    static void scroll(ScrollView &view, qreal by)
+    {
+        const qreal y = view.contentOffset().y();
+        const qreal next
+            = y >= view.maxOffsetY() ? view.minOffsetY() : std::min(y + by, view.maxOffsetY());
+        view.setContentOffset(QPointF(0, next));
+    }
+};
+
+// A grid of plain items, three to a line.
+struct Grid final : CollectionViewDataSource
+{
+    int count = 0;
+    int numberOfItems(CollectionView *, int) override { return count; }
+    CollectionViewCell *cellForItem(CollectionView *view, const IndexPath &) override
+    {
+        CollectionViewCell *cell = view->dequeueReusableCell(QStringLiteral("item"));
+        return cell ? cell : new CollectionViewCell(QStringLiteral("item"));
     }
 };
 
@@ -74,6 +94,33 @@ void BM_ScrollStep(benchmark::State &state)
     state.counters["cells_created"] = list.table.createdCellCount();
 }
 BENCHMARK(BM_ScrollStep)->Arg(100)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+// A third of a screen a step, so every step recycles some rows and fills others.
+void BM_LayoutStep(benchmark::State &state)
+{
+    List list(int(state.range(0)));
+    for (auto _ : state)
+        List::scroll(list.table, kHeight / 3.0);
+    state.counters["cells_created"] = list.table.createdCellCount();
+}
+BENCHMARK(BM_LayoutStep)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+void BM_GridLayoutStep(benchmark::State &state)
+{
+    Grid grid;
+    grid.count = int(state.range(0));
+    CollectionFlowLayout layout;
+    layout.itemSize = QSizeF(115, 115);
+    CollectionView view(layout);
+    view.setDataSource(&grid);
+    view.resize(kWidth, kHeight);
+    view.show();
+    view.reloadData();
+    for (auto _ : state)
+        List::scroll(view, kHeight / 3.0);
+    state.counters["cells_created"] = view.createdCellCount();
+}
+BENCHMARK(BM_GridLayoutStep)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollTopToBottom(benchmark::State &state)
 {
