@@ -18,8 +18,6 @@ CollectionView::~CollectionView()
 {
     m_dataSource = nullptr;
     m_delegate = nullptr;
-    for (const QObject *cell : std::as_const(m_knownCells))
-        disconnect(cell, nullptr, this, nullptr);
 }
 
 void CollectionView::setLayout(const CollectionFlowLayout &layout)
@@ -43,39 +41,26 @@ void CollectionView::setDelegate(CollectionViewDelegate *delegate)
 
 void CollectionView::reloadData()
 {
-    enqueueAll();
+    m_cells.recycleAll();
     m_needsRebuild = true;
     layoutContent();
 }
 
 CollectionViewCell *CollectionView::dequeueReusableCell(const QString &identifier)
 {
-    return m_pool.dequeue(identifier);
+    return m_cells.dequeue(identifier);
 }
 
 int CollectionView::numberOfItems(int section) const
 {
-    if (section < 0 || section >= numberOfSections())
-        return 0;
-    return m_sectionItemCount[size_t(section)];
-}
-
-void CollectionView::enqueueAll()
-{
-    for (auto &[item, cell] : m_visibleCells) {
-        cell->hide();
-        cell->prepareForReuse();
-        m_pool.enqueue(cell);
-    }
-    m_visibleCells.clear();
+    return m_items.count(section);
 }
 
 void CollectionView::rebuildMetrics()
 {
     m_needsRebuild = false;
     m_layoutWidth = viewport()->width();
-    m_sectionFirstItem.clear();
-    m_sectionItemCount.clear();
+    m_items.clear();
     m_itemFrames.clear();
     m_lines.clear();
 
@@ -86,8 +71,7 @@ void CollectionView::rebuildMetrics()
     int item = 0;
     for (int s = 0; s < sections; ++s) {
         const int count = std::max(0, m_dataSource->numberOfItems(this, s));
-        m_sectionFirstItem.push_back(item);
-        m_sectionItemCount.push_back(count);
+        m_items.append(count);
         y += m_layout.sectionInset.top();
         Line line {y, 0, item, item};
         qreal x = left;
@@ -116,31 +100,9 @@ void CollectionView::rebuildMetrics()
     setContentSize(QSizeF(m_layoutWidth, y));
 }
 
-int CollectionView::globalItem(const IndexPath &path) const
-{
-    if (path.section < 0 || path.section >= numberOfSections())
-        return -1;
-    if (path.row < 0 || path.row >= m_sectionItemCount[size_t(path.section)])
-        return -1;
-    return m_sectionFirstItem[size_t(path.section)] + path.row;
-}
-
-IndexPath CollectionView::indexPathOfGlobalItem(int item) const
-{
-    auto it = std::upper_bound(m_sectionFirstItem.begin(), m_sectionFirstItem.end(), item);
-    // Skip empty sections that share a first index with the next one.
-    while (it != m_sectionFirstItem.begin()) {
-        --it;
-        const size_t s = size_t(it - m_sectionFirstItem.begin());
-        if (item < m_sectionFirstItem[s] + m_sectionItemCount[s])
-            return {int(s), item - m_sectionFirstItem[s]};
-    }
-    return {};
-}
-
 QRectF CollectionView::rectForItem(const IndexPath &path) const
 {
-    const int item = globalItem(path);
+    const int item = m_items.globalIndex(path);
     return item < 0 ? QRectF() : m_itemFrames[size_t(item)];
 }
 
@@ -154,35 +116,31 @@ std::optional<IndexPath> CollectionView::indexPathForItemAt(QPoint viewportPos) 
     --it;
     for (int i = it->firstItem; i < it->endItem; ++i)
         if (m_itemFrames[size_t(i)].contains(p))
-            return indexPathOfGlobalItem(i);
+            return m_items.indexPath(i);
     return std::nullopt;
 }
 
 CollectionViewCell *CollectionView::cellForItem(const IndexPath &path) const
 {
-    const auto it = m_visibleCells.find(globalItem(path));
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return m_cells.at(m_items.globalIndex(path));
 }
 
 QList<CollectionViewCell *> CollectionView::visibleCells() const
 {
-    QList<CollectionViewCell *> cells;
-    for (const auto &[item, cell] : m_visibleCells)
-        cells.append(cell);
-    return cells;
+    return m_cells.cells();
 }
 
 QList<IndexPath> CollectionView::indexPathsForVisibleItems() const
 {
     QList<IndexPath> paths;
-    for (const auto &[item, cell] : m_visibleCells)
-        paths.append(indexPathOfGlobalItem(item));
+    for (const int item : m_cells.indices())
+        paths.append(m_items.indexPath(item));
     return paths;
 }
 
 void CollectionView::selectItem(const IndexPath &path)
 {
-    if (globalItem(path) < 0)
+    if (m_items.globalIndex(path) < 0)
         return;
     if (m_selected && *m_selected != path)
         deselectItem(*m_selected);
@@ -214,29 +172,18 @@ void CollectionView::handleTap(QPoint viewportPos)
 CollectionViewCell *CollectionView::requestCell(int item)
 {
     ZT_ASSERT(m_dataSource, return nullptr);
-    const IndexPath path = indexPathOfGlobalItem(item);
+    const IndexPath path = m_items.indexPath(item);
     CollectionViewCell *cell = m_dataSource->cellForItem(this, path);
     ZT_ASSERT(cell, return nullptr);
-    if (!m_knownCells.contains(cell)) {
-        ++m_createdCells;
-        m_knownCells.insert(cell);
-        connect(cell, &QObject::destroyed, this, [this](QObject *gone) {
-            m_knownCells.remove(gone);
-            m_pool.forget(gone);
-            std::erase_if(m_visibleCells, [gone](const auto &kv) { return kv.second == gone; });
-        });
-    }
-    if (cell->parentWidget() != viewport())
-        cell->setParent(viewport());
+    m_cells.adopt(item, cell, viewport());
     cell->setSelected(m_selected == path);
-    m_visibleCells.emplace(item, cell);
     return cell;
 }
 
 void CollectionView::layoutContent()
 {
     if (m_needsRebuild || m_layoutWidth != viewport()->width()) {
-        enqueueAll();
+        m_cells.recycleAll();
         rebuildMetrics();
     }
     const qreal top = contentOffset().y();
@@ -254,27 +201,10 @@ void CollectionView::layoutContent()
         const QRectF &r = m_itemFrames[size_t(item)];
         return r.bottom() > top && r.top() < bottom;
     };
-    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (onScreen(it->first)) {
-            ++it;
-            continue;
-        }
-        it->second->hide();
-        it->second->prepareForReuse();
-        m_pool.enqueue(it->second);
-        it = m_visibleCells.erase(it);
-    }
-    for (int item = first; item < end; ++item) {
-        if (!onScreen(item))
-            continue;
-        CollectionViewCell *cell = nullptr;
-        if (auto it = m_visibleCells.find(item); it != m_visibleCells.end())
-            cell = it->second;
-        else if (!(cell = requestCell(item)))
-            continue;
-        const QRectF &r = m_itemFrames[size_t(item)];
-        cell->setGeometry(QRectF(viewportPoint(r.topLeft()), r.size()).toRect());
-        if (cell->isHidden())
-            cell->show();
-    }
+    m_cells.layout(
+        first, end, onScreen, [this](int item) { return requestCell(item); },
+        [this](int item) {
+            const QRectF &r = m_itemFrames[size_t(item)];
+            return QRectF(viewportPoint(r.topLeft()), r.size()).toRect();
+        });
 }

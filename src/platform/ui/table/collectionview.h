@@ -2,13 +2,12 @@
 
 #include "platform/ui/table/indexpath.h"
 #include "platform/ui/table/reusableview.h"
-#include "platform/ui/table/reusepool.h"
 #include "platform/ui/table/scrollview.h"
+#include "platform/ui/table/sectionindex.h"
+#include "platform/ui/table/visiblecells.h"
 
 #include <QList>
-#include <QSet>
 
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -70,7 +69,7 @@ public:
     void reloadData();
     CollectionViewCell *dequeueReusableCell(const QString &identifier);
 
-    int numberOfSections() const { return int(m_sectionFirstItem.size()); }
+    int numberOfSections() const { return m_items.sectionCount(); }
     int numberOfItems(int section) const;
     QRectF rectForItem(const IndexPath &path) const; // content coordinates
     std::optional<IndexPath> indexPathForItemAt(QPoint viewportPos) const;
@@ -82,7 +81,7 @@ public:
     void selectItem(const IndexPath &path);
     void deselectItem(const IndexPath &path);
 
-    int createdCellCount() const { return m_createdCells; }
+    int createdCellCount() const { return m_cells.createdCount(); }
 
 signals:
     void didSelectItem(const IndexPath &path);
@@ -100,25 +99,18 @@ private:
         int endItem = 0;
     };
     void rebuildMetrics();
-    void enqueueAll();
-    int globalItem(const IndexPath &path) const;
-    IndexPath indexPathOfGlobalItem(int item) const;
     CollectionViewCell *requestCell(int item);
 
     CollectionFlowLayout m_layout;
     CollectionViewDataSource *m_dataSource = nullptr;
     CollectionViewDelegate *m_delegate = nullptr;
 
-    std::vector<int> m_sectionFirstItem;
-    std::vector<int> m_sectionItemCount;
+    SectionIndex m_items;
     std::vector<QRectF> m_itemFrames; // global item -> content rect
     std::vector<Line> m_lines; // in content order
     int m_layoutWidth = -1;
     bool m_needsRebuild = true;
 
-    std::map<int, CollectionViewCell *> m_visibleCells;
-    ReusePool<CollectionViewCell> m_pool;
-    QSet<const QObject *> m_knownCells;
-    int m_createdCells = 0;
+    VisibleCells<CollectionViewCell> m_cells {this}; // by global item
     std::optional<IndexPath> m_selected;
 };

@@ -42,9 +42,6 @@ TableView::~TableView()
     // Cells are children of the viewport and go with it; nothing must call out any more.
     m_dataSource = nullptr;
     m_delegate = nullptr;
-    // The viewport deletes the cells after this object's members are gone.
-    for (const QObject *cell : std::as_const(m_knownCells))
-        disconnect(cell, nullptr, this, nullptr);
 }
 
 void TableView::setDataSource(TableViewDataSource *dataSource)
@@ -74,7 +71,7 @@ void TableView::reloadData()
 
 TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
 {
-    return m_pool.dequeue(identifier);
+    return m_cells.dequeue(identifier);
 }
 
 int TableView::numberOfSections() const
@@ -84,9 +81,7 @@ int TableView::numberOfSections() const
 
 int TableView::numberOfRows(int section) const
 {
-    if (section < 0 || section >= numberOfSections())
-        return 0;
-    return m_sections[size_t(section)].rowCount;
+    return m_rows.count(section);
 }
 
 void TableView::rebuildMetrics()
@@ -105,6 +100,7 @@ void TableView::rebuildMetrics()
         delete section.footerView.data();
     }
     m_sections.clear();
+    m_rows.clear();
     m_rowTops.clear();
     m_rowHeights.clear();
 
@@ -112,12 +108,11 @@ void TableView::rebuildMetrics()
     m_sections.resize(size_t(sectionCount));
     const bool grouped = m_style == Style::Grouped;
     qreal y = 0;
-    int row = 0;
     for (int s = 0; s < sectionCount; ++s) {
         Section &section = m_sections[size_t(s)];
         section.top = y;
-        section.firstRow = row;
-        section.rowCount = std::max(0, m_dataSource->numberOfRows(this, s));
+        const int rowCount = std::max(0, m_dataSource->numberOfRows(this, s));
+        m_rows.append(rowCount);
         section.headerTitle = m_dataSource->titleForHeader(this, s);
         section.footerTitle = m_dataSource->titleForFooter(this, s);
 
@@ -138,68 +133,27 @@ void TableView::rebuildMetrics()
         section.headerHeight = header;
         section.footerHeight = footer;
         y += header;
-        m_rowTops.reserve(m_rowTops.size() + size_t(section.rowCount));
-        m_rowHeights.reserve(m_rowHeights.size() + size_t(section.rowCount));
-        for (int r = 0; r < section.rowCount; ++r) {
+        m_rowTops.reserve(m_rowTops.size() + size_t(rowCount));
+        m_rowHeights.reserve(m_rowHeights.size() + size_t(rowCount));
+        for (int r = 0; r < rowCount; ++r) {
             qreal h = m_delegate ? m_delegate->heightForRow(this, {s, r}) : m_defaultRowHeight;
             h = std::max<qreal>(0, h);
             m_rowTops.push_back(y);
             m_rowHeights.push_back(h);
             y += h;
         }
-        row += section.rowCount;
         y += footer;
         section.bottom = y;
     }
     setContentSize(QSizeF(viewport()->width(), y));
-    if (m_selected && globalRow(*m_selected) < 0)
+    if (m_selected && m_rows.globalIndex(*m_selected) < 0)
         m_selected.reset();
-}
-
-void TableView::enqueueCell(TableViewCell *cell)
-{
-    cell->hide();
-    cell->prepareForReuse();
-    m_pool.enqueue(cell);
 }
 
 void TableView::enqueueAllCells()
 {
-    for (auto &[row, cell] : m_visibleCells)
-        enqueueCell(cell);
-    m_visibleCells.clear();
+    m_cells.recycleAll();
     m_highlightedRow.reset();
-}
-
-int TableView::sectionOfGlobalRow(int row) const
-{
-    // Last section whose first row is <= row, skipping empty sections.
-    auto it = std::upper_bound(m_sections.begin(), m_sections.end(), row,
-        [](int r, const Section &s) { return r < s.firstRow; });
-    while (it != m_sections.begin()) {
-        --it;
-        if (row < it->firstRow + it->rowCount)
-            return int(it - m_sections.begin());
-    }
-    return -1;
-}
-
-IndexPath TableView::indexPathOfGlobalRow(int row) const
-{
-    const int s = sectionOfGlobalRow(row);
-    if (s < 0)
-        return {};
-    return {s, row - m_sections[size_t(s)].firstRow};
-}
-
-int TableView::globalRow(const IndexPath &path) const
-{
-    if (path.section < 0 || path.section >= numberOfSections())
-        return -1;
-    const Section &s = m_sections[size_t(path.section)];
-    if (path.row < 0 || path.row >= s.rowCount)
-        return -1;
-    return s.firstRow + path.row;
 }
 
 std::optional<int> TableView::globalRowAt(qreal contentY) const
@@ -215,7 +169,7 @@ std::optional<int> TableView::globalRowAt(qreal contentY) const
 
 QRectF TableView::rectForRow(const IndexPath &path) const
 {
-    const int row = globalRow(path);
+    const int row = m_rows.globalIndex(path);
     if (row < 0)
         return {};
     return QRectF(0, m_rowTops[size_t(row)], viewport()->width(), m_rowHeights[size_t(row)]);
@@ -228,36 +182,32 @@ std::optional<IndexPath> TableView::indexPathForRowAt(QPoint viewportPos) const
     const auto row = globalRowAt(viewportPos.y() + contentOffset().y());
     if (!row)
         return std::nullopt;
-    return indexPathOfGlobalRow(*row);
+    return m_rows.indexPath(*row);
 }
 
 TableViewCell *TableView::cellForRow(const IndexPath &path) const
 {
-    const auto it = m_visibleCells.find(globalRow(path));
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return m_cells.at(m_rows.globalIndex(path));
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell *cell) const
 {
-    for (const auto &[row, c] : m_visibleCells)
-        if (c == cell)
-            return indexPathOfGlobalRow(row);
-    return std::nullopt;
+    const auto row = m_cells.indexOf(cell);
+    if (!row)
+        return std::nullopt;
+    return m_rows.indexPath(*row);
 }
 
 QList<TableViewCell *> TableView::visibleCells() const
 {
-    QList<TableViewCell *> cells;
-    for (const auto &[row, cell] : m_visibleCells)
-        cells.append(cell);
-    return cells;
+    return m_cells.cells();
 }
 
 QList<IndexPath> TableView::indexPathsForVisibleRows() const
 {
     QList<IndexPath> paths;
-    for (const auto &[row, cell] : m_visibleCells)
-        paths.append(indexPathOfGlobalRow(row));
+    for (const int row : m_cells.indices())
+        paths.append(m_rows.indexPath(row));
     return paths;
 }
 
@@ -294,7 +244,7 @@ void TableView::scrollToRow(const IndexPath &path, ScrollPosition position, bool
 
 void TableView::selectRow(const IndexPath &path, ScrollPosition position)
 {
-    if (globalRow(path) < 0)
+    if (m_rows.globalIndex(path) < 0)
         return;
     if (m_selected && *m_selected != path)
         deselectRow(*m_selected);
@@ -322,11 +272,11 @@ void TableView::handlePress(QPoint viewportPos)
     const auto row = globalRowAt(viewportPos.y() + contentOffset().y());
     if (!row)
         return;
-    const auto it = m_visibleCells.find(*row);
-    if (it == m_visibleCells.end())
+    TableViewCell *cell = m_cells.at(*row);
+    if (!cell)
         return;
     m_highlightedRow = *row;
-    it->second->setHighlighted(true);
+    cell->setHighlighted(true);
 }
 
 void TableView::handlePressCancelled()
@@ -338,9 +288,8 @@ void TableView::clearHighlight()
 {
     if (!m_highlightedRow)
         return;
-    const auto it = m_visibleCells.find(*m_highlightedRow);
-    if (it != m_visibleCells.end())
-        it->second->setHighlighted(false);
+    if (TableViewCell *cell = m_cells.at(*m_highlightedRow))
+        cell->setHighlighted(false);
     m_highlightedRow.reset();
 }
 
@@ -383,53 +332,27 @@ void TableView::layoutRows(qreal top, qreal bottom)
             && m_rowTops[size_t(row)] + m_rowHeights[size_t(row)] > top;
     };
 
-    // Recycle first, then fill: a scroll step then needs no more cells than fit on screen.
-    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (onScreen(it->first)) {
-            ++it;
-            continue;
-        }
-        if (m_highlightedRow == it->first)
-            m_highlightedRow.reset();
-        enqueueCell(it->second);
-        it = m_visibleCells.erase(it);
-    }
+    // A highlighted row that scrolls away loses its highlight with its cell.
+    if (m_highlightedRow && !onScreen(*m_highlightedRow))
+        m_highlightedRow.reset();
     const int width = viewport()->width();
-    for (int row = first; row < last; ++row) {
-        if (!onScreen(row))
-            continue;
-        TableViewCell *cell = nullptr;
-        if (auto it = m_visibleCells.find(row); it != m_visibleCells.end())
-            cell = it->second;
-        else if (!(cell = requestCell(row)))
-            continue;
-        const QPointF pos = viewportPoint(QPointF(0, m_rowTops[size_t(row)]));
-        cell->setGeometry(0, qRound(pos.y()), width, qRound(m_rowHeights[size_t(row)]));
-        if (cell->isHidden())
-            cell->show();
-    }
+    m_cells.layout(
+        first, last, onScreen, [this](int row) { return requestCell(row); },
+        [&](int row) {
+            const QPointF pos = viewportPoint(QPointF(0, m_rowTops[size_t(row)]));
+            return QRect(0, qRound(pos.y()), width, qRound(m_rowHeights[size_t(row)]));
+        });
 }
 
 TableViewCell *TableView::requestCell(int row)
 {
     ZT_ASSERT(m_dataSource, return nullptr);
-    const IndexPath path = indexPathOfGlobalRow(row);
+    const IndexPath path = m_rows.indexPath(row);
     TableViewCell *cell = m_dataSource->cellForRow(this, path);
     ZT_ASSERT(cell, return nullptr);
-    if (!m_knownCells.contains(cell)) {
-        ++m_createdCells;
-        m_knownCells.insert(cell);
-        connect(cell, &QObject::destroyed, this, [this](QObject *gone) {
-            m_knownCells.remove(gone);
-            m_pool.forget(gone);
-            std::erase_if(m_visibleCells, [gone](const auto &kv) { return kv.second == gone; });
-        });
-    }
-    if (cell->parentWidget() != viewport())
-        cell->setParent(viewport());
+    m_cells.adopt(row, cell, viewport());
     cell->setSelected(m_selected == path);
     cell->setHighlighted(false);
-    m_visibleCells.emplace(row, cell);
     if (m_delegate)
         m_delegate->willDisplayCell(this, cell, path);
     return cell;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/ui/table/indexpath.h"
-#include "platform/ui/table/reusepool.h"
 #include "platform/ui/table/scrollview.h"
+#include "platform/ui/table/sectionindex.h"
 #include "platform/ui/table/tableviewcell.h"
+#include "platform/ui/table/visiblecells.h"
 
 #include <QList>
 #include <QPointer>
-#include <QSet>
 
 #include <map>
 #include <optional>
@@ -95,8 +95,8 @@ public:
     void deselectRow(const IndexPath &path);
 
     // Cell widgets the data source made (not dequeued) since the table was built.
-    int createdCellCount() const { return m_createdCells; }
-    int queuedCellCount() const { return m_pool.size(); }
+    int createdCellCount() const { return m_cells.createdCount(); }
+    int queuedCellCount() const { return m_cells.queuedCount(); }
 
 signals:
     void didSelectRow(const IndexPath &path);
@@ -114,8 +114,6 @@ private:
         qreal headerHeight = 0;
         qreal footerHeight = 0;
         qreal bottom = 0;
-        int firstRow = 0; // global index of its first row
-        int rowCount = 0;
         QString headerTitle;
         QString footerTitle;
         QPointer<QWidget> headerView; // custom, asked for when first on screen
@@ -126,14 +124,10 @@ private:
 
     void rebuildMetrics();
     void enqueueAllCells();
-    void enqueueCell(TableViewCell *cell);
     void layoutRows(qreal top, qreal bottom);
     void layoutSupplementary(qreal top, qreal bottom);
     QWidget *supplementaryView(int section, bool header);
     TableViewCell *requestCell(int globalRow);
-    int sectionOfGlobalRow(int globalRow) const;
-    int globalRow(const IndexPath &path) const;
-    IndexPath indexPathOfGlobalRow(int globalRow) const;
     std::optional<int> globalRowAt(qreal contentY) const;
     void clearHighlight();
 
@@ -144,15 +138,13 @@ private:
     bool m_allowsSelection = true;
 
     std::vector<Section> m_sections;
+    SectionIndex m_rows;
     std::vector<qreal> m_rowTops; // global row -> content y of its top
     std::vector<qreal> m_rowHeights; // global row -> height
     int m_layoutWidth = -1;
     bool m_needsRebuild = true;
 
-    std::map<int, TableViewCell *> m_visibleCells; // by global row
-    ReusePool<TableViewCell> m_pool;
-    QSet<const QObject *> m_knownCells;
-    int m_createdCells = 0;
+    VisibleCells<TableViewCell> m_cells {this}; // by global row
 
     // Title headers and footers on screen, recycled like cells; key: section * 2 + (footer).
     std::map<int, QWidget *> m_visibleSupplementary;
