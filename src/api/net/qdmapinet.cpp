@@ -102,10 +102,10 @@ SXNetOperation *QDMapiNet::ThirdPartyRegisterloginName(const QString &loginName,
     const QString &authName, const QString &oauthType, const QString &accessToken,
     const QString &expries, QObject *context, AccountComplete complete)
 {
-    const QVariantMap pars {{u"login_name"_s, loginName.isNull() ? u""_s : loginName},
-        {u"nick_name"_s, nickName}, {u"password"_s, passwordDigest(password)},
-        {u"oauth_id"_s, oauthId}, {u"oauth_name"_s, authName}, {u"oauth_type"_s, oauthType},
-        {u"access_token"_s, accessToken}, {u"expires_in"_s, expries}};
+    const QVariantMap pars {{u"login_name"_s, orEmpty(loginName)}, {u"nick_name"_s, nickName},
+        {u"password"_s, passwordDigest(password)}, {u"oauth_id"_s, oauthId},
+        {u"oauth_name"_s, authName}, {u"oauth_type"_s, oauthType}, {u"access_token"_s, accessToken},
+        {u"expires_in"_s, expries}};
     return shared().post(u"oauth_signup"_s, pars, context, deliver(std::move(complete), account));
 }
 

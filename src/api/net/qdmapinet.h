@@ -45,8 +45,9 @@ class planOrderModel;
 //     could not be built; the completion then still runs once with the error text).
 //  2. Parameters: a QVariantMap with the literal keys; values as text unless the server wants
 //     a number; login names from userLoginName() / internalLoginName() (never null, "" when
-//     nobody is signed in); passwords through passwordDigest(). Outside text that goes into a
-//     path goes through SXNet::buildJsonPath, which percent-encodes it.
+//     nobody is signed in); optional texts through orEmpty(); passwords through
+//     passwordDigest(). Outside text that goes into a path goes through SXNet::buildJsonPath,
+//     which percent-encodes it.
 //  3. Send through shared() (this class's base URL and token header) with get / post / the
 //     multipart post, and a relative path.
 //  4. deliver(complete, map): strErr judges the reply, `map(reply, text)` makes the result by

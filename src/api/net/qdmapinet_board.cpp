@@ -8,7 +8,6 @@
 #include "kit/categories/stringurl.h"
 #include "platform/core/clock.h"
 
-#include <QBuffer>
 #include <QDateTime>
 
 using namespace Qt::StringLiterals;
@@ -17,20 +16,6 @@ namespace {
 
 constexpr qint64 kMarkType = 0; // follows are always kept with type 0
 constexpr qint64 kMarksPageSize = 25;
-
-QString orEmpty(const QString &text)
-{
-    return text.isNull() ? u""_s : text;
-}
-
-QByteArray jpeg(const QImage &image)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80); // the original's compression quality 0.8
-    return data;
-}
 
 // The server's name for an uploaded picture: "IMG" + local time "yyyyMMddHHmmss" + ".jpg".
 QString pictureFileName()
@@ -113,8 +98,8 @@ SXNetOperation *QDMapiNet::pubTopicImage(const QImage &image, const QString &uui
     Q_UNUSED(content)
     const QVariantMap pars {
         {u"login_name"_s, userLoginName()}, {u"topic_id"_s, orEmpty(uuid)}, {u"index"_s, index}};
-    const SXNetFormData part = SXNetFormData::initWithForm(
-        jpeg(image), u"file"_s, pictureFileName(), u"application/octet-stream; charset=UTF-8"_s);
+    const SXNetFormData part = SXNetFormData::initWithForm(jpegData(image), u"file"_s,
+        pictureFileName(), u"application/octet-stream; charset=UTF-8"_s);
     return shared().post(u"upload_pic"_s, pars, part, context, deliver(std::move(complete), flag));
 }
 

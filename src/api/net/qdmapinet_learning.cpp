@@ -9,16 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// "text or empty": an absent argument goes as the empty string, never as nothing.
-QString orEmpty(const QString &text)
-{
-    return text.isNull() ? u""_s : text;
-}
-
-} // namespace
-
 SXNetOperation *QDMapiNet::recommendsListComplete(
     QObject *context, ListComplete<QDIndexRecommendItem> complete)
 {

@@ -14,11 +14,6 @@ constexpr int kMarkSet = 2;
 constexpr int kMarkCleared = 0;
 constexpr auto kOrderPageSize = "30";
 
-QString orEmpty(const QString &text)
-{
-    return text.isNull() ? u""_s : text;
-}
-
 } // namespace
 
 SXNetOperation *QDMapiNet::planListComplete(QObject *context, ListComplete<QDPlan> complete)

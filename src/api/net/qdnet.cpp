@@ -13,11 +13,6 @@ namespace {
 
 constexpr qint64 kMarkType = 0;
 
-QString textOrEmpty(const QString &text)
-{
-    return text.isNull() ? u""_s : text;
-}
-
 } // namespace
 
 const QDNet &QDNet::shared()
@@ -34,8 +29,8 @@ QString QDNet::ApiServer() const
 QVariantMap QDNet::userFields()
 {
     const QSharedPointer<XUser> account = user();
-    return {{u"FUserName"_s, userLoginName()},
-        {u"FUserId"_s, account ? textOrEmpty(account->id) : u""_s}};
+    return {
+        {u"FUserName"_s, userLoginName()}, {u"FUserId"_s, account ? orEmpty(account->id) : u""_s}};
 }
 
 SXNetOperation *QDNet::indexRecommendsComplete(
@@ -56,7 +51,7 @@ SXNetOperation *QDNet::publicCourse(const QString &channelId, const QString &sta
     QObject *context, QDComplete<QList<QSharedPointer<QDPublicCourse>>> complete)
 {
     const QVariantMap pars {
-        {u"FChannelId"_s, channelId}, {u"size"_s, size}, {u"point"_s, textOrEmpty(start)}};
+        {u"FChannelId"_s, channelId}, {u"size"_s, size}, {u"point"_s, orEmpty(start)}};
     return shared().post(buildJsonPath(u"public_course"_s), pars, context,
         deliver(std::move(complete), listWhenShaped<QDPublicCourse>(u"row"_s)));
 }
@@ -64,7 +59,7 @@ SXNetOperation *QDNet::publicCourse(const QString &channelId, const QString &sta
 SXNetOperation *QDNet::topics(const QString &channelId, const QString &start, QObject *context,
     QDComplete<QList<QSharedPointer<QDTopic>>> complete)
 {
-    const QVariantMap pars {{u"FChannelId"_s, channelId}, {u"FReplyTime"_s, textOrEmpty(start)}};
+    const QVariantMap pars {{u"FChannelId"_s, channelId}, {u"FReplyTime"_s, orEmpty(start)}};
     return shared().get(u"find_topic_list_by_reply_time"_s, pars, context,
         deliver(std::move(complete), listWhenShaped<QDTopic>(u"rows"_s)));
 }

@@ -106,6 +106,11 @@ QString QDNetBase::internalLoginName()
     return loginNameOf(internalUser());
 }
 
+QString QDNetBase::orEmpty(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString QDNetBase::passwordDigest(const QString &password)
 {
     QByteArray bytes = password.toUtf8();

@@ -44,6 +44,9 @@ public:
     // Their "login_name" texts, "" when there is no such account or it has no name.
     static QString userLoginName();
     static QString internalLoginName();
+    // A text parameter as the servers take it: an absent (null) text goes as "", never as
+    // nothing.
+    static QString orEmpty(const QString &text);
 
     // How passwords travel: the lower-case hex MD5 of the UTF-8 text (the protocol is fixed).
     static QString passwordDigest(const QString &password);
