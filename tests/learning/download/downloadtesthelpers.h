@@ -2,9 +2,45 @@
 
 #include "learning/download/xdownloadmanager.h"
 #include "learning/download/xdownloadmanagerlistener.h"
+#include "platform/download/rangefileserver.h"
+#include "platform/download/resumabledownloader.h"
+#include "support/testdatadir.h"
 
 #include <QFile>
 #include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+// Per test function: a fresh data folder with the download folder in it, a range file server
+// and a downloader that managers made by newManager() share.
+struct DownloadFixture
+{
+    std::unique_ptr<TestDataDir> data;
+    std::unique_ptr<RangeFileServer> server;
+    std::unique_ptr<ResumableDownloader> downloader;
+    QString dir;
+
+    void setUp()
+    {
+        data = std::make_unique<TestDataDir>();
+        dir = data->path() + QStringLiteral("/Caches/user_download");
+        server = std::make_unique<RangeFileServer>();
+        QVERIFY(server->start());
+        downloader = std::make_unique<ResumableDownloader>();
+    }
+    void tearDown()
+    {
+        downloader.reset();
+        server.reset();
+        data.reset();
+    }
+
+    std::unique_ptr<XDownloadManager> newManager() const
+    {
+        return std::make_unique<XDownloadManager>(dir, downloader.get());
+    }
+};
 
 // Records every call it gets as "event url-path", plus the finishing details.
 class RecordingListener final : public XDownloadManagerListener

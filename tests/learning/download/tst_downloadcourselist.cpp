@@ -13,23 +13,16 @@ class TestDownloadCourseList : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TestDataDir> m_data;
-    std::unique_ptr<RangeFileServer> m_server;
-    std::unique_ptr<ResumableDownloader> m_downloader;
-    QString m_dir;
+    DownloadFixture m_fixture;
 
-    std::unique_ptr<XDownloadManager> newManager()
-    {
-        return std::make_unique<XDownloadManager>(m_dir, m_downloader.get());
-    }
     QVariantMap chapter(const QString &id)
     {
         const QString path = QStringLiteral("/v/%1.mp4").arg(id);
-        m_server->addFile(path, RangeFileServer::generate(64 * 1024, id.toUInt()));
+        m_fixture.server->addFile(path, RangeFileServer::generate(64 * 1024, id.toUInt()));
         return {{QStringLiteral("id"), id}, {QStringLiteral("course_id"), QStringLiteral("c1")},
             {QStringLiteral("title"), QStringLiteral("第%1章").arg(id)},
             {QStringLiteral("duration"), QStringLiteral("00:10:00")},
-            {QStringLiteral("video"), m_server->url(path)},
+            {QStringLiteral("video"), m_fixture.server->url(path)},
             {QStringLiteral("slides"), QVariantList {QStringLiteral("http://s/1.png")}}};
     }
     static QVariantMap courseInfo()
@@ -40,24 +33,12 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_data = std::make_unique<TestDataDir>();
-        m_dir = m_data->path() + QStringLiteral("/Caches/user_download");
-        m_server = std::make_unique<RangeFileServer>();
-        QVERIFY(m_server->start());
-        m_downloader = std::make_unique<ResumableDownloader>();
-    }
-    void cleanup()
-    {
-        m_downloader.reset();
-        m_server.reset();
-        m_data.reset();
-    }
+    void init() { m_fixture.setUp(); }
+    void cleanup() { m_fixture.tearDown(); }
 
     void addingAChapterTwiceKeepsOneEntryButStartsEachTime()
     {
-        auto manager = newManager();
+        auto manager = m_fixture.newManager();
         QVERIFY(downloadItems(*manager).isEmpty());
         const QVariantMap one = chapter(QStringLiteral("1"));
         RecordingListener listener;
@@ -82,7 +63,7 @@ private slots:
         const QVariantMap one = chapter(QStringLiteral("1"));
         const QVariantMap two = chapter(QStringLiteral("2"));
         {
-            auto manager = newManager();
+            auto manager = m_fixture.newManager();
             downloadOfCourseInfo(*manager, one, courseInfo());
             downloadOfCourse(*manager, two,
                 {{QStringLiteral("id"), QStringLiteral("c2")},
@@ -91,7 +72,7 @@ private slots:
             downloadOfCourseInfo(*manager, chapter(QStringLiteral("")), {}); // no course id
             QTRY_COMPARE(dowloadStateForChapter(*manager, two), XDownloadStateFinished);
         }
-        auto manager = newManager();
+        auto manager = m_fixture.newManager();
         QList<QDDownloadItem> &items = downloadItems(*manager);
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(0).courseName, QStringLiteral("安全生产"));
@@ -105,7 +86,7 @@ private slots:
         removeChapter(*manager, one);
         QCOMPARE(dowloadStateForChapter(*manager, one), XDownloadStateNone);
         QVERIFY(!QFileInfo::exists(filePathOfChapter(*manager, one)));
-        manager = newManager();
+        manager = m_fixture.newManager();
         QCOMPARE(downloadItems(*manager).size(), 2);
         QVERIFY(downloadItems(*manager).first().chapters.isEmpty());
     }
@@ -113,8 +94,8 @@ private slots:
     void removingARunningChapterCancelsIt()
     {
         const QVariantMap one = chapter(QStringLiteral("1"));
-        m_server->stallAt(1000);
-        auto manager = newManager();
+        m_fixture.server->stallAt(1000);
+        auto manager = m_fixture.newManager();
         RecordingListener listener;
         manager->addListener(&listener);
         downloadOfCourseInfo(*manager, one, courseInfo());
@@ -129,13 +110,13 @@ private slots:
     {
         const QVariantMap one = chapter(QStringLiteral("1"));
         const QVariantMap stranger = chapter(QStringLiteral("9"));
-        m_server->stallAt(1000);
-        auto manager = newManager();
+        m_fixture.server->stallAt(1000);
+        auto manager = m_fixture.newManager();
         downloadOfCourseInfo(*manager, one, courseInfo());
         QTRY_COMPARE(QFileInfo(filePathOfChapter(*manager, one)).size(), 1000);
         pauseDownloadChapter(*manager, one);
         QCOMPARE(dowloadStateForChapter(*manager, one), XDownloadStatePaused);
-        m_server->release();
+        m_fixture.server->release();
 
         continueDownload(*manager, stranger);
         QCOMPARE(dowloadStateForChapter(*manager, stranger), XDownloadStateNone);
@@ -156,12 +137,12 @@ private slots:
     void unreadableListGivesAnEmptyList()
     {
         QFETCH(QByteArray, content);
-        QDir().mkpath(m_dir);
-        QFile file(m_dir + QStringLiteral("/download_courses.plist"));
+        QDir().mkpath(m_fixture.dir);
+        QFile file(m_fixture.dir + QStringLiteral("/download_courses.plist"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        auto manager = newManager();
+        auto manager = m_fixture.newManager();
         QVERIFY(downloadItems(*manager).isEmpty());
     }
 };

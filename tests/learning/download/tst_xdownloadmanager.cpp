@@ -19,41 +19,25 @@ class TestXDownloadManager : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TestDataDir> m_data;
-    std::unique_ptr<RangeFileServer> m_server;
-    std::unique_ptr<ResumableDownloader> m_downloader;
-    QString m_dir;
+    DownloadFixture m_fixture;
 
-    std::unique_ptr<XDownloadManager> newManager()
-    {
-        return std::make_unique<XDownloadManager>(m_dir, m_downloader.get());
-    }
     QVariantMap progressFile() const
     {
-        return PropertyList::readFile(m_dir + QStringLiteral("/progress.plist")).toMap();
+        return PropertyList::readFile(m_fixture.dir + QStringLiteral("/progress.plist")).toMap();
     }
     QUrl serve(const QString &path, const QByteArray &bytes,
         RangeFileServer::Mode mode = RangeFileServer::Mode::Ranges)
     {
-        m_server->addFile(path, bytes, mode);
-        return m_server->url(path);
+        m_fixture.server->addFile(path, bytes, mode);
+        return m_fixture.server->url(path);
     }
 
 private slots:
-    void init()
-    {
-        m_data = std::make_unique<TestDataDir>();
-        m_dir = m_data->path() + QStringLiteral("/Caches/user_download");
-        m_server = std::make_unique<RangeFileServer>();
-        QVERIFY(m_server->start());
-        m_downloader = std::make_unique<ResumableDownloader>();
-    }
+    void init() { m_fixture.setUp(); }
     void cleanup()
     {
         Clock::setReal();
-        m_downloader.reset();
-        m_server.reset();
-        m_data.reset();
+        m_fixture.tearDown();
     }
 
     void fileNamesStayInsideTheDownloadFolder_data()
@@ -85,19 +69,20 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(QString, extension);
-        const auto manager = newManager();
+        const auto manager = m_fixture.newManager();
         const QUrl u(url);
         const QString path = manager->filePath(u);
         QCOMPARE(QDir::cleanPath(path), path);
         const QFileInfo info(path);
-        QCOMPARE(info.absolutePath(), m_dir + QLatin1Char('/') + XDownloadManager::dirForURL(u));
+        QCOMPARE(
+            info.absolutePath(), m_fixture.dir + QLatin1Char('/') + XDownloadManager::dirForURL(u));
         QCOMPARE(info.fileName(), XDownloadManager::keyForURL(u) + extension);
         QCOMPARE(XDownloadManager::keyForURL(u).size(), 32);
     }
 
     void urlsDifferingInTheirQueryGetTheirOwnFiles()
     {
-        const auto manager = newManager();
+        const auto manager = m_fixture.newManager();
         const QUrl a(QStringLiteral("http://v.example.com/c/1/a.mp4?token=1"));
         const QUrl b(QStringLiteral("http://v.example.com/c/1/a.mp4?token=2"));
         const QUrl c(QStringLiteral("http://v.example.com/c/1/b.mp4"));
@@ -115,7 +100,7 @@ private slots:
     void progressReachesTheFileWithoutBeingPostponed()
     {
         Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
-        const auto manager = newManager();
+        const auto manager = m_fixture.newManager();
         const QUrl url(QStringLiteral("http://v.example.com/a.mp4"));
         const QString key = XDownloadManager::keyForURL(url);
 
@@ -156,7 +141,7 @@ private slots:
         const QUrl done = serve(QStringLiteral("/v/done.mp4"), whole);
         const QUrl partial = serve(QStringLiteral("/v/partial.mp4"), half);
         {
-            auto manager = newManager();
+            auto manager = m_fixture.newManager();
             RecordingListener listener;
             manager->addListener(&listener);
             QCOMPARE(manager->dowloadState(done), XDownloadStateNone);
@@ -168,7 +153,7 @@ private slots:
             QCOMPARE(listener.lastProgress, 1.0);
             QCOMPARE(listener.errors.last(), std::nullopt);
 
-            m_server->stallAt(300 * 1024);
+            m_fixture.server->stallAt(300 * 1024);
             manager->startDownload(partial);
             QTRY_COMPARE(QFileInfo(manager->filePath(partial)).size(), 300 * 1024);
             manager->pauseDownload(partial);
@@ -176,14 +161,14 @@ private slots:
             QCOMPARE(listener.events.last(), QStringLiteral("pause /v/partial.mp4"));
             manager->removeListener(&listener);
         }
-        const int requests = m_server->requests().size();
-        m_server->release();
+        const int requests = m_fixture.server->requests().size();
+        m_fixture.server->release();
 
-        auto manager = newManager(); // the next launch
+        auto manager = m_fixture.newManager(); // the next launch
         QCOMPARE(manager->dowloadState(done), XDownloadStateFinished);
         QCOMPARE(manager->dowloadState(partial), XDownloadStatePaused);
         QTest::qWait(20);
-        QCOMPARE(m_server->requests().size(), requests); // nothing resumes by itself
+        QCOMPARE(m_fixture.server->requests().size(), requests); // nothing resumes by itself
 
         RecordingListener listener;
         manager->addListener(&listener, partial);
@@ -191,7 +176,7 @@ private slots:
         QCOMPARE(listener.events.first(), QStringLiteral("start /v/partial.mp4"));
         QCOMPARE(manager->progressForUrl(partial), std::optional<double>(0.0));
         QTRY_COMPARE(listener.count(QStringLiteral("finished")), 1);
-        QCOMPARE(m_server->requests().last().range, QByteArray("bytes=307200-"));
+        QCOMPARE(m_fixture.server->requests().last().range, QByteArray("bytes=307200-"));
         QCOMPARE(fileBytes(manager->filePath(partial)), half);
         QCOMPARE(manager->dowloadState(partial), XDownloadStateFinished);
         QVERIFY(!progressFile().contains(XDownloadManager::keyForURL(partial)));
@@ -201,8 +186,8 @@ private slots:
     {
         const QByteArray bytes = RangeFileServer::generate(256 * 1024, 3);
         const QUrl url = serve(QStringLiteral("/v/once.mp4"), bytes);
-        m_server->stallAt(1024);
-        const auto manager = newManager();
+        m_fixture.server->stallAt(1024);
+        const auto manager = m_fixture.newManager();
         RecordingListener listener;
         manager->addListener(&listener, url);
         manager->startDownload(url);
@@ -210,8 +195,8 @@ private slots:
         QTRY_COMPARE(QFileInfo(manager->filePath(url)).size(), 1024);
         manager->startDownload(url);
         QCOMPARE(listener.count(QStringLiteral("start")), 1);
-        QCOMPARE(m_server->requests().size(), 1);
-        m_server->release();
+        QCOMPARE(m_fixture.server->requests().size(), 1);
+        m_fixture.server->release();
         QTRY_COMPARE(listener.count(QStringLiteral("finished")), 1);
         manager->startDownload(url); // Finished: nothing to do, nobody told
         QCOMPARE(listener.count(QStringLiteral("start")), 1);
@@ -222,8 +207,8 @@ private slots:
     {
         const QByteArray bytes = RangeFileServer::generate(256 * 1024, 4);
         const QUrl url = serve(QStringLiteral("/v/cancel.mp4"), bytes);
-        m_server->stallAt(2048);
-        const auto manager = newManager();
+        m_fixture.server->stallAt(2048);
+        const auto manager = m_fixture.newManager();
         RecordingListener listener;
         manager->addListener(&listener);
         manager->startDownload(url);
@@ -234,7 +219,7 @@ private slots:
         QCOMPARE(manager->dowloadState(url), XDownloadStateNone);
         QVERIFY(manager->progressForUrl(url)); // the entry stays
 
-        m_server->release();
+        m_fixture.server->release();
         manager->startDownload(url);
         QTRY_COMPARE(listener.count(QStringLiteral("finished")), 1);
         QCOMPARE(fileBytes(manager->filePath(url)), bytes);
@@ -244,7 +229,7 @@ private slots:
     void removeFileDeletesAndTellsListeners()
     {
         const QUrl url = serve(QStringLiteral("/v/rm.mp4"), RangeFileServer::generate(9000, 5));
-        const auto manager = newManager();
+        const auto manager = m_fixture.newManager();
         RecordingListener listener;
         manager->addListener(&listener, url);
         manager->startDownload(url);
@@ -257,10 +242,10 @@ private slots:
 
     void failedTransferReadsPausedAndCarriesTheError()
     {
-        const auto manager = newManager();
+        const auto manager = m_fixture.newManager();
         RecordingListener listener;
         manager->addListener(&listener);
-        const QUrl url = m_server->url(QStringLiteral("/v/none.mp4"));
+        const QUrl url = m_fixture.server->url(QStringLiteral("/v/none.mp4"));
         manager->startDownload(url);
         QTRY_COMPARE(listener.count(QStringLiteral("failed")), 1);
         QCOMPARE(listener.errors.last()->localizedDescription,
@@ -283,21 +268,21 @@ private slots:
         const QUrl whole = serve(QStringLiteral("/v/whole.mp4"), wholeBytes);
         const QUrl part = serve(QStringLiteral("/v/part.mp4"), partBytes);
         {
-            const auto manager = newManager();
+            const auto manager = m_fixture.newManager();
             manager->startDownload(whole);
             QTRY_COMPARE(manager->dowloadState(whole), XDownloadStateFinished);
-            m_server->stallAt(100 * 1024);
+            m_fixture.server->stallAt(100 * 1024);
             manager->startDownload(part);
             QTRY_COMPARE(QFileInfo(manager->filePath(part)).size(), 100 * 1024);
             manager->pauseDownload(part);
         }
-        m_server->release();
-        QFile file(m_dir + QStringLiteral("/progress.plist"));
+        m_fixture.server->release();
+        QFile file(m_fixture.dir + QStringLiteral("/progress.plist"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
         file.close();
 
-        const auto manager = newManager();
+        const auto manager = m_fixture.newManager();
         QCOMPARE(manager->dowloadState(part), XDownloadStatePaused);
         // Nothing tells the complete file apart any more: it reads Paused too, and a resume
         // finds nothing left to fetch.
@@ -314,7 +299,7 @@ private slots:
 
     void listenersAreHeldByIdentityOnly()
     {
-        const auto manager = newManager();
+        const auto manager = m_fixture.newManager();
         const QUrl a(QStringLiteral("http://v.example.com/a.mp4"));
         const QUrl b(QStringLiteral("http://v.example.com/b.mp4"));
         RecordingListener wildcard, both;
@@ -352,11 +337,11 @@ private slots:
 
     void managerWithoutAFolderDoesNothing()
     {
-        QFile blocker(m_data->path() + QStringLiteral("/blocker"));
+        QFile blocker(m_fixture.data->path() + QStringLiteral("/blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         XDownloadManager manager(
-            blocker.fileName() + QStringLiteral("/user_download"), m_downloader.get());
+            blocker.fileName() + QStringLiteral("/user_download"), m_fixture.downloader.get());
         QVERIFY(!manager.isValid());
         const QUrl url = serve(QStringLiteral("/v/x.mp4"), "abc");
         RecordingListener listener;
@@ -365,7 +350,7 @@ private slots:
         manager.setProgress(0.5, url);
         QCOMPARE(manager.dowloadState(url), XDownloadStateNone);
         QVERIFY(listener.events.isEmpty());
-        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(m_fixture.server->requests().isEmpty());
     }
 };
 
