@@ -290,29 +290,39 @@ void DownloadTask::onFinished()
     succeed();
 }
 
-void DownloadTask::fail(const DownloadError &error)
+bool DownloadTask::stopOnce()
 {
     if (m_done)
-        return;
+        return false;
     m_done = true;
     dropReply();
     m_file.close();
-    if (m_context) {
-        if (m_handlers.error)
-            m_handlers.error(this, error);
-        if (m_handlers.completion && m_context)
-            m_handlers.completion(this, false);
-    }
+    return true;
+}
+
+void DownloadTask::reportFailure(const DownloadError &error)
+{
+    if (!m_context)
+        return;
+    if (m_handlers.error)
+        m_handlers.error(this, error);
+    // The error handler may have closed the screen that listens.
+    if (m_handlers.completion && m_context)
+        m_handlers.completion(this, false);
+}
+
+void DownloadTask::fail(const DownloadError &error)
+{
+    if (!stopOnce())
+        return;
+    reportFailure(error);
     end();
 }
 
 void DownloadTask::succeed()
 {
-    if (m_done)
+    if (!stopOnce())
         return;
-    m_done = true;
-    dropReply();
-    m_file.close();
     m_received = m_total;
     report(true);
     if (m_handlers.completion && m_context)
@@ -322,21 +332,12 @@ void DownloadTask::succeed()
 
 void DownloadTask::cancel(bool removeFile)
 {
-    if (m_done)
+    if (!stopOnce())
         return;
-    m_done = true;
-    dropReply();
-    m_file.close();
     if (removeFile && QFileInfo::exists(m_filePath)) {
         QFile file(m_filePath);
-        if (!file.remove() && m_context) {
-            const DownloadError error {
-                DownloadError::Kind::File, int(file.error()), file.errorString()};
-            if (m_handlers.error)
-                m_handlers.error(this, error);
-            if (m_handlers.completion && m_context)
-                m_handlers.completion(this, false);
-        }
+        if (!file.remove())
+            reportFailure({DownloadError::Kind::File, int(file.error()), file.errorString()});
     }
     end();
 }

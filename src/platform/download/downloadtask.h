@@ -77,6 +77,10 @@ private:
     void report(bool force);
     void fail(const DownloadError &error);
     void succeed();
+    // Stops the transfer and closes the file the first time; false once it is done already.
+    bool stopOnce();
+    // The error, then the failed completion, while the context lives.
+    void reportFailure(const DownloadError &error);
     void end();
     void dropReply();
 

@@ -1,6 +1,7 @@
 #include "platform/download/rangefileserver.h"
 #include "platform/download/resumabledownloader.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -131,6 +132,46 @@ private slots:
         QCOMPARE(readAll(m_path), source);
         QCOMPARE(rec.progress.last().progress, 1.0);
         QCOMPARE(rec.progress.last().totalLength, quint64(source.size()));
+    }
+
+    // A cancel that deletes the file stays silent; when the file cannot go (here a folder took
+    // its place), the error and then a failed completion say so.
+    void cancelWithRemovalReportsOnlyWhatFails_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("file removed") << false;
+        QTest::newRow("file cannot be removed") << true;
+    }
+    void cancelWithRemovalReportsOnlyWhatFails()
+    {
+        QFETCH(bool, blocked);
+        m_server->addFile(QStringLiteral("/v/d.mp4"), RangeFileServer::generate(64 * 1024, 5));
+        m_server->stallAt(1024);
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder rec;
+        DownloadTask *task = downloader.startDownload(
+            m_server->url(QStringLiteral("/v/d.mp4")), m_path, &context, rec.handlers());
+        QVERIFY(task);
+        QTRY_COMPARE(QFileInfo(m_path).size(), 1024);
+        if (blocked) {
+            QVERIFY(QFile::remove(m_path));
+            QVERIFY(QDir().mkpath(m_path + QStringLiteral("/inside")));
+        }
+        downloader.cancelDownload(task, true);
+        QCOMPARE(QFileInfo::exists(m_path), blocked);
+        if (!blocked) {
+            QCOMPARE(rec.completions, 0);
+            QVERIFY(rec.errors.isEmpty());
+            return;
+        }
+        QCOMPARE(rec.errors.size(), 1);
+        QCOMPARE(rec.errors.first().kind, DownloadError::Kind::File);
+        QCOMPARE(rec.completions, 1);
+        QVERIFY(!rec.finished);
+        QCOMPARE(rec.order.mid(rec.order.size() - 2),
+            (QStringList {QStringLiteral("error"), QStringLiteral("completion")}));
+        QVERIFY(QDir(m_path).removeRecursively());
     }
 
     void downloadWithoutContentLengthFinishes()
