@@ -45,7 +45,7 @@ void QDModel::didConvert(const QJsonObject &json, const ModelTable &table)
             const QJsonValue v = json.value(QLatin1StringView(attr.latin1Name));
             if (v.isString()) {
                 QUrl url = strictUrl(prefix + v.toString());
-                detail::writeProperty(this, attr.index, &url);
+                detail::writeProperty(this, attr, &url);
             }
         } else if (attr.kind == PropertyKind::DateTime) {
             const QJsonValue v = json.value(QLatin1StringView(attr.latin1Name));
@@ -57,7 +57,7 @@ void QDModel::didConvert(const QJsonObject &json, const ModelTable &table)
                 continue;
             const qint64 wholeMs = v.toInteger(qint64(ms));
             QDateTime date = QDateTime::fromSecsSinceEpoch(wholeMs / 1000);
-            detail::writeProperty(this, attr.index, &date);
+            detail::writeProperty(this, attr, &date);
         }
     }
 }

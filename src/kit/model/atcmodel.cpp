@@ -1,5 +1,6 @@
 #include "kit/model/atcmodel.h"
 
+#include "kit/model/jsonkeys.h"
 #include "kit/model/modelconvert.h"
 #include "kit/model/modeldebug.h"
 
@@ -30,10 +31,12 @@ const ModelTable &ATCModel::codableProperties() const
 
 void ATCModel::initWithDictionary(const QJsonObject &dict)
 {
-    for (const PropertyAttr &attr : codableProperties().properties) {
-        const QJsonValue v = dict.value(QLatin1StringView(attr.latin1Name));
-        if (!v.isUndefined())
-            writeJsonStrict(this, attr, v);
+    const ModelTable &table = codableProperties();
+    JsonKeys keys(dict);
+    qsizetype i = 0;
+    for (auto it = dict.constBegin(), end = dict.constEnd(); it != end; ++it, ++i) {
+        if (const PropertyAttr *attr = table.find(keys.at(i)))
+            writeJsonStrict(this, *attr, it.value());
     }
 }
 

@@ -30,13 +30,13 @@ constexpr qint64 kFormatVersion = 1;
 template<class T> T get(const ATCModel *object, const PropertyAttr &attr)
 {
     T value {};
-    detail::readProperty(const_cast<ATCModel *>(object), attr.index, &value);
+    detail::readProperty(const_cast<ATCModel *>(object), attr, &value);
     return value;
 }
 
 template<class T> void put(ATCModel *object, const PropertyAttr &attr, T value)
 {
-    detail::writeProperty(object, attr.index, &value);
+    detail::writeProperty(object, attr, &value);
 }
 
 QCborMap encodeModel(const ATCModel &model)
@@ -171,7 +171,7 @@ bool decodeValue(ATCModel *model, const PropertyAttr &attr, const QCborValue &v)
         }
         if (!v.isMap())
             return false;
-        attr.modelClass->writeModel(model, attr.index, decodeModel(v.toMap(), *attr.modelClass));
+        attr.modelClass->writeModel(model, attr, decodeModel(v.toMap(), *attr.modelClass));
         return true;
     case PropertyKind::ModelList: {
         if (!v.isArray())
@@ -182,7 +182,7 @@ bool decodeValue(ATCModel *model, const PropertyAttr &attr, const QCborValue &v)
             if (element.isMap())
                 list.append(decodeModel(element.toMap(), *attr.modelClass));
         }
-        attr.modelClass->writeList(model, attr.index, list);
+        attr.modelClass->writeList(model, attr, list);
         return true;
     }
     case PropertyKind::JsonValue:

@@ -108,7 +108,9 @@ ModelTable *buildTable(const ModelClass &cls)
             table->properties.append(std::move(attr));
         }
     }
+    table->index.build(table->properties);
     if (const auto *sx = qobject_cast<const SXModel *>(prototype.data())) {
+        table->jsonCoercions = true;
         table->qtDateFormat = qtDatePattern(sx->dateFormat());
         // The system zone is kept as "invalid" so parsing stays in cheap local time.
         const QTimeZone zone = sx->dateFormatTimeZone();
@@ -132,10 +134,77 @@ QString PropertyAttr::debugDescription() const
     return QStringLiteral("<attr:%1>").arg(type);
 }
 
-const PropertyAttr *ModelTable::find(QStringView name) const
+namespace {
+
+// FNV-1a over the characters of a key; a character outside ASCII, which no property name
+// holds, makes the key unknown.
+template<class Char> std::optional<quint32> keyHash(const Char *chars, qsizetype size)
 {
-    const auto it = indexByName.constFind(name.toString());
-    return it == indexByName.cend() ? nullptr : &properties.at(*it);
+    quint32 h = 2166136261u;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = quint32(std::make_unsigned_t<Char>(chars[i]));
+        if (c > 0x7f)
+            return std::nullopt;
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+
+template<class Char> bool sameName(const Char *chars, qsizetype size, const QByteArray &name)
+{
+    if (size != name.size())
+        return false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (quint32(std::make_unsigned_t<Char>(chars[i])) != quint32(uchar(name[i])))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void PropertyIndex::build(const QList<PropertyAttr> &properties)
+{
+    qsizetype size = 8;
+    while (size < properties.size() * 2)
+        size *= 2;
+    m_slots.fill(-1, size);
+    m_mask = quint32(size - 1);
+    for (qsizetype i = 0; i < properties.size(); ++i) {
+        const QByteArray &name = properties.at(i).latin1Name;
+        const auto hash = keyHash(name.constData(), name.size());
+        if (!hash)
+            continue; // never matches a key
+        quint32 slot = *hash & m_mask;
+        while (m_slots.at(slot) >= 0)
+            slot = (slot + 1) & m_mask;
+        m_slots[slot] = qint32(i);
+    }
+}
+
+qsizetype PropertyIndex::indexOf(QAnyStringView key, const QList<PropertyAttr> &properties) const
+{
+    if (m_slots.isEmpty())
+        return -1;
+    return key.visit([&](auto view) -> qsizetype {
+        const auto *chars = [&] {
+            if constexpr (std::is_same_v<decltype(view), QStringView>)
+                return view.utf16();
+            else
+                return view.data();
+        }();
+        const qsizetype size = view.size();
+        const auto hash = keyHash(chars, size);
+        if (!hash)
+            return -1;
+        for (quint32 slot = *hash & m_mask;; slot = (slot + 1) & m_mask) {
+            const qint32 i = m_slots.at(slot);
+            if (i < 0)
+                return -1;
+            if (sameName(chars, size, properties.at(i).latin1Name))
+                return i;
+        }
+    });
 }
 
 const ModelTable &ModelClass::codableProperties() const
@@ -169,6 +238,8 @@ QList<PropertyAttr> codablePropertiesOf(const QMetaObject *metaObject)
         attr.name = QString::fromLatin1(attr.latin1Name);
         attr.property = property;
         attr.index = i;
+        attr.staticMetacall = metaObject->d.static_metacall;
+        attr.localIndex = i - metaObject->propertyOffset();
         attr.kind = *kind;
         attr.modelClass = modelClass;
         out.append(std::move(attr));

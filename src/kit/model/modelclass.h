@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaProperty>
@@ -50,6 +51,10 @@ struct PropertyAttr
     QByteArray latin1Name; // for lookups in JSON objects without building a QString
     QMetaProperty property;
     int index = -1; // absolute property index, for direct reads and writes
+    // The declaring class's own property switch and the index within that class: a read or
+    // write goes straight to the member instead of down the class chain's qt_metacall.
+    QMetaObject::Data::StaticMetacallFunction staticMetacall = nullptr;
+    int localIndex = -1;
     PropertyKind kind = PropertyKind::Variant;
     // The model class of a Model property, or of the elements of a ModelList property.
     const ModelClass *modelClass = nullptr;
@@ -58,18 +63,38 @@ struct PropertyAttr
     QString debugDescription() const;
 };
 
+// Finds a property by name in any of the encodings a JSON key comes in (Latin-1, UTF-8,
+// UTF-16), without making a QString: an open-addressing table over the ASCII property names.
+class PropertyIndex
+{
+public:
+    void build(const QList<PropertyAttr> &properties);
+    // The position in `properties` of the property named `key`, or -1.
+    qsizetype indexOf(QAnyStringView key, const QList<PropertyAttr> &properties) const;
+
+private:
+    QList<qint32> m_slots; // positions in `properties`, -1 for an empty slot
+    quint32 m_mask = 0;
+};
+
 // The merged codable list of one class, computed once and kept for the process.
 struct ModelTable
 {
     QList<PropertyAttr> properties;
     QHash<QString, qsizetype> indexByName;
+    PropertyIndex index;
     bool hasUrl = false;
     bool hasDate = false;
+    bool jsonCoercions = false; // an SXModel class, whose fill converts JSON values
     // Date parsing of SXModel classes: the class's pattern translated to Qt and its zone.
     QString qtDateFormat;
     QTimeZone dateTimeZone;
 
-    const PropertyAttr *find(QStringView name) const;
+    const PropertyAttr *find(QAnyStringView name) const
+    {
+        const qsizetype i = index.indexOf(name, properties);
+        return i < 0 ? nullptr : &properties.at(i);
+    }
 };
 
 // A registered model class: how to make one and how to move typed smart pointers in and out of
@@ -80,9 +105,11 @@ struct ModelClass
     int pointerTypeId = 0; // QSharedPointer<T>
     int listTypeId = 0; // QList<QSharedPointer<T>>
     ATCModelPtr (*create)() = nullptr;
-    void (*writeModel)(QObject *object, int propertyIndex, const ATCModelPtr &value) = nullptr;
+    void (*writeModel)(QObject *object, const PropertyAttr &attr, const ATCModelPtr &value)
+        = nullptr;
     ATCModelPtr (*readModel)(QObject *object, int propertyIndex) = nullptr;
-    void (*writeList)(QObject *object, int propertyIndex, const ATCModelList &value) = nullptr;
+    void (*writeList)(QObject *object, const PropertyAttr &attr, const ATCModelList &value)
+        = nullptr;
     ATCModelList (*readList)(QObject *object, int propertyIndex) = nullptr;
     QVariant (*pointerToVariant)(const ATCModelPtr &value) = nullptr;
     ATCModelPtr (*pointerFromVariant)(const QVariant &value) = nullptr;
@@ -108,6 +135,21 @@ QList<PropertyAttr> codablePropertiesOf(const QMetaObject *metaObject);
 namespace detail {
 const ModelClass *addModelClass(ModelClass *cls);
 
+// Reads and writes of a codable property through its declaring class's property switch.
+inline void writeProperty(QObject *object, const PropertyAttr &attr, void *value)
+{
+    int status = -1;
+    int flags = 0;
+    void *argv[] = {value, nullptr, &status, &flags};
+    attr.staticMetacall(object, QMetaObject::WriteProperty, attr.localIndex, argv);
+}
+
+inline void readProperty(QObject *object, const PropertyAttr &attr, void *value)
+{
+    void *argv[] = {value, nullptr};
+    attr.staticMetacall(object, QMetaObject::ReadProperty, attr.localIndex, argv);
+}
+
 inline void writeProperty(QObject *object, int index, void *value)
 {
     int status = -1;
@@ -129,21 +171,21 @@ template<class T> ModelClass *makeModelClass()
     c->pointerTypeId = QMetaType::fromType<QSharedPointer<T>>().id();
     c->listTypeId = QMetaType::fromType<QList<QSharedPointer<T>>>().id();
     c->create = []() -> ATCModelPtr { return QSharedPointer<T>::create(); }; // one allocation
-    c->writeModel = [](QObject *o, int i, const ATCModelPtr &v) {
+    c->writeModel = [](QObject *o, const PropertyAttr &attr, const ATCModelPtr &v) {
         QSharedPointer<T> typed = v.template staticCast<T>();
-        writeProperty(o, i, &typed);
+        writeProperty(o, attr, &typed);
     };
     c->readModel = [](QObject *o, int i) -> ATCModelPtr {
         QSharedPointer<T> typed;
         readProperty(o, i, &typed);
         return typed;
     };
-    c->writeList = [](QObject *o, int i, const ATCModelList &v) {
+    c->writeList = [](QObject *o, const PropertyAttr &attr, const ATCModelList &v) {
         QList<QSharedPointer<T>> typed;
         typed.reserve(v.size());
         for (const auto &m : v)
             typed.append(m.template staticCast<T>());
-        writeProperty(o, i, &typed);
+        writeProperty(o, attr, &typed);
     };
     c->readList = [](QObject *o, int i) -> ATCModelList {
         QList<QSharedPointer<T>> typed;

@@ -18,13 +18,13 @@ namespace {
 
 template<class T> void put(QObject *object, const PropertyAttr &attr, T value)
 {
-    detail::writeProperty(object, attr.index, &value);
+    detail::writeProperty(object, attr, &value);
 }
 
 template<class T> T get(QObject *object, const PropertyAttr &attr)
 {
     T value {};
-    detail::readProperty(object, attr.index, &value);
+    detail::readProperty(object, attr, &value);
     return value;
 }
 
@@ -281,14 +281,30 @@ QString numberText(double value)
     return text;
 }
 
-QString numberText(const QJsonValue &number)
+namespace {
+
+// The JSON rules below read a QJsonValue or, while walking an object or array, a reference into
+// it (which costs no copy); both offer the same calls.
+template<class Json> QString jsonNumberText(const Json &number)
 {
-    if (number.isBool())
+    if (number.type() == QJsonValue::Bool)
         return number.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     const double d = number.toDouble();
     if (std::trunc(d) == d && std::fabs(d) < 9.0e18)
         return QString::number(number.toInteger(qint64(d)));
     return numberText(d);
+}
+
+} // namespace
+
+QString numberText(const QJsonValue &number)
+{
+    return jsonNumberText(number);
+}
+
+QString numberText(QJsonValueConstRef number)
+{
+    return jsonNumberText(number);
 }
 
 void writeDouble(QObject *object, const PropertyAttr &attr, double value)
@@ -371,14 +387,17 @@ double readDouble(QObject *object, const PropertyAttr &attr)
     }
 }
 
-bool writeJsonStrict(QObject *object, const PropertyAttr &attr, const QJsonValue &value)
+namespace {
+
+template<class Json> bool writeJson(QObject *object, const PropertyAttr &attr, const Json &value)
 {
+    const QJsonValue::Type type = value.type();
     if (isNumberKind(attr.kind)) {
-        if (value.isBool()) {
+        if (type == QJsonValue::Bool) {
             writeInteger(object, attr, value.toBool() ? 1 : 0);
             return true;
         }
-        if (!value.isDouble())
+        if (type != QJsonValue::Double)
             return false;
         const double d = value.toDouble();
         if (std::trunc(d) == d && std::fabs(d) < 9.0e18)
@@ -389,41 +408,53 @@ bool writeJsonStrict(QObject *object, const PropertyAttr &attr, const QJsonValue
     }
     switch (attr.kind) {
     case PropertyKind::String:
-        if (!value.isString())
+        if (type != QJsonValue::String)
             return false;
         put(object, attr, value.toString());
         return true;
     case PropertyKind::JsonValue:
-        put(object, attr, value);
+        put(object, attr, QJsonValue(value));
         return true;
     case PropertyKind::JsonArray:
-        if (!value.isArray())
+        if (type != QJsonValue::Array)
             return false;
         put(object, attr, value.toArray());
         return true;
     case PropertyKind::JsonObject:
-        if (!value.isObject())
+        if (type != QJsonValue::Object)
             return false;
         put(object, attr, value.toObject());
         return true;
     case PropertyKind::Variant:
-        if (value.isNull())
+        if (type == QJsonValue::Null)
             return false;
         put(object, attr, value.toVariant());
         return true;
     case PropertyKind::VariantList:
-        if (!value.isArray())
+        if (type != QJsonValue::Array)
             return false;
         put(object, attr, value.toArray().toVariantList());
         return true;
     case PropertyKind::VariantMap:
-        if (!value.isObject())
+        if (type != QJsonValue::Object)
             return false;
         put(object, attr, value.toObject().toVariantMap());
         return true;
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool writeJsonStrict(QObject *object, const PropertyAttr &attr, const QJsonValue &value)
+{
+    return writeJson(object, attr, value);
+}
+
+bool writeJsonStrict(QObject *object, const PropertyAttr &attr, QJsonValueConstRef value)
+{
+    return writeJson(object, attr, value);
 }
 
 void clearProperty(QObject *object, const PropertyAttr &attr)
@@ -439,10 +470,10 @@ void clearProperty(QObject *object, const PropertyAttr &attr)
         put(object, attr, QDateTime());
         break;
     case PropertyKind::Model:
-        attr.modelClass->writeModel(object, attr.index, {});
+        attr.modelClass->writeModel(object, attr, {});
         break;
     case PropertyKind::ModelList:
-        attr.modelClass->writeList(object, attr.index, {});
+        attr.modelClass->writeList(object, attr, {});
         break;
     case PropertyKind::JsonValue:
         put(object, attr, QJsonValue());
@@ -570,7 +601,7 @@ bool writeVariant(QObject *object, const PropertyAttr &attr, const QVariant &val
         const ATCModelPtr model = cls->pointerFromVariant(value);
         if (model && !model->metaObject()->inherits(attr.modelClass->metaObject))
             return false;
-        attr.modelClass->writeModel(object, attr.index, model);
+        attr.modelClass->writeModel(object, attr, model);
         return true;
     }
     case PropertyKind::ModelList: {
@@ -591,7 +622,7 @@ bool writeVariant(QObject *object, const PropertyAttr &attr, const QVariant &val
             if (!m || !m->metaObject()->inherits(attr.modelClass->metaObject))
                 return false;
         }
-        attr.modelClass->writeList(object, attr.index, list);
+        attr.modelClass->writeList(object, attr, list);
         return true;
     }
     case PropertyKind::JsonValue:

@@ -28,6 +28,7 @@ std::optional<qint64> parseInteger(QStringView text);
 // zeros (15 -> "15", 1234567 -> "1234567", 3.14159 -> "3.142").
 QString numberText(double value);
 QString numberText(const QJsonValue &number); // JSON booleans count as 0 and 1
+QString numberText(QJsonValueConstRef number);
 
 // Writes into a number property of `object`: doubles are truncated toward zero into integer
 // properties (3.7 -> 3) and clamped to the type's range; any non-zero value is true.
@@ -39,6 +40,7 @@ double readDouble(QObject *object, const PropertyAttr &attr);
 // Sets the property from a JSON value that already has the property's type (the dictionary
 // initialiser's rule); answers whether it was taken.
 bool writeJsonStrict(QObject *object, const PropertyAttr &attr, const QJsonValue &value);
+bool writeJsonStrict(QObject *object, const PropertyAttr &attr, QJsonValueConstRef value);
 
 // Sets the property from a QVariant (keyed access); answers whether it was taken.
 bool writeVariant(QObject *object, const PropertyAttr &attr, const QVariant &value);

@@ -38,11 +38,7 @@ public:
         const auto &cls = zt::model::registerModel<T>();
         if (!after)
             return fillObject(cls, json, {}).template staticCast<T>();
-        return fillObject(cls, json,
-            [&after](const ATCModelPtr &m, const QJsonObject &o) -> ATCModelPtr {
-                return after(m.template staticCast<T>(), o);
-            })
-            .template objectCast<T>();
+        return fillObject(cls, json, anyAfterFill(after)).template objectCast<T>();
     }
 
     // One T per JSON object of the array, in order; other elements and dropped fills are left
@@ -53,21 +49,28 @@ public:
         QList<QSharedPointer<T>> out;
         if (!json.isArray())
             return out;
+        const auto &cls = zt::model::registerModel<T>();
+        const AnyAfterFill after = each ? anyAfterFill(each) : AnyAfterFill();
         const QJsonArray array = json.toArray();
         out.reserve(array.size());
-        for (const QJsonValue &element : array) {
-            if (!element.isObject())
+        for (const QJsonValueConstRef element : array) {
+            if (element.type() != QJsonValue::Object)
                 continue;
-            if (auto model = fillObj<T>(element, each))
-                out.append(std::move(model));
+            const ATCModelPtr model = fillObject(cls, element.toObject(), after);
+            // An after-block may answer a model of another class: only a T is kept.
+            if (auto typed = each ? model.template objectCast<T>() : model.template staticCast<T>())
+                out.append(std::move(typed));
         }
         return out;
     }
 
-    // The type-erased fill behind the templates (also used for nested models).
+    // The type-erased fill behind the templates (also used for nested models); the second form
+    // fills from an object the caller already has.
     using AnyAfterFill = std::function<ATCModelPtr(const ATCModelPtr &, const QJsonObject &)>;
     static ATCModelPtr fillObject(
         const zt::model::ModelClass &cls, const QJsonValue &json, const AnyAfterFill &after);
+    static ATCModelPtr fillObject(
+        const zt::model::ModelClass &cls, const QJsonObject &object, const AnyAfterFill &after);
 
     // The date that T's format and time zone give for the text, or an invalid QDateTime.
     template<class T> static QDateTime strToDate(const QJsonValue &text)
@@ -86,6 +89,14 @@ public:
     virtual void afterFill(const QJsonObject &json);
 
 protected:
+    // A typed after-block as the type-erased fill takes it.
+    template<class T> static auto anyAfterFill(const AfterFill<T> &after)
+    {
+        return [&after](const ATCModelPtr &m, const QJsonObject &o) -> ATCModelPtr {
+            return after(m.template staticCast<T>(), o);
+        };
+    }
+
     // Runs after the kit's conversions and before the after-block and afterFill; server model
     // bases add their own rules here.
     virtual void didConvert(const QJsonObject &json, const zt::model::ModelTable &table);
