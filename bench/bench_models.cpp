@@ -1,13 +1,19 @@
 // The reply-to-model path on a 1 MB reply of 2,000 topic-like objects with nested authors:
 // parsing the JSON text and filling the models are measured apart (fill should cost no more
-// than the parse).
+// than the parse); the run ends with the ratio of their median times.
 #include "api/model/qdmodel.h"
+#include "benchmain.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <iomanip>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -108,11 +114,77 @@ void BM_FillModels(benchmark::State &state)
 }
 BENCHMARK(BM_FillModels)->Unit(benchmark::kMillisecond);
 
+// Shows the results as the command line asks and then the fill/parse ratio of the median
+// wall-clock times per iteration (over --benchmark_repetitions, one run without it).
+class RatioReporter final : public benchmark::BenchmarkReporter
+{
+public:
+    explicit RatioReporter(benchmark::BenchmarkReporter *shown)
+        : m_shown(shown)
+    { }
+
+    bool ReportContext(const Context &context) override
+    {
+        m_shown->SetOutputStream(&GetOutputStream());
+        m_shown->SetErrorStream(&GetErrorStream());
+        return m_shown->ReportContext(context);
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration)
+                m_times[name].push_back(run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                m_medians[name] = run.GetAdjustedRealTime();
+        }
+        m_shown->ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        m_shown->Finalize();
+        const double parse = median("BM_ParseReply");
+        const double fill = median("BM_FillModels");
+        if (parse > 0 && fill > 0) {
+            // On the error stream, so a JSON or CSV report on the output stays well-formed.
+            GetErrorStream() << "fill/parse ratio (median wall-clock time): " << std::fixed
+                             << std::setprecision(3) << fill / parse << '\n';
+        }
+    }
+
+private:
+    double median(const std::string &name) const
+    {
+        if (const auto it = m_medians.find(name); it != m_medians.end())
+            return it->second;
+        const auto it = m_times.find(name);
+        if (it == m_times.end() || it->second.empty())
+            return 0;
+        std::vector<double> times = it->second;
+        std::sort(times.begin(), times.end());
+        const size_t n = times.size();
+        return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    }
+
+    benchmark::BenchmarkReporter *m_shown; // owned by the benchmark library
+    std::map<std::string, std::vector<double>> m_times;
+    std::map<std::string, double> m_medians;
+};
+
 } // namespace
 
 ZT_REGISTER_MODEL(BenchAuthor)
 ZT_REGISTER_MODEL(BenchTopic)
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv, [](benchmark::BenchmarkReporter *flagsReporter) {
+        return std::make_unique<RatioReporter>(flagsReporter);
+    });
+}
 
 #include "bench_models.moc"
