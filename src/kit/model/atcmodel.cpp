@@ -1,6 +1,6 @@
 #include "kit/model/atcmodel.h"
 
-#include "kit/model/jsonkeys.h"
+#include "kit/model/jsonentries.h"
 #include "kit/model/modelconvert.h"
 #include "kit/model/modeldebug.h"
 
@@ -32,10 +32,10 @@ const ModelTable &ATCModel::codableProperties() const
 void ATCModel::initWithDictionary(const QJsonObject &dict)
 {
     const ModelTable &table = codableProperties();
-    JsonKeys keys(dict);
+    JsonEntries entries(dict);
     qsizetype i = 0;
     for (auto it = dict.constBegin(), end = dict.constEnd(); it != end; ++it, ++i) {
-        if (const PropertyAttr *attr = table.find(keys.at(i)))
+        if (const PropertyAttr *attr = table.find(entries.key(i)))
             writeJsonStrict(this, *attr, it.value());
     }
 }

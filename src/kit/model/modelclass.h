@@ -105,6 +105,9 @@ struct ModelClass
     int pointerTypeId = 0; // QSharedPointer<T>
     int listTypeId = 0; // QList<QSharedPointer<T>>
     ATCModelPtr (*create)() = nullptr;
+    // Makes a new model, stores it in the object's property `attr` (of this class) and answers
+    // it; the property keeps it alive.
+    ATCModel *(*createIn)(QObject *object, const PropertyAttr &attr) = nullptr;
     void (*writeModel)(QObject *object, const PropertyAttr &attr, const ATCModelPtr &value)
         = nullptr;
     ATCModelPtr (*readModel)(QObject *object, int propertyIndex) = nullptr;
@@ -171,6 +174,11 @@ template<class T> ModelClass *makeModelClass()
     c->pointerTypeId = QMetaType::fromType<QSharedPointer<T>>().id();
     c->listTypeId = QMetaType::fromType<QList<QSharedPointer<T>>>().id();
     c->create = []() -> ATCModelPtr { return QSharedPointer<T>::create(); }; // one allocation
+    c->createIn = [](QObject *o, const PropertyAttr &attr) -> ATCModel * {
+        QSharedPointer<T> model = QSharedPointer<T>::create();
+        writeProperty(o, attr, &model);
+        return model.data();
+    };
     c->writeModel = [](QObject *o, const PropertyAttr &attr, const ATCModelPtr &v) {
         QSharedPointer<T> typed = v.template staticCast<T>();
         writeProperty(o, attr, &typed);

@@ -91,6 +91,33 @@ Latin1Buffer trimmedLatin1(QStringView text, bool *ok)
     return out;
 }
 
+// The same for a text in any encoding; ASCII bytes (JSON keeps number texts so) are copied
+// without making a QString.
+Latin1Buffer trimmedLatin1(QAnyStringView text, bool *ok)
+{
+    return text.visit([ok](auto view) -> Latin1Buffer {
+        if constexpr (std::is_same_v<decltype(view), QStringView>) {
+            return trimmedLatin1(view, ok);
+        } else {
+            const auto *bytes = reinterpret_cast<const char *>(view.data());
+            qsizetype begin = 0;
+            qsizetype end = view.size();
+            for (qsizetype i = begin; i < end; ++i) {
+                if (uchar(bytes[i]) > 0x7f)
+                    return trimmedLatin1(QStringView(view.toString()), ok);
+            }
+            // QStringView::trimmed's white space within ASCII.
+            const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+            while (begin < end && isSpace(bytes[begin]))
+                ++begin;
+            while (end > begin && isSpace(bytes[end - 1]))
+                --end;
+            *ok = true;
+            return Latin1Buffer(bytes + begin, bytes + end);
+        }
+    });
+}
+
 bool isDecimalSyntax(const Latin1Buffer &s)
 {
     qsizetype i = 0;
@@ -227,7 +254,7 @@ QString qtDatePattern(QStringView icu)
     return out;
 }
 
-std::optional<double> parseDecimal(QStringView text)
+std::optional<double> parseDecimal(QAnyStringView text)
 {
     bool ok = false;
     const Latin1Buffer s = trimmedLatin1(text, &ok);
@@ -246,7 +273,7 @@ std::optional<double> parseDecimal(QStringView text)
     return value;
 }
 
-std::optional<qint64> parseInteger(QStringView text)
+std::optional<qint64> parseInteger(QAnyStringView text)
 {
     bool ok = false;
     const Latin1Buffer s = trimmedLatin1(text, &ok);

@@ -20,9 +20,9 @@ QString qtDatePattern(QStringView icuPattern);
 // A decimal number read from text the way a C-locale decimal formatter reads it: optional sign,
 // digits, optional fraction and exponent, surrounding white space allowed, nothing else (no
 // grouping separators, no "inf"/"nan").
-std::optional<double> parseDecimal(QStringView text);
+std::optional<double> parseDecimal(QAnyStringView text);
 // The same when the text is a whole number that fits 64 bits, so large ids stay exact.
-std::optional<qint64> parseInteger(QStringView text);
+std::optional<qint64> parseInteger(QAnyStringView text);
 
 // A number as decimal text: no grouping, at most three fraction digits, rounded, no trailing
 // zeros (15 -> "15", 1234567 -> "1234567", 3.14159 -> "3.142").

@@ -1,7 +1,7 @@
 #include "kit/model/sxmodel.h"
 
 #include "kit/categories/stringurl.h"
-#include "kit/model/jsonkeys.h"
+#include "kit/model/jsonentries.h"
 #include "kit/model/modelconvert.h"
 
 #include <QUrl>
@@ -15,24 +15,32 @@ template<class T> void put(QObject *object, const PropertyAttr &attr, T value)
     detail::writeProperty(object, attr, &value);
 }
 
-// The kit's conversion of one JSON value into one property of `model` (of the class whose
-// table is `table`). Each property is handled on its own; a value that fits no rule leaves the
-// property as it was.
-void convertInto(
-    SXModel *model, const PropertyAttr &attr, QJsonValueConstRef v, const ModelTable &table)
+// A nested model: made by its own class, stored in the property and then filled in place,
+// with that class's hooks.
+void fillNested(SXModel *owner, const PropertyAttr &attr, const QJsonObject &json)
+{
+    auto *nested = static_cast<SXModel *>(attr.modelClass->createIn(owner, attr));
+    SXModel::fillProperties(*attr.modelClass, nested, json);
+    nested->afterFill(json);
+}
+
+// The kit's conversion of entry `i` of a JSON object into one property of `model` (of the class
+// whose table is `table`). Each property is handled on its own; a value that fits no rule
+// leaves the property as it was.
+void convertInto(SXModel *model, const PropertyAttr &attr, QJsonValueConstRef v,
+    JsonEntries &entries, qsizetype i, const ModelTable &table)
 {
     const QJsonValue::Type type = v.type();
     switch (attr.kind) {
-    case PropertyKind::Model: {
-        // A nested model is filled by its own class, with that class's hooks; anything that is
-        // not an object (null too) leaves it empty.
+    case PropertyKind::Model:
+        // Anything that is not an object (null too) leaves it empty.
         if (!attr.modelClass->metaObject->inherits(&SXModel::staticMetaObject))
             return;
-        attr.modelClass->writeModel(model, attr,
-            type == QJsonValue::Object ? SXModel::fillObject(*attr.modelClass, v.toObject(), {})
-                                       : ATCModelPtr());
+        if (type == QJsonValue::Object)
+            fillNested(model, attr, v.toObject());
+        else
+            attr.modelClass->writeModel(model, attr, {});
         return;
-    }
     case PropertyKind::ModelList: {
         if (type != QJsonValue::Array
             || !attr.modelClass->metaObject->inherits(&SXModel::staticMetaObject))
@@ -71,9 +79,10 @@ void convertInto(
         return;
     default:
         if (isNumberKind(attr.kind) && type == QJsonValue::String) {
-            const QString text = v.toString();
-            if (const auto i = parseInteger(text))
-                writeInteger(model, attr, *i);
+            // Read where the JSON keeps the text: number texts are short and ASCII.
+            const QAnyStringView text = entries.text(i);
+            if (const auto n = parseInteger(text))
+                writeInteger(model, attr, *n);
             else if (const auto d = parseDecimal(text))
                 writeDouble(model, attr, *d);
             return;
@@ -119,22 +128,13 @@ ATCModelPtr SXModel::fillObject(
     const ModelClass &cls, const QJsonObject &object, const AnyAfterFill &after)
 {
     ATCModelPtr model = cls.create();
-    const ModelTable &table = cls.codableProperties();
-    if (!table.jsonCoercions) {
+    if (!cls.codableProperties().jsonCoercions) {
         // A plain ATCModel class takes only values of its properties' types.
         model->initWithDictionary(object);
         return after ? after(model, object) : model;
     }
     auto *sx = static_cast<SXModel *>(model.data());
-    // One walk over the object's entries, each key looked up where the JSON keeps it; each
-    // property is handled on its own, so the order does not matter.
-    JsonKeys keys(object);
-    qsizetype i = 0;
-    for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it, ++i) {
-        if (const PropertyAttr *attr = table.find(keys.at(i)))
-            convertInto(sx, *attr, it.value(), table);
-    }
-    sx->didConvert(object, table);
+    fillProperties(cls, sx, object);
     if (!after) {
         sx->afterFill(object);
         return model;
@@ -143,6 +143,20 @@ ATCModelPtr SXModel::fillObject(
     if (auto *result = qobject_cast<SXModel *>(model.data()))
         result->afterFill(object);
     return model;
+}
+
+void SXModel::fillProperties(const ModelClass &cls, SXModel *model, const QJsonObject &object)
+{
+    const ModelTable &table = cls.codableProperties();
+    // One walk over the object's entries, each key looked up where the JSON keeps it; each
+    // property is handled on its own, so the order does not matter.
+    JsonEntries entries(object);
+    qsizetype i = 0;
+    for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it, ++i) {
+        if (const PropertyAttr *attr = table.find(entries.key(i)))
+            convertInto(model, *attr, it.value(), entries, i, table);
+    }
+    model->didConvert(object, table);
 }
 
 QDateTime SXModel::strToDate(const ModelClass &cls, const QJsonValue &text)

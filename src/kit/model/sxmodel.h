@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <type_traits>
 
 // Base of every model built from a server reply: JSON keys equal property names. Adds to
 // ATCModel the coercions JSON needs: nested models, arrays of models, URLs and dates from texts,
@@ -35,10 +36,12 @@ public:
     template<class T>
     static QSharedPointer<T> fillObj(const QJsonValue &json, const AfterFill<T> &after = {})
     {
-        const auto &cls = zt::model::registerModel<T>();
-        if (!after)
-            return fillObject(cls, json, {}).template staticCast<T>();
-        return fillObject(cls, json, anyAfterFill(after)).template objectCast<T>();
+        if (!json.isObject()) {
+            if (after)
+                after({}, {});
+            return {};
+        }
+        return fillFrom<T>(json.toObject(), after);
     }
 
     // One T per JSON object of the array, in order; other elements and dropped fills are left
@@ -49,28 +52,29 @@ public:
         QList<QSharedPointer<T>> out;
         if (!json.isArray())
             return out;
-        const auto &cls = zt::model::registerModel<T>();
-        const AnyAfterFill after = each ? anyAfterFill(each) : AnyAfterFill();
         const QJsonArray array = json.toArray();
         out.reserve(array.size());
         for (const QJsonValueConstRef element : array) {
             if (element.type() != QJsonValue::Object)
                 continue;
-            const ATCModelPtr model = fillObject(cls, element.toObject(), after);
-            // An after-block may answer a model of another class: only a T is kept.
-            if (auto typed = each ? model.template objectCast<T>() : model.template staticCast<T>())
-                out.append(std::move(typed));
+            if (auto model = fillFrom<T>(element.toObject(), each))
+                out.append(std::move(model));
         }
         return out;
     }
 
-    // The type-erased fill behind the templates (also used for nested models); the second form
-    // fills from an object the caller already has.
+    // The type-erased fill behind nested models and model arrays; the second form fills from
+    // an object the caller already has.
     using AnyAfterFill = std::function<ATCModelPtr(const ATCModelPtr &, const QJsonObject &)>;
     static ATCModelPtr fillObject(
         const zt::model::ModelClass &cls, const QJsonValue &json, const AnyAfterFill &after);
     static ATCModelPtr fillObject(
         const zt::model::ModelClass &cls, const QJsonObject &object, const AnyAfterFill &after);
+
+    // The steps of a fill between making the model and calling its afterFill: the kit's
+    // conversions of every property, then didConvert. `model` is a new object of `cls`.
+    static void fillProperties(
+        const zt::model::ModelClass &cls, SXModel *model, const QJsonObject &object);
 
     // The date that T's format and time zone give for the text, or an invalid QDateTime.
     template<class T> static QDateTime strToDate(const QJsonValue &text)
@@ -89,12 +93,32 @@ public:
     virtual void afterFill(const QJsonObject &json);
 
 protected:
-    // A typed after-block as the type-erased fill takes it.
-    template<class T> static auto anyAfterFill(const AfterFill<T> &after)
+    // The fill of one JSON object into a new T: typed from end to end for SXModel classes (no
+    // smart-pointer casts on the way), through the type-erased fill for plain ATCModel classes.
+    template<class T>
+    static QSharedPointer<T> fillFrom(const QJsonObject &object, const AfterFill<T> &after)
     {
-        return [&after](const ATCModelPtr &m, const QJsonObject &o) -> ATCModelPtr {
-            return after(m.template staticCast<T>(), o);
-        };
+        const auto &cls = zt::model::registerModel<T>();
+        if constexpr (std::is_base_of_v<SXModel, T>) {
+            auto model = QSharedPointer<T>::create();
+            fillProperties(cls, model.data(), object);
+            if (!after) {
+                static_cast<SXModel *>(model.data())->afterFill(object);
+                return model;
+            }
+            QSharedPointer<T> kept = after(model, object);
+            if (kept)
+                static_cast<SXModel *>(kept.data())->afterFill(object);
+            return kept;
+        } else {
+            if (!after)
+                return fillObject(cls, object, {}).template staticCast<T>();
+            return fillObject(cls, object,
+                [&after](const ATCModelPtr &m, const QJsonObject &o) -> ATCModelPtr {
+                    return after(m.template staticCast<T>(), o);
+                })
+                .template objectCast<T>();
+        }
     }
 
     // Runs after the kit's conversions and before the after-block and afterFill; server model

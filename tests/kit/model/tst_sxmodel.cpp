@@ -270,6 +270,49 @@ private slots:
         QVERIFY(c->items.isEmpty());
     }
 
+    // The fill reads keys and number texts where the parsed JSON keeps them: ASCII, UTF-8, or
+    // UTF-16 for texts written with escapes. Every form must name the same property and give
+    // the same number; a key that differs in any character names none.
+    void keysAndTextsInEveryStoredForm_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("name");
+        const QString learner = QStringLiteral("学员");
+        QTest::newRow("ascii") << QByteArray(R"({"level":"12","name":"学员"})") << 12 << learner;
+        QTest::newRow("escaped keys")
+            << QByteArray(R"({"lev\u0065l":"12","n\u0061me":"学员"})") << 12 << learner;
+        QTest::newRow("escaped texts")
+            << QByteArray(R"({"level":"1\u0032","name":"\u5b66\u5458"})") << 12 << learner;
+        QTest::newRow("no-break spaces") << QByteArray("{\"level\":\"\xc2\xa0"
+                                                       "12\xc2\xa0\"}")
+                                         << 12 << QString();
+        QTest::newRow("escaped no-break spaces")
+            << QByteArray(R"({"level":"\u00a012\u00a0"})") << 12 << QString();
+        QTest::newRow("full-width digits") << QByteArray(R"({"level":"１２"})") << 0 << QString();
+        QTest::newRow("accented keys")
+            << QByteArray(R"({"lévél":"12","nàme":"x"})") << 0 << QString();
+        QTest::newRow("escaped accented key")
+            << QByteArray(R"({"l\u00e9vel":"12"})") << 0 << QString();
+        QTest::newRow("other case") << QByteArray(R"({"Level":"12","NAME":"x"})") << 0 << QString();
+        QTest::newRow("prefix and longer")
+            << QByteArray(R"({"lev":"12","levels":"12","nam":"x"})") << 0 << QString();
+    }
+    void keysAndTextsInEveryStoredForm()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(int, level);
+        QFETCH(QString, name);
+        const QJsonObject object = QJsonDocument::fromJson(json).object();
+        QVERIFY(!object.isEmpty());
+        const auto c = SXModel::fillObj<TCourse>(object);
+        QCOMPARE(c->level, level);
+        QCOMPARE(c->name, name);
+        // The plain dictionary initialiser finds the same keys.
+        const auto p = SXModel::fillObj<TPlain>(object);
+        QCOMPARE(p->name, name);
+    }
+
     void plainAtcModelsTakeOnlyTypedValues()
     {
         const auto p = SXModel::fillObj<TPlain>(
