@@ -9,6 +9,9 @@
 #include <QMutexLocker>
 #include <QReadWriteLock>
 
+#include <optional>
+#include <type_traits>
+
 namespace zt::model {
 
 namespace {
