@@ -16,3 +16,12 @@ if(ZHITU_SANITIZE)
     target_compile_options(zhitu_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(zhitu_common INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Line tables only (-g1) in RelWithDebInfo: backtraces and sanitizer reports keep functions
+# (inlined ones too), files and lines, while objects, links and a cold build shrink by about a
+# fifth. ZHITU_FULL_DEBUG_INFO=ON (or a Debug build) brings back variables for a debugger.
+option(ZHITU_FULL_DEBUG_INFO "Full debug information (-g) in RelWithDebInfo builds" OFF)
+if(NOT ZHITU_FULL_DEBUG_INFO)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_RELWITHDEBINFO
+        "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+endif()
