@@ -25,3 +25,20 @@ if(NOT ZHITU_FULL_DEBUG_INFO)
     string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_RELWITHDEBINFO
         "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
 endif()
+
+# ~50 test programs each link the static layers: lld links them several times faster than the
+# default linker, gold about twice as fast. ZHITU_LINKER picks one by hand (bfd, gold, lld).
+set(ZHITU_LINKER "" CACHE STRING "Linker passed as -fuse-ld= (empty: lld, else gold, if usable)")
+if(ZHITU_LINKER)
+    set(zhitu_linkers ${ZHITU_LINKER})
+else()
+    set(zhitu_linkers lld gold)
+endif()
+include(CheckLinkerFlag)
+foreach(ld ${zhitu_linkers})
+    check_linker_flag(CXX -fuse-ld=${ld} ZHITU_HAVE_LD_${ld})
+    if(ZHITU_HAVE_LD_${ld})
+        target_link_options(zhitu_common INTERFACE -fuse-ld=${ld})
+        break()
+    endif()
+endforeach()
