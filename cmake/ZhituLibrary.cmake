@@ -10,6 +10,7 @@ function(zhitu_add_layer name)
         file(GLOB_RECURSE all CONFIGURE_DEPENDS
             ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
         add_library(zhitu_${name} STATIC ${all})
+        zhitu_use_pch(zhitu_${name})
         set(scope PUBLIC)
     else()
         add_library(zhitu_${name} INTERFACE)

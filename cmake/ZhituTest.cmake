@@ -7,6 +7,7 @@ function(zhitu_add_qtest file)
     string(REPLACE "/" "_" prefix "${rel}")
     set(target test_${prefix}_${name})
     add_executable(${target} ${file})
+    zhitu_use_pch(${target})
     target_link_libraries(${target} PRIVATE zhitu_common zhitu_testsupport Qt6::Test ${ARG_LIBS})
     add_test(NAME ${prefix}/${name} COMMAND ${target})
     set_tests_properties(${prefix}/${name} PROPERTIES
