@@ -8,6 +8,10 @@ function(zhitu_add_qtest file)
     set(target test_${prefix}_${name})
     add_executable(${target} ${file})
     zhitu_use_pch(${target})
+    # The test's moc output is included by the test file itself; this unit stays empty and needs
+    # no precompiled header (loading it costs more than compiling the unit).
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE zhitu_common zhitu_testsupport Qt6::Test ${ARG_LIBS})
     add_test(NAME ${prefix}/${name} COMMAND ${target})
     set_tests_properties(${prefix}/${name} PROPERTIES
