@@ -13,6 +13,9 @@ function(zhitu_add_qtest file)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
         TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE zhitu_common zhitu_testsupport Qt6::Test ${ARG_LIBS})
+    # QFINDTESTDATA resolves a relative source path (ccache's base folder makes them relative)
+    # against this folder: where the compiler ran, the top of the build folder under Ninja.
+    set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR})
     add_test(NAME ${prefix}/${name} COMMAND ${target})
     set_tests_properties(${prefix}/${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LC_ALL=C.UTF-8;ZHITU_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
