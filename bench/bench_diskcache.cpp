@@ -35,11 +35,22 @@ QByteArray kilobyte(int seed)
     return b;
 }
 
+std::map<int, std::unique_ptr<DiskCache>> &stores()
+{
+    static std::map<int, std::unique_ptr<DiskCache>> map;
+    // Closed with the application: Qt's SQL layer is gone by the time statics are destroyed.
+    static const bool closeWithApp = [] {
+        qAddPostRoutine([] { stores().clear(); });
+        return true;
+    }();
+    Q_UNUSED(closeWithApp);
+    return map;
+}
+
 // One filled store per entry count, made once and shared by the get and put runs.
 DiskCache &storeWith(int entries)
 {
-    static std::map<int, std::unique_ptr<DiskCache>> stores;
-    auto &slot = stores[entries];
+    auto &slot = stores()[entries];
     if (!slot) {
         slot = std::make_unique<DiskCache>(
             QDir(benchDir().path()).filePath(QStringLiteral("cache-%1.sqlite").arg(entries)));
