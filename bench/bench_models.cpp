@@ -178,7 +178,9 @@ private:
 } // namespace
 
 ZT_REGISTER_MODEL(BenchAuthor)
+ZT_DEFINE_MODEL(BenchAuthor)
 ZT_REGISTER_MODEL(BenchTopic)
+ZT_DEFINE_MODEL(BenchTopic)
 
 int main(int argc, char **argv)
 {

@@ -79,7 +79,9 @@ public:
 } // namespace
 
 ZT_REGISTER_MODEL(FuzzChild)
+ZT_DEFINE_MODEL(FuzzChild)
 ZT_REGISTER_MODEL(FuzzModel)
+ZT_DEFINE_MODEL(FuzzModel)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

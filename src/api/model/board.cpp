@@ -47,3 +47,10 @@ bool QDComment::isLike() const
 {
     return ApiHooks::callIsLike(kCommentLikeType, FId);
 }
+
+ZT_DEFINE_MODEL(author)
+ZT_DEFINE_MODEL(QDTopic)
+ZT_DEFINE_MODEL(QDPost)
+ZT_DEFINE_MODEL(QDMark)
+ZT_DEFINE_MODEL(QDComment)
+ZT_DEFINE_MODEL(MyCommentListMosdel)

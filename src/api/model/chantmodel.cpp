@@ -29,3 +29,5 @@ void ChantModel::setWithCoder(const QCborMap &coder)
     pass = takeText(coder, QStringLiteral("pass"));
     cs_name = takeText(coder, QStringLiteral("cs_name"));
 }
+
+ZT_DEFINE_MODEL(ChantModel)

@@ -52,3 +52,10 @@ bool QDPublicCourse::isLike() const
 {
     return ApiHooks::callIsLike(kCourseLikeType, FId);
 }
+
+ZT_DEFINE_MODEL(MicroCourseChannel)
+ZT_DEFINE_MODEL(QDMicroCourseRecommentModel)
+ZT_DEFINE_MODEL(MicroCourseListModel)
+ZT_DEFINE_MODEL(MicroSummaryModel)
+ZT_DEFINE_MODEL(QDMIcroCourseCommentModel)
+ZT_DEFINE_MODEL(QDPublicCourse)

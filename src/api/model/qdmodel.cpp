@@ -61,3 +61,5 @@ void QDModel::didConvert(const QJsonObject &json, const ModelTable &table)
         }
     }
 }
+
+ZT_DEFINE_MODEL(QDModel)

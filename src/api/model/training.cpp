@@ -219,3 +219,14 @@ void QDOrder::afterFill(const QJsonObject &json)
     // The reply's order time as text, beside the parsed date.
     FOrderTimeStr = textForm(json.value("FOrderTime"_L1));
 }
+
+ZT_DEFINE_MODEL(QDPlan)
+ZT_DEFINE_MODEL(QDExamInfo)
+ZT_DEFINE_MODEL(QDPlanInfo)
+ZT_DEFINE_MODEL(QDExamQuestionChoiceItem)
+ZT_DEFINE_MODEL(QDExamQuestionChoice)
+ZT_DEFINE_MODEL(QDExamQuestion)
+ZT_DEFINE_MODEL(QDExamItem)
+ZT_DEFINE_MODEL(ItemsModel)
+ZT_DEFINE_MODEL(planOrderModel)
+ZT_DEFINE_MODEL(QDOrder)

@@ -15,3 +15,5 @@ QColor XUser::levelColor() const
         return QColor::fromRgbF(0.49f, 0.86f, 0.74f, 1.0f);
     return QColor::fromRgbF(0.98f, 0.65f, 0.39f, 1.0f);
 }
+
+ZT_DEFINE_MODEL(XUser)

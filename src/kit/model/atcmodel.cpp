@@ -132,3 +132,5 @@ QString ATCModel::debugDescription() const
     }
     return out;
 }
+
+ZT_DEFINE_MODEL(ATCModel)

@@ -234,9 +234,17 @@ template<class T> const ModelClass &registerModel()
 } // namespace zt::model
 
 // Put after every model class, in its header: registers the class, its smart-pointer and list
-// metatypes and its factory before main(), in every program that can see the class.
+// metatypes and its factory before main(), in every program that can see the class. The
+// registration code itself is compiled once, where ZT_DEFINE_MODEL names the class, instead of in
+// every file that sees the header.
 #define ZT_REGISTER_MODEL(Class)                                                                   \
+    extern template const ::zt::model::ModelClass & ::zt::model::registerModel<Class>();           \
     namespace {                                                                                    \
     [[maybe_unused]] const ::zt::model::ModelClass &zt_registered_model_##Class                    \
         = ::zt::model::registerModel<Class>();                                                     \
     }
+
+// In one .cpp file of every program, per class registered with ZT_REGISTER_MODEL (the library
+// file of the class's header, for the app's models).
+#define ZT_DEFINE_MODEL(Class)                                                                     \
+    template const ::zt::model::ModelClass & ::zt::model::registerModel<Class>();

@@ -166,3 +166,5 @@ QDateTime SXModel::strToDate(const ModelClass &cls, const QJsonValue &text)
     const ModelTable &table = cls.codableProperties();
     return parseDate(text.toString(), table.qtDateFormat, table.dateTimeZone);
 }
+
+ZT_DEFINE_MODEL(SXModel)

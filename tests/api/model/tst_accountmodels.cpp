@@ -51,7 +51,9 @@ public:
 } // namespace
 
 ZT_REGISTER_MODEL(TPublicCourse)
+ZT_DEFINE_MODEL(TPublicCourse)
 ZT_REGISTER_MODEL(TPlan)
+ZT_DEFINE_MODEL(TPlan)
 
 class TestAccountModels : public QObject
 {

@@ -20,6 +20,7 @@ public:
     int count = 0;
 };
 ZT_REGISTER_MODEL(DiskCacheProbeModel)
+ZT_DEFINE_MODEL(DiskCacheProbeModel)
 
 class OtherProbeModel final : public ATCModel
 {
@@ -28,6 +29,7 @@ public:
     Q_INVOKABLE OtherProbeModel() = default;
 };
 ZT_REGISTER_MODEL(OtherProbeModel)
+ZT_DEFINE_MODEL(OtherProbeModel)
 
 class TestDiskCacheHelper : public QObject
 {

@@ -7,7 +7,8 @@
 #include <QJsonObject>
 #include <QUrl>
 
-// Small model classes covering every kind of property the kit converts.
+// Small model classes covering every kind of property the kit converts. Each test program
+// includes this header from one file only, which also compiles the classes' registration.
 class TChapter : public SXModel
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     int afterFillCalls = 0;
 };
 ZT_REGISTER_MODEL(TChapter)
+ZT_DEFINE_MODEL(TChapter)
 
 class TCourse : public SXModel
 {
@@ -81,6 +83,7 @@ public:
     QObject *owner = nullptr;
 };
 ZT_REGISTER_MODEL(TCourse)
+ZT_DEFINE_MODEL(TCourse)
 
 // A subclass adds its own properties and leaves one of its ancestors' out.
 class TPaidCourse final : public TCourse
@@ -96,6 +99,7 @@ public:
     QString secret;
 };
 ZT_REGISTER_MODEL(TPaidCourse)
+ZT_DEFINE_MODEL(TPaidCourse)
 
 // A class with an ICU-style zone in its date format and a zone of its own.
 class TZoned final : public SXModel
@@ -108,6 +112,7 @@ public:
     QDateTime at;
 };
 ZT_REGISTER_MODEL(TZoned)
+ZT_DEFINE_MODEL(TZoned)
 
 // A plain ATCModel (no JSON coercions).
 class TPlain final : public ATCModel
@@ -126,3 +131,4 @@ public:
     QStringList decodeErrors;
 };
 ZT_REGISTER_MODEL(TPlain)
+ZT_DEFINE_MODEL(TPlain)

@@ -103,3 +103,5 @@ void KitGalleryViewController::loadData()
         refreshView()->beginRefreshing();
     onRefresh();
 }
+
+ZT_DEFINE_MODEL(KitGallerySample)

@@ -1,0 +1,3 @@
+#include "api/model/inbox.h"
+
+ZT_DEFINE_MODEL(MyMessagelistModel)

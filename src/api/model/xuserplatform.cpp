@@ -1,0 +1,3 @@
+#include "api/model/xuserplatform.h"
+
+ZT_DEFINE_MODEL(XUserPlatform)
