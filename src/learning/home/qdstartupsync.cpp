@@ -6,6 +6,7 @@
 #include "api/net/qdmapinet.h"
 #include "kit/categories/diskcache_helper.h"
 #include "kit/categories/keypath.h"
+#include "kit/model/modelconvert.h"
 #include "kit/net/sxapp.h"
 #include "kit/utils/devicetype.h"
 #include "platform/core/clock.h"
@@ -96,10 +97,9 @@ QString QDStartupSync::valueText(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 15);
-    if (value.isBool())
-        return value.toBool() ? u"1"_s : u"0"_s;
+    // Numbers (and booleans, as 1 and 0) as the server's number texts: no grouping.
+    if (value.isDouble() || value.isBool())
+        return zt::model::numberText(value);
     return {};
 }
 
