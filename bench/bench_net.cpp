@@ -3,9 +3,9 @@
 // work (token header from the disk cache, envelope check, model fill) should cost at most half
 // again the bare request.
 
-#include "benchmain.h"
 #include "api/model/inbox.h"
 #include "api/net/qdmapinet.h"
+#include "benchmain.h"
 #include "platform/core/appdirs.h"
 
 #include <benchmark/benchmark.h>

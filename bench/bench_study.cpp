@@ -3,9 +3,9 @@
 // record and its course's map; a chapter already pending does not rewrite the pending list).
 // An upload run of 1,000 pending records against a local server writes the pending list O(1)
 // times (counter "listWrites"), not once per accepted record.
-#include "benchmain.h"
 #include "api/hooks.h"
 #include "api/model/xuser.h"
+#include "benchmain.h"
 #include "learning/study/qdstudymanager.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"

@@ -72,62 +72,56 @@ public:
     // --- Accounts ---
     // POST "sign_in": password sign-in.
     static SXNetOperation *getEmailLoginName(const QString &loginName, const QString &secret,
-                                             QObject *context, AccountComplete complete);
+        QObject *context, AccountComplete complete);
     // POST "sign_up": e-mail sign-up; a success without an account with an id is an error.
     static SXNetOperation *signUp(const QString &email, const QString &name, const QString &secret,
-                                  QObject *context, AccountComplete complete);
+        QObject *context, AccountComplete complete);
     // POST "oauth_signin": sign-in through an outside account.
     static SXNetOperation *ThirdPartyLanding(const QString &oauthId, const QString &oauthName,
-                                             const QString &oauthType, const QString &accessToken,
-                                             const QString &expiresin, QObject *context,
-                                             AccountComplete complete);
+        const QString &oauthType, const QString &accessToken, const QString &expiresin,
+        QObject *context, AccountComplete complete);
     // POST "oauth_signup": a new account for an outside identity.
-    static SXNetOperation *ThirdPartyRegisterloginName(
-        const QString &loginName, const QString &nickName, const QString &password,
-        const QString &oauthId, const QString &authName, const QString &oauthType,
-        const QString &accessToken, const QString &expries, QObject *context,
-        AccountComplete complete);
+    static SXNetOperation *ThirdPartyRegisterloginName(const QString &loginName,
+        const QString &nickName, const QString &password, const QString &oauthId,
+        const QString &authName, const QString &oauthType, const QString &accessToken,
+        const QString &expries, QObject *context, AccountComplete complete);
     // POST "bind_oauth": binds an outside account to the signed-in one (whose login name is
     // sent; `loginName` is not).
-    static SXNetOperation *ThirdPartyAccentBindingloginName(
-        const QString &loginName, const QString &isbind, const QString &password,
-        const QString &oauthId, const QString &authName, const QString &oauthType,
-        const QString &accessToken, const QString &expries, QObject *context,
-        AccountComplete complete);
+    static SXNetOperation *ThirdPartyAccentBindingloginName(const QString &loginName,
+        const QString &isbind, const QString &password, const QString &oauthId,
+        const QString &authName, const QString &oauthType, const QString &accessToken,
+        const QString &expries, QObject *context, AccountComplete complete);
     // POST "bind_internal": binds an internal (training) account.
-    static SXNetOperation *internetBind(const QString &bindName, const QString &pwd,
-                                        QObject *context, QDFlagComplete complete);
+    static SXNetOperation *internetBind(
+        const QString &bindName, const QString &pwd, QObject *context, QDFlagComplete complete);
     // Multipart POST "update_user": one profile field; "avator" takes a QImage sent as JPEG.
-    static SXNetOperation *updateUserField(const QString &field, const QVariant &vaule,
-                                           QObject *context, AccountComplete complete);
+    static SXNetOperation *updateUserField(
+        const QString &field, const QVariant &vaule, QObject *context, AccountComplete complete);
     // POST "update_user": the nick name of the given login name.
     static SXNetOperation *update_userPost(const QString &loginName, const QString &nikeName,
-                                           QObject *context, AccountComplete complete);
+        QObject *context, AccountComplete complete);
     // POST "change_password".
     static SXNetOperation *userUpdatePasswordOld(const QString &oldPassword,
-                                                 const QString &newPassword, QObject *context,
-                                                 QDFlagComplete complete);
+        const QString &newPassword, QObject *context, QDFlagComplete complete);
     // POST "switch_platform": `platformId` is sent as given.
-    static SXNetOperation *getSwitchPlatform(const QVariant &platformId, QObject *context,
-                                             AccountComplete complete);
+    static SXNetOperation *getSwitchPlatform(
+        const QVariant &platformId, QObject *context, AccountComplete complete);
 
     // --- Start-up, inbox and feedback ---
     // POST "sync_config": answers the whole reply. A successful reply's "chat_info" object
     // becomes the stored chat identity; a failed or malformed one leaves it alone.
     static SXNetOperation *getSync_configDid(const QString &did, const QString &os,
-                                             const QString &model, const QString &build,
-                                             const QString &source, const QString &geo,
-                                             const QString &apps, QObject *context,
-                                             QDComplete<QJsonValue> complete);
+        const QString &model, const QString &build, const QString &source, const QString &geo,
+        const QString &apps, QObject *context, QDComplete<QJsonValue> complete);
     // GET "message_list": the inbox, never null (empty unless the reply holds a "list").
     static SXNetOperation *message_listComplete(
         QObject *context, QDComplete<QList<QSharedPointer<MyMessagelistModel>>> complete);
     // POST "message_read".
-    static SXNetOperation *messageViewd(const QString &messageId, QObject *context,
-                                        QDFlagComplete complete);
+    static SXNetOperation *messageViewd(
+        const QString &messageId, QObject *context, QDFlagComplete complete);
     // POST to `path` with the caller's parameters; the kit's answer as it is (no judging).
-    static SXNetOperation *feedbackPost(const QString &path, const QVariantMap &pars,
-                                        QObject *context, SXNetComplete complete);
+    static SXNetOperation *feedbackPost(
+        const QString &path, const QVariantMap &pars, QObject *context, SXNetComplete complete);
     // GET "check_update": the value at "version.latest", whatever the text.
     static SXNetOperation *checkUpdate(QObject *context, QDComplete<QJsonValue> complete);
     // GET "module_list": the whole reply on success, Undefined otherwise.
@@ -137,150 +131,140 @@ public:
     // Learning, board and training endpoints: implemented in qdmapinet_learning.cpp,
     // qdmapinet_board.cpp and qdmapinet_training.cpp.
     // ---------------------------------------------------------------------------------------
-    template <class T>
-    using ListComplete = QDComplete<QList<QSharedPointer<T>>>;
-    template <class T>
-    using ObjectComplete = QDComplete<QSharedPointer<T>>;
+    template<class T> using ListComplete = QDComplete<QList<QSharedPointer<T>>>;
+    template<class T> using ObjectComplete = QDComplete<QSharedPointer<T>>;
 
     // --- Learning (course information and study history send the internal login name, the
     // micro-course endpoints and likes the user login name) ---
     // GET "recommends": the home recommendations ("list"), when no error.
-    static SXNetOperation *recommendsListComplete(QObject *context,
-                                                  ListComplete<QDIndexRecommendItem> complete);
+    static SXNetOperation *recommendsListComplete(
+        QObject *context, ListComplete<QDIndexRecommendItem> complete);
     // GET "course_info": one course with its teacher and chapters ("course"), when no error.
-    static SXNetOperation *courseInfo(const QString &courseId, QObject *context,
-                                      ObjectComplete<QDCourseInfo> complete);
+    static SXNetOperation *courseInfo(
+        const QString &courseId, QObject *context, ObjectComplete<QDCourseInfo> complete);
     // GET "study_history": the learner's 20 latest courses ("course_list"), when no error.
     static SXNetOperation *studyHistoryComplete(QObject *context, ListComplete<QDCourse> complete);
     // GET "weike_channels": the micro-course channels ("channels"), when no error.
-    static SXNetOperation *getMicroCourseChannels(QObject *context,
-                                                  ListComplete<MicroCourseChannel> complete);
+    static SXNetOperation *getMicroCourseChannels(
+        QObject *context, ListComplete<MicroCourseChannel> complete);
     // GET "weike_list": the micro-courses of a channel before a time stamp, when no error.
     static SXNetOperation *getMicroCourseList(const QString &channelId, const QString &beforeTs,
-                                              QObject *context,
-                                              ListComplete<MicroCourseListModel> complete);
+        QObject *context, ListComplete<MicroCourseListModel> complete);
     // GET "weike_info": a micro-course's summary ("weike"), when no error.
-    static SXNetOperation *getMicroCourseDetail(const QString &courseId, QObject *context,
-                                                ObjectComplete<MicroSummaryModel> complete);
+    static SXNetOperation *getMicroCourseDetail(
+        const QString &courseId, QObject *context, ObjectComplete<MicroSummaryModel> complete);
     // GET "weike_info": a micro-course as a list entry ("weike"), also from a failed reply.
-    static SXNetOperation *course(const QString &courseId, QObject *context,
-                                  ObjectComplete<MicroCourseListModel> complete);
+    static SXNetOperation *course(
+        const QString &courseId, QObject *context, ObjectComplete<MicroCourseListModel> complete);
     // GET "weike_comment_list": a page of comments before a time stamp. Failures reach the
     // completion too (an empty list and the text), so a waiting list stops loading.
     static SXNetOperation *commentListByCourseId(const QString &courseId, const QString &start,
-                                                 qint64 size, QObject *context,
-                                                 ListComplete<QDMIcroCourseCommentModel> complete);
+        qint64 size, QObject *context, ListComplete<QDMIcroCourseCommentModel> complete);
     // POST "comment_weike": a comment on a micro-course.
-    static SXNetOperation *postComment(const QString &content, const QString &courseId,
-                                       QObject *context, QDFlagComplete complete);
+    static SXNetOperation *postComment(
+        const QString &content, const QString &courseId, QObject *context, QDFlagComplete complete);
     // GET "recommend_weike_list": micro-courses like this one. Failures reach the completion
     // too (an empty list and the text).
     static SXNetOperation *recommendCourseId(const QString &courseId, QObject *context,
-                                             ListComplete<QDMicroCourseRecommentModel> complete);
+        ListComplete<QDMicroCourseRecommentModel> complete);
     // POST "add_vote": a like (0 topic, 1 from the topic page, 3 comment, 4 micro-course); a
     // success is recorded on this device before the completion runs.
-    static SXNetOperation *like(quint64 type, const QString &keyId, QObject *context,
-                                QDFlagComplete complete);
+    static SXNetOperation *like(
+        quint64 type, const QString &keyId, QObject *context, QDFlagComplete complete);
     // POST "save_weike_progress": (reply, success, text); nothing in the app calls it.
-    using ReplyFlagComplete =
-        std::function<void(const QJsonValue &reply, bool ok, const QString &errorText)>;
+    using ReplyFlagComplete
+        = std::function<void(const QJsonValue &reply, bool ok, const QString &errorText)>;
     static SXNetOperation *upWeiKeProgress(const QString &courseId, const QString &location,
-                                           QObject *context, ReplyFlagComplete complete);
+        QObject *context, ReplyFlagComplete complete);
 
     // --- Board (all send the user login name) ---
     // GET "topic_list": a channel's topics before a time stamp, when no error.
     static SXNetOperation *getTopic_list(const QString &channelId, const QString &beforeTs,
-                                         QObject *context, ListComplete<QDTopic> complete);
+        QObject *context, ListComplete<QDTopic> complete);
     // GET "topic_info": one topic ("topic"), also from a failed reply.
-    static SXNetOperation *getDetailTopic(const QString &topicId, QObject *context,
-                                          ObjectComplete<QDTopic> complete);
+    static SXNetOperation *getDetailTopic(
+        const QString &topicId, QObject *context, ObjectComplete<QDTopic> complete);
     // POST "comment_topic": a reply to a topic.
-    static SXNetOperation *commentTopic(const QString &topicId, const QString &content,
-                                        QObject *context, QDFlagComplete complete);
+    static SXNetOperation *commentTopic(
+        const QString &topicId, const QString &content, QObject *context, QDFlagComplete complete);
     // POST "follow_topic" / "unfollow_topic": a success changes this device's marks before
     // the completion runs.
-    static SXNetOperation *follow_topic(const QString &topicId, QObject *context,
-                                        QDFlagComplete complete);
-    static SXNetOperation *unfollow_topic(const QString &topicId, QObject *context,
-                                          QDFlagComplete complete);
+    static SXNetOperation *follow_topic(
+        const QString &topicId, QObject *context, QDFlagComplete complete);
+    static SXNetOperation *unfollow_topic(
+        const QString &topicId, QObject *context, QDFlagComplete complete);
     // POST "add_topic": a new topic; its title always goes empty (the server takes none).
     static SXNetOperation *pubTopic(const QString &content, const QString &uuidId,
-                                    const QString &moduleChannel_id, const QString &moduleTitle,
-                                    QObject *context, QDFlagComplete complete);
+        const QString &moduleChannel_id, const QString &moduleTitle, QObject *context,
+        QDFlagComplete complete);
     // Multipart POST "upload_pic": one picture of a new topic, as JPEG. Module id, module
     // name and content are not sent.
     static SXNetOperation *pubTopicImage(const QImage &image, const QString &uuid, qint64 index,
-                                         const QString &moduleId, const QString &moduleName,
-                                         const QString &content, QObject *context,
-                                         QDFlagComplete complete);
+        const QString &moduleId, const QString &moduleName, const QString &content,
+        QObject *context, QDFlagComplete complete);
     // POST "content_report": a report of a topic or comment.
-    static SXNetOperation *report(qint64 contentType, const QString &keyId,
-                                  const QString &content, QObject *context,
-                                  QDFlagComplete complete);
+    static SXNetOperation *report(qint64 contentType, const QString &keyId, const QString &content,
+        QObject *context, QDFlagComplete complete);
     // GET "my_topic" (query in the path): the learner's own topics before a time stamp (the
     // first page without one), also from a failed reply.
-    static SXNetOperation *myTopicsStart(const QString &beforeTs, QObject *context,
-                                         ListComplete<QDTopic> complete);
+    static SXNetOperation *myTopicsStart(
+        const QString &beforeTs, QObject *context, ListComplete<QDTopic> complete);
     // GET "my_comments": the learner's replies, also from a failed reply.
-    static SXNetOperation *myPostsStart(const QString &beforeTs, qint64 rl_flag,
-                                        QObject *context, ListComplete<QDPost> complete);
+    static SXNetOperation *myPostsStart(
+        const QString &beforeTs, qint64 rl_flag, QObject *context, ListComplete<QDPost> complete);
     // GET "my_follow": the followed topics, 25 a page, also from a failed reply.
-    static SXNetOperation *myMarksStart(const QString &beforeTs, QObject *context,
-                                        ListComplete<QDMark> complete);
+    static SXNetOperation *myMarksStart(
+        const QString &beforeTs, QObject *context, ListComplete<QDMark> complete);
 
     // --- Plans, exams and orders (all send the internal login name) ---
     // GET "plan_list": the learner's plans, also from a failed reply.
     static SXNetOperation *planListComplete(QObject *context, ListComplete<QDPlan> complete);
     // GET "plan_info": one plan ("plan"), also from a failed reply.
-    static SXNetOperation *planInfo(const QString &planId, QObject *context,
-                                    ObjectComplete<QDPlanInfo> complete);
+    static SXNetOperation *planInfo(
+        const QString &planId, QObject *context, ObjectComplete<QDPlanInfo> complete);
     // GET "paper_info": the exam paper ("paper"), when no error.
-    static SXNetOperation *examInfo(const QString &examId, QObject *context,
-                                    ObjectComplete<QDExamItem> complete);
+    static SXNetOperation *examInfo(
+        const QString &examId, QObject *context, ObjectComplete<QDExamItem> complete);
     // POST "answer_question": one answer (a null answer goes empty).
     static SXNetOperation *examAnswer(const QString &paperId, const QString &questionId,
-                                      const QString &answer, QObject *context,
-                                      QDFlagComplete complete);
+        const QString &answer, QObject *context, QDFlagComplete complete);
     // POST "answer_question" with "mark" 2 (set) or 0 (cleared) and an empty answer:
     // (operation, whole reply, the question id given, text), whatever the text.
     using MarkComplete = std::function<void(SXNetOperation *operation, const QJsonValue &reply,
-                                            const QString &questionId, const QString &errorText)>;
-    static SXNetOperation *markAnswer(const QString &paperId, const QString &questionId,
-                                      bool mark, QObject *context, MarkComplete complete);
+        const QString &questionId, const QString &errorText)>;
+    static SXNetOperation *markAnswer(const QString &paperId, const QString &questionId, bool mark,
+        QObject *context, MarkComplete complete);
     // POST "submit_paper": the value at "result", whatever the text.
-    static SXNetOperation *examSubmitPaper(const QString &paperId, QObject *context,
-                                           QDComplete<QJsonValue> complete);
+    static SXNetOperation *examSubmitPaper(
+        const QString &paperId, QObject *context, QDComplete<QJsonValue> complete);
     // GET "exam_status": (operation, "action", "record_id", text), whatever the text.
-    using ExamStatusComplete =
-        std::function<void(SXNetOperation *operation, const QJsonValue &action,
-                           const QJsonValue &recordId, const QString &errorText)>;
-    static SXNetOperation *checkExamStatus(const QString &examId, QObject *context,
-                                           ExamStatusComplete complete);
+    using ExamStatusComplete = std::function<void(SXNetOperation *operation,
+        const QJsonValue &action, const QJsonValue &recordId, const QString &errorText)>;
+    static SXNetOperation *checkExamStatus(
+        const QString &examId, QObject *context, ExamStatusComplete complete);
     // POST "offline_pay": unlocks a plan offline.
-    static SXNetOperation *unlockPlanOffline(const QString &planId, QObject *context,
-                                             QDFlagComplete complete);
+    static SXNetOperation *unlockPlanOffline(
+        const QString &planId, QObject *context, QDFlagComplete complete);
     // POST "card_pay": unlocks a plan with an activation card; the card's password travels
     // as typed (the server expects it so) and is never logged.
     static SXNetOperation *unlockPlan(const QString &planId, const QString &cardNo,
-                                      const QString &pwd, QObject *context,
-                                      QDFlagComplete complete);
+        const QString &pwd, QObject *context, QDFlagComplete complete);
     // POST "create_plan_order": an order for a plan ("order"), when no error.
-    static SXNetOperation *planCardOrderCreate(const QString &planId, QObject *context,
-                                               ObjectComplete<planOrderModel> complete);
+    static SXNetOperation *planCardOrderCreate(
+        const QString &planId, QObject *context, ObjectComplete<planOrderModel> complete);
     // POST "create_course_order": an order for chosen courses (entity ids joined by ","),
     // when no error.
     static SXNetOperation *orderPlanCoursePlanID(const QString &planId,
-                                                 const QString &couseListEntityIds,
-                                                 QObject *context,
-                                                 ObjectComplete<planOrderModel> complete);
+        const QString &couseListEntityIds, QObject *context,
+        ObjectComplete<planOrderModel> complete);
     // POST "delete_order".
-    static SXNetOperation *orderDelete(const QString &orderId, QObject *context,
-                                       QDFlagComplete complete);
+    static SXNetOperation *orderDelete(
+        const QString &orderId, QObject *context, QDFlagComplete complete);
     // GET "order_list": 30 orders of a status from a page offset, when no error. Without a
     // bound internal account nothing is sent, nullptr is answered and the completion gets
     // noInternalAccountText() (once, later, on the context's thread).
     static SXNetOperation *orderList(qint64 orderStatus, qint64 pageOffset, QObject *context,
-                                     ListComplete<planOrderModel> complete);
+        ListComplete<planOrderModel> complete);
     static const QString &noInternalAccountText();
 
 private:

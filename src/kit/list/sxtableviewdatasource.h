@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 
-
 // Receives the actions that the cells of a data source report.
 class SXTableViewDataSourceDelegate
 {

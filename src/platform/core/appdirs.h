@@ -15,7 +15,7 @@ namespace AppDirs {
 void setRoot(const QString &root);
 QString root(); // empty when the standard locations are in use
 
-QString cacheDir();    // the "Caches" folder: disk cache, downloads
+QString cacheDir(); // the "Caches" folder: disk cache, downloads
 QString documentDir(); // the "Documents" folder: archives and lists the app keeps
 QString settingsFile(); // the user-defaults file (INI)
 

@@ -57,7 +57,7 @@ void Clock::singleShot(std::chrono::milliseconds delay, QObject *context, std::f
     auto &m = manual();
     if (m.active) {
         m.shots.emplace(std::make_pair(m.msecs + delay.count(), m.nextId++),
-                        ManualState::Shot{context, std::move(fn)});
+            ManualState::Shot {context, std::move(fn)});
         return;
     }
     QTimer::singleShot(delay, context, std::move(fn));
@@ -89,7 +89,7 @@ void Clock::advance(std::chrono::milliseconds by)
 
 void Clock::setReal()
 {
-    manual() = ManualState{};
+    manual() = ManualState {};
 }
 
 bool Clock::isManual()

@@ -21,8 +21,8 @@ public:
 
     // Calls `fn` on `context`'s thread after `delay`; dropped when `context` dies first. Under a
     // manual clock it fires when advance() passes its deadline, never by wall time.
-    static void singleShot(std::chrono::milliseconds delay, QObject *context,
-                           std::function<void()> fn);
+    static void singleShot(
+        std::chrono::milliseconds delay, QObject *context, std::function<void()> fn);
 
     // Test seam: freeze time at `at`; advance() moves it and fires due single shots in order.
     static void setManual(const QDateTime &at);

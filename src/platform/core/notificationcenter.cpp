@@ -10,7 +10,7 @@ void NotificationCenter::addObserver(const QString &name, QObject *context, Hand
 {
     if (!context || !handler)
         return;
-    m_observers[name].push_back(Observer{context, std::move(handler), m_nextId++});
+    m_observers[name].push_back(Observer {context, std::move(handler), m_nextId++});
 }
 
 void NotificationCenter::removeObserver(QObject *context, const QString &name)
@@ -31,13 +31,13 @@ void NotificationCenter::post(const QString &name, QObject *object, const QVaria
     // A handler may add or remove observers: deliver to a snapshot, skipping the ones removed
     // meanwhile.
     const std::vector<Observer> snapshot = found.value();
-    const Notification n{name, object, userInfo};
+    const Notification n {name, object, userInfo};
     for (const Observer &o : snapshot) {
         if (!o.context)
             continue;
         const auto &live = m_observers.value(name);
-        const bool stillThere = std::any_of(live.begin(), live.end(),
-                                            [&o](const Observer &l) { return l.id == o.id; });
+        const bool stillThere = std::any_of(
+            live.begin(), live.end(), [&o](const Observer &l) { return l.id == o.id; });
         if (stillThere)
             o.handler(n);
     }

@@ -12,8 +12,8 @@
 
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
 #include <QTimeZone>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using zt::user::boundTo;
@@ -62,7 +62,8 @@ void XUserManager::login(const QString &type, const QString &name, const QString
     if (type != u"email") {
         // E-mail is the only kind of password sign-in there is: nothing to send, but the caller
         // still hears back once, on a later turn, instead of waiting for ever.
-        QTimer::singleShot(0, this, [bound] { bound(QSharedPointer<XUser>(), QStringLiteral("未知错误")); });
+        QTimer::singleShot(
+            0, this, [bound] { bound(QSharedPointer<XUser>(), QStringLiteral("未知错误")); });
         return;
     }
     QDMapiNet::getEmailLoginName(name, secret, this,

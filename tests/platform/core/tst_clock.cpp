@@ -29,9 +29,9 @@ private slots:
         Clock::singleShot(1s, &context, [&] { fired << Clock::nowMSecs(); });
         Clock::singleShot(1s, &context, [&] { fired << -Clock::nowMSecs(); });
         Clock::advance(2s);
-        QCOMPARE(fired, (QList<qint64>{1000, -1000}));
+        QCOMPARE(fired, (QList<qint64> {1000, -1000}));
         Clock::advance(1s);
-        QCOMPARE(fired, (QList<qint64>{1000, -1000, 3000}));
+        QCOMPARE(fired, (QList<qint64> {1000, -1000, 3000}));
     }
 
     void singleShotIsDroppedWithItsContext()

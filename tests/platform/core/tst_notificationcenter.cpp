@@ -12,12 +12,15 @@ private slots:
         QObject a, b;
         QStringList seen;
         nc->addObserver(QStringLiteral("kDidLoginNotif"), &a,
-                        [&](const auto &n) { seen << QStringLiteral("a:") + n.name; });
-        nc->addObserver(QStringLiteral("kDidLoginNotif"), &b,
-                        [&](const auto &n) { seen << QStringLiteral("b:") + n.userInfo.value(QStringLiteral("k")).toString(); });
-        nc->addObserver(QStringLiteral("kDidLogoutNotif"), &a, [&](const auto &) { seen << QStringLiteral("wrong"); });
-        nc->post(QStringLiteral("kDidLoginNotif"), nullptr, {{QStringLiteral("k"), QStringLiteral("v")}});
-        QCOMPARE(seen, (QStringList{QStringLiteral("a:kDidLoginNotif"), QStringLiteral("b:v")}));
+            [&](const auto &n) { seen << QStringLiteral("a:") + n.name; });
+        nc->addObserver(QStringLiteral("kDidLoginNotif"), &b, [&](const auto &n) {
+            seen << QStringLiteral("b:") + n.userInfo.value(QStringLiteral("k")).toString();
+        });
+        nc->addObserver(QStringLiteral("kDidLogoutNotif"), &a,
+            [&](const auto &) { seen << QStringLiteral("wrong"); });
+        nc->post(QStringLiteral("kDidLoginNotif"), nullptr,
+            {{QStringLiteral("k"), QStringLiteral("v")}});
+        QCOMPARE(seen, (QStringList {QStringLiteral("a:kDidLoginNotif"), QStringLiteral("b:v")}));
         nc->removeObserver(&a);
         nc->removeObserver(&b);
     }
