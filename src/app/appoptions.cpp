@@ -9,6 +9,11 @@ AppOptions parseAppOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("知途 — online professional training"));
+    return parseAppOptions(parser, arguments);
+}
+
+AppOptions parseAppOptions(QCommandLineParser &parser, const QStringList &arguments)
+{
     parser.addHelpOption();
     parser.addVersionOption();
     const StoreOptions store(parser);

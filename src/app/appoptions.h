@@ -12,7 +12,10 @@ struct AppOptions
     QStringList positionalArguments; // URLs handed to the app ("qdweb://...")
 };
 
-// Parses the command line (exits for --help and --version). The server options are written to
-// the user defaults ("servers/main", "servers/old", "servers/resource", "servers/resource2",
-// "servers/site") after the data folder is set, so every client reads them from one place.
+// Parses the command line (exits for --help and --version, and with status 2 for a bad server
+// root). The server options are written to the user defaults ("servers/main", "servers/old",
+// "servers/resource", "servers/resource2", "servers/site") after the data folder is set, so
+// every client reads them from one place. A program that starts the app as zhitu does (the
+// demo walks) adds its own options to `parser` first and reads them from it afterwards.
+AppOptions parseAppOptions(QCommandLineParser &parser, const QStringList &arguments);
 AppOptions parseAppOptions(const QStringList &arguments);

@@ -1,26 +1,23 @@
 // The 知途 application: reads the command line, points every store at its data folder, shows
-// the phone-sized window with the home page and, with --screenshot, saves a picture of it and
-// quits.
+// the phone-sized window with the home page and, with --screenshot, saves a picture of it once
+// the home page has loaded and quits.
 #include "appoptions.h"
-#include "buildinfo.h"
 #include "learning/home/qdindexviewcontroller.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
+#include "screenshot.h"
 #include "shell/screens/qdnavigationcontroller.h"
 #include "startup.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zhitu"));
-    QApplication::setApplicationDisplayName(QStringLiteral("知途"));
-    QApplication::setApplicationVersion(QString::fromLatin1(zhitu::buildinfo::kVersion));
+    identifyApplication();
 
     const AppOptions options = parseAppOptions(QApplication::arguments());
     const Startup startup = startApplication(options.positionalArguments);
@@ -43,16 +40,7 @@ int main(int argc, char *argv[])
     window.setRootViewController(new QDNavigationController(first));
     window.makeKeyAndVisible();
 
-    if (!options.screenshot.isEmpty()) {
-        const QString path = options.screenshot;
-        // Let the first screen load and lay out before taking the picture.
-        QTimer::singleShot(1000, &window, [&window, path] {
-            const bool ok = window.grabScreenshot(path);
-            std::printf(
-                "%s %s\n", ok ? "screenshot:" : "could not save screenshot:", qPrintable(path));
-            std::fflush(stdout);
-            QApplication::exit(ok ? 0 : 1);
-        });
-    }
+    if (!options.screenshot.isEmpty())
+        saveScreenshotWhenLoaded(&window, first, options.screenshot);
     return app.exec();
 }

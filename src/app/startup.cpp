@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "buildinfo.h"
 #include "chat/chathooks.h"
 #include "chat/communication/qdcommunication.h"
 #include "kit/list/gallery/kitgallery.h"
@@ -10,12 +11,20 @@
 #include "shell/screens/registershellscreens.h"
 #include "shell/shellhooks.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
 Startup::Startup() = default;
 Startup::Startup(Startup &&) noexcept = default;
 Startup::~Startup() = default;
+
+void identifyApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("zhitu"));
+    QApplication::setApplicationDisplayName(QStringLiteral("知途"));
+    QApplication::setApplicationVersion(QString::fromLatin1(zhitu::buildinfo::kVersion));
+}
 
 Startup startApplication(const QStringList &positionalArguments)
 {

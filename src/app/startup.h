@@ -20,6 +20,11 @@ struct Startup
     bool forwarded = false; // another instance runs and took our URLs: quit
 };
 
+// Names the application (name, display name, version) as every program that starts it does:
+// the data folder and the user defaults are found by these names. Call right after the
+// QApplication exists.
+void identifyApplication();
+
 // Fills every upward hook (chat bridge, study store), registers the screens, runs the
 // delegate's launch steps and starts receiving opened URLs.
 Startup startApplication(const QStringList &positionalArguments);

@@ -25,8 +25,13 @@ QDIndexViewController::QDIndexViewController(QWidget *parent)
     , m_sync(new QDStartupSync(this))
 {
     setTitle(u"知途"_s);
+    // Loaded once the grid shows: at once from the cache, or after a synchronisation has ended
+    // either way (with the update prompt up when its reply brought one).
+    setLoadsContent(true);
     connect(m_sync, &QDStartupSync::modulesChanged, this, &QDIndexViewController::fillModuleList);
     connect(m_sync, &QDStartupSync::updateAvailable, this, &QDIndexViewController::version);
+    connect(m_sync, &QDStartupSync::replyProcessed, this, &ViewController::markContentLoaded);
+    connect(m_sync, &QDStartupSync::replyFailed, this, &ViewController::markContentLoaded);
 }
 
 QDIndexViewController::~QDIndexViewController()
@@ -74,7 +79,8 @@ void QDIndexViewController::viewDidLoad()
     setUpNavigationItems();
 
     // A build below the lowest supported one synchronises at once (the prompt forces the update).
-    if (QDStartupSync::buildBelowMinimum())
+    m_syncingAtLoad = QDStartupSync::buildBelowMinimum();
+    if (m_syncingAtLoad)
         loadMessage(false);
 
     auto *center = NotificationCenter::defaultCenter();
@@ -88,12 +94,14 @@ void QDIndexViewController::viewDidLoad()
 void QDIndexViewController::setUpNavigationItems()
 {
     m_userButton = new XButton;
+    m_userButton->setObjectName(u"userButton"_s);
     m_userButton->setFixedSize(kBarButtonSide, kBarButtonSide);
     m_userButton->setImageWithNames({u"user"_s});
     m_userButton->setImageEdgeInsets(QMargins(-10, 4, 0, 0));
     connect(m_userButton, &XButton::clicked, this, &QDIndexViewController::onTapUserCenter);
 
     m_messageButton = new NewMessageButton;
+    m_messageButton->setObjectName(u"messageButton"_s);
     m_messageButton->setFixedSize(kBarButtonSide, kBarButtonSide);
     connect(m_messageButton, &XButton::clicked, this, &QDIndexViewController::onTapUserMessage);
 
@@ -109,6 +117,8 @@ void QDIndexViewController::viewWillAppear(bool animated)
     fillModuleList(QDStartupSync::cachedModules());
     if (QDStartupSync::needsSync())
         loadMessage(false);
+    else if (!m_syncingAtLoad)
+        markContentLoaded();
 }
 
 void QDIndexViewController::resizeEvent(QResizeEvent *event)

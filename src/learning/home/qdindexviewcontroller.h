@@ -75,4 +75,5 @@ private:
     CollectionView *m_myCollectionView = nullptr;
     XButton *m_userButton = nullptr;
     NewMessageButton *m_messageButton = nullptr;
+    bool m_syncingAtLoad = false; // the view load started a synchronisation
 };

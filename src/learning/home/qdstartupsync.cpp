@@ -162,8 +162,10 @@ void QDStartupSync::send(bool quiet, const QString &geo)
 void QDStartupSync::process(const QJsonValue &reply, bool quiet, const QString &build)
 {
     // A failed transport or a reply that is no object: nothing stored, nothing shown.
-    if (!reply.isObject())
+    if (!reply.isObject()) {
+        emit replyFailed();
         return;
+    }
     const QJsonValue latest = valueForKeyPath(reply, u"new_version.latest");
     const qint32 min = buildNumber(valueText(jsonAt(latest, u"min_build")));
     const qint32 app = buildNumber(build);

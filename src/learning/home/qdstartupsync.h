@@ -95,6 +95,8 @@ signals:
         const QJsonObject &latest, const QJsonObject &reply, qint32 app, qint32 min);
     // A reply was processed (after loadToken()).
     void replyProcessed();
+    // The request failed or its reply was no object: nothing was stored.
+    void replyFailed();
 
 private:
     void start(bool quiet);

@@ -215,6 +215,7 @@ void ViewController::endAppearanceTransition()
     if (m_appearance == Appearance::Appearing) {
         m_appearance = Appearance::Appeared;
         viewDidAppear(m_transitionAnimated);
+        announceLoadedIfReady();
     } else if (m_appearance == Appearance::Disappearing) {
         m_appearance = Appearance::Disappeared;
         viewDidDisappear(m_transitionAnimated);
@@ -223,6 +224,20 @@ void ViewController::endAppearanceTransition()
     }
     for (ViewController *child : childrenForAppearance())
         child->endAppearanceTransition();
+}
+
+void ViewController::markContentLoaded()
+{
+    m_contentReady = true;
+    announceLoadedIfReady();
+}
+
+void ViewController::announceLoadedIfReady()
+{
+    if (m_loadedAnnounced || !m_contentReady || m_appearance != Appearance::Appeared)
+        return;
+    m_loadedAnnounced = true;
+    emit contentLoaded();
 }
 
 void ViewController::viewDidLoad()

@@ -86,8 +86,19 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
 
+    // Whether the screen has loaded: it has appeared, and a screen that loads its content (see
+    // setLoadsContent()) shows it or its error placeholder. A screen that loads nothing counts
+    // as loaded when it first appears. contentLoaded() is emitted once, when this turns true.
+    bool isContentLoaded() const { return m_loadedAnnounced; }
+    // Said by a screen that loads its content, once that content (or its error placeholder)
+    // shows; the error placeholder says it by itself. Later calls change nothing.
+    void markContentLoaded();
+
 signals:
     void titleChanged(const QString &title);
+    // The screen has loaded (isContentLoaded()); the start-up picture and the demo walks wait
+    // for it.
+    void contentLoaded();
 
 protected:
     virtual void viewDidLoad();
@@ -95,6 +106,10 @@ protected:
     virtual void viewDidAppear(bool animated);
     virtual void viewWillDisappear(bool animated);
     virtual void viewDidDisappear(bool animated);
+
+    // Called in the constructor of a screen whose content arrives later (a request, a file):
+    // it then counts as loaded only once it calls markContentLoaded().
+    void setLoadsContent(bool loads) { m_contentReady = !loads; }
 
     virtual bool shouldPerformSegue(const QString &identifier, QObject *sender);
     virtual void prepareForSegue(const StoryboardSegue &segue, QObject *sender);
@@ -109,6 +124,7 @@ private:
     friend class NavigationController;
     friend class ModalPresentation;
 
+    void announceLoadedIfReady();
     ViewController *outermostContainer();
     const ViewController *outermostContainer() const;
 
@@ -118,6 +134,8 @@ private:
     bool m_inViewDidLoad = false;
     Appearance m_appearance = Appearance::Disappeared;
     bool m_transitionAnimated = false;
+    bool m_contentReady = true; // false while a screen that loads its content waits for it
+    bool m_loadedAnnounced = false;
     QPointer<ViewController> m_parent;
     QList<QPointer<ViewController>> m_children;
     QPointer<ViewController> m_presenting; // who presented this screen

@@ -13,6 +13,7 @@ QDMyMessageViewController::QDMyMessageViewController(QWidget *parent)
     : QDUITableViewController(parent)
 {
     setTitle(QStringLiteral("我的消息"));
+    setLoadsContent(true);
 }
 
 void QDMyMessageViewController::viewDidLoad()
@@ -35,6 +36,7 @@ void QDMyMessageViewController::reloadData()
             showError(this, QString::fromUtf8(kEmptyText));
         else
             hideError(this);
+        markContentLoaded();
         emit messagesLoaded(!error);
     });
 }

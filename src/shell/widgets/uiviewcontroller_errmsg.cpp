@@ -1,5 +1,6 @@
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 
+#include "platform/ui/viewcontroller.h"
 #include "shell/widgets/qderrorview.h"
 
 #include <QEvent>
@@ -51,6 +52,9 @@ void showError(QWidget *screen, const QString &text)
     view->show();
     view->raise();
     view->setMsg(text);
+    // A placeholder up is what the screen had to show: it has loaded.
+    if (auto *controller = qobject_cast<ViewController *>(screen))
+        controller->markContentLoaded();
 }
 
 void hideError(QWidget *screen)

@@ -181,6 +181,39 @@ private slots:
         QCOMPARE(m_fx->urlOpener->opened, QList<QUrl> {QUrl(u"https://example.com/new"_s)});
     }
 
+    // The page says it has loaded once its grid shows: at once from a valid cache, else when the
+    // synchronisation has ended, well or not (with the update prompt already up).
+    void saysLoadedWhenTheGridShows_data()
+    {
+        QTest::addColumn<bool>("validToken");
+        QTest::addColumn<int>("status"); // of the "sync_config" reply
+        QTest::addColumn<bool>("prompt");
+        QTest::newRow("cached") << true << 200 << false;
+        QTest::newRow("synchronised") << false << 200 << true;
+        QTest::newRow("failed") << false << 500 << false;
+    }
+    void saysLoadedWhenTheGridShows()
+    {
+        QFETCH(bool, validToken);
+        QFETCH(int, status);
+        QFETCH(bool, prompt);
+        if (validToken)
+            storeValidToken();
+        m_fx->server.setJson(u"/api/sync_config"_s, status == 200 ? kReply : "{}", status);
+        m_home = new QDIndexViewController;
+        QSignalSpy loaded(m_home.data(), &ViewController::contentLoaded);
+        bool promptWhenLoaded = false;
+        connect(m_home, &ViewController::contentLoaded, this,
+            [&] { promptWhenLoaded = AlertView::current() != nullptr; });
+        m_window = std::make_unique<PhoneWindow>();
+        m_window->setRootViewController(new QDNavigationController(m_home));
+        m_window->makeKeyAndVisible();
+        QTRY_COMPARE(loaded.size(), 1);
+        QCOMPARE(m_fx->syncRequests(), validToken ? 0 : 1);
+        QCOMPARE(promptWhenLoaded, prompt);
+        QCOMPARE(shownTitles(m_home).isEmpty(), false);
+    }
+
     // The message button asks a guest to sign in and opens the inbox for a learner.
     void messageButtonIsGated()
     {

@@ -66,6 +66,14 @@ protected:
 
 } // namespace
 
+// A screen whose content arrives later, as a request's answer would.
+class LoadingScreen final : public ViewController
+{
+    Q_OBJECT
+public:
+    LoadingScreen() { setLoadsContent(true); }
+};
+
 class TestNavigation : public QObject
 {
     Q_OBJECT
@@ -108,6 +116,41 @@ private slots:
         QVERIFY(!nav->navigationBar()->backButton());
         QCOMPARE(a->loads, 1);
         QTRY_VERIFY(!popped); // deleted later
+    }
+
+    void screensSayOnceWhenTheyHaveLoaded()
+    {
+        PhoneWindow window;
+        auto *plain = new ViewController;
+        auto *nav = new NavigationController(plain);
+        window.setRootViewController(nav);
+        QSignalSpy plainLoaded(plain, &ViewController::contentLoaded);
+        QVERIFY(!plain->isContentLoaded());
+        window.show();
+        // A screen that loads nothing has loaded once it has appeared.
+        QCOMPARE(plainLoaded.size(), 1);
+        QVERIFY(plain->isContentLoaded());
+
+        // A loading screen waits for its content, even after it has appeared.
+        auto *loading = new LoadingScreen;
+        QSignalSpy loadingLoaded(loading, &ViewController::contentLoaded);
+        nav->pushViewController(loading, false);
+        QVERIFY(loading->isAppeared());
+        QCOMPARE(loadingLoaded.size(), 0);
+        loading->markContentLoaded();
+        QCOMPARE(loadingLoaded.size(), 1);
+        loading->markContentLoaded(); // a reload says it again: nothing new
+        nav->popViewController(false);
+        QCOMPARE(plainLoaded.size(), 1); // appearing again is not loading again
+        QCOMPARE(loadingLoaded.size(), 1);
+
+        // Content that is there before the screen appears counts when it appears.
+        auto *early = new LoadingScreen;
+        QSignalSpy earlyLoaded(early, &ViewController::contentLoaded);
+        early->markContentLoaded();
+        QCOMPARE(earlyLoaded.size(), 0);
+        nav->pushViewController(early, false);
+        QCOMPARE(earlyLoaded.size(), 1);
     }
 
     void popToRootSkipsTheMiddleScreens()
