@@ -13,6 +13,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Bar items are found by name in tests and demo walks; a custom view keeps the name its screen
+// gave it.
+void nameIfUnnamed(QWidget *widget, const QString &name)
+{
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(name);
+}
+
 // The back button: a thin chevron drawn in the tint colour, then the title.
 class BackButton final : public QToolButton
 {
@@ -238,14 +246,14 @@ void NavigationBar::rebuild()
     m_back->setVisible(showBack);
     if (left) {
         QWidget *w = widgetFor(left);
-        w->setObjectName(u"navLeftItem"_s);
+        nameIfUnnamed(w, u"navLeftItem"_s);
         m_left << w;
     }
     if (item) {
         int i = 0;
         for (BarButtonItem *right : item->rightBarButtonItems()) {
             QWidget *w = widgetFor(right);
-            w->setObjectName(u"navRightItem%1"_s.arg(i++));
+            nameIfUnnamed(w, u"navRightItem%1"_s.arg(i++));
             m_right << w;
         }
     }

@@ -42,6 +42,7 @@ void QDFeedBackViewController::viewDidLoad()
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("feedbackBox"));
     m_textView = new PlaceholderTextView(box);
+    m_textView->setObjectName(QStringLiteral("textView"));
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setPlaceholder(fromUtf8(kMessagePlaceholder));
     m_textView->setPlaceholderColor(Qt::gray);
@@ -61,6 +62,7 @@ void QDFeedBackViewController::viewDidLoad()
     m_lineView->setPalette(linePal);
 
     m_inuptTextView = new PlaceholderTextView(box);
+    m_inuptTextView->setObjectName(QStringLiteral("inuptTextView"));
     m_inuptTextView->setFrameShape(QFrame::NoFrame);
     m_inuptTextView->setFixedHeight(kContactHeight);
     m_inuptTextView->setPlaceholder(fromUtf8(kContactPlaceholder));
