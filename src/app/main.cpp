@@ -6,6 +6,7 @@
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
+#include "platform/web/webengine.h"
 #include "screenshot.h"
 #include "shell/screens/qdnavigationcontroller.h"
 #include "startup.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char *argv[])
 {
+    WebEngine::prepare();
     QApplication app(argc, argv);
     identifyApplication();
 

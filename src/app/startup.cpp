@@ -7,6 +7,7 @@
 #include "learning/registerlearningscreens.h"
 #include "learning/study/qdstudymanager.h"
 #include "platform/app/openurlreceiver.h"
+#include "platform/web/webengine.h"
 #include "shell/app/appdelegate.h"
 #include "shell/screens/registershellscreens.h"
 #include "shell/shellhooks.h"
@@ -50,6 +51,9 @@ Startup startApplication(const QStringList &positionalArguments)
         [chat] { chat->appEnterForeground(); },
     });
     s.delegate->didFinishLaunching();
+    // Links that leave a web page for another scheme are opened as the app opens URLs.
+    WebEngine::setExternalLinkHandler(
+        [delegate = s.delegate.get()](const QUrl &url) { delegate->openURL(url); });
     // URLs of the command line and of later launches wait for the first turn of the event loop,
     // when the window and its navigation controller stand.
     AppDelegate *delegate = s.delegate.get();

@@ -23,7 +23,6 @@
 #include "shell/widgets/uiviewcontroller_loginalert.h"
 #include "support/fakes/fakeclients.h"
 #include "support/testdatadir.h"
-#include "support/testserver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -330,31 +329,6 @@ private slots:
         QCOMPARE(phone.nav->topViewController()->className(), u"TestPlainTable"_s);
     }
 
-    // The web page screen fetches its page without blocking and shows only its text.
-    void webPushShowsThePageText()
-    {
-        TestServer server;
-        server.setReply(u"/page"_s,
-            {200, "text/html; charset=utf-8",
-                "<html><head><title>t</title><style>b{}</style></head><body><h1>期刊"
-                "</h1><p>第一段 &amp; <b>加粗</b></p><script>alert(1)</script>"
-                "<img src=\"file:///etc/passwd\"></body></html>"});
-        const QString address = server.origin() + u"/page"_s;
-        QDSegues::registerWebPush(u"TestScreen"_s, address);
-        auto *screen = new TestScreen;
-        Phone phone(screen);
-        QVERIFY(screen->performSegue(address, nullptr));
-        auto *page = qobject_cast<QDWebViewController *>(phone.nav->topViewController());
-        QVERIFY(page);
-        QCOMPARE(page->url(), QUrl(address));
-        QVERIFY(page->isLoading()); // the call returned before the reply came
-        QSignalSpy loaded(page, &QDWebViewController::pageLoaded);
-        QVERIFY(loaded.wait(5000));
-        QCOMPARE(loaded.first().first().toBool(), true);
-        QCOMPARE(page->pageText(), u"期刊\n第一段 & 加粗"_s);
-        QCOMPARE(m_analytics->calls.last(), u"begin:报刊杂志"_s);
-    }
-
     // A web segue without an address pushes the page screen, which loads nothing; any other
     // destination is left alone.
     void webPushWithoutAddressLoadsNothing()
@@ -365,7 +339,7 @@ private slots:
         QDSegues::performWebPush({QString(), screen, page});
         QCOMPARE(phone.nav->topViewController(), page);
         QVERIFY(page->url().isEmpty());
-        QVERIFY(!page->isLoading());
+        QVERIFY(!page->webView());
         auto *other = new TestScreen;
         QDSegues::performWebPush({u"http://127.0.0.1:1/x"_s, screen, other});
         QCOMPARE(phone.nav->topViewController(), page);

@@ -1,0 +1,119 @@
+#include "enginepage.h"
+
+#include <QTimer>
+#include <QWebEngineView>
+
+namespace {
+
+WebNavigation navigationOf(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    return {url, isMainFrame, type == QWebEnginePage::NavigationTypeLinkClicked};
+}
+
+} // namespace
+
+EnginePage::EnginePage(QWebEngineProfile *profile, WebPageEvents *events, QObject *parent)
+    : QWebEnginePage(profile, parent)
+    , m_events(events)
+{
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_events->onLoadStarted(); });
+    connect(this, &QWebEnginePage::loadFinished, this,
+        [this](bool ok) { m_events->onLoadFinished(ok); });
+    connect(this, &QWebEnginePage::titleChanged, this,
+        [this](const QString &title) { m_events->onTitleChanged(title); });
+    connect(this, &QWebEnginePage::urlChanged, this,
+        [this](const QUrl &url) { m_events->onUrlChanged(url); });
+}
+
+bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    return m_events->onNavigation(navigationOf(url, type, isMainFrame)) == NavigationPolicy::Allow;
+}
+
+QWebEnginePage *EnginePage::createWindow(WebWindowType)
+{
+    return new WindowCatcher(this, m_events);
+}
+
+WindowCatcher::WindowCatcher(EnginePage *opener, WebPageEvents *events)
+    : QWebEnginePage(opener->profile(), opener)
+    , m_opener(opener)
+    , m_events(events)
+{
+    // A window that never navigates (window.open() without an address) goes as well.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_done)
+            deleteLater();
+    });
+}
+
+bool WindowCatcher::acceptNavigationRequest(const QUrl &url, NavigationType type, bool)
+{
+    if (m_done)
+        return false;
+    m_done = true;
+    deleteLater();
+    if (m_opener
+        && m_events->onNavigation(navigationOf(url, type, true)) == NavigationPolicy::Allow) {
+        m_opener->load(url);
+    }
+    return false;
+}
+
+EnginePageBackend::EnginePageBackend(
+    QWebEngineProfile *profile, WebPageEvents *events, QWidget *parent)
+    : m_view(new QWebEngineView(parent))
+    , m_page(new EnginePage(profile, events, m_view))
+{
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+EnginePageBackend::~EnginePageBackend()
+{
+    delete m_view; // and its page
+}
+
+QWidget *EnginePageBackend::widget()
+{
+    return m_view;
+}
+
+void EnginePageBackend::load(const QUrl &url)
+{
+    if (m_page)
+        m_page->load(url);
+}
+
+void EnginePageBackend::stop()
+{
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+QUrl EnginePageBackend::url() const
+{
+    return m_page ? m_page->url() : QUrl();
+}
+
+QString EnginePageBackend::title() const
+{
+    return m_page ? m_page->title() : QString();
+}
+
+void EnginePageBackend::setZoomFactor(qreal factor)
+{
+    if (m_page)
+        m_page->setZoomFactor(factor);
+}
+
+void EnginePageBackend::runJavaScript(
+    const QString &script, std::function<void(const QVariant &)> done)
+{
+    if (!m_page)
+        return;
+    m_page->runJavaScript(script, [done = std::move(done)](const QVariant &result) {
+        if (done)
+            done(result);
+    });
+}

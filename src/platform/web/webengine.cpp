@@ -1,0 +1,142 @@
+#include "platform/web/webengine.h"
+
+#include "platform/core/appdirs.h"
+#include "platform/core/softassert.h"
+#include "platform/web/apppages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLibrary>
+
+namespace {
+
+struct EngineState
+{
+    bool tried = false;
+    WebEngineModule *module = nullptr;
+    QString error;
+    QHash<QByteArray, WebEngine::SchemeHandler> handlers;
+    std::function<void(const QUrl &)> externalLinks;
+};
+
+EngineState &state()
+{
+    static EngineState s;
+    return s;
+}
+
+QList<WebSchemeSpec> appSchemes()
+{
+    return {
+        {WebEngine::kAppScheme, -1},
+        {WebEngine::kSlideImageHttpScheme, 80},
+        {WebEngine::kSlideImageHttpsScheme, 443},
+    };
+}
+
+// The module beside the program (an installed app), else where the build put it.
+QString modulePath()
+{
+    const QString beside
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/" ZHITU_WEBENGINE_MODULE_NAME);
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QStringLiteral(ZHITU_WEBENGINE_MODULE_PATH);
+}
+
+void dispatch(const std::shared_ptr<WebSchemeRequest> &request)
+{
+    const QByteArray scheme = request->url().scheme().toLower().toLatin1();
+    if (scheme == WebEngine::kAppScheme) {
+        AppPages::answer(request);
+        return;
+    }
+    const auto handler = state().handlers.value(scheme);
+    if (handler)
+        handler(request);
+    else
+        request->fail(WebSchemeRequest::Failure::NotFound);
+}
+
+} // namespace
+
+namespace WebEngine {
+
+void prepare()
+{
+    ZT_ASSERT(!QCoreApplication::instance(), return );
+    // Chromium draws through a context it shares with Qt's; the attribute must be set before
+    // the application object exists, even though the engine starts much later.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+bool isStarted()
+{
+    return state().module != nullptr;
+}
+
+WebEngineModule *module()
+{
+    EngineState &s = state();
+    if (s.tried)
+        return s.module;
+    s.tried = true;
+    ZT_ASSERT(QCoreApplication::instance(), return nullptr);
+
+    QLibrary library(modulePath());
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto entry
+        = reinterpret_cast<WebEngineModuleEntry>(library.resolve(kWebEngineModuleEntry));
+    if (!entry) {
+        s.error = library.errorString();
+        qCWarning(lcZhitu, "web pages cannot be shown: %s", qPrintable(s.error));
+        return nullptr;
+    }
+    WebEngineSetup setup;
+    setup.storagePath = QDir(AppDirs::documentDir()).filePath(QStringLiteral("WebEngine"));
+    setup.cachePath = QDir(AppDirs::cacheDir()).filePath(QStringLiteral("WebEngine"));
+    setup.schemes = appSchemes();
+    setup.dispatcher = &dispatch;
+    s.module = entry(setup);
+    if (!s.module)
+        s.error = QStringLiteral("the web engine did not start");
+    return s.module;
+}
+
+QString errorString()
+{
+    return state().error;
+}
+
+bool isAppScheme(const QString &scheme)
+{
+    for (const WebSchemeSpec &spec : appSchemes()) {
+        if (scheme.compare(QLatin1String(spec.name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void setSchemeHandler(const QByteArray &scheme, SchemeHandler handler)
+{
+    ZT_ASSERT(isAppScheme(QString::fromLatin1(scheme)) && scheme != kAppScheme, return );
+    if (handler)
+        state().handlers.insert(scheme.toLower(), std::move(handler));
+    else
+        state().handlers.remove(scheme.toLower());
+}
+
+void setExternalLinkHandler(std::function<void(const QUrl &)> handler)
+{
+    state().externalLinks = std::move(handler);
+}
+
+void openExternalLink(const QUrl &url)
+{
+    if (const auto &handler = state().externalLinks)
+        handler(url);
+}
+
+} // namespace WebEngine

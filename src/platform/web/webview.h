@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/web/webenginemodule.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// A rendered web page in a widget. Making the first one starts the web engine (WebEngine).
+//
+// A view goes only to http and https pages and to the app's own schemes. Navigations to local
+// and inline content (file:, data:, blob:, javascript: ...) are refused; a link that leaves the
+// page for any other scheme (an app link such as "qdweb://...", "mailto:", "tel:") is handed
+// to the app's URL handling and never loads here or reaches the desktop. A screen may look at
+// every navigation first (setNavigationCheck) and refuse it or handle it itself; it can never
+// open what the rules above refuse.
+//
+// The page's script reaches nothing of the app: no object is exposed to it, and the only way
+// out of the page is a navigation, which goes through the rules above.
+class WebView final : public QWidget, private WebPageEvents
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WebView)
+public:
+    using NavigationCheck = std::function<NavigationPolicy(const WebNavigation &)>;
+
+    explicit WebView(QWidget *parent = nullptr);
+    ~WebView() override;
+
+    // Loads `url` as the page. A URL the view may not open is refused at once
+    // (navigationRefused, then loadFinished(false)); an app link is handed over.
+    void load(const QUrl &url);
+    // Shows `html` as the page, served through the app's scheme at `base` (see
+    // AppPages::storeDocument), so no size limit applies.
+    void loadHtml(const QString &html, const QUrl &base = {});
+    void stop();
+
+    QUrl url() const;
+    QString title() const;
+    bool isLoading() const { return m_loading; }
+
+    void setNavigationCheck(NavigationCheck check) { m_check = std::move(check); }
+
+    // Runs `script` in the page; `done` gets its result on the main thread unless `context` or
+    // the view is gone first.
+    void runJavaScript(
+        const QString &script, QObject *context, std::function<void(const QVariant &)> done = {});
+
+    // Zooms a page wider than the view out until it fits (as a phone's web view does when it
+    // scales pages to fit), after every load.
+    void setScalesPageToFit(bool scales) { m_scalesToFit = scales; }
+
+    // False when the engine could not start; engineError() says why.
+    bool hasEngine() const { return m_backend != nullptr; }
+    QString engineError() const;
+
+    // What every view does with a navigation, before and regardless of a screen's check.
+    static NavigationPolicy basePolicy(const WebNavigation &navigation);
+
+signals:
+    void loadStarted();
+    void loadFinished(bool ok);
+    void titleChanged(const QString &title);
+    void urlChanged(const QUrl &url);
+    // The view refused to show a page in its main frame.
+    void navigationRefused(const QUrl &url);
+
+private:
+    // WebPageEvents
+    NavigationPolicy onNavigation(const WebNavigation &navigation) override;
+    void onLoadStarted() override;
+    void onLoadFinished(bool ok) override;
+    void onTitleChanged(const QString &title) override;
+    void onUrlChanged(const QUrl &url) override;
+
+    void refuse(const QUrl &url);
+    void fitToWidth();
+    void dropDocument();
+
+    std::unique_ptr<WebPageBackend> m_backend;
+    NavigationCheck m_check;
+    QUrl m_document; // the document of the last loadHtml(), kept while it may show
+    bool m_loading = false;
+    bool m_scalesToFit = false;
+};
