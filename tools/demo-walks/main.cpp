@@ -2,6 +2,7 @@
 // server options, same start-up wiring) and runs the registered demo walks, one after another,
 // each in a phone window of its own. A walk that fails prints why; the others still run.
 #include "appoptions.h"
+#include "platform/web/webengine.h"
 #include "startup.h"
 #include "walk.h"
 #include "walkregistry.h"
@@ -38,6 +39,7 @@ int runWalks(const QStringList &names, const QString &outDir)
 
 int main(int argc, char *argv[])
 {
+    WebEngine::prepare();
     QApplication app(argc, argv);
     identifyApplication();
 
