@@ -1,5 +1,6 @@
 #include "learning/registerlearningscreens.h"
 
+#include "learning/course/qdcourseteachviewcontroller.h"
 #include "learning/home/qdindexviewcontroller.h"
 #include "platform/ui/screenregistry.h"
 
@@ -7,4 +8,6 @@ void registerLearningScreens()
 {
     ScreenRegistry::registerScreen<QDIndexViewController>(
         QString::fromLatin1(QDIndexViewController::staticMetaObject.className()));
+    ScreenRegistry::registerScreen<QDCourseTeachViewController>(
+        QString::fromLatin1(QDCourseTeachViewController::staticMetaObject.className()));
 }
