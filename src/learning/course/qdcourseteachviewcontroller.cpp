@@ -22,7 +22,9 @@ QString escaped(const QString &text)
 
 QDCourseTeachViewController::QDCourseTeachViewController(QWidget *parent)
     : QDViewController(parent)
-{ }
+{
+    setLoadsContent(true);
+}
 
 QDCourseTeachViewController::~QDCourseTeachViewController() = default;
 
@@ -37,6 +39,7 @@ void QDCourseTeachViewController::viewDidLoad()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_webView);
+    connect(m_webView, &WebView::loadFinished, this, &ViewController::markContentLoaded);
     fillData();
 }
 

@@ -30,6 +30,7 @@ void QDWebViewController::viewDidLoad()
         showFailure();
         return;
     }
+    setLoadsContent(true); // loaded once the page or the error placeholder shows
     m_webView = new WebView(this);
     m_webView->setScalesPageToFit(true);
     auto *layout = new QVBoxLayout(this);
@@ -38,7 +39,9 @@ void QDWebViewController::viewDidLoad()
     connect(m_webView, &WebView::navigationRefused, this, &QDWebViewController::showFailure);
     connect(m_webView, &WebView::loadStarted, this, [this] { hideError(this); });
     connect(m_webView, &WebView::loadFinished, this, [this](bool ok) {
-        if (!ok)
+        if (ok)
+            markContentLoaded();
+        else
             showFailure();
     });
     m_webView->load(m_url);
