@@ -1,6 +1,7 @@
 #include "learning/registerlearningscreens.h"
 
 #include "learning/course/qdcourseteachviewcontroller.h"
+#include "learning/course/qdplayrecordviewcontroller.h"
 #include "learning/home/qdindexviewcontroller.h"
 #include "platform/ui/screenregistry.h"
 
@@ -10,4 +11,6 @@ void registerLearningScreens()
         QString::fromLatin1(QDIndexViewController::staticMetaObject.className()));
     ScreenRegistry::registerScreen<QDCourseTeachViewController>(
         QString::fromLatin1(QDCourseTeachViewController::staticMetaObject.className()));
+    ScreenRegistry::registerScreen<QDPlayRecordViewController>(
+        QString::fromLatin1(QDPlayRecordViewController::staticMetaObject.className()));
 }
