@@ -195,6 +195,32 @@ private slots:
         QCOMPARE(view.title(), u"p"_s);
     }
 
+    // A link that would open a window opens its page in the same view, after the same check.
+    void windowsOpenInTheSameView()
+    {
+        const QUrl second = AppPages::storeDocument("<title>second</title>");
+        WebView view;
+        view.resize(375, 300);
+        view.show();
+        QList<WebNavigation> seen;
+        view.setNavigationCheck([&seen](const WebNavigation &navigation) {
+            seen.append(navigation);
+            return NavigationPolicy::Allow;
+        });
+        QVERIFY(loadAndWait(view,
+            u"<title>first</title><body style='margin:0'><a target='_blank' href='"_s
+                + second.toString() + u"' style='display:block;height:100px'>下一页</a>"_s));
+        QWidget *surface = view.childAt(50, 50);
+        QVERIFY(surface);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, surface->mapFrom(&view, QPoint(50, 50)));
+        QTRY_COMPARE_WITH_TIMEOUT(view.title(), u"second"_s, kLoadTimeout);
+        QCOMPARE(view.url(), second);
+        QVERIFY(seen.size() >= 2);
+        QCOMPARE(seen.at(1).url, second);
+        QVERIFY(seen.at(1).userClick);
+        AppPages::removeDocument(second);
+    }
+
 private:
     std::unique_ptr<TestDataDir> m_data;
 };

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr std::chrono::seconds kWindowLifetime {10};
+
 WebNavigation navigationOf(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame)
 {
     return {url, isMainFrame, type == QWebEnginePage::NavigationTypeLinkClicked};
@@ -40,8 +42,9 @@ WindowCatcher::WindowCatcher(EnginePage *opener, WebPageEvents *events)
     , m_opener(opener)
     , m_events(events)
 {
-    // A window that never navigates (window.open() without an address) goes as well.
-    QTimer::singleShot(0, this, [this] {
+    // A window that never navigates (window.open() without an address) goes as well, once its
+    // navigation, which the engine asks for a little later, has had ample time to come.
+    QTimer::singleShot(kWindowLifetime, this, [this] {
         if (!m_done)
             deleteLater();
     });
