@@ -2,6 +2,7 @@
 
 #include "api/model/course.h"
 #include "platform/ui/style.h"
+#include "shell/widgets/celllabel.h"
 
 #include <QLabel>
 
@@ -10,16 +11,6 @@ namespace {
 constexpr int kMargin = 10;
 constexpr int kPictureWidth = 120;
 constexpr int kPictureHeight = 90;
-
-QLabel *makeLabel(QWidget *parent, int fontSize, const QColor &color, bool bold = false)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // server texts are never read as markup
-    label->setFont(Style::font(fontSize, bold));
-    // A style sheet, because the cell hands its own palette to its children.
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
 
 } // namespace
 
@@ -34,11 +25,11 @@ void _PlayRecordCell::onInitialize()
     m_videoImageView = new QLabel(this);
     m_videoImageView->setScaledContents(true);
     m_videoImageView->setStyleSheet(QStringLiteral("background: #eeeeee;"));
-    m_nameLabel = makeLabel(this, ::Style::kBodyFontSize, ::Style::textColor(), true);
+    m_nameLabel = makeCellLabel(this, ::Style::kBodyFontSize, ::Style::textColor(), true);
     m_nameLabel->setWordWrap(true);
     m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_infoLabel = makeLabel(this, ::Style::kDetailFontSize, ::Style::secondaryTextColor());
-    m_progressLabel = makeLabel(this, ::Style::kDetailFontSize, ::Style::themeColor());
+    m_infoLabel = makeCellLabel(this, ::Style::kDetailFontSize, ::Style::secondaryTextColor());
+    m_progressLabel = makeCellLabel(this, ::Style::kDetailFontSize, ::Style::themeColor());
 }
 
 void _PlayRecordCell::setContent(const SXContent &content, const QVariant &ext)

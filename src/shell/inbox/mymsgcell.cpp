@@ -2,6 +2,7 @@
 
 #include "api/model/inbox.h"
 #include "platform/ui/style.h"
+#include "shell/widgets/celllabel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -11,16 +12,6 @@ constexpr int kDot = 8;
 constexpr int kLeft = 28;
 constexpr int kRight = 12;
 constexpr int kTimeWidth = 130;
-
-QLabel *makeLabel(QWidget *parent, int fontSize, const QColor &color, bool bold = false)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // server texts are never read as markup
-    label->setFont(Style::font(fontSize, bold));
-    // A style sheet, because the cell hands its own palette to its children.
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
 
 // The read dot: a filled circle of its colour.
 class DotView final : public QWidget
@@ -57,10 +48,10 @@ void MyMsgCell::onInitialize()
 {
     setShowBottomLine(true);
     m_viewdDotView = new DotView(this);
-    m_titleLabel = makeLabel(this, ::Style::kBodyFontSize, ::Style::textColor(), true);
-    m_timeLabel = makeLabel(this, ::Style::kSmallFontSize, ::Style::secondaryTextColor());
+    m_titleLabel = makeCellLabel(this, ::Style::kBodyFontSize, ::Style::textColor(), true);
+    m_timeLabel = makeCellLabel(this, ::Style::kSmallFontSize, ::Style::secondaryTextColor());
     m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_msgLabel = makeLabel(this, ::Style::kDetailFontSize, ::Style::secondaryTextColor());
+    m_msgLabel = makeCellLabel(this, ::Style::kDetailFontSize, ::Style::secondaryTextColor());
     setDotColor(unreadDotColor());
 }
 

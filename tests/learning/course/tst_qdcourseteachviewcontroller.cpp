@@ -8,43 +8,12 @@
 #include "support/fakes/fakeclients.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
-#include "support/webtestmain.h"
+#include "support/webtesting.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr int kLoadTimeout = 30000;
-
-QVariant evaluate(WebView *view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    view->runJavaScript(script, view, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
-        return u"<no answer>"_s;
-    return result;
-}
-
-QByteArray portrait()
-{
-    QImage image(60, 80, QImage::Format_RGB32);
-    image.fill(Qt::darkGray);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
-
-} // namespace
+using namespace WebTesting;
 
 class TestQDCourseTeachViewController final : public QObject
 {
@@ -77,7 +46,7 @@ private slots:
     void showsTheTeacherWithoutRunningItsScript()
     {
         TestServer server;
-        server.setReply(u"/t.png"_s, {200, "image/png", portrait()});
+        server.setReply(u"/t.png"_s, {200, "image/png", pngOf({60, 80}, Qt::darkGray)});
         auto teacher = QSharedPointer<QDTeacher>::create();
         teacher->name = u"<i>王老师</i>"_s;
         teacher->image_url = QUrl(server.origin() + u"/t.png"_s);

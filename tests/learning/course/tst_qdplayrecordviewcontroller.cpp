@@ -13,6 +13,7 @@
 #include "shell/widgets/qderrorview.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 #include "support/fakes/fakeclients.h"
+#include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
@@ -40,18 +41,6 @@ namespace {
 const QByteArray kHistory = R"({"ret":0,"course_list":[
     {"id":"c1","name":"安全生产管理","class_hours":12,"study_progress":45},
     {"id":"c2","name":"<b>客户服务</b>","class_hours":8,"study_progress":100}]})";
-
-struct Phone
-{
-    explicit Phone(ViewController *root)
-        : nav(new QDNavigationController(root))
-    {
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
-    }
-    PhoneWindow window;
-    QDNavigationController *nav;
-};
 
 void signIn(bool withInternalAccount)
 {

@@ -4,41 +4,14 @@
 #include "platform/web/webview.h"
 #include "shell/widgets/xbutton.h"
 #include "support/testdatadir.h"
-#include "support/webtestmain.h"
+#include "support/webtesting.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
+using namespace WebTesting;
 
 namespace {
-
-constexpr int kLoadTimeout = 30000;
-
-QVariant evaluate(WebView *view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    view->runJavaScript(script, view, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
-        return u"<no answer>"_s;
-    return result;
-}
-
-QByteArray png(int width)
-{
-    QImage image(width, 30, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
 
 // Counts the slide panel's notifications by name.
 struct Notes
@@ -101,7 +74,7 @@ private slots:
         WebEngine::setSchemeHandler(WebEngine::kSlideImageHttpScheme,
             [&asked](const std::shared_ptr<WebSchemeRequest> &request) {
                 asked << request->url();
-                request->reply("image/png", png(40 + int(asked.size())));
+                request->reply("image/png", pngOf({40 + int(asked.size()), 30}, Qt::blue));
             });
         Notes notes;
         PPTView panel;

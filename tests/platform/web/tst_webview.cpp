@@ -2,43 +2,15 @@
 #include "platform/web/webengine.h"
 #include "platform/web/webview.h"
 #include "support/testdatadir.h"
-#include "support/webtestmain.h"
+#include "support/webtesting.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace WebTesting;
 
 namespace {
-
-constexpr int kLoadTimeout = 30000;
-
-QByteArray pngOf(const QSize &size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-// Runs a script and waits for its result.
-QVariant evaluate(WebView &view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    view.runJavaScript(script, &view, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
-        return u"<no answer>"_s;
-    return result;
-}
 
 bool loadAndWait(WebView &view, const QString &html, const QUrl &base = {})
 {
@@ -124,7 +96,7 @@ private slots:
             u"<html><head><meta charset='utf-8'><title>大页</title></head><body><div hidden>"_s
                 + body + u"</div></body></html>"_s));
         QCOMPARE(view->title(), u"大页"_s);
-        QCOMPARE(evaluate(*view, u"document.body.textContent.length"_s).toInt(), body.size());
+        QCOMPARE(evaluate(view.get(), u"document.body.textContent.length"_s).toInt(), body.size());
         const QUrl document = view->url();
         QCOMPARE(document.scheme(), u"zhitu-app"_s);
         QVERIFY(AppPages::hasDocument(document));
@@ -145,8 +117,8 @@ private slots:
         const QString page = u"<img id='a' src='image-cache-http://127.0.0.1:1/s/1.png'>"
                              u"<img id='b' src='image-cache-https://127.0.0.1:1/s/2.png'>"_s;
         QVERIFY(loadAndWait(view, page));
-        QCOMPARE(evaluate(view, u"document.getElementById('a').naturalWidth"_s).toInt(), 3);
-        QCOMPARE(evaluate(view, u"document.getElementById('b').naturalWidth"_s).toInt(), 0);
+        QCOMPARE(evaluate(&view, u"document.getElementById('a').naturalWidth"_s).toInt(), 3);
+        QCOMPARE(evaluate(&view, u"document.getElementById('b').naturalWidth"_s).toInt(), 0);
         QCOMPARE(asked, QList<QUrl>({QUrl(u"image-cache-http://127.0.0.1:1/s/1.png"_s)}));
     }
 
@@ -185,10 +157,10 @@ private slots:
         QVERIFY(seen.last().mainFrame);
 
         // A script follows the app link, then sends a mail: both reach the app.
-        evaluate(view, u"document.getElementById('app').click()"_s);
+        evaluate(&view, u"document.getElementById('app').click()"_s);
         QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, kLoadTimeout);
         QCOMPARE(handedOver.first(), QUrl(u"qdweb://open?viewId=7&type=course"_s));
-        evaluate(view, u"location.href = 'mailto:a@b.c'"_s);
+        evaluate(&view, u"location.href = 'mailto:a@b.c'"_s);
         QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 2, kLoadTimeout);
         QCOMPARE(handedOver.last(), QUrl(u"mailto:a@b.c"_s));
         QCOMPARE(view.url(), page);

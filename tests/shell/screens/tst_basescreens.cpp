@@ -22,6 +22,7 @@
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 #include "shell/widgets/uiviewcontroller_loginalert.h"
 #include "support/fakes/fakeclients.h"
+#include "support/phone.h"
 #include "support/testdatadir.h"
 
 #include <QApplication>
@@ -53,18 +54,6 @@ class TestPlainTable final : public QDUITableViewController
 };
 
 namespace {
-struct Phone
-{
-    explicit Phone(ViewController *root)
-        : nav(new QDNavigationController(root))
-    {
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
-    }
-    PhoneWindow window;
-    QDNavigationController *nav;
-};
-
 void pull(QWidget *viewport)
 {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100),

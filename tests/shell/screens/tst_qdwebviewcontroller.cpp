@@ -12,14 +12,16 @@
 #include "shell/widgets/qderrorview.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 #include "support/fakes/fakeclients.h"
+#include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
-#include "support/webtestmain.h"
+#include "support/webtesting.h"
 
 #include <QDesktopServices>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
+using namespace WebTesting;
 
 class WebTestScreen final : public QDViewController
 {
@@ -38,20 +40,7 @@ public slots:
 
 namespace {
 
-constexpr int kLoadTimeout = 30000;
 const QStringList kDesktopSchemes {u"qdweb"_s, u"mailto"_s, u"file"_s};
-
-struct Phone
-{
-    explicit Phone(ViewController *root)
-        : nav(new QDNavigationController(root))
-    {
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
-    }
-    PhoneWindow window;
-    QDNavigationController *nav;
-};
 
 bool hasDarkPixel(const QImage &image, const QRect &area)
 {
