@@ -4,8 +4,8 @@
 #include "api/model/chantmodel.h"
 #include "api/model/inbox.h"
 #include "api/model/xuser.h"
+#include "api/net/tokenrecord.h"
 #include "api/serverroots.h"
-#include "kit/categories/diskcache_helper.h"
 #include "kit/net/sxapp.h"
 
 #include <QJsonObject>
@@ -18,16 +18,6 @@ namespace {
 QSharedPointer<XUser> account(const QJsonValue &reply, const QString &text)
 {
     return QDNetBase::accountFromReply(reply, text);
-}
-
-// Text of a token id: the server sends a text, but a number is taken as its digits.
-QString tokenText(const QJsonValue &id)
-{
-    if (id.isString())
-        return id.toString();
-    if (id.isDouble())
-        return QString::number(qint64(id.toDouble()));
-    return QString();
 }
 
 } // namespace
@@ -46,10 +36,8 @@ QString QDMapiNet::ApiServer() const
 
 SXNetHeaders QDMapiNet::defaultHeader() const
 {
-    const QJsonValue record = DiskCacheHelper::jsonForKey(u"upDate"_s);
-    const QString token = tokenText(obj(record, u"token.id"));
-    // A token with a line break could smuggle header lines; the server never sends one.
-    if (token.isEmpty() || token.contains(u'\r') || token.contains(u'\n'))
+    const QString token = TokenRecord::tokenId();
+    if (token.isEmpty())
         return {};
     return {{QByteArrayLiteral("Qd-Token"), token.toUtf8()}};
 }

@@ -63,7 +63,7 @@ public:
     static const QDMapiNet &shared();
 
     QString ApiServer() const override;
-    // {"Qd-Token": token id} from the cached "upDate" record; none without a token.
+    // {"Qd-Token": token id} from the stored token record (TokenRecord); none without a token.
     SXNetHeaders defaultHeader() const override;
     bool allowInvalidHttps() const override { return false; }
 

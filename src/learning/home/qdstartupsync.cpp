@@ -4,6 +4,7 @@
 #include "api/model/chantmodel.h"
 #include "api/model/xuser.h"
 #include "api/net/qdmapinet.h"
+#include "api/net/tokenrecord.h"
 #include "kit/categories/diskcache_helper.h"
 #include "kit/categories/keypath.h"
 #include "kit/model/modelconvert.h"
@@ -20,7 +21,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString QDStartupSync::TokenKey = u"upDate"_s;
 const QString QDStartupSync::MinBuildKey = u"min"_s;
 const QString QDStartupSync::AppBuildKey = u"app"_s;
 const QString QDStartupSync::GuestModuleKey = u"ModuleList"_s;
@@ -121,7 +121,7 @@ bool QDStartupSync::buildBelowMinimum()
 
 bool QDStartupSync::needsSync()
 {
-    const QJsonValue record = DiskCacheHelper::jsonForKey(TokenKey);
+    const QJsonValue record = TokenRecord::load();
     const QJsonValue token = jsonAt(record, u"token");
     if (!isPresent(token))
         return true;
@@ -183,10 +183,8 @@ void QDStartupSync::loadToken(const QJsonObject &reply)
     const QJsonValue token = reply.value(u"token");
     // A reply without a token keeps the earlier record: dropping it would only cost the next
     // requests their token header.
-    if (isPresent(token)) {
-        DiskCacheHelper::setJson(
-            QJsonObject {{u"token"_s, token}, {u"currentime"_s, Clock::nowMSecs()}}, TokenKey);
-    }
+    if (isPresent(token))
+        TokenRecord::store(token);
     const QJsonValue modules = reply.value(u"modules");
     if (!isPresent(modules)) {
         askAgainForModules();

@@ -26,7 +26,7 @@ class QDCLoation;
 // object) changes nothing and shows nothing.
 //
 // What the disk cache holds, each entry for a day after its last write:
-//   "upDate"      {"token": the reply's token object, "currentime": ms since the epoch}
+//   the token record (TokenRecord, "upDate"), written when a reply carries a token
 //   module key    the reply's "modules", exactly as received (moduleKey())
 //   "min", "app"  the lowest supported and this app's build number as decimal text
 //
@@ -36,7 +36,6 @@ class QDStartupSync final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QDStartupSync)
 public:
-    static const QString TokenKey; // "upDate"
     static const QString MinBuildKey; // "min"
     static const QString AppBuildKey; // "app"
     static const QString GuestModuleKey; // "ModuleList"

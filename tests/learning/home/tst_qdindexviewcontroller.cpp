@@ -1,5 +1,6 @@
 #include "hometestsupport.h"
 
+#include "api/net/tokenrecord.h"
 #include "kit/categories/diskcache_helper.h"
 #include "learning/home/mycollectionviewcell.h"
 #include "learning/home/qdhomemodules.h"
@@ -85,7 +86,7 @@ private:
         DiskCacheHelper::setJson(
             QJsonObject {{u"token"_s, QJsonObject {{u"id"_s, u"t"_s}, {u"expires"_s, 7200}}},
                 {u"currentime"_s, Clock::nowMSecs()}},
-            QDStartupSync::TokenKey);
+            TokenRecord::key());
         m_fx->storeChatIdentity();
     }
 

@@ -1,5 +1,6 @@
 #include "hometestsupport.h"
 
+#include "api/net/tokenrecord.h"
 #include "kit/categories/diskcache_helper.h"
 #include "learning/home/qdstartupsync.h"
 
@@ -23,7 +24,7 @@ const QByteArray kFullReply
 
 QJsonObject tokenRecord()
 {
-    return DiskCacheHelper::jsonForKey(QDStartupSync::TokenKey).toObject();
+    return TokenRecord::load().toObject();
 }
 
 } // namespace
@@ -213,7 +214,7 @@ private slots:
                 : QJsonValue(QJsonDocument::fromJson(token).object());
             DiskCacheHelper::setJson(
                 QJsonObject {{u"token"_s, value}, {u"currentime"_s, Clock::nowMSecs()}},
-                QDStartupSync::TokenKey);
+                TokenRecord::key());
         }
         Clock::advance(std::chrono::seconds(ageSeconds));
         QCOMPARE(QDStartupSync::needsSync(), expected);
