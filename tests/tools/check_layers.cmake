@@ -1,0 +1,32 @@
+# Runs tools/check-layers on small trees: a clean one passes; an upward include in either form
+# or indented, and a folder that is no known layer, each fail with a line that names them.
+function(make_tree root)
+    file(REMOVE_RECURSE ${root})
+    file(MAKE_DIRECTORY ${root}/tools ${root}/src/kit ${root}/src/learning ${root}/src/app)
+    file(COPY ${SCRIPT} DESTINATION ${root}/tools)
+    file(WRITE ${root}/src/learning/home.h "#include \"kit/list.h\"\n#include <QWidget>\n")
+    file(WRITE ${root}/src/kit/list.h "#include <sys/types.h>\n")
+    file(WRITE ${root}/src/app/main.cpp "#include \"learning/home.h\"\n")
+endfunction()
+
+make_tree(${WORK}/clean)
+execute_process(COMMAND ${WORK}/clean/tools/check-layers RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "a clean tree failed: ${out}")
+endif()
+
+make_tree(${WORK}/bad)
+file(APPEND ${WORK}/bad/src/kit/list.h "#include <learning/home.h>\n")
+file(APPEND ${WORK}/bad/src/kit/list.h "  #  include \"app/startup.h\"\n")
+file(MAKE_DIRECTORY ${WORK}/bad/src/misc)
+execute_process(COMMAND ${WORK}/bad/tools/check-layers RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(rc EQUAL 0)
+    message(FATAL_ERROR "upward includes and an unknown folder passed")
+endif()
+foreach(expected "kit/list.h:2:#include <learning/home.h>" "kit/list.h:3:  #  include \"app/startup.h\""
+        "unknown folder under src/: misc")
+    string(FIND "${out}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "not reported: ${expected}\n${out}")
+    endif()
+endforeach()
