@@ -44,13 +44,22 @@ private slots:
     void launchRunsItsStepsInOrder()
     {
         TestDataDir dir;
+        XUser learner;
+        learner.id = QStringLiteral("u1");
+        AppDirs::settings()->setValue(QStringLiteral("LoginUser"), learner.archiverToData());
         QStringList order;
+        bool restoredBeforeMessaging = false;
         AppDelegate delegate({[&] {
-                                  // The learner is restored before the messaging client starts.
                                   order << QStringLiteral("messaging");
+                                  // With the archive gone, only a learner restored earlier in
+                                  // the launch can still be signed in here.
+                                  AppDirs::settings()->remove(QStringLiteral("LoginUser"));
+                                  restoredBeforeMessaging
+                                      = XUserManager::sharedInstance()->isLogin();
                               },
             {}, {}});
         QVERIFY(delegate.didFinishLaunching());
+        QVERIFY(restoredBeforeMessaging);
         order.prepend(m_weibo->calls.join(u','));
         QCOMPARE(order, (QStringList {QStringLiteral("register"), QStringLiteral("messaging")}));
         QCOMPARE(m_share->calls,
