@@ -1,16 +1,11 @@
 #include "startup.h"
 
 #include "buildinfo.h"
-#include "chat/chathooks.h"
 #include "chat/communication/qdcommunication.h"
-#include "kit/list/gallery/kitgallery.h"
-#include "learning/registerlearningscreens.h"
-#include "learning/study/qdstudymanager.h"
 #include "platform/app/openurlreceiver.h"
 #include "platform/web/webengine.h"
 #include "shell/app/appdelegate.h"
-#include "shell/screens/registershellscreens.h"
-#include "shell/shellhooks.h"
+#include "wiring.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -37,12 +32,8 @@ Startup startApplication(const QStringList &positionalArguments)
         return s;
     }
 
-    installChatHooks();
-    ShellHooks::current().removeChatID = [] { QDCommunication::shareInatance()->removeChatID(); };
-    QDStudyManager::installShellHook();
-    registerKitGallery();
-    registerShellScreens();
-    registerLearningScreens();
+    wireLayers();
+    registerScreens();
 
     auto *chat = QDCommunication::shareInatance();
     s.delegate = std::make_unique<AppDelegate>(AppDelegate::MessagingBridge {

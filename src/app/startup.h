@@ -25,6 +25,6 @@ struct Startup
 // QApplication exists.
 void identifyApplication();
 
-// Fills every upward hook (chat bridge, study store), registers the screens, runs the
-// delegate's launch steps and starts receiving opened URLs.
+// Wires the layers together (wireLayers()), registers the screens, runs the delegate's launch
+// steps and starts receiving opened URLs.
 Startup startApplication(const QStringList &positionalArguments);

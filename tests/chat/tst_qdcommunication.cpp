@@ -1,6 +1,5 @@
 #include "api/hooks.h"
 #include "api/model/chantmodel.h"
-#include "chat/chathooks.h"
 #include "chat/communication/chatidentitystore.h"
 #include "chat/communication/qdcommunication.h"
 #include "platform/core/appdirs.h"
@@ -163,16 +162,6 @@ private slots:
         bridge->synChantUserifnoID(identity(u"u1"_s, u"p"_s, u"k"_s));
         QCOMPARE(bridge->loadUserChatID()->name, u"u1"_s);
         QCOMPARE(int(QFile::permissions(storePath()) & (QFile::ReadGroup | QFile::ReadOther)), 0);
-    }
-
-    void apiLayerReachesTheBridgeThroughItsHooks()
-    {
-        TestDataDir data;
-        QVERIFY(!ApiHooks::callLoadUserChatID());
-        installChatHooks();
-        ApiHooks::callSynChantUserifnoID(identity(u"u9"_s, u"p9"_s, u"kefu09"_s));
-        QCOMPARE(QDCommunication::shareInatance()->loadUserChatID()->cs_name, u"kefu09"_s);
-        QCOMPARE(ApiHooks::callLoadUserChatID()->name, u"u9"_s);
     }
 };
 

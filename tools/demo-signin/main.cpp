@@ -3,11 +3,10 @@
 // below --data-dir, and exits. The app started afterwards on the same folder restores the
 // learner from "LoginUser". The password is read from the first line of standard input, so it
 // never shows in the process list.
-#include "chat/communication/qdcommunication.h"
 #include "platform/core/notificationcenter.h"
-#include "shell/shellhooks.h"
 #include "shell/user/xusermanager.h"
 #include "storeoptions.h"
+#include "wiring.h"
 
 #include "api/model/xuser.h"
 
@@ -84,8 +83,8 @@ int main(int argc, char *argv[])
     QTextStream in(stdin);
     const QString password = in.readLine();
 
-    // As in the app: a sign-in drops the stored chat identity.
-    ShellHooks::current().removeChatID = [] { QDCommunication::shareInatance()->removeChatID(); };
+    // The layers are wired as in the app: a sign-in drops the stored chat identity.
+    wireLayers();
 
     QTimer::singleShot(kGiveUpAfter, &app, [] { fail(QStringLiteral("no answer in time")); });
     XUserManager::sharedInstance()->login(QStringLiteral("email"), parser.value(login), password,

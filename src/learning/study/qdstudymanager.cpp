@@ -8,7 +8,6 @@
 #include "learning/study/qdcoursestudyprogress.h"
 #include "learning/study/qdstudyprogressnet.h"
 #include "platform/core/clock.h"
-#include "shell/shellhooks.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -55,12 +54,6 @@ void QDStudyManager::resetShared()
 {
     delete g_instance;
     g_instance = nullptr;
-}
-
-void QDStudyManager::installShellHook()
-{
-    ShellHooks::current().reloadWhenUserLogin
-        = [] { QDStudyManager::sharedInstance()->reloadWhenUserLogin(); };
 }
 
 QDStudyManager::QDStudyManager()

@@ -39,8 +39,6 @@ public:
     static QDStudyManager *sharedInstance();
     // Test hook: drops the shared instance (as a restart does); the next call makes a new one.
     static void resetShared();
-    // Points the shell's reloadWhenUserLogin hook at the shared instance (the app does it once).
-    static void installShellHook();
 
     // --- Saving and reading progress ---
     // Records an advance: only a position strictly beyond the merged one is stored (status

@@ -3,9 +3,8 @@
 #include "api/hooks.h"
 #include "shell/user/xusermanager.h"
 
-void installUserHooks()
+void fillUserHooks(ApiHooks &hooks)
 {
-    ApiHooks &hooks = ApiHooks::current();
     hooks.normalUser = [] { return XUserManager::sharedInstance()->normalUser(); };
     hooks.internalUser = [] { return XUserManager::sharedInstance()->internalUser(); };
     hooks.like

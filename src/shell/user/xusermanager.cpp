@@ -8,7 +8,6 @@
 #include "platform/storage/diskcache.h"
 #include "shell/shellhooks.h"
 #include "shell/user/levelreply.h"
-#include "shell/user/userhooks.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -80,10 +79,8 @@ QSharedPointer<XUser> archivableCopy(const XUser &user, int depth = 0)
 XUserManager *XUserManager::sharedInstance()
 {
     QPointer<XUserManager> &slot = sharedSlot();
-    if (!slot) {
+    if (!slot)
         slot = new XUserManager;
-        installUserHooks();
-    }
     return slot.data();
 }
 

@@ -48,8 +48,7 @@ public:
     static const QString MarkListKey; // disk cache: "kMarkListKey"
     static const QString StudyHistoryKey; // disk cache: "kStudyHistory"
 
-    // The one manager, created on first use (at start-up); creating it also fills the api
-    // layer's account, like and mark hooks.
+    // The one manager, created on first use (at start-up).
     static XUserManager *sharedInstance();
     // Test hook: destroys the shared manager; the next sharedInstance() restores afresh.
     static void resetShared();

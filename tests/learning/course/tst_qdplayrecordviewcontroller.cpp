@@ -1,3 +1,4 @@
+#include "api/hooks.h"
 #include "api/model/xuser.h"
 #include "kit/list/sxtableview.h"
 #include "learning/course/playrecordcell.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/screenregistry.h"
 #include "shell/screens/qdnavigationcontroller.h"
 #include "shell/screens/qdviewcontroller.h"
+#include "shell/user/userhooks.h"
 #include "shell/user/xusermanager.h"
 #include "shell/widgets/qderrorview.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
@@ -67,6 +69,8 @@ private slots:
         m_data = std::make_unique<TestDataDir>();
         m_server = std::make_unique<TestServer>();
         AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
+        // The requests name the bound account through the api layer, as the app wires it.
+        fillUserHooks(ApiHooks::current());
         ScreenRegistry::registerScreen<FakeCourseDetail>(u"QDCourseDetailViewController"_s);
         m_analytics = new FakeAnalyticsClient;
         Services::setAnalytics(std::unique_ptr<AnalyticsClient>(m_analytics));
@@ -74,6 +78,7 @@ private slots:
     void cleanup()
     {
         XUserManager::resetShared();
+        ApiHooks::reset();
         ScreenRegistry::clear();
         Services::reset();
         m_server.reset();

@@ -8,6 +8,7 @@
 #include "platform/services/services.h"
 #include "platform/storage/diskcache.h"
 #include "shell/location/qdcloation.h"
+#include "shell/user/userhooks.h"
 #include "shell/user/xusermanager.h"
 #include "support/fakes/fakeclients.h"
 #include "support/fakes/fakelocationsource.h"
@@ -34,6 +35,8 @@ struct HomeFixture
         locator = std::make_unique<QDCLoation>(location);
         urlOpener = new FakeUrlOpener;
         Services::setUrlOpener(std::unique_ptr<UrlOpener>(urlOpener));
+        // The requests name the signed-in account through the api layer, as the app wires it.
+        fillUserHooks(ApiHooks::current());
         ApiHooks::current().loadUserChatID = [this] { return chat; };
         ApiHooks::current().synChantUserifnoID
             = [this](const QSharedPointer<ChantModel> &c) { chat = c; };

@@ -215,6 +215,26 @@ private slots:
         QCOMPARE(shownTitles(m_home).isEmpty(), false);
     }
 
+    // The page that began is the page that ends: a learner who signs in while the home page
+    // shows ends the guest's page, and the signed-in page begins when the home page is back.
+    void analyticsPagesPairAcrossASignIn()
+    {
+        storeValidToken();
+        open();
+        HomeFixture::signIn(u"9"_s);
+        NotificationCenter::defaultCenter()->post(kDidLoginNotif);
+        m_home->navigationController()->pushViewController(new QDViewController, false);
+        m_home->navigationController()->popViewController(false);
+        QTRY_VERIFY(m_home->isAppeared());
+        QStringList homePages;
+        for (const QString &call : std::as_const(m_analytics->calls)) {
+            if (call.endsWith(u"首页"_s))
+                homePages << call;
+        }
+        QCOMPARE(homePages,
+            (QStringList {u"begin:未登录首页"_s, u"end:未登录首页"_s, u"begin:已登录首页"_s}));
+    }
+
     // The message button asks a guest to sign in and opens the inbox for a learner.
     void messageButtonIsGated()
     {

@@ -223,8 +223,7 @@ private slots:
         QCOMPARE(manager()->studyProgressVauleForCourseId(u"c1"_s, u"h2"_s), 50.0f);
 
         m_server->setJson(u"/api/save_progress"_s, kAccepted);
-        QDStudyManager::installShellHook(); // sign-in reaches the store through the shell
-        ShellHooks::callReloadWhenUserLogin();
+        manager()->reloadWhenUserLogin(); // as after a sign-in
         QTest::qWait(50);
         QCOMPARE(m_server->count(), 2); // nothing before the 3 s have passed
         Clock::advance(3s);

@@ -7,6 +7,7 @@
 #include "platform/core/notificationcenter.h"
 #include "platform/storage/diskcache.h"
 #include "shell/shellhooks.h"
+#include "shell/user/userhooks.h"
 #include "shell/user/xusermanager.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
@@ -87,6 +88,8 @@ private slots:
         m_server->setJson(u"/api/query_user_value"_s, kLevel);
         m_server->setJson(
             u"/api/study_history"_s, R"({"ret":0,"course_list":[{"id":"c1","name":"安全生产"}]})");
+        // The requests name the signed-in account through the api layer, as the app wires it.
+        fillUserHooks(ApiHooks::current());
     }
 
     void cleanup()
@@ -384,17 +387,16 @@ private slots:
         QVERIFY(manager->isLike(4, u"12"_s));
         QVERIFY(!manager->isLike(3, u"12"_s));
 
-        ApiHooks::callMark(3, u"9"_s); // the api layer records a followed topic
+        manager->mark(3, u"9"_s); // a mark is always of type 0
         QCOMPARE(manager->markList(), QStringList {u"0@9"_s});
         QVERIFY(manager->isMark(0, u"9"_s));
-        QVERIFY(ApiHooks::callIsMark(3, u"9"_s));
-        QVERIFY(ApiHooks::callIsLike(4, u"12"_s));
+        QVERIFY(manager->isMark(3, u"9"_s));
         manager->mark(0, QString());
         QCOMPARE(manager->markList().size(), 1);
 
         // The lists come back at the next launch, but not once a day has passed.
         Clock::setManual(Clock::now());
-        ApiHooks::callMark(0, u"10"_s);
+        manager->mark(0, u"10"_s);
         XUserManager::resetShared();
         QCOMPARE(XUserManager::sharedInstance()->markList(), (QStringList {u"0@9"_s, u"0@10"_s}));
         XUserManager::sharedInstance()->unMark(4, u"9"_s);

@@ -1,0 +1,36 @@
+#include "wiring.h"
+
+#include "api/hooks.h"
+#include "api/model/chantmodel.h"
+#include "chat/communication/qdcommunication.h"
+#include "kit/list/gallery/kitgallery.h"
+#include "learning/registerlearningscreens.h"
+#include "learning/study/qdstudymanager.h"
+#include "shell/screens/registershellscreens.h"
+#include "shell/shellhooks.h"
+#include "shell/user/userhooks.h"
+
+void wireLayers()
+{
+    // The api layer asks the user manager who is signed in and records likes and marks there.
+    ApiHooks &api = ApiHooks::current();
+    fillUserHooks(api);
+    // The start-up synchronisation reads and stores the chat identity through the bridge.
+    api.loadUserChatID = [] { return QDCommunication::shareInatance()->loadUserChatID(); };
+    api.synChantUserifnoID = [](const QSharedPointer<ChantModel> &chat) {
+        QDCommunication::shareInatance()->synChantUserifnoID(chat);
+    };
+
+    // The shell drops the chat identity at sign-in and sign-out, and has pending study progress
+    // uploaded after sign-in and at activation.
+    ShellHooks &shell = ShellHooks::current();
+    shell.removeChatID = [] { QDCommunication::shareInatance()->removeChatID(); };
+    shell.reloadWhenUserLogin = [] { QDStudyManager::sharedInstance()->reloadWhenUserLogin(); };
+}
+
+void registerScreens()
+{
+    registerKitGallery();
+    registerShellScreens();
+    registerLearningScreens();
+}
