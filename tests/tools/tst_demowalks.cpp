@@ -58,8 +58,9 @@ private:
     {
         QProcess signin;
         signin.setProgram(QStringLiteral(ZHITU_DEMO_SIGNIN_BIN));
-        signin.setArguments(
-            QStringList {u"--data-dir"_s, dataDir, u"--login"_s, u"demo"_s} + m_server.arguments());
+        signin.setArguments(QStringList {u"--data-dir"_s, dataDir, u"--login"_s, u"demo"_s,
+                                u"--location"_s, u"allow"_s}
+            + m_server.arguments());
         signin.start();
         signin.write("demo123\n");
         signin.closeWriteChannel();

@@ -1,9 +1,11 @@
 // zhitu-demo-signin: signs a learner in against the demo server the way the app does (the
 // password sign-in of XUserManager, then its after-sign-in step), writing into the app's stores
-// below --data-dir, and exits. The app started afterwards on the same folder restores the
+// below --data-dir, and exits. With --location it also answers the position question, so the
+// demo's screens open without it. The app started afterwards on the same folder restores the
 // learner from "LoginUser". The password is read from the first line of standard input, so it
 // never shows in the process list.
 #include "platform/core/notificationcenter.h"
+#include "platform/services/locationsource.h"
 #include "shell/user/xusermanager.h"
 #include "storeoptions.h"
 #include "wiring.h"
@@ -69,6 +71,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption login(QStringLiteral("login"),
         QStringLiteral("The learner's login name."), QStringLiteral("NAME"));
     parser.addOption(login);
+    const QCommandLineOption location(QStringLiteral("location"),
+        QStringLiteral("Answer the position question beforehand: allow or deny."),
+        QStringLiteral("ANSWER"));
+    parser.addOption(location);
     parser.process(app);
 
     QString error;
@@ -79,6 +85,14 @@ int main(int argc, char *argv[])
     if (store.dataDir(parser).isEmpty() || parser.value(login).isEmpty()) {
         std::fprintf(stderr, "zhitu-demo-signin: --data-dir and --login are required\n");
         return 2;
+    }
+    if (parser.isSet(location)) {
+        const QString answer = parser.value(location);
+        if (answer != u"allow" && answer != u"deny") {
+            std::fprintf(stderr, "zhitu-demo-signin: --location takes allow or deny\n");
+            return 2;
+        }
+        QtLocationSource::storeAnswer(answer == u"allow");
     }
     QTextStream in(stdin);
     const QString password = in.readLine();

@@ -18,6 +18,8 @@
 #include <QSysInfo>
 
 #include <limits>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -145,9 +147,18 @@ void QDStartupSync::start(bool quiet)
         send(quiet, {});
         return;
     }
-    m_location->myLocation(this, [this, quiet](int status, const QString &text) {
-        send(quiet, status == QDCLoation::LocationObtained ? text : QString());
+    // The request goes once: with the position when it comes within LocationWait, else
+    // without (the learner may not have answered the permission question yet).
+    auto sent = std::make_shared<bool>(false);
+    const auto sendOnce = [this, quiet, sent](const QString &geo) {
+        if (std::exchange(*sent, true))
+            return;
+        send(quiet, geo);
+    };
+    m_location->myLocation(this, [sendOnce](int status, const QString &text) {
+        sendOnce(status == QDCLoation::LocationObtained ? text : QString());
     });
+    Clock::singleShot(LocationWait, this, [sendOnce] { sendOnce({}); });
 }
 
 void QDStartupSync::send(bool quiet, const QString &geo)

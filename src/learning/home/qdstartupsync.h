@@ -16,8 +16,9 @@ class QDCLoation;
 //
 // When to run is the home page's call: needsSync() is its test on every appearance,
 // buildBelowMinimum() its test at view load. loadMessage() first asks QDCLoation for the
-// position and sends the request with its answer (QDCLoation always answers, at the latest
-// after a few seconds, so a silent position service only costs the "geo" field).
+// position and sends the request with its answer, or without one after LocationWait (the
+// learner may leave the permission question open, a position service may stay silent): a
+// missing position only costs the "geo" field.
 //
 // Every reply that is a JSON object is processed on its own as it arrives, so several
 // synchronisations may run at once and the last reply stored wins: the build numbers go to
@@ -45,6 +46,8 @@ public:
     // MaxModuleRetries times in a row; a sync started from outside allows as many again.
     static constexpr int MaxModuleRetries = 5;
     static constexpr std::chrono::seconds FirstRetryDelay {1};
+    // The longest the request waits for the position.
+    static constexpr std::chrono::seconds LocationWait {5};
 
     // What the request says about this installation.
     struct DeviceFacts

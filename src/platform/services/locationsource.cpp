@@ -1,5 +1,9 @@
 #include "platform/services/locationsource.h"
 
+#include "platform/core/appdirs.h"
+#include "platform/ui/alertview.h"
+
+#include <QApplication>
 #include <QFileInfo>
 #include <QGeoPositionInfoSource>
 #include <QLoggingCategory>
@@ -30,6 +34,8 @@ QGeoPositionInfoSource *systemSource()
 
 } // namespace
 
+const QString QtLocationSource::AnswerKey = QStringLiteral("location/authorization");
+
 QtLocationSource::QtLocationSource(QObject *parent)
     : QtLocationSource(systemSource(), parent)
 { }
@@ -52,9 +58,46 @@ QtLocationSource::QtLocationSource(QGeoPositionInfoSource *source, QObject *pare
 
 QtLocationSource::~QtLocationSource() = default;
 
+void QtLocationSource::storeAnswer(bool allowed)
+{
+    const auto settings = AppDirs::settings();
+    settings->setValue(AnswerKey, allowed ? QStringLiteral("allowed") : QStringLiteral("denied"));
+    settings->sync();
+}
+
 LocationSource::Authorization QtLocationSource::authorizationStatus() const
 {
-    return m_denied ? Authorization::Denied : Authorization::Authorized;
+    if (m_denied)
+        return Authorization::Denied;
+    const QString answer = AppDirs::settings()->value(AnswerKey).toString();
+    if (answer == u"allowed")
+        return Authorization::Authorized;
+    if (answer == u"denied")
+        return Authorization::Denied;
+    return Authorization::NotDetermined;
+}
+
+bool QtLocationSource::canRequestAuthorization() const
+{
+    return !m_asking && authorizationStatus() == Authorization::NotDetermined
+        && qobject_cast<QApplication *>(QCoreApplication::instance());
+}
+
+void QtLocationSource::requestAuthorization()
+{
+    if (!canRequestAuthorization())
+        return;
+    m_asking = true;
+    AlertView::showAlert(QString::fromUtf8(kQuestion), QString::fromUtf8(kQuestionDetail),
+        QString::fromUtf8(kDenyButton), {QString::fromUtf8(kAllowButton)}, this,
+        [this](int index) { onAnswer(index == 1); });
+}
+
+void QtLocationSource::onAnswer(bool allowed)
+{
+    m_asking = false;
+    storeAnswer(allowed);
+    emit authorizationChanged(allowed ? Authorization::Authorized : Authorization::Denied);
 }
 
 void QtLocationSource::startUpdatingLocation()

@@ -32,23 +32,40 @@ signals:
 };
 
 // The position from QtPositioning: the platform's default source (GeoClue on Linux), or one
-// handed in (tests read an NMEA file). Linux asks no per-app question: the status is
-// "authorized" until the source refuses access, then "denied". Without any source, every start
-// reports a failure.
+// handed in (tests read an NMEA file).
+//
+// Linux asks no per-app question, so this source asks it as the phone's system would: the
+// authorisation starts "not determined"; the first request puts a question over the window
+// ("allow while using the app" or "don't allow"), without blocking, and the answer is kept in
+// the user defaults (AnswerKey) and never asked again. Tests and the demo answer it
+// beforehand with storeAnswer(). A source that refuses access makes the status "denied".
+// Without any source, every start reports a failure.
 class QtLocationSource final : public LocationSource
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QtLocationSource)
 public:
+    // User defaults: "allowed" or "denied", absent until the learner has answered.
+    static const QString AnswerKey;
+    // The question's texts.
+    static constexpr char kQuestion[] = "允许“知途”在您使用该应用时访问您的位置吗？";
+    static constexpr char kQuestionDetail[] = "您的位置随首页内容的同步和意见反馈一起发送。";
+    static constexpr char kAllowButton[] = "使用应用时允许";
+    static constexpr char kDenyButton[] = "不允许";
+
     // Over the platform's default source, if the system has one.
     explicit QtLocationSource(QObject *parent = nullptr);
     // Over `source` (reparented to this); null stands for a system without a position service.
     QtLocationSource(QGeoPositionInfoSource *source, QObject *parent);
     ~QtLocationSource() override;
 
+    // Stores the learner's answer as if the question had been answered.
+    static void storeAnswer(bool allowed);
+
     Authorization authorizationStatus() const override;
-    bool canRequestAuthorization() const override { return false; }
-    void requestAuthorization() override { }
+    // While not determined, and no question is up (nor can be: no window system).
+    bool canRequestAuthorization() const override;
+    void requestAuthorization() override;
     void startUpdatingLocation() override;
     void stopUpdatingLocation() override;
 
@@ -57,8 +74,10 @@ public:
 private:
     void onPosition(const QGeoPositionInfo &info);
     void onError(int error);
+    void onAnswer(bool allowed);
 
     QPointer<QGeoPositionInfoSource> m_source;
-    bool m_denied = false;
+    bool m_denied = false; // the source refused access
+    bool m_asking = false; // the question is up
     bool m_running = false;
 };

@@ -68,14 +68,13 @@ void QDCLoation::locationAuthorizationJudge()
         answer(LocationDenied, {});
         return;
     case A::NotDetermined:
-        // The learner may never answer the question: the time-out answers for them.
+        // No answer until the learner has answered the question (a caller that cannot wait
+        // that long bounds its own wait).
         if (m_source->canRequestAuthorization())
             m_source->requestAuthorization();
-        armTimeout();
         return;
     case A::Authorized:
         startUpdates();
-        armTimeout();
         return;
     }
 }
@@ -131,6 +130,8 @@ void QDCLoation::startUpdates()
     if (m_updating || !m_source)
         return;
     m_updating = true;
+    // A position service may stay silent: the time-out answers for it.
+    armTimeout();
     m_source->startUpdatingLocation();
 }
 

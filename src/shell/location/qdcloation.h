@@ -21,9 +21,10 @@ class QGeoCoordinate;
 //   });
 //
 // Every caller gets exactly one answer, on the main thread, dropped when its context dies
-// first. Callers that ask while a fix is under way share its answer. When the system has no
-// position service, or the permission question stays unanswered, the answer is a failure after
-// AnswerTimeout.
+// first. Callers that ask while a fix is under way share its answer. While the learner has not
+// answered the permission question, nobody is answered; once it is answered, a refusal answers
+// LocationDenied at once (and the question is never asked again). When the position service
+// gives no fix within AnswerTimeout of starting, the answer is a failure.
 class QDCLoation final : public QObject
 {
     Q_OBJECT

@@ -107,8 +107,9 @@ private slots:
         QCOMPARE(form.value(u"sync_chat"_s), u"Y"_s);
     }
 
-    // A denied position, and one that never comes, both send an empty "geo" (the second once
-    // the location object gives up).
+    // A denied position, one that never comes and an unanswered permission question all send
+    // an empty "geo" (the second once the location object gives up, the third after the
+    // request's own bound).
     void sendsEmptyGeoWithoutAPosition()
     {
         start(kFullReply);
@@ -124,6 +125,22 @@ private slots:
         Clock::advance(QDCLoation::AnswerTimeout);
         QTRY_COMPARE(m_fx->syncRequests(), 2);
         QCOMPARE(m_fx->server.last().form.value(u"geo"_s), QString());
+
+        // The learner leaves the permission question open: the location object waits for the
+        // answer, the request does not wait longer than its bound.
+        m_fx->location->authorization = LocationSource::Authorization::NotDetermined;
+        m_sync->loadMessage(false);
+        Clock::advance(QDStartupSync::LocationWait - 1ms);
+        QTest::qWait(50);
+        QCOMPARE(m_fx->syncRequests(), 2);
+        Clock::advance(1ms);
+        QTRY_COMPARE(m_fx->syncRequests(), 3);
+        QCOMPARE(m_fx->server.last().form.value(u"geo"_s), QString());
+        // A late answer sends nothing more.
+        m_fx->location->changeAuthorization(LocationSource::Authorization::Authorized);
+        m_fx->location->deliverFix(1, 2);
+        QTest::qWait(50);
+        QCOMPARE(m_fx->syncRequests(), 3);
     }
 
     // A full reply stores the token record, the build numbers and the modules, asks for the

@@ -1,6 +1,8 @@
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/services/locationsource.h"
+#include "platform/ui/alertview.h"
+#include "platform/ui/phonewindow.h"
 #include "shell/location/qdcloation.h"
 #include "support/fakes/fakelocationsource.h"
 #include "support/testdatadir.h"
@@ -47,6 +49,7 @@ private slots:
         TestDataDir data;
         auto *file = new QFile(QFINDTESTDATA("beijing.nmea"));
         QVERIFY(file->open(QIODevice::ReadOnly));
+        QtLocationSource::storeAnswer(true);
         auto *nmea = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode);
         file->setParent(nmea);
         nmea->setDevice(file);
@@ -101,30 +104,29 @@ private slots:
     void unansweredRequestFailsAfterTimeout_data()
     {
         QTest::addColumn<Authorization>("authorization");
-        QTest::addColumn<bool>("canRequest");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("question never answered")
-            << Authorization::NotDetermined << true << QStringList {u"requestAuthorization"_s};
-        QTest::newRow("no question to ask")
-            << Authorization::NotDetermined << false << QStringList();
-        QTest::newRow("no fix ever comes")
-            << Authorization::Authorized << true << QStringList {u"start"_s};
+        QTest::newRow("no fix ever comes") << Authorization::Authorized << QStringList {u"start"_s};
+        QTest::newRow("allowed, then no fix")
+            << Authorization::NotDetermined << QStringList {u"requestAuthorization"_s};
     }
 
     void unansweredRequestFailsAfterTimeout()
     {
         QFETCH(Authorization, authorization);
-        QFETCH(bool, canRequest);
         QFETCH(QStringList, calls);
         TestDataDir data;
         Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
         FakeLocationSource source;
         source.authorization = authorization;
-        source.canRequest = canRequest;
         QDCLoation location(&source);
         Caller first, second;
         first.ask(location);
         QCOMPARE(source.calls, calls);
+        if (authorization == Authorization::NotDetermined) {
+            Clock::advance(QDCLoation::AnswerTimeout * 3); // the learner takes their time
+            QVERIFY(first.answers.isEmpty());
+            source.changeAuthorization(Authorization::Authorized);
+        }
         Clock::advance(2s);
         second.ask(location); // joins the round under way
 
@@ -142,6 +144,37 @@ private slots:
         Clock::advance(QDCLoation::AnswerTimeout * 2);
         QCOMPARE(first.answers.size(), 1);
         QVERIFY(location.loadLocation().isEmpty());
+    }
+
+    // Until the learner answers the question nobody is answered, however long it takes; the
+    // answer then reaches every caller that waited.
+    void openQuestionKeepsCallersWaiting_data()
+    {
+        QTest::addColumn<bool>("canRequest");
+        QTest::newRow("question up") << true;
+        QTest::newRow("no question to ask") << false;
+    }
+    void openQuestionKeepsCallersWaiting()
+    {
+        QFETCH(bool, canRequest);
+        TestDataDir data;
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        FakeLocationSource source;
+        source.authorization = Authorization::NotDetermined;
+        source.canRequest = canRequest;
+        QDCLoation location(&source);
+        Caller first, second;
+        first.ask(location);
+        second.ask(location);
+        Clock::advance(QDCLoation::AnswerTimeout * 10);
+        QVERIFY(first.answers.isEmpty() && second.answers.isEmpty());
+        QCOMPARE(source.calls.count(u"requestAuthorization"_s), canRequest ? 2 : 0);
+        source.changeAuthorization(Authorization::Denied);
+        for (Caller *c : {&first, &second}) {
+            QCOMPARE(c->answers.size(), 1);
+            QCOMPARE(c->answers[0].status, int(QDCLoation::LocationDenied));
+            QCOMPARE(c->answers[0].text, QString());
+        }
     }
 
     void answerThatComesInTimeStopsTheTimeout()
@@ -190,9 +223,80 @@ private slots:
         QCOMPARE(caller.answers[1].status, int(QDCLoation::LocationDenied));
     }
 
+    // The Linux source asks the learner once, as the phone's system does, keeps the answer and
+    // from then on answers by it: a refusal answers LocationDenied at once, with no question.
+    void learnerIsAskedOnceAndTheAnswerKept_data()
+    {
+        QTest::addColumn<bool>("allow");
+        QTest::addColumn<int>("status"); // the waiting callers' answer
+        // Allowed, but this machine has no position service: the fix fails.
+        QTest::newRow("allowed") << true << int(QDCLoation::LocationFailed);
+        QTest::newRow("denied") << false << int(QDCLoation::LocationDenied);
+    }
+    void learnerIsAskedOnceAndTheAnswerKept()
+    {
+        QFETCH(bool, allow);
+        QFETCH(int, status);
+        TestDataDir data;
+        PhoneWindow window;
+        window.makeKeyAndVisible();
+        {
+            QtLocationSource source(nullptr, nullptr);
+            QCOMPARE(source.authorizationStatus(), Authorization::NotDetermined);
+            QDCLoation location(&source);
+            Caller first, second;
+            first.ask(location);
+            second.ask(location);
+            AlertView *question = AlertView::current();
+            QVERIFY(question);
+            QCOMPARE(question->title(), QString::fromUtf8(QtLocationSource::kQuestion));
+            QCOMPARE(question->buttonTitles(),
+                (QStringList {QString::fromUtf8(QtLocationSource::kDenyButton),
+                    QString::fromUtf8(QtLocationSource::kAllowButton)}));
+            QVERIFY(first.answers.isEmpty());
+
+            question->pressButton(allow ? 1 : 0);
+            QVERIFY(!AlertView::current()); // one question for both callers
+            for (Caller *c : {&first, &second}) {
+                QTRY_COMPARE(c->answers.size(), 1);
+                QCOMPARE(c->answers[0].status, status);
+                QCOMPARE(c->answers[0].text, QString());
+            }
+        }
+        // The next launch reads the answer and asks nothing.
+        QtLocationSource source(nullptr, nullptr);
+        QCOMPARE(source.authorizationStatus(),
+            allow ? Authorization::Authorized : Authorization::Denied);
+        QVERIFY(!source.canRequestAuthorization());
+        QDCLoation location(&source);
+        Caller caller;
+        caller.ask(location);
+        QVERIFY(!AlertView::current());
+        if (!allow) {
+            QCOMPARE(caller.answers.size(), 1); // at once
+            QCOMPARE(caller.answers[0].status, int(QDCLoation::LocationDenied));
+        }
+    }
+
+    void answerGivenBeforehandAsksNothing()
+    {
+        TestDataDir data;
+        PhoneWindow window;
+        window.makeKeyAndVisible();
+        QtLocationSource::storeAnswer(false);
+        QtLocationSource source(nullptr, nullptr);
+        QDCLoation location(&source);
+        Caller caller;
+        caller.ask(location);
+        QVERIFY(!AlertView::current());
+        QCOMPARE(caller.answers.size(), 1);
+        QCOMPARE(caller.answers[0].status, int(QDCLoation::LocationDenied));
+    }
+
     void systemWithoutPositionServiceFails()
     {
         TestDataDir data;
+        QtLocationSource::storeAnswer(true);
         QtLocationSource source(nullptr, nullptr);
         QVERIFY(!source.hasSource());
         QDCLoation location(&source);
@@ -221,5 +325,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQDCLoation)
+QTEST_MAIN(TestQDCLoation)
 #include "tst_qdcloation.moc"
