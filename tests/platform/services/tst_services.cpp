@@ -1,4 +1,5 @@
 #include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
 #include "platform/services/analyticsclient.h"
 #include "platform/services/applifecycle.h"
 #include "platform/services/messagingclient.h"
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -104,33 +106,42 @@ private slots:
         QVERIFY(qobject_cast<QtAppLifecycle *>(&Services::lifecycle()));
     }
 
-    void lifecycleFollowsTheApplicationState_data()
+    // The desktop's lifecycle, step by step: "shown"/"out of sight" are the app's windows,
+    // "active"/"inactive"/"hidden" the platform's application state, "moment" a wait shorter
+    // than the settle time and "wait" one that passes it.
+    void lifecycleFollowsWhatTheLearnerSees_data()
     {
-        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("signals_");
-        const int active = Qt::ApplicationActive, inactive = Qt::ApplicationInactive,
-                  hidden = Qt::ApplicationHidden, suspended = Qt::ApplicationSuspended;
-        QTest::newRow("launch") << QList<int> {active} << QStringList {u"active"_s};
-        QTest::newRow("focus lost and back") << QList<int> {active, inactive, active}
-                                             << QStringList {u"active"_s, u"resign"_s, u"active"_s};
-        QTest::newRow("to the background and back")
-            << QList<int> {active, hidden, active}
-            << QStringList {
-                   u"active"_s, u"resign"_s, u"background"_s, u"foreground"_s, u"active"_s};
-        QTest::newRow("suspended after hidden is still one background")
-            << QList<int> {active, inactive, hidden, suspended, inactive, active}
-            << QStringList {
-                   u"active"_s, u"resign"_s, u"background"_s, u"foreground"_s, u"active"_s};
-        QTest::newRow("same state twice")
-            << QList<int> {active, active} << QStringList {u"active"_s};
+        const QStringList away {u"resign"_s, u"background"_s};
+        const QStringList back {u"foreground"_s, u"active"_s};
+        QTest::newRow("start") << QStringList {u"active"_s, u"shown"_s}
+                               << QStringList {u"active"_s};
+        QTest::newRow("focus elsewhere and back") << QStringList {u"shown"_s, u"active"_s,
+            u"inactive"_s, u"wait"_s, u"active"_s} << QStringList {u"active"_s};
+        QTest::newRow("minimised and back") << QStringList {u"shown"_s, u"active"_s,
+            u"out of sight"_s, u"inactive"_s, u"wait"_s, u"shown"_s, u"active"_s}
+                                            << QStringList {u"active"_s} + away + back;
+        QTest::newRow("out of sight for a moment") << QStringList {u"shown"_s, u"out of sight"_s,
+            u"moment"_s, u"shown"_s, u"wait"_s} << QStringList {u"active"_s};
+        QTest::newRow("hidden by the platform") << QStringList {u"shown"_s, u"active"_s,
+            u"hidden"_s, u"wait"_s, u"active"_s} << QStringList {u"active"_s} + away + back;
+        QTest::newRow("one background however long") << QStringList {u"shown"_s, u"out of sight"_s,
+            u"wait"_s, u"hidden"_s, u"wait"_s, u"inactive"_s, u"wait"_s, u"shown"_s}
+                                                     << QStringList {u"active"_s} + away + back;
+        QTest::newRow("nothing before the first window")
+            << QStringList {u"active"_s, u"inactive"_s, u"wait"_s} << QStringList();
     }
 
-    void lifecycleFollowsTheApplicationState()
+    void lifecycleFollowsWhatTheLearnerSees()
     {
-        QFETCH(QList<int>, states);
+        QFETCH(QStringList, steps);
         QFETCH(QStringList, signals_);
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
         QtAppLifecycle lifecycle;
-        lifecycle.applyState(Qt::ApplicationInactive); // a known start, whatever the platform says
+        // A known start, whatever the platform says.
+        lifecycle.applyWindowsShown(false);
+        lifecycle.applyState(Qt::ApplicationInactive);
         QStringList seen;
         connect(&lifecycle, &AppLifecycle::willResignActive, this, [&] { seen << u"resign"_s; });
         connect(
@@ -138,9 +149,56 @@ private slots:
         connect(
             &lifecycle, &AppLifecycle::willEnterForeground, this, [&] { seen << u"foreground"_s; });
         connect(&lifecycle, &AppLifecycle::didBecomeActive, this, [&] { seen << u"active"_s; });
-        for (int state : states)
-            lifecycle.applyState(Qt::ApplicationState(state));
+        for (const QString &step : std::as_const(steps)) {
+            if (step == u"shown" || step == u"out of sight")
+                lifecycle.applyWindowsShown(step == u"shown");
+            else if (step == u"active")
+                lifecycle.applyState(Qt::ApplicationActive);
+            else if (step == u"inactive")
+                lifecycle.applyState(Qt::ApplicationInactive);
+            else if (step == u"hidden")
+                lifecycle.applyState(Qt::ApplicationHidden);
+            else if (step == u"moment")
+                Clock::advance(QtAppLifecycle::SettleTime - std::chrono::milliseconds(1));
+            else if (step == u"wait")
+                Clock::advance(QtAppLifecycle::SettleTime * 4);
+        }
+        Clock::setReal();
         QCOMPARE(seen, signals_);
+    }
+
+    // The same with a real window: showing it is the start, minimising or hiding it is the
+    // background, showing it again the way back; activating it is nothing.
+    void lifecycleFollowsTheWindow()
+    {
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        QtAppLifecycle lifecycle;
+        QSignalSpy active(&lifecycle, &AppLifecycle::didBecomeActive);
+        QSignalSpy background(&lifecycle, &AppLifecycle::didEnterBackground);
+        QSignalSpy foreground(&lifecycle, &AppLifecycle::willEnterForeground);
+        QWidget window;
+        window.resize(375, 667);
+        window.show();
+        QTRY_COMPARE(active.size(), 1);
+        window.activateWindow();
+        QTest::qWait(20);
+        QCOMPARE(active.size(), 1);
+
+        window.showMinimized();
+        QTest::qWait(20);
+        Clock::advance(QtAppLifecycle::SettleTime);
+        QTRY_COMPARE(background.size(), 1);
+        window.showNormal();
+        QTRY_COMPARE(foreground.size(), 1);
+        QCOMPARE(active.size(), 2);
+
+        window.hide();
+        QTest::qWait(20);
+        Clock::advance(QtAppLifecycle::SettleTime);
+        QTRY_COMPARE(background.size(), 2);
+        window.show();
+        QTRY_COMPARE(active.size(), 3);
+        Clock::setReal();
     }
 };
 

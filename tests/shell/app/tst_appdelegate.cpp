@@ -1,5 +1,7 @@
 #include "api/model/xuser.h"
 #include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+#include "platform/services/applifecycle.h"
 #include "platform/services/services.h"
 #include "platform/ui/navigationbar.h"
 #include "platform/ui/progresshud.h"
@@ -12,6 +14,7 @@
 
 #include <QSettings>
 #include <QTest>
+#include <QWidget>
 
 class TestAppDelegate : public QObject
 {
@@ -124,6 +127,37 @@ private slots:
         QCOMPARE(reloads, 1);
         m_lifecycle->comeToForeground();
         QCOMPARE(reloads, 2);
+    }
+
+    // On the desktop, the refresh of an activation runs at the start and after every return
+    // from the background, never when the window merely gets the focus again.
+    void desktopActivationsAreTheStartAndReturns()
+    {
+        TestDataDir dir;
+        Services::setLifecycle(std::make_unique<QtAppLifecycle>());
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        int reloads = 0;
+        ShellHooks::current().reloadWhenUserLogin = [&] { ++reloads; };
+        XUser learner;
+        learner.id = QStringLiteral("u1");
+        AppDirs::settings()->setValue(QStringLiteral("LoginUser"), learner.archiverToData());
+        AppDelegate delegate({});
+        delegate.didFinishLaunching();
+
+        QWidget window;
+        window.show();
+        QTRY_COMPARE(reloads, 1); // the start
+        for (int i = 0; i < 3; ++i) {
+            window.activateWindow();
+            QGuiApplication::processEvents();
+        }
+        QCOMPARE(reloads, 1);
+        window.showMinimized();
+        QTest::qWait(20);
+        Clock::advance(QtAppLifecycle::SettleTime);
+        window.showNormal();
+        QTRY_COMPARE(reloads, 2);
+        Clock::setReal();
     }
 
     // Every opened URL reaches the link router, then the share client, whose answer is the
