@@ -1,0 +1,83 @@
+#pragma once
+
+#include "learning/home/mycollectionviewcell.h"
+#include "shell/inbox/mymsgcell.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The names that the screens' code relies on: screen identifiers that code instantiates, segue
+// identifiers that code tests or prepares, and cell reuse identifiers. tst_interfacenames checks
+// that each name marked built resolves (its screen is registered, its route leads to a
+// registered screen, its cell uses it), and that no name resolves while still marked unbuilt.
+//
+// When your screens land: set `built` on their rows (the test says which, if you forget), give
+// a cell row the identifier its cell class uses, and add the names your screens rely on that are
+// missing here.
+struct InterfaceName
+{
+    enum Kind { Screen, Segue, Reuse };
+    Kind kind;
+    QString name;
+    bool built;
+    // Segues: the class the segue leaves and the screen it shows.
+    QString source = {};
+    QString destination = {};
+    // Reuse identifiers of built cells: the identifier the cell class uses.
+    std::function<QString()> cellIdentifier = {};
+};
+
+inline std::vector<InterfaceName> interfaceNames()
+{
+    using namespace Qt::StringLiterals;
+    using N = InterfaceName;
+    return {
+        // Screens that code opens by identifier.
+        {N::Screen, u"QDIndexViewController"_s, true},
+        {N::Screen, u"QDWebViewController"_s, true},
+        {N::Screen, u"QDMyMessageViewController"_s, true},
+        {N::Screen, u"QDMyMessageDetailViewController"_s, true},
+        {N::Screen, u"QDFeedBackViewController"_s, true},
+        {N::Screen, u"QDCourseTeachViewController"_s, true},
+        {N::Screen, u"QDPlayRecordViewController"_s, true},
+        {N::Screen, u"QDCourseDetailViewController"_s, false},
+        {N::Screen, u"QDCourseSectionListViewController"_s, false},
+        {N::Screen, u"QDMicroCourseDetailViewController"_s, false},
+        {N::Screen, u"QDMicroCourseChannelsViewController"_s, false},
+        {N::Screen, u"QDDownloadsViewController"_s, false},
+        {N::Screen, u"QDDiscoveryViewController"_s, false},
+        {N::Screen, u"QDTopicDetailViewController"_s, false},
+        {N::Screen, u"QDTopicViewControler"_s, false},
+        {N::Screen, u"QDTrainViewController"_s, false},
+        {N::Screen, u"QDBindViewController"_s, false},
+        {N::Screen, u"QDInternalBindViewController"_s, false},
+        {N::Screen, u"user_center"_s, false},
+        {N::Screen, u"login_nav"_s, false},
+        {N::Screen, u"signup_nav"_s, false},
+        {N::Screen, u"QDSetNameViewController_nav"_s, false},
+
+        // Segues.
+        {N::Segue, u"showMessage"_s, true, u"QDMyMessageViewController"_s,
+            u"QDMyMessageDetailViewController"_s},
+        {N::Segue, u"NeedLoginPushSegue"_s, false, u"QDUserCenterViewController"_s},
+        {N::Segue, u"xuexi"_s, false, u"QDIndexViewController"_s, u"QDTopicViewControler"_s},
+        {N::Segue, u"discover"_s, false, u"QDIndexViewController"_s, u"QDWebViewController"_s},
+        {N::Segue, u"micro_course"_s, false, u"QDIndexViewController"_s},
+        {N::Segue, u"plan_list"_s, false, u"QDIndexViewController"_s, u"QDTrainViewController"_s},
+        {N::Segue, u"report"_s, false, u"QDMicroCourseCommentViewController"_s,
+            u"QDReportViewController"_s},
+        {N::Segue, u"FEmail"_s, false, u"QDUserProfileViewController"_s,
+            u"QDUserInfoUpdateViewController"_s},
+
+        // Cell reuse identifiers.
+        {N::Reuse, u"cell"_s, true, {}, {},
+            [] { return QString::fromLatin1(myCollectionViewCell::kReuseIdentifier); }},
+        {N::Reuse, u"_MyMsgCell"_s, true, {}, {}, [] { return MyMsgCell::reuseIdentifier(); }},
+        {N::Reuse, u"MicroCourseCellId"_s, false},
+        {N::Reuse, u"DiscoveryTableViewCell"_s, false},
+        {N::Reuse, u"_QDDownloadSessionCell"_s, false},
+        {N::Reuse, u"_QDDownloadCourseCell"_s, false},
+    };
+}
