@@ -8,6 +8,8 @@
 #include <QGeoPositionInfoSource>
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcLocation, "zhitu.location", QtInfoMsg)
 
 namespace {
@@ -37,19 +39,24 @@ QGeoPositionInfoSource *systemSource()
 const QString QtLocationSource::AnswerKey = QStringLiteral("location/authorization");
 
 QtLocationSource::QtLocationSource(QObject *parent)
-    : QtLocationSource(systemSource(), parent)
+    : LocationSource(parent)
+    , m_systemSourcePending(true)
 { }
 
 QtLocationSource::QtLocationSource(QGeoPositionInfoSource *source, QObject *parent)
     : LocationSource(parent)
-    , m_source(source)
 {
-    if (m_source)
-        m_source->setParent(this);
+    adopt(source);
+}
+
+void QtLocationSource::adopt(QGeoPositionInfoSource *source)
+{
+    m_source = source;
     if (!m_source) {
         qCInfo(lcLocation, "no position source on this system");
         return;
     }
+    m_source->setParent(this);
     connect(
         m_source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationSource::onPosition);
     connect(m_source, &QGeoPositionInfoSource::errorOccurred, this,
@@ -102,6 +109,10 @@ void QtLocationSource::onAnswer(bool allowed)
 
 void QtLocationSource::startUpdatingLocation()
 {
+    // The system's source (its plugins, a bus connection) is made when a position is first
+    // wanted, not at start-up.
+    if (std::exchange(m_systemSourcePending, false))
+        adopt(systemSource());
     if (!m_source) {
         // Reported later, as a real source would.
         QMetaObject::invokeMethod(this, &LocationSource::failed, Qt::QueuedConnection);

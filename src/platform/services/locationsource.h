@@ -53,7 +53,7 @@ public:
     static constexpr char kAllowButton[] = "使用应用时允许";
     static constexpr char kDenyButton[] = "不允许";
 
-    // Over the platform's default source, if the system has one.
+    // Over the platform's default source, if the system has one, made at the first start.
     explicit QtLocationSource(QObject *parent = nullptr);
     // Over `source` (reparented to this); null stands for a system without a position service.
     QtLocationSource(QGeoPositionInfoSource *source, QObject *parent);
@@ -69,14 +69,17 @@ public:
     void startUpdatingLocation() override;
     void stopUpdatingLocation() override;
 
+    // Whether a position source was handed in or made (false before the first start).
     bool hasSource() const { return m_source != nullptr; }
 
 private:
     void onPosition(const QGeoPositionInfo &info);
     void onError(int error);
     void onAnswer(bool allowed);
+    void adopt(QGeoPositionInfoSource *source);
 
     QPointer<QGeoPositionInfoSource> m_source;
+    bool m_systemSourcePending = false; // the system's source is made at the first start
     bool m_denied = false; // the source refused access
     bool m_asking = false; // the question is up
     bool m_running = false;
