@@ -67,7 +67,10 @@ bool StoreOptions::apply(const QCommandLineParser &parser, QString *error) const
     if (const QString dir = dataDir(parser); !dir.isEmpty())
         AppDirs::setRoot(dir);
     const auto settings = AppDirs::settings();
-    for (const auto &[key, url] : roots)
-        settings->setValue(key, url);
+    for (const auto &[key, url] : roots) {
+        // A root already stored is not written again: every write rewrites and syncs the file.
+        if (settings->value(key).toString() != url)
+            settings->setValue(key, url);
+    }
     return true;
 }
