@@ -3,6 +3,7 @@
 #include "buildinfo.h"
 #include "chat/communication/qdcommunication.h"
 #include "platform/app/openurlreceiver.h"
+#include "platform/core/qttranslations.h"
 #include "platform/web/webengine.h"
 #include "shell/app/appdelegate.h"
 #include "wiring.h"
@@ -20,6 +21,7 @@ void identifyApplication()
     QApplication::setApplicationName(QStringLiteral("zhitu"));
     QApplication::setApplicationDisplayName(QStringLiteral("知途"));
     QApplication::setApplicationVersion(QString::fromLatin1(zhitu::buildinfo::kVersion));
+    QtTranslations::installChinese();
 }
 
 Startup startApplication(const QStringList &positionalArguments)

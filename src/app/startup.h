@@ -21,8 +21,8 @@ struct Startup
 };
 
 // Names the application (name, display name, version) as every program that starts it does:
-// the data folder and the user defaults are found by these names. Call right after the
-// QApplication exists.
+// the data folder and the user defaults are found by these names; and installs Qt's Chinese
+// texts, so the errors Qt words read in Chinese. Call right after the QApplication exists.
 void identifyApplication();
 
 // Wires the layers together (wireLayers()), registers the screens, runs the delegate's launch

@@ -1,7 +1,11 @@
 #include "support/testserver.h"
 
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
@@ -82,9 +86,31 @@ TestServer::TestServer(QObject *parent)
 
 TestServer::~TestServer() = default;
 
+void TestServer::useSelfSignedCertificate()
+{
+    const auto read = [](const char *name) {
+        QFile file(QString::fromUtf8(ZHITU_TEST_SUPPORT_DATA "/") + QLatin1StringView(name));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("test server: cannot read %s", qPrintable(file.fileName()));
+        return file.readAll();
+    };
+    const QSslCertificate certificate(read("selfsigned.crt"));
+    const QSslKey key(read("selfsigned.key"), QSsl::Ec);
+    if (certificate.isNull() || key.isNull())
+        qFatal("test server: the test key pair cannot be read");
+    // Only servers that listen after the set-up speak HTTPS: a new port replaces the plain one.
+    sslSetup(certificate, key);
+    const QList<QTcpServer *> plain = servers();
+    m_port = listen(QHostAddress::LocalHost, 0);
+    for (QTcpServer *server : plain)
+        server->close();
+    m_tls = true;
+}
+
 QString TestServer::origin() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    return (m_tls ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1"))
+        .arg(m_port);
 }
 
 QString TestServer::baseUrl() const

@@ -54,8 +54,12 @@ public:
     explicit TestServer(QObject *parent = nullptr);
     ~TestServer() override;
 
+    // From now on the server speaks HTTPS, on a new port, with a self-signed certificate for
+    // 127.0.0.1 (a test-only key pair in data/), which default trust evaluation refuses.
+    void useSelfSignedCertificate();
+
     quint16 port() const { return m_port; }
-    QString origin() const; // "http://127.0.0.1:PORT"
+    QString origin() const; // "http://127.0.0.1:PORT" ("https://" once it speaks HTTPS)
     QString baseUrl() const; // origin() + "/api/"
 
     // The reply for `path` (decoded path without query). Paths without one answer 404.
@@ -78,6 +82,7 @@ protected:
 
 private:
     quint16 m_port = 0;
+    bool m_tls = false;
     QHash<QString, Reply> m_replies;
     QList<Request> m_requests;
 };

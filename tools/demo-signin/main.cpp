@@ -5,6 +5,7 @@
 // learner from "LoginUser". The password is read from the first line of standard input, so it
 // never shows in the process list.
 #include "platform/core/notificationcenter.h"
+#include "platform/core/qttranslations.h"
 #include "platform/services/locationsource.h"
 #include "shell/user/xusermanager.h"
 #include "storeoptions.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zhitu"));
+    QtTranslations::installChinese();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

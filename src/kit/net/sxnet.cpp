@@ -32,6 +32,9 @@ std::optional<QUrl> requestUrl(const QString &text)
     return url;
 }
 
+const QString kUnsupportedUrl = QStringLiteral("不支持的网址");
+const QString kUnencodable = QStringLiteral("请求参数无法编码");
+
 SXNetError cannotBuild(const QString &what)
 {
     return {SXNetError::Kind::CannotBuild, 0, what};
@@ -148,7 +151,6 @@ QNetworkAccessManager *SXNet::networkManager()
 static QNetworkRequest baseRequest(const SXNet &client, const QUrl &url)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(int(SXNet::kTransferTimeout.count()));
     for (const auto &[name, value] : client.defaultHeader())
         request.setRawHeader(name, value);
     // Default trust evaluation; sslErrors are ignored only for a client that allows it.
@@ -162,7 +164,7 @@ static SXNetOperation *watch(
         QObject::connect(reply, &QNetworkReply::sslErrors, reply,
             [reply](const QList<QSslError> &) { reply->ignoreSslErrors(); });
     }
-    SXNetReply::finishOnce(reply, context, std::move(complete));
+    SXNetReply::finishOnce(reply, context, std::move(complete), SXNet::kTransferTimeout);
     return reply;
 }
 
@@ -173,9 +175,8 @@ SXNetOperation *SXNet::send(Verb verb, const QString &path, const QVariantMap &p
     const std::optional<QByteArray> encoded = encodeParameters(all);
     std::optional<QUrl> url = requestUrl(this->url(path));
     if (!url || !encoded) {
-        reportLater(context, std::move(complete),
-            cannotBuild(!url ? QStringLiteral("unsupported URL")
-                             : QStringLiteral("parameters cannot be encoded")));
+        reportLater(
+            context, std::move(complete), cannotBuild(!url ? kUnsupportedUrl : kUnencodable));
         return nullptr;
     }
     QNetworkAccessManager *manager = networkManager();
@@ -247,9 +248,8 @@ SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
     for (const QVariant &value : all)
         scalars = scalars && isScalar(value);
     if (!url || !scalars) {
-        reportLater(context, std::move(complete),
-            cannotBuild(!url ? QStringLiteral("unsupported URL")
-                             : QStringLiteral("parameters cannot be encoded")));
+        reportLater(
+            context, std::move(complete), cannotBuild(!url ? kUnsupportedUrl : kUnencodable));
         return nullptr;
     }
     QNetworkAccessManager *manager = networkManager();
@@ -275,8 +275,7 @@ SXNetOperation *SXNet::postRaw(
     const std::optional<QUrl> url = requestUrl(this->url(path));
     if (!url) {
         if (complete)
-            complete(nullptr, QJsonValue(QJsonValue::Undefined),
-                cannotBuild(QStringLiteral("unsupported URL")));
+            complete(nullptr, QJsonValue(QJsonValue::Undefined), cannotBuild(kUnsupportedUrl));
         return nullptr;
     }
     QNetworkAccessManager *manager = networkManager();

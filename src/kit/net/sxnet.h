@@ -18,7 +18,7 @@ class QNetworkReply;
 
 // Why a request failed: a transport error, a status outside 200..299, a reply that is not JSON,
 // or a request that could not be built. `description` is what the server clients show the
-// learner (they fall back to "网络错误" when it is empty).
+// learner, in Chinese (they fall back to "网络错误" when it is empty).
 struct SXNetError
 {
     enum class Kind { CannotBuild, Transport, HttpStatus, NotJson };
@@ -102,6 +102,7 @@ public:
     // application object).
     static QNetworkAccessManager *networkManager();
 
+    // A request gives up once nothing has been sent or received for this long.
     static constexpr std::chrono::milliseconds kTransferTimeout {60000};
 
 private:

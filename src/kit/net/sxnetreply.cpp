@@ -1,5 +1,8 @@
 #include "kit/net/sxnetreply.h"
 
+#include "platform/core/clock.h"
+
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,14 +24,62 @@ QByteArray mimeType(const QNetworkReply *reply)
     return (semicolon < 0 ? header : header.left(semicolon)).trimmed().toLower();
 }
 
+// Whether a text holds Chinese. Qt's texts are Chinese once its catalogue is installed; one the
+// catalogue lacks stays English, and the learner reads "网络错误" instead.
+bool readsChinese(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    }
+    return false;
+}
+
+QString transportText(const QNetworkReply *reply, bool timedOut)
+{
+    // Qt's own wording, from its catalogue, for a time-out it does not report as one.
+    const QString text = timedOut
+        ? QCoreApplication::translate("QNativeSocketEngine", "Network operation timed out")
+        : reply->errorString();
+    return readsChinese(text) ? text : QString();
+}
+
+// The kit keeps the time-out itself: Qt reports its own transfer time-out as a cancelled
+// operation, which would tell the learner that something cancelled the request. A request times
+// out once nothing has been sent or received for `limit`.
+struct Watch
+{
+    qint64 lastActivityMs = 0;
+    bool timedOut = false;
+};
+
+void checkIdle(QNetworkReply *reply, const std::shared_ptr<Watch> &watch,
+    std::chrono::milliseconds limit, std::chrono::milliseconds delay)
+{
+    Clock::singleShot(delay, reply, [reply, watch, limit] {
+        if (reply->isFinished())
+            return;
+        const qint64 idle = Clock::nowMSecs() - watch->lastActivityMs;
+        if (idle < limit.count()) {
+            checkIdle(reply, watch, limit, limit - std::chrono::milliseconds(idle));
+            return;
+        }
+        watch->timedOut = true;
+        reply->abort();
+    });
+}
+
 } // namespace
 
-Outcome decode(QNetworkReply *reply)
+Outcome decode(QNetworkReply *reply, bool timedOut)
 {
     Outcome out;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid()) { // nothing came back from a server
-        out.error = SXNetError {SXNetError::Kind::Transport, 0, reply->errorString()};
+    // Nothing came back, or the connection failed after the headers: what did arrive is no reply.
+    const bool networkFailure = reply->error() != QNetworkReply::NoError
+        && reply->error() < QNetworkReply::ContentAccessDenied;
+    if (!statusAttribute.isValid() || networkFailure || timedOut) {
+        out.error = SXNetError {SXNetError::Kind::Transport, 0, transportText(reply, timedOut)};
         return out;
     }
     const int status = statusAttribute.toInt();
@@ -37,15 +88,12 @@ Outcome decode(QNetworkReply *reply)
 
     if (!acceptableContentType(mime) && !(mime.isEmpty() && body.isEmpty())) {
         out.error = SXNetError {SXNetError::Kind::NotJson, status,
-            QStringLiteral("Request failed: unacceptable content-type: %1")
-                .arg(QString::fromLatin1(mime))};
+            QStringLiteral("请求失败：服务器返回的内容无法识别")};
         return out;
     }
     if (status < 200 || status > 299) {
-        const QString reason
-            = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLower();
-        out.error = SXNetError {SXNetError::Kind::HttpStatus, status,
-            QStringLiteral("Request failed: %1 (%2)").arg(reason).arg(status)};
+        out.error = SXNetError {
+            SXNetError::Kind::HttpStatus, status, QStringLiteral("请求失败（%1）").arg(status)};
     }
     if (body.trimmed().isEmpty())
         return out; // no content: nothing decoded, not an error of its own
@@ -54,8 +102,7 @@ Outcome decode(QNetworkReply *reply)
     if (parseError.error != QJsonParseError::NoError) {
         if (!out.error) {
             out.error = SXNetError {SXNetError::Kind::NotJson, status,
-                QStringLiteral("The data couldn't be read because it isn't in "
-                               "the correct format.")};
+                QStringLiteral("未能读取数据，因为它的格式不正确。")};
         }
         return out;
     }
@@ -64,15 +111,24 @@ Outcome decode(QNetworkReply *reply)
     return out;
 }
 
-void finishOnce(QNetworkReply *reply, QObject *context, SXNetComplete complete)
+void finishOnce(QNetworkReply *reply, QObject *context, SXNetComplete complete,
+    std::chrono::milliseconds timeout)
 {
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    auto watch = std::make_shared<Watch>();
+    watch->lastActivityMs = Clock::nowMSecs();
+    // Qt holds progress signals back for a while; the reply's data and headers are not.
+    const auto moved = [watch] { watch->lastActivityMs = Clock::nowMSecs(); };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, moved);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, moved);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, moved);
+    checkIdle(reply, watch, timeout, timeout);
     if (!complete)
         return;
     QObject::connect(
         reply, &QNetworkReply::finished, context ? context : reply,
-        [reply, complete = std::move(complete)] {
-            const Outcome outcome = decode(reply);
+        [reply, watch, complete = std::move(complete)] {
+            const Outcome outcome = decode(reply, watch->timedOut);
             complete(reply, outcome.response, outcome.error);
         },
         Qt::DirectConnection);

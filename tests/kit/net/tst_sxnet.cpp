@@ -149,7 +149,6 @@ private slots:
         QPointer<SXNetOperation> op = m_client.get(
             u"list?own=1"_s, {{u"q"_s, u"a b&c+学"_s}, {u"n"_s, 7}}, this, out.recorder());
         QVERIFY(op);
-        QCOMPARE(op->request().transferTimeout(), 60000);
         QTRY_COMPARE(out.calls, 1);
         const auto &req = m_server->last();
         QCOMPARE(req.method, "GET");
