@@ -9,6 +9,7 @@
 #include "shell/screens/registershellscreens.h"
 #include "shell/shellhooks.h"
 #include "shell/user/userhooks.h"
+#include "training/registertrainingscreens.h"
 
 void wireLayers()
 {
@@ -33,4 +34,5 @@ void registerScreens()
     registerKitGallery();
     registerShellScreens();
     registerLearningScreens();
+    registerTrainingScreens();
 }

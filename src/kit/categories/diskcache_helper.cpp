@@ -1,5 +1,6 @@
 #include "kit/categories/diskcache_helper.h"
 
+#include <QCborArray>
 #include <QCborValue>
 
 namespace DiskCacheHelper {
@@ -62,6 +63,36 @@ bool setObject(const ATCModel *model, const QString &key)
 bool setForeverObject(const ATCModel *model, const QString &key)
 {
     return storeModel(model, key, DiskCache::Forever);
+}
+
+std::optional<ATCModelList> modelsForKey(const QString &key)
+{
+    const auto bytes = DiskCache::shared().value(key);
+    if (!bytes)
+        return std::nullopt;
+    const QCborValue value = QCborValue::fromCbor(*bytes);
+    if (!value.isArray())
+        return std::nullopt;
+    ATCModelList models;
+    const auto &anyModel = zt::model::registerModel<ATCModel>();
+    for (const QCborValue &element : value.toArray()) {
+        if (!element.isByteArray())
+            return std::nullopt; // not an array of archives
+        if (ATCModelPtr model = ATCModel::unarchive(element.toByteArray(), anyModel))
+            models.append(model);
+    }
+    return models;
+}
+
+bool setModels(const ATCModelList &models, const QString &key)
+{
+    if (key.isEmpty())
+        return false;
+    QCborArray array;
+    for (const ATCModelPtr &model : models)
+        if (model)
+            array.append(model->archiverToData());
+    return DiskCache::shared().set(key, array.toCborValue().toCbor(), DiskCache::DefaultTimeout);
 }
 
 } // namespace DiskCacheHelper

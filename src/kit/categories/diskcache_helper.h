@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+
 // Keyed access to the shared disk cache for the two kinds of things the app keeps there: JSON
 // values (lists, maps, numbers, texts) and archived models. Reads answer nothing once the
 // entry's time-out has passed; writes use the cache's default time-out unless they are the
@@ -36,6 +38,27 @@ inline bool setObject(const ATCModelPtr &model, const QString &key)
 inline bool setForeverObject(const ATCModelPtr &model, const QString &key)
 {
     return setForeverObject(model.data(), key);
+}
+
+// --- Arrays of archived models ---
+// The stored array: a CBOR array of model archives, each decodable on its own. Nothing when the
+// entry is missing or is not such an array; elements that are not a `T` are left out.
+std::optional<ATCModelList> modelsForKey(const QString &key);
+template<class T> std::optional<QList<QSharedPointer<T>>> objectsForKey(const QString &key)
+{
+    const auto models = modelsForKey(key);
+    if (!models)
+        return std::nullopt;
+    QList<QSharedPointer<T>> objects;
+    for (const ATCModelPtr &model : *models)
+        if (auto object = model.objectCast<T>())
+            objects.append(object);
+    return objects;
+}
+bool setModels(const ATCModelList &models, const QString &key);
+template<class T> bool setObjects(const QList<QSharedPointer<T>> &objects, const QString &key)
+{
+    return setModels(ATCModelList(objects.cbegin(), objects.cend()), key);
 }
 
 } // namespace DiskCacheHelper
