@@ -50,7 +50,7 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"QDDiscoveryViewController"_s, false},
         {N::Screen, u"QDTopicDetailViewController"_s, false},
         {N::Screen, u"QDTopicViewControler"_s, false},
-        {N::Screen, u"QDTrainViewController"_s, false},
+        {N::Screen, u"QDTrainViewController"_s, true},
         {N::Screen, u"QDBindViewController"_s, false},
         {N::Screen, u"QDInternalBindViewController"_s, false},
         {N::Screen, u"user_center"_s, false},
