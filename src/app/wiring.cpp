@@ -3,6 +3,7 @@
 #include "api/hooks.h"
 #include "api/model/chantmodel.h"
 #include "chat/communication/qdcommunication.h"
+#include "kit/categories/uiimage_multiformat.h"
 #include "kit/list/gallery/kitgallery.h"
 #include "learning/registerlearningscreens.h"
 #include "learning/study/qdstudymanager.h"
@@ -13,6 +14,9 @@
 
 void wireLayers()
 {
+    // Pictures from URLs: a GIF shows its first frame and keeps its bytes for the preview.
+    UIImageMultiFormat::installAsLoaderDecoder();
+
     // The api layer asks the user manager who is signed in and records likes and marks there.
     ApiHooks &api = ApiHooks::current();
     fillUserHooks(api);

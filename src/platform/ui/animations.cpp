@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace {
@@ -54,9 +55,40 @@ QObject *Animations::slide(QWidget *widget, QPoint from, QPoint to, bool animate
 
 void Animations::finishNow(QObject *running)
 {
-    auto *animation = qobject_cast<QPropertyAnimation *>(running);
+    auto *animation = qobject_cast<QVariantAnimation *>(running);
     if (!animation || animation->state() != QAbstractAnimation::Running)
         return;
     // Jumping to the end makes the animation emit finished() synchronously.
     animation->setCurrentTime(animation->totalDuration());
+}
+
+QObject *Animations::tween(QObject *owner, bool animated, std::chrono::milliseconds duration,
+    std::function<void(double)> step, std::function<void()> done)
+{
+    if (!owner || !animated || !s_enabled || duration.count() <= 0) {
+        if (owner && step)
+            step(1.0);
+        if (owner && done)
+            done();
+        return nullptr;
+    }
+    auto *animation = new QVariantAnimation(owner);
+    animation->setDuration(int(duration.count()));
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    if (step) {
+        QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
+            [step](const QVariant &value) { step(value.toDouble()); });
+    }
+    QObject::connect(animation, &QVariantAnimation::finished, owner,
+        [animation, done = std::move(done)]() mutable {
+            auto fn = std::move(done);
+            done = nullptr;
+            animation->deleteLater();
+            if (fn)
+                fn();
+        });
+    animation->start();
+    return animation;
 }

@@ -24,6 +24,12 @@ public:
     static QObject *slide(QWidget *widget, QPoint from, QPoint to, bool animated,
         std::chrono::milliseconds duration, std::function<void()> done);
 
-    // Brings a running slide of `widget` to its end at once (its `done` runs now).
+    // Brings a running slide or tween to its end at once (its `done` runs now).
     static void finishNow(QObject *running);
+
+    // Calls `step` with the progress from 0 to 1 (eased) over `duration`, then `done` once;
+    // both are dropped when `owner` dies first. Without animation `step(1)` and `done` run
+    // before this returns. Returns the running animation (child of `owner`), or nullptr.
+    static QObject *tween(QObject *owner, bool animated, std::chrono::milliseconds duration,
+        std::function<void(double progress)> step, std::function<void()> done);
 };

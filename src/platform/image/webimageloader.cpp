@@ -1,0 +1,265 @@
+#include "platform/image/webimageloader.h"
+
+#include "platform/core/appdirs.h"
+#include "platform/image/imagedecoding.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+WebImageLoader::Decoder &decoderSlot()
+{
+    static WebImageLoader::Decoder decoder;
+    return decoder;
+}
+
+WebImageLoader::Decoder currentDecoder()
+{
+    const auto &decoder = decoderSlot();
+    return decoder ? decoder : WebImageLoader::Decoder(&ImageDecoding::decodeStill);
+}
+
+bool isLoadable(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative())
+        return false;
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("file"))
+        return url.isLocalFile();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+const QString kZeroPixels = QStringLiteral("Downloaded image has 0 pixels");
+
+} // namespace
+
+WebImageLoader *WebImageLoader::shared()
+{
+    static QPointer<WebImageLoader> loader;
+    if (!loader)
+        loader = new WebImageLoader(
+            AppDirs::cacheDir() + QStringLiteral("/WebImages"), QCoreApplication::instance());
+    return loader;
+}
+
+WebImageLoader::WebImageLoader(const QString &diskFolder, QObject *parent)
+    : QObject(parent)
+    , m_disk(diskFolder)
+    , m_network(new QNetworkAccessManager(this))
+{ }
+
+WebImageLoader::~WebImageLoader()
+{
+    for (const OperationPtr &op : std::as_const(m_operations)) {
+        if (op->reply)
+            op->reply->abort();
+    }
+}
+
+void WebImageLoader::setDecoder(Decoder decoder)
+{
+    decoderSlot() = std::move(decoder);
+}
+
+QString WebImageLoader::cacheKey(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+WebImage WebImageLoader::imageFromMemory(const QUrl &url) const
+{
+    return m_memory.image(cacheKey(url));
+}
+
+quint64 WebImageLoader::load(
+    const QUrl &url, QObject *context, Completion completion, Progress progress)
+{
+    if (!context)
+        context = this;
+    if (!isLoadable(url)) {
+        answerLater(url, context, std::move(completion), QStringLiteral("Invalid image URL"));
+        return 0;
+    }
+    const QString key = cacheKey(url);
+    const WebImage cached = m_memory.image(key);
+    if (!cached.isNull()) {
+        if (completion)
+            completion(Result {cached, {}, Source::Memory, url});
+        return 0;
+    }
+
+    const quint64 ticket = ++m_nextTicket;
+    OperationPtr op = m_operations.value(key);
+    const bool start = !op;
+    if (start) {
+        op = std::make_shared<Operation>();
+        op->key = key;
+        op->url = url;
+        m_operations.insert(key, op);
+    }
+    Waiter waiter {ticket, context, std::move(completion), std::move(progress), {}};
+    if (context != this) {
+        waiter.contextGone
+            = connect(context, &QObject::destroyed, this, [this, ticket] { cancel(ticket); });
+    }
+    op->waiters.append(std::move(waiter));
+    if (start)
+        lookUpDisk(op);
+    return ticket;
+}
+
+void WebImageLoader::cancel(quint64 ticket)
+{
+    if (ticket == 0)
+        return;
+    for (auto it = m_operations.begin(); it != m_operations.end(); ++it) {
+        OperationPtr op = it.value();
+        const auto found = std::find_if(op->waiters.begin(), op->waiters.end(),
+            [ticket](const Waiter &w) { return w.ticket == ticket; });
+        if (found == op->waiters.end())
+            continue;
+        disconnect(found->contextGone);
+        op->waiters.erase(found);
+        if (op->waiters.isEmpty()) {
+            m_operations.erase(it);
+            if (op->reply) {
+                op->reply->disconnect(this);
+                op->reply->abort();
+                op->reply->deleteLater();
+            }
+        }
+        return;
+    }
+}
+
+bool WebImageLoader::isCurrent(const OperationPtr &op) const
+{
+    return m_operations.value(op->key) == op;
+}
+
+void WebImageLoader::lookUpDisk(const OperationPtr &op)
+{
+    const ImageDiskCache disk = m_disk;
+    QtConcurrent::run([disk, key = op->key, decode = currentDecoder()] {
+        const QByteArray bytes = disk.data(key);
+        return bytes.isEmpty() ? WebImage {} : decode(bytes);
+    }).then(this, [this, op](const WebImage &image) {
+        if (!image.isNull())
+            m_memory.insert(op->key, image);
+        if (!isCurrent(op))
+            return;
+        if (image.isNull())
+            download(op);
+        else
+            finish(op, Result {image, {}, Source::Disk, op->url});
+    });
+}
+
+void WebImageLoader::download(const OperationPtr &op)
+{
+    if (op->url.isLocalFile()) {
+        // A local file goes through the same bounded read and decoding as a download.
+        const QString path = op->url.toLocalFile();
+        QtConcurrent::run([path, decode = currentDecoder()] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || file.size() > ImageDiskCache::kMaxFileBytes)
+                return Result {
+                    {}, QStringLiteral("Image file could not be read"), Source::Disk, {}};
+            const WebImage image = decode(file.readAll());
+            return image.isNull() ? Result {{}, kZeroPixels, Source::Disk, {}}
+                                  : Result {image, {}, Source::Disk, {}};
+        }).then(this, [this, op](Result result) {
+            result.url = op->url;
+            if (!result.image.isNull())
+                m_memory.insert(op->key, result.image);
+            if (isCurrent(op))
+                finish(op, result);
+        });
+        return;
+    }
+
+    QNetworkRequest request(op->url);
+    request.setTransferTimeout(int(kTransferTimeout.count()));
+    QNetworkReply *reply = m_network->get(request);
+    op->reply = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this,
+        [this, op, reply](qint64 received, qint64 expected) {
+            if (!isCurrent(op))
+                return;
+            if (received > ImageDiskCache::kMaxFileBytes
+                || expected > ImageDiskCache::kMaxFileBytes) {
+                reply->disconnect(this);
+                reply->abort();
+                reply->deleteLater();
+                finish(op,
+                    Result {{}, QStringLiteral("Downloaded image is too large"), Source::Network,
+                        op->url});
+                return;
+            }
+            const QList<Waiter> waiters = op->waiters;
+            for (const Waiter &w : waiters) {
+                if (w.context && w.progress)
+                    w.progress(received, expected);
+            }
+        });
+    connect(reply, &QNetworkReply::finished, this,
+        [this, op, reply] { onDownloadFinished(op, reply); });
+}
+
+void WebImageLoader::onDownloadFinished(const OperationPtr &op, QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (!isCurrent(op))
+        return;
+    if (reply->error() != QNetworkReply::NoError) {
+        finish(op, Result {{}, reply->errorString(), Source::Network, op->url});
+        return;
+    }
+    const QByteArray bytes = reply->readAll();
+    const ImageDiskCache disk = m_disk;
+    QtConcurrent::run([disk, bytes, key = op->key, decode = currentDecoder()] {
+        const WebImage image = decode(bytes);
+        // Stored before the answer, so a loader started after it finds the picture on disk.
+        if (!image.isNull())
+            disk.store(key, bytes);
+        return image;
+    }).then(this, [this, op](const WebImage &image) {
+        if (image.isNull()) {
+            if (isCurrent(op))
+                finish(op, Result {{}, kZeroPixels, Source::Network, op->url});
+            return;
+        }
+        m_memory.insert(op->key, image);
+        if (isCurrent(op))
+            finish(op, Result {image, {}, Source::Network, op->url});
+    });
+}
+
+void WebImageLoader::finish(const OperationPtr &op, const Result &result)
+{
+    m_operations.remove(op->key);
+    const QList<Waiter> waiters = std::exchange(op->waiters, {});
+    for (const Waiter &w : waiters) {
+        disconnect(w.contextGone);
+        if (w.context && w.completion)
+            w.completion(result);
+    }
+}
+
+void WebImageLoader::answerLater(
+    const QUrl &url, QObject *context, Completion completion, QString error)
+{
+    if (!completion)
+        return;
+    QTimer::singleShot(
+        0, context, [url, completion = std::move(completion), error = std::move(error)] {
+            completion(Result {{}, error, Source::None, url});
+        });
+}

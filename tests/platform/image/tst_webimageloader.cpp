@@ -1,0 +1,239 @@
+#include "platform/image/imagedecoding.h"
+#include "platform/image/webimageloader.h"
+#include "platform/image/webimageview.h"
+#include "platform/ui/imageview.h"
+#include "support/testimages.h"
+#include "support/testserver.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TestServer::Reply)
+
+namespace {
+
+TestServer::Reply picture(const QByteArray &bytes, const QByteArray &type = "image/png")
+{
+    return TestServer::Reply {200, type, bytes};
+}
+
+// Collects the answers of one or more loads.
+struct Answers
+{
+    QList<WebImageLoader::Result> results;
+    WebImageLoader::Completion completion()
+    {
+        return [this](const WebImageLoader::Result &r) { results.append(r); };
+    }
+};
+
+} // namespace
+
+class TestWebImageLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_server = std::make_unique<TestServer>();
+        m_loader = std::make_unique<WebImageLoader>(m_dir.filePath(u"images"_s));
+    }
+    void cleanup()
+    {
+        m_loader.reset();
+        m_server.reset();
+        ImageDiskCache(m_dir.filePath(u"images"_s)).clear();
+    }
+
+    void signatureDecidesTheKind_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("png") << TestImages::png({2, 2}, Qt::red) << QByteArray("image/png");
+        QTest::newRow("gif") << TestImages::makeGif(2, {4, 4}) << QByteArray("image/gif");
+        QTest::newRow("jpeg") << TestImages::jpegWithExifOrientation(
+            QImage(4, 4, QImage::Format_RGB32), 1)
+                              << QByteArray("image/jpeg");
+        QTest::newRow("webp") << QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16) << QByteArray("image/webp");
+        QTest::newRow("html") << QByteArray("<html>") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void signatureDecidesTheKind()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, type);
+        QCOMPARE(ImageDecoding::contentTypeForImageData(bytes), type);
+    }
+
+    void picturesBeyondTheAllocationBoundAreRefusedBeforeDecoding()
+    {
+        // A GIF whose header claims 65535 x 65535 pixels (4 billion) but holds one tiny frame.
+        QByteArray gif = TestImages::makeGif(1, {4, 4});
+        gif[6] = gif[7] = gif[8] = gif[9] = char(0xFF);
+        QVERIFY(ImageDecoding::readFirstFrame(gif).isNull());
+        QVERIFY(!ImageDecoding::readFirstFrame(TestImages::makeGif(1, {4, 4})).isNull());
+    }
+
+    void manyCallersShareOneTransferAndEachIsAnsweredOnce()
+    {
+        m_server->setReply(u"/a.png"_s, picture(TestImages::png({30, 20}, Qt::blue)));
+        const QUrl url(m_server->origin() + u"/a.png"_s);
+        Answers first, second;
+        QList<qint64> progress;
+        QObject context;
+        QVERIFY(m_loader->load(url, &context, first.completion(),
+                    [&progress](qint64 received, qint64) { progress << received; })
+            != 0);
+        m_loader->load(url, &context, second.completion());
+        QTRY_COMPARE(first.results.size() + second.results.size(), 2);
+        QCOMPARE(m_server->count(), 1);
+        QCOMPARE(first.results[0].source, WebImageLoader::Source::Network);
+        QCOMPARE(first.results[0].image.image.size(), QSize(30, 20));
+        QCOMPARE(second.results[0].image.image.pixelColor(0, 0), QColor(Qt::blue));
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(m_loader->pendingCount(), 0);
+
+        // Now from memory, answered before load() returns.
+        Answers third;
+        QCOMPARE(m_loader->load(url, &context, third.completion()), 0u);
+        QCOMPARE(third.results.size(), 1);
+        QCOMPARE(third.results[0].source, WebImageLoader::Source::Memory);
+
+        // A new loader (the next launch) finds it on disk without asking the server.
+        WebImageLoader restarted(m_dir.filePath(u"images"_s));
+        Answers fourth;
+        restarted.load(url, &context, fourth.completion());
+        QTRY_COMPARE(fourth.results.size(), 1);
+        QCOMPARE(fourth.results[0].source, WebImageLoader::Source::Disk);
+        QCOMPARE(fourth.results[0].image.image.size(), QSize(30, 20));
+        QCOMPARE(m_server->count(), 1);
+    }
+
+    void failuresAreAnsweredAsErrors_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<TestServer::Reply>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not a picture")
+            << u"/text.png"_s << TestServer::Reply {200, "image/png", "hello"}
+            << u"Downloaded image has 0 pixels"_s;
+        QTest::newRow("empty body") << u"/empty.png"_s << TestServer::Reply {200, "image/png", {}}
+                                    << u"Downloaded image has 0 pixels"_s;
+        QTest::newRow("missing") << u"/none.png"_s << TestServer::Reply {404, "text/plain", "no"}
+                                 << QString();
+    }
+    void failuresAreAnsweredAsErrors()
+    {
+        QFETCH(QString, path);
+        QFETCH(TestServer::Reply, reply);
+        QFETCH(QString, error);
+        m_server->setReply(path, reply);
+        Answers answers;
+        QObject context;
+        const QUrl url(m_server->origin() + path);
+        m_loader->load(url, &context, answers.completion());
+        QTRY_COMPARE(answers.results.size(), 1);
+        QVERIFY(answers.results[0].image.isNull());
+        QVERIFY(!answers.results[0].error.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(answers.results[0].error, error);
+        QVERIFY(!m_loader->diskCache().contains(WebImageLoader::cacheKey(url)));
+        QCOMPARE(m_loader->memoryCache().count(), 0);
+    }
+
+    void badUrlsAreAnsweredLaterWithoutARequest()
+    {
+        Answers answers;
+        QObject context;
+        m_loader->load(QUrl(u"ftp://example.com/a.png"_s), &context, answers.completion());
+        m_loader->load(QUrl(), &context, answers.completion());
+        QCOMPARE(answers.results.size(), 0);
+        QTRY_COMPARE(answers.results.size(), 2);
+        QCOMPARE(m_server->count(), 0);
+    }
+
+    void cancelledOrOrphanedLoadsAnswerNobody()
+    {
+        m_server->setReply(u"/b.png"_s, picture(TestImages::png({8, 8}, Qt::green)));
+        const QUrl url(m_server->origin() + u"/b.png"_s);
+        Answers cancelled, orphaned, kept;
+        QObject keptContext;
+        auto gone = std::make_unique<QObject>();
+        const quint64 ticket = m_loader->load(url, &keptContext, cancelled.completion());
+        m_loader->load(url, gone.get(), orphaned.completion());
+        m_loader->load(url, &keptContext, kept.completion());
+        m_loader->cancel(ticket);
+        gone.reset();
+        QTRY_COMPARE(kept.results.size(), 1);
+        QCOMPARE(cancelled.results.size(), 0);
+        QCOMPARE(orphaned.results.size(), 0);
+
+        // When the last caller goes, the load goes too and leaves nothing pending.
+        m_loader->memoryCache().clear();
+        ImageDiskCache(m_dir.filePath(u"images"_s)).clear();
+        m_loader->cancel(m_loader->load(url, &keptContext, cancelled.completion()));
+        QCOMPARE(m_loader->pendingCount(), 0);
+        QTest::qWait(50);
+        QCOMPARE(cancelled.results.size(), 0);
+    }
+
+    void aLatePictureNeverLandsInAViewBoundToAnotherUrl()
+    {
+        m_server->setReply(u"/old.png"_s, picture(TestImages::png({8, 8}, Qt::red)));
+        m_server->setReply(u"/new.png"_s, picture(TestImages::png({8, 8}, Qt::blue)));
+        QImage placeholder(4, 4, QImage::Format_RGB32);
+        placeholder.fill(Qt::gray);
+        ImageView view;
+        QLabel label;
+        int oldAnswers = 0;
+        // The cell shows the old row, is reused for a new row before the old picture arrives.
+        WebImageView::setImageWithURL(
+            &view, QUrl(m_server->origin() + u"/old.png"_s), placeholder,
+            [&oldAnswers](const WebImageLoader::Result &) { ++oldAnswers; }, {}, m_loader.get());
+        QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::gray));
+        bool done = false;
+        WebImageView::setImageWithURL(
+            &view, QUrl(m_server->origin() + u"/new.png"_s), placeholder,
+            [&done](const WebImageLoader::Result &) { done = true; }, {}, m_loader.get());
+        WebImageView::setImageWithURL(
+            &label, QUrl(m_server->origin() + u"/new.png"_s), {}, {}, {}, m_loader.get());
+        QTRY_VERIFY(done);
+        QTRY_VERIFY(!label.pixmap().isNull());
+        QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(WebImageView::imageURL(&view), QUrl(m_server->origin() + u"/new.png"_s));
+        QTest::qWait(50); // the old transfer, had it gone on, would have answered by now
+        QCOMPARE(oldAnswers, 0);
+        QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(label.pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    void memoryTierStaysWithinItsCostLimit()
+    {
+        ImageMemoryCache cache;
+        cache.setCostLimit(10'000);
+        for (int i = 0; i < 50; ++i) {
+            QImage image(10, 10, QImage::Format_ARGB32); // 400 bytes
+            cache.insert(QString::number(i), WebImage {image, QByteArray(600, 'g'), 0});
+            QVERIFY(cache.totalCost() <= 10'000);
+        }
+        QCOMPARE(cache.count(), 10);
+        QVERIFY(cache.contains(u"49"_s));
+        QVERIFY(!cache.contains(u"0"_s));
+        // One picture bigger than the whole limit is not kept.
+        cache.insert(u"huge"_s, WebImage {QImage(100, 100, QImage::Format_ARGB32), {}, 0});
+        QVERIFY(!cache.contains(u"huge"_s));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<WebImageLoader> m_loader;
+};
+
+QTEST_MAIN(TestWebImageLoader)
+#include "tst_webimageloader.moc"
