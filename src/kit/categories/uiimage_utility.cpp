@@ -51,12 +51,15 @@ QImage imageAdujstOrientation(const QImage &image, int orientation, int maxSide)
 {
     if (image.isNull())
         return {};
-    QImage result = upright(image, orientation);
+    // Turning keeps the longer side, so the picture is reduced first: a camera photo is turned
+    // at 1200 pixels instead of 4000.
+    QImage result = image;
     if (maxSide >= 1 && (result.width() > maxSide || result.height() > maxSide)) {
         result = result.width() >= result.height()
             ? result.scaledToWidth(maxSide, Qt::SmoothTransformation)
             : result.scaledToHeight(maxSide, Qt::SmoothTransformation);
     }
+    result = upright(result, orientation);
     result.setDevicePixelRatio(1.0);
     return result;
 }
