@@ -1,13 +1,18 @@
 #include "kit/list/gallery/kitgallery.h"
 
+#include "kit/list/gallery/kitmediagallery.h"
 #include "kit/list/sxtableview.h"
 #include "platform/core/clock.h"
+#include "platform/ui/barbuttonitem.h"
+#include "platform/ui/navigationcontroller.h"
+#include "platform/ui/navigationitem.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/table/refreshcontrol.h"
 
 void registerKitGallery()
 {
     ScreenRegistry::registerScreen<KitGalleryViewController>(QStringLiteral("kit-gallery"));
+    registerKitMediaGallery();
 }
 
 KitGalleryViewModel::KitGalleryViewModel(QObject *parent)
@@ -84,6 +89,12 @@ KitGalleryViewController::KitGalleryViewController(QWidget *parent)
     setViewModel(new KitGalleryViewModel);
     setNeedPull2Refresh(true);
     setNeedLoadMore(true);
+    auto *media = new BarButtonItem(QStringLiteral("媒体"), this);
+    media->setAction(this, [this] {
+        if (NavigationController *nav = navigationController())
+            nav->pushViewController(new KitMediaGalleryViewController, true);
+    });
+    navigationItem()->setRightBarButtonItem(media);
 }
 
 SXCellSections KitGalleryViewController::buildCellObjes(const ATCModelList &objs)

@@ -4,7 +4,8 @@
 #include "kit/model/sxmodel.h"
 
 // A screen to try the list framework by hand: 10,000 sample rows, pull-to-refresh and
-// load-more (100 rows a page, five pages), registered as "kit-gallery".
+// load-more (100 rows a page, five pages), registered as "kit-gallery"; its "媒体" button opens
+// the picture and paging widgets (registered too, as "kit-gallery-media").
 void registerKitGallery();
 
 class KitGallerySample final : public SXModel
