@@ -2,6 +2,7 @@
 
 #include "platform/media/capturescreen.h"
 
+#include <QCameraDevice>
 #include <QMediaDevices>
 
 CameraPictureSource::CameraPictureSource(QObject *parent)

@@ -2,9 +2,11 @@
 
 #include "platform/media/picturesource.h"
 
-#include <QCameraDevice>
+#include <QList>
 
 #include <functional>
+
+class QCameraDevice;
 
 // Pictures from a camera (a desktop's webcam) through Qt Multimedia, on a small capture
 // screen. Without a camera the source is unavailable and says so.

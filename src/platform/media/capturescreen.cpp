@@ -1,6 +1,7 @@
 #include "platform/media/capturescreen.h"
 
 #include <QCamera>
+#include <QCameraDevice>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QPainter>

@@ -2,10 +2,10 @@
 
 #include "platform/ui/viewcontroller.h"
 
-#include <QCameraDevice>
 #include <QImage>
 
 class QCamera;
+class QCameraDevice;
 class QImageCapture;
 class QMediaCaptureSession;
 class QPushButton;

@@ -10,6 +10,7 @@
 #include "platform/ui/progresshud.h"
 #include "support/testimages.h"
 
+#include <QCameraDevice>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
