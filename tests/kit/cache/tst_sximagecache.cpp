@@ -59,6 +59,9 @@ private slots:
         QDirIterator files(u":/images"_s, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
+            // GIFs are read as bytes by name, in a plain and an "@2x" form (animatedGIFNamed).
+            if (path.endsWith(u".gif"_s))
+                continue;
             QVERIFY2(path.endsWith(u"@2x.png"_s), qPrintable(path));
             const QImage image(path);
             QVERIFY2(!image.isNull(), qPrintable(path));
