@@ -64,30 +64,36 @@ void setImageWithURL(QWidget *view, const QUrl &url, const QImage &placeholder,
     WebImageBinding *binding = WebImageBinding::of(view);
     if (!binding)
         binding = new WebImageBinding(view);
-    binding->cancel();
+    // The load the view was bound to is dropped only after the new one has started: a view
+    // bound again to the same URL (a cell configured anew) joins the transfer under way
+    // instead of starting it over.
+    const quint64 previousTicket = std::exchange(binding->m_ticket, 0);
+    const QPointer<WebImageLoader> previousLoader = std::exchange(binding->m_loader, nullptr);
     binding->url = url;
     showImage(view, WebImage {placeholder, {}, 0});
-    if (url.isEmpty())
-        return;
-    if (!loader)
-        loader = WebImageLoader::shared();
-    // A picture in memory is answered inside load(), before the ticket is known: that call
-    // never leaves a ticket behind.
-    QPointer<QWidget> target(view);
-    binding->m_loader = loader;
-    binding->m_ticket = loader->load(
-        url, binding,
-        [target, binding, completion = std::move(completion)](
-            const WebImageLoader::Result &result) {
-            binding->m_ticket = 0;
-            if (!target)
-                return;
-            if (!result.image.isNull())
-                showImage(target, result.image);
-            if (completion)
-                completion(result);
-        },
-        std::move(progress));
+    if (!url.isEmpty()) {
+        if (!loader)
+            loader = WebImageLoader::shared();
+        // A picture in memory is answered inside load(), before the ticket is known: that call
+        // never leaves a ticket behind.
+        QPointer<QWidget> target(view);
+        binding->m_loader = loader;
+        binding->m_ticket = loader->load(
+            url, binding,
+            [target, binding, completion = std::move(completion)](
+                const WebImageLoader::Result &result) {
+                binding->m_ticket = 0;
+                if (!target)
+                    return;
+                if (!result.image.isNull())
+                    showImage(target, result.image);
+                if (completion)
+                    completion(result);
+            },
+            std::move(progress));
+    }
+    if (previousLoader && previousTicket)
+        previousLoader->cancel(previousTicket);
 }
 
 void cancelCurrentImageLoad(QWidget *view)

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -210,6 +212,44 @@ private slots:
         QCOMPARE(oldAnswers, 0);
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(label.pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    void aViewBoundAgainToItsUrlKeepsTheTransferUnderWay()
+    {
+        // A list that configures a visible cell anew (a reload) binds its view to the same URL
+        // while the picture is on its way: the transfer goes on instead of starting over.
+        QTcpServer held;
+        QVERIFY(held.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> sockets;
+        int requests = 0;
+        connect(&held, &QTcpServer::newConnection, &held, [&held, &sockets, &requests] {
+            while (QTcpSocket *socket = held.nextPendingConnection()) {
+                sockets << socket;
+                connect(socket, &QTcpSocket::readyRead, socket,
+                    [socket, &requests] { requests += int(socket->readAll().count("GET ")); });
+            }
+        });
+        const QUrl url(u"http://127.0.0.1:%1/slow.png"_s.arg(held.serverPort()));
+        ImageView view;
+        int firstAnswers = 0;
+        bool done = false;
+        WebImageView::setImageWithURL(
+            &view, url, {}, [&firstAnswers](const WebImageLoader::Result &) { ++firstAnswers; }, {},
+            m_loader.get());
+        QTRY_COMPARE(requests, 1);
+        WebImageView::setImageWithURL(
+            &view, url, {}, [&done](const WebImageLoader::Result &) { done = true; }, {},
+            m_loader.get());
+        QTest::qWait(100); // a transfer started over would have asked again by now
+        QCOMPARE(requests, 1);
+
+        const QByteArray body = TestImages::png({8, 8}, Qt::blue);
+        sockets.last()->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        QTRY_VERIFY(done);
+        QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(firstAnswers, 0);
+        QCOMPARE(m_loader->pendingCount(), 0);
     }
 
     void memoryTierStaysWithinItsCostLimit()
