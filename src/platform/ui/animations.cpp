@@ -6,8 +6,26 @@
 #include <QWidget>
 
 namespace {
+
 bool s_enabled = true;
+
+// Starts `animation`, which deletes itself at its end. `done` is kept by the finished handler
+// alone, so it runs at most once however the animation ends (normally, or brought to its end
+// by finishNow()), and not at all once `context` is gone.
+void startOnce(QVariantAnimation *animation, QObject *context, std::function<void()> done)
+{
+    QObject::connect(animation, &QVariantAnimation::finished, context,
+        [animation, done = std::move(done)]() mutable {
+            auto fn = std::move(done);
+            done = nullptr;
+            animation->deleteLater();
+            if (fn)
+                fn();
+        });
+    animation->start();
 }
+
+} // namespace
 
 bool Animations::enabled()
 {
@@ -39,17 +57,7 @@ QObject *Animations::slide(QWidget *widget, QPoint from, QPoint to, bool animate
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    // `done` is kept by the finished handler alone, so it runs at most once however the
-    // animation ends (normally, or brought to its end by finishNow()).
-    QObject::connect(animation, &QPropertyAnimation::finished, animation,
-        [animation, done = std::move(done)]() mutable {
-            auto fn = std::move(done);
-            done = nullptr;
-            animation->deleteLater();
-            if (fn)
-                fn();
-        });
-    animation->start();
+    startOnce(animation, animation, std::move(done));
     return animation;
 }
 
@@ -81,14 +89,6 @@ QObject *Animations::tween(QObject *owner, bool animated, std::chrono::milliseco
         QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
             [step](const QVariant &value) { step(value.toDouble()); });
     }
-    QObject::connect(animation, &QVariantAnimation::finished, owner,
-        [animation, done = std::move(done)]() mutable {
-            auto fn = std::move(done);
-            done = nullptr;
-            animation->deleteLater();
-            if (fn)
-                fn();
-        });
-    animation->start();
+    startOnce(animation, owner, std::move(done));
     return animation;
 }
