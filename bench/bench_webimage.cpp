@@ -1,5 +1,8 @@
 // Pictures from the web and the paging view.
 //
+// Painting: one paint of a list cell's picture, scaled from the size the server sends, is part of
+// every scroll step of a list of courses, so it must stay a small part of the 4 ms.
+//
 // Decoding: the loader decodes only frame 0 of a GIF, so a 300-frame GIF must cost about what
 // a 2-frame GIF of the same size costs (at most 1.5 times; the ratio is printed).
 // Paging: scrolling a 10,000-page paging view from end to end must create no more cells than
@@ -8,6 +11,7 @@
 #include "benchmain.h"
 #include "kit/categories/uiimage_multiformat.h"
 #include "kit/widgets/columnview/swpagingview.h"
+#include "platform/ui/imageview.h"
 #include "support/testimages.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +98,24 @@ void BM_PagingEndToEnd(benchmark::State &state)
         state.SkipWithError("more cells than pages in view + 2");
 }
 BENCHMARK(BM_PagingEndToEnd)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One paint of a list cell's picture: a course picture as the server sends it (750 x 422)
+// shown in a 120 x 68 view, as a list repaints it on every scroll step.
+void BM_ImageViewPaint(benchmark::State &state)
+{
+    QImage picture(750, 422, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ImageView view;
+    view.setContentMode(ImageView::ContentMode::AspectFill);
+    view.resize(120, 68);
+    view.setImage(picture);
+    QImage target(view.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        view.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_ImageViewPaint)->Unit(benchmark::kMicrosecond);
 
 // Prints the 300-frame / 2-frame ratio of the decoding runs after the table.
 class RatioReporter final : public benchmark::BenchmarkReporter
