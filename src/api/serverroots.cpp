@@ -25,4 +25,9 @@ QString secondResourceServer()
     return value(QStringLiteral("resource2"), QStringLiteral("http://res2.kivanto.com"));
 }
 
+QString shareSite()
+{
+    return value(QStringLiteral("site"), QStringLiteral("http://www.kivanto.com"));
+}
+
 } // namespace ServerRoots

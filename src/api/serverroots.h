@@ -14,5 +14,7 @@ QString resourceServer();
 // The second resource server (public courses, recommendations, share pictures):
 // "servers/resource2".
 QString secondResourceServer();
+// The site of the share landing pages: "servers/site".
+QString shareSite();
 
 } // namespace ServerRoots

@@ -3,6 +3,7 @@
 #include "learning/course/qdcourseteachviewcontroller.h"
 #include "learning/course/qdplayrecordviewcontroller.h"
 #include "learning/home/qdindexviewcontroller.h"
+#include "learning/microcourse/registermicrocoursescreens.h"
 #include "platform/ui/screenregistry.h"
 
 void registerLearningScreens()
@@ -13,4 +14,5 @@ void registerLearningScreens()
         QString::fromLatin1(QDCourseTeachViewController::staticMetaObject.className()));
     ScreenRegistry::registerScreen<QDPlayRecordViewController>(
         QString::fromLatin1(QDPlayRecordViewController::staticMetaObject.className()));
+    registerMicroCourseScreens();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "learning/home/mycollectionviewcell.h"
+#include "learning/microcourse/microcoursechannelscollectionviewcell.h"
 #include "shell/inbox/mymsgcell.h"
 
 #include <QString>
@@ -44,8 +45,8 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"QDPlayRecordViewController"_s, true},
         {N::Screen, u"QDCourseDetailViewController"_s, false},
         {N::Screen, u"QDCourseSectionListViewController"_s, false},
-        {N::Screen, u"QDMicroCourseDetailViewController"_s, false},
-        {N::Screen, u"QDMicroCourseChannelsViewController"_s, false},
+        {N::Screen, u"QDMicroCourseDetailViewController"_s, true},
+        {N::Screen, u"QDMicroCourseChannelsViewController"_s, true},
         {N::Screen, u"QDDownloadsViewController"_s, false},
         {N::Screen, u"QDDiscoveryViewController"_s, false},
         {N::Screen, u"QDTopicDetailViewController"_s, false},
@@ -75,7 +76,10 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Reuse, u"cell"_s, true, {}, {},
             [] { return QString::fromLatin1(myCollectionViewCell::kReuseIdentifier); }},
         {N::Reuse, u"_MyMsgCell"_s, true, {}, {}, [] { return MyMsgCell::reuseIdentifier(); }},
-        {N::Reuse, u"MicroCourseCellId"_s, false},
+        {N::Reuse, u"MicroCourseCellId"_s, true, {}, {},
+            [] {
+                return QString::fromLatin1(MicroCourseChannelsCollectionViewCell::kReuseIdentifier);
+            }},
         {N::Reuse, u"DiscoveryTableViewCell"_s, false},
         {N::Reuse, u"_QDDownloadSessionCell"_s, false},
         {N::Reuse, u"_QDDownloadCourseCell"_s, false},

@@ -84,6 +84,8 @@ NavigationBar::NavigationBar(QWidget *parent)
 {
     setObjectName(u"navigationBar"_s);
     m_title->setObjectName(u"navTitle"_s);
+    // Titles are often a server's text (a channel's name): never read as markup.
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFont(Style::font(Style::kNavigationTitleFontSize, true));
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -158,8 +158,39 @@ void CollectionView::deselectItem(const IndexPath &path)
         cell->setSelected(false);
 }
 
+void CollectionView::handlePress(QPoint viewportPos)
+{
+    clearHighlight();
+    const auto path = indexPathForItemAt(viewportPos);
+    if (!path)
+        return;
+    m_highlighted = path;
+    if (CollectionViewCell *cell = cellForItem(*path))
+        cell->setHighlighted(true);
+    if (m_delegate)
+        m_delegate->didHighlightItem(this, *path);
+}
+
+void CollectionView::handlePressCancelled()
+{
+    clearHighlight();
+}
+
+void CollectionView::clearHighlight()
+{
+    if (!m_highlighted)
+        return;
+    const IndexPath path = *m_highlighted;
+    m_highlighted.reset();
+    if (CollectionViewCell *cell = cellForItem(path))
+        cell->setHighlighted(false);
+    if (m_delegate)
+        m_delegate->didUnhighlightItem(this, path);
+}
+
 void CollectionView::handleTap(QPoint viewportPos)
 {
+    clearHighlight();
     const auto path = indexPathForItemAt(viewportPos);
     if (!path)
         return;

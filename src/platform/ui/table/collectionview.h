@@ -38,6 +38,9 @@ public:
     // Default: the layout's item size.
     virtual QSizeF sizeForItem(CollectionView *view, const IndexPath &path);
     virtual void didSelectItem(CollectionView *, const IndexPath &) { }
+    // A finger went down on the item / came off it (a tap, a drag or a cancel).
+    virtual void didHighlightItem(CollectionView *, const IndexPath &) { }
+    virtual void didUnhighlightItem(CollectionView *, const IndexPath &) { }
 };
 
 // Flow layout: items left to right in lines, a line as tall as its tallest item.
@@ -89,6 +92,8 @@ signals:
 protected:
     void layoutContent() override;
     void handleTap(QPoint viewportPos) override;
+    void handlePress(QPoint viewportPos) override;
+    void handlePressCancelled() override;
 
 private:
     struct Line
@@ -100,6 +105,7 @@ private:
     };
     void rebuildMetrics();
     CollectionViewCell *requestCell(int item);
+    void clearHighlight();
 
     CollectionFlowLayout m_layout;
     CollectionViewDataSource *m_dataSource = nullptr;
@@ -113,4 +119,5 @@ private:
 
     VisibleCells<CollectionViewCell> m_cells {this}; // by global item
     std::optional<IndexPath> m_selected;
+    std::optional<IndexPath> m_highlighted;
 };

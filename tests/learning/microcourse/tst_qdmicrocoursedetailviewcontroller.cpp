@@ -1,0 +1,302 @@
+#include "learning/microcourse/microcourseinfoview.h"
+#include "learning/microcourse/microcourseplayer.h"
+#include "learning/microcourse/qdmicrocoursecommentviewcontroller.h"
+#include "learning/microcourse/qdmicrocoursedetailviewcontroller.h"
+#include "learning/microcourse/registermicrocoursescreens.h"
+#include "microcoursetestsupport.h"
+#include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+#include "platform/services/services.h"
+#include "platform/ui/animations.h"
+#include "platform/ui/navigationbar.h"
+#include "platform/ui/screenregistry.h"
+#include "platform/ui/segmentedcontrol.h"
+#include "shell/widgets/uiviewcontroller_loginalert.h"
+#include "shell/widgets/xbutton.h"
+#include "support/fakes/fakeclients.h"
+#include "support/fakes/scriptedvideoplayer.h"
+#include "support/phone.h"
+#include "support/testdatadir.h"
+#include "support/testserver.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace microcoursetest;
+
+class FakeReportScreen final : public QDViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(quint64 contentType MEMBER contentType)
+    Q_PROPERTY(QString contentId MEMBER contentId)
+public:
+    quint64 contentType = 0;
+    QString contentId;
+};
+
+namespace {
+
+QByteArray summary(const QString &id, qint64 votes, bool voted)
+{
+    return QJsonDocument(
+        QJsonObject {{u"ret"_s, 0},
+            {u"weike"_s,
+                QJsonObject {{u"id"_s, id}, {u"name"_s, u"三分钟学会高效沟通"_s},
+                    {u"plays"_s, 2310}, {u"votes"_s, votes}, {u"has_voted"_s, voted},
+                    {u"teacher"_s, u"王芳"_s}, {u"duration"_s, u"00:04"_s}, {u"tag"_s, u"沟通"_s},
+                    {u"desc"_s, u"<b>结论先行</b>"_s}}}})
+        .toJson();
+}
+
+QSharedPointer<MicroCourseListModel> course(const QString &id)
+{
+    auto c = QSharedPointer<MicroCourseListModel>::create();
+    c->id = id;
+    c->name = u"三分钟学会高效沟通"_s;
+    c->video_url = u"http://v/%1.mp4"_s.arg(id);
+    return c;
+}
+
+int requestsTo(const TestServer &server, const QString &path)
+{
+    return int(std::count_if(server.requests().cbegin(), server.requests().cend(),
+        [&](const TestServer::Request &r) { return r.path == path; }));
+}
+
+} // namespace
+
+class TestQDMicroCourseDetailViewController final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Animations::setEnabled(false); }
+    void init()
+    {
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'000));
+        ScriptedVideoPlayer::install();
+        m_data = std::make_unique<TestDataDir>();
+        m_server = std::make_unique<TestServer>();
+        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
+        registerMicroCourseScreens();
+        ScreenRegistry::registerScreen<FakeReportScreen>(u"QDReportViewController"_s);
+        m_analytics = new FakeAnalyticsClient;
+        Services::setAnalytics(std::unique_ptr<AnalyticsClient>(m_analytics));
+        LoginAlert::setIsLoginSource([] { return true; });
+        m_server->setJson(u"/api/weike_info"_s, summary(u"w301"_s, 128, false));
+        m_server->setJson(u"/api/weike_comment_list"_s, comments(2));
+        m_server->setJson(u"/api/recommend_weike_list"_s, microcoursetest::recommendations(2));
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
+    }
+    void cleanup()
+    {
+        m_phone.reset();
+        LoginAlert::setIsLoginSource({});
+        ScreenRegistry::clear();
+        Services::reset();
+        ScriptedVideoPlayer::uninstall();
+        Clock::setReal();
+        m_server.reset();
+        m_data.reset();
+    }
+
+    // The summary fills the page (as plain text) and the video starts from its beginning.
+    void theSummaryFillsThePageAndPlays()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        QCOMPARE(m_server->last().query.value(u"course_id"_s), u"w301"_s);
+        QCOMPARE(m_analytics->calls.first(), u"begin:微课播放页面"_s);
+        MicroCourseInfoView *info = page->infoScrollview();
+        QCOMPARE(info->titleLabel()->text(), u"三分钟学会高效沟通"_s);
+        QCOMPARE(info->playTimeCountLabel()->text(), u"2310次播放"_s);
+        QCOMPARE(info->teacherLabel()->text(), u"讲师：王芳"_s);
+        QCOMPARE(info->videoTimeLongLabel()->text(), u"时长：00:04"_s);
+        QCOMPARE(info->detailLabel()->text(), u"简介：<b>结论先行</b>"_s);
+        QCOMPARE(info->detailLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(page->bottomSpanView()->likeLabel()->text(), u"已赞:128次"_s);
+        QVERIFY(!page->bottomSpanView()->likeButton()->isSelected());
+        ScriptedVideoPlayer *player = ScriptedVideoPlayer::last();
+        QCOMPARE(player->media, QUrl(u"http://v/w301.mp4"_s));
+        QCOMPARE(player->plays, 1);
+        player->reportTime(2'000, 4'000);
+        QVERIFY(m_phone->window.grab().save(u"microcourse-page.png"_s));
+    }
+
+    // A like raises the count and marks the button; the video goes on where it was.
+    void aLikeChangesOnlyTheCount()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        ScriptedVideoPlayer *player = ScriptedVideoPlayer::last();
+        QSignalSpy liked(page, &QDMicroCourseDetailViewController::likeFinished);
+        page->bottomSpanView()->likeButton()->click();
+        QVERIFY(liked.wait(5000));
+        QCOMPARE(m_server->last().form.value(u"type"_s), u"4"_s);
+        QCOMPARE(m_server->last().form.value(u"id"_s), u"w301"_s);
+        QCOMPARE(page->bottomSpanView()->likeLabel()->text(), u"已赞:129次"_s);
+        QVERIFY(page->bottomSpanView()->likeButton()->isSelected());
+        QCOMPARE(player->plays, 1);
+        QCOMPARE(player->stops, 0);
+
+        const int asked = m_server->count();
+        page->bottomSpanView()->likeButton()->click();
+        QTest::qWait(20);
+        QCOMPARE(m_server->count(), asked);
+    }
+
+    // Each choice of the comments builds a fresh list; the recommendations are of this lesson;
+    // the add-comment button shows with the comments only.
+    void segments()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        SegmentedControl *segments = page->segmentControl();
+        QVERIFY(page->infoSpanView()->isVisible());
+        QVERIFY(!page->addCommentButton()->isVisible());
+        clickSegment(segments, 1);
+        QPointer<QDMicroCourseCommentViewController> first = page->commentVC();
+        QVERIFY(first);
+        QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), 1);
+        QVERIFY(!page->infoSpanView()->isVisible());
+        QVERIFY(page->addCommentButton()->isVisible());
+        QCOMPARE(page->addCommentButton()->geometry(),
+            QRect(page->width() - 58, page->bottomSpanView()->y() - 58, 50, 50));
+        QCOMPARE(first->geometry(), page->infoSpanView()->geometry());
+        QVERIFY(m_phone->window.grab().save(u"microcourse-page-comments.png"_s));
+
+        clickSegment(segments, 2);
+        QTRY_COMPARE(requestsTo(*m_server, u"/api/recommend_weike_list"_s), 1);
+        QCOMPARE(m_server->last().query.value(u"course_id"_s), u"w301"_s);
+        QVERIFY(!page->addCommentButton()->isVisible());
+        QTRY_VERIFY(!first);
+        clickSegment(segments, 1);
+        QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), 2);
+        QVERIFY(page->commentVC());
+        clickSegment(segments, 0);
+        QVERIFY(page->infoSpanView()->isVisible());
+        QVERIFY(!page->commentVC());
+    }
+
+    // A recommendation other than this lesson loads and plays it; this lesson again does nothing.
+    void choosingARecommendation()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        ScriptedVideoPlayer *player = ScriptedVideoPlayer::last();
+        page->MCRrcommendDidSelect(course(u"w301"_s));
+        auto none = QSharedPointer<MicroCourseListModel>::create();
+        page->MCRrcommendDidSelect(none);
+        QTest::qWait(20);
+        QCOMPARE(requestsTo(*m_server, u"/api/weike_info"_s), 1);
+
+        m_server->setJson(u"/api/weike_info"_s, summary(u"w302"_s, 3, true));
+        QSignalSpy loaded(page, &QDMicroCourseDetailViewController::summaryLoaded);
+        page->MCRrcommendDidSelect(course(u"w302"_s));
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(m_server->last().query.value(u"course_id"_s), u"w302"_s);
+        QCOMPARE(player->media, QUrl(u"http://v/w302.mp4"_s));
+        QCOMPARE(page->bottomSpanView()->likeLabel()->text(), u"已赞:3次"_s);
+        QVERIFY(page->bottomSpanView()->likeButton()->isSelected());
+    }
+
+    // Stopping, ending or failing never closes what the page presents.
+    void theEndClosesNothing()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        auto *presented = new QDViewController;
+        page->presentViewController(presented, false);
+        ScriptedVideoPlayer *player = ScriptedVideoPlayer::last();
+        for (auto state :
+            {VideoPlayer::State::Ended, VideoPlayer::State::Stopped, VideoPlayer::State::Error}) {
+            player->report(state);
+            Clock::advance(3s);
+            QCOMPARE(page->presentedViewController(), presented);
+        }
+    }
+
+    // The report screen of a comment leaves the video paused; any other departure ends it.
+    void leavingThePage()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        ScriptedVideoPlayer *player = ScriptedVideoPlayer::last();
+        player->report(VideoPlayer::State::Playing);
+        clickSegment(page->segmentControl(), 1);
+        QSignalSpy comments(page->commentVC(), &QDMicroCourseCommentViewController::commentsLoaded);
+        QVERIFY(comments.wait(5000));
+        page->commentVC()->performSegue(u"report"_s, nullptr);
+        QVERIFY(qobject_cast<FakeReportScreen *>(m_phone->nav->topViewController()));
+        QCOMPARE(player->pauses, 1);
+        QCOMPARE(player->stops, 0);
+        QVERIFY(page->player()->mediaPlayer());
+        m_phone->nav->popViewController(false);
+
+        QPointer<ScriptedVideoPlayer> guard = player;
+        m_phone->nav->pushViewController(new QDViewController, false);
+        QCOMPARE(player->stops, 1);
+        QVERIFY(!page->player()->mediaPlayer());
+        QTRY_VERIFY(!guard);
+    }
+
+    // Full screen gives the video the whole window and hides the page's parts, also after a
+    // screen pushed from the comments came back; leaving it restores them and reloads the comments.
+    void fullScreen()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        clickSegment(page->segmentControl(), 1);
+        QSignalSpy comments(page->commentVC(), &QDMicroCourseCommentViewController::commentsLoaded);
+        QVERIFY(comments.wait(5000));
+        page->commentVC()->performSegue(u"report"_s, nullptr);
+        m_phone->nav->popViewController(false);
+        QCOMPARE(m_phone->nav->topViewController(), page);
+
+        MicroCoursePlayer *player = page->player();
+        ScriptedVideoPlayer::last()->reportTime(2'000, 4'000);
+        player->fullScreenButtonClick();
+        QVERIFY(m_phone->nav->isNavigationBarHidden());
+        QCOMPARE(page->videoSpanView()->geometry(), page->rect());
+        QCOMPARE(page->rect().size(), m_phone->window.size());
+        const QList<QWidget *> parts {page->infoSpanView(), page->segmentControl(),
+            page->bottomSpanView(), page->addCommentButton(), page->commentVC()};
+        for (QWidget *part : parts)
+            QVERIFY(!part->isVisible());
+        QVERIFY(player->backBtn()->isVisible());
+        QVERIFY(player->shrinkScreenButton()->isVisible());
+        QVERIFY(!player->fullScreenBtn()->isVisible());
+        QVERIFY(m_phone->window.grab().save(u"microcourse-fullscreen.png"_s));
+
+        const int asked = requestsTo(*m_server, u"/api/weike_comment_list"_s);
+        player->backBtn()->click();
+        QVERIFY(!m_phone->nav->isNavigationBarHidden());
+        QVERIFY(page->segmentControl()->isVisible());
+        QVERIFY(page->bottomSpanView()->isVisible());
+        QVERIFY(page->commentVC() && page->commentVC()->isVisible());
+        QCOMPARE(
+            page->videoSpanView()->geometry(), QRect(0, 0, page->width(), page->width() * 9 / 16));
+        QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), asked + 1);
+        QVERIFY(!player->backBtn()->isVisible());
+    }
+
+private:
+    QDMicroCourseDetailViewController *openPage()
+    {
+        auto *page = new QDMicroCourseDetailViewController;
+        page->setCourse(course(u"w301"_s));
+        QSignalSpy loaded(page, &QDMicroCourseDetailViewController::summaryLoaded);
+        m_phone = std::make_unique<Phone>(page);
+        [&] { QVERIFY(loaded.wait(5000)); }();
+        return page;
+    }
+
+    static void clickSegment(SegmentedControl *segments, int index)
+    {
+        QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(index).center());
+    }
+
+    std::unique_ptr<TestDataDir> m_data;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<Phone> m_phone;
+    FakeAnalyticsClient *m_analytics = nullptr;
+};
+
+QTEST_MAIN(TestQDMicroCourseDetailViewController)
+#include "tst_qdmicrocoursedetailviewcontroller.moc"
