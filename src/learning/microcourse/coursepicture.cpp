@@ -1,11 +1,10 @@
 #include "learning/microcourse/coursepicture.h"
 
-#include <QLabel>
-#include <QPixmap>
+#include "platform/image/webimageview.h"
+
+#include <QUrl>
 
 void setCoursePicture(QWidget *view, const QString &url, const QImage &placeholder)
 {
-    Q_UNUSED(url);
-    if (auto *label = qobject_cast<QLabel *>(view))
-        label->setPixmap(QPixmap::fromImage(placeholder));
+    WebImageView::setImageWithURL(view, QUrl(url), placeholder);
 }
