@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QLocale>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -185,6 +187,9 @@ void QDStudyManager::studyProgressForChapterDuration(const QString &length)
 void QDStudyManager::saveStudyProgress(
     double seconds, const QString &courseId, const QString &chapterId)
 {
+    // The length set right before a save belongs to that save's chapter and to no later one,
+    // also when the save stores nothing (a finished chapter played again to its end).
+    const bool lengthArmed = std::exchange(m_durationArmed, false);
     // Progress belongs to an internal account; without one there is nobody to keep it for.
     if (!QDNetBase::internalUser() || QDNetBase::internalLoginName().isEmpty())
         return;
@@ -193,11 +198,8 @@ void QDStudyManager::saveStudyProgress(
         return;
 
     const QString key = localKeyForCourseId(courseId, chapterId);
-    // The length set right before this save is this chapter's; other chapters keep their own.
-    if (m_durationArmed) {
+    if (lengthArmed)
         m_chapterLengths.insert(key, m_duration);
-        m_durationArmed = false;
-    }
     const qint64 length = m_chapterLengths.value(key, 0);
     const QString previous = record.value(kStatus).toString();
     QString status = kIncomplete;

@@ -69,7 +69,7 @@ public:
     // --- Completion threshold ---
     // The player calls this with the chapter's "HH:MM:SS" length right before its save at the
     // last second: that next save is measured against it, and the length stays with that
-    // chapter only.
+    // chapter only. A next save that stores nothing (no advance) takes the length with it.
     void studyProgressForChapterDuration(const QString &length);
     qint64 duration() const { return m_duration; }
 
@@ -121,6 +121,6 @@ private:
     QSet<QString> m_inFlight;
     QSet<QString> m_sendAgain;
     qint64 m_duration = 0;
-    bool m_durationArmed = false; // the next save takes m_duration as its chapter's length
+    bool m_durationArmed = false; // the next save, whatever it does, takes m_duration
     QHash<QString, qint64> m_chapterLengths; // local key -> length in seconds
 };

@@ -132,12 +132,19 @@ private slots:
         manager()->saveStudyProgress(700, u"c1"_s, u"h2"_s);
         QCOMPARE(manager()->isStudyProgressComplete(u"c1"_s, u"h2"_s), false);
 
+        // h1 played again to its end: that save stores nothing and takes its length with it,
+        // so the next chapter saved is not judged by h1's length.
+        manager()->studyProgressForChapterDuration(u"00:10:00"_s);
+        manager()->saveStudyProgress(600, u"c1"_s, u"h1"_s);
+        manager()->saveStudyProgress(650, u"c1"_s, u"h3"_s);
+        QCOMPARE(manager()->isStudyProgressComplete(u"c1"_s, u"h3"_s), false);
+
         // A completed chapter stays completed when it advances again, also under a new length.
         manager()->studyProgressForChapterDuration(u"01:00:00"_s);
         manager()->saveStudyProgress(650, u"c1"_s, u"h1"_s);
         QCOMPARE(manager()->isStudyProgressComplete(u"c1"_s, u"h1"_s), true);
         // h1's later saves waited for its first upload and then went as one.
-        waitForIdle(4);
+        waitForIdle(5);
         QCOMPARE(m_server->last().form.value(u"study_location"_s), u"650"_s);
     }
 
