@@ -1,6 +1,7 @@
 #include "api/model/training.h"
 
 #include "api/serverroots.h"
+#include "platform/core/safenumbers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,9 +20,8 @@ QString textForm(const QJsonValue &value)
         return value.toString();
     if (value.isDouble()) {
         const double d = value.toDouble();
-        const auto whole = static_cast<qint64>(d);
-        if (static_cast<double>(whole) == d)
-            return QString::number(whole);
+        if (const std::optional<qint64> whole = exactInteger(d))
+            return QString::number(*whole);
         return QString::number(d, 'g', 17);
     }
     return {};
@@ -38,7 +38,7 @@ qint64 integerAt(const QJsonObject &json, QStringView path)
         value = value.toObject().value(part);
     }
     if (value.isDouble())
-        return static_cast<qint64>(value.toDouble());
+        return truncatedInteger(value.toDouble());
     if (value.isString()) {
         bool ok = false;
         const qint64 n = value.toString().trimmed().toLongLong(&ok);

@@ -2,6 +2,8 @@
 
 #include "api/hooks.h"
 #include "api/model/xuser.h"
+#include "kit/model/modelconvert.h"
+#include "platform/core/safenumbers.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -21,14 +23,11 @@ std::optional<qint64> envelopeCode(const QJsonValue &value)
     case QJsonValue::Bool:
         return value.toBool() ? 1 : 0;
     case QJsonValue::Double:
-        return qint64(value.toDouble()); // toward zero, as integer reading does
-    case QJsonValue::String: {
-        bool ok = false;
-        const double number = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-        return qint64(number);
-    }
+        return truncatedInteger(value.toDouble()); // toward zero, as integer reading does
+    case QJsonValue::String:
+        if (const std::optional<double> number = zt::model::parseDecimal(value.toString()))
+            return truncatedInteger(*number);
+        return std::nullopt;
     default:
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "kit/model/modelconvert.h"
 
 #include "kit/model/atcmodel.h"
+#include "platform/core/safenumbers.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -28,21 +29,6 @@ template<class T> T get(QObject *object, const PropertyAttr &attr)
     return value;
 }
 
-// Truncates toward zero and clamps into T; NaN gives 0. A plain cast of an out-of-range double
-// is undefined behaviour.
-template<class T> T truncated(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    constexpr T lo = std::numeric_limits<T>::min();
-    constexpr T hi = std::numeric_limits<T>::max();
-    if (d <= double(lo))
-        return lo;
-    if (d >= double(hi))
-        return hi;
-    return T(d);
-}
-
 template<class T> T clamped(qint64 v)
 {
     constexpr T lo = std::numeric_limits<T>::min();
@@ -60,16 +46,6 @@ template<class T> T clamped(qint64 v)
             return hi;
         return T(v);
     }
-}
-
-float toFloat(double d)
-{
-    constexpr double maxFloat = std::numeric_limits<float>::max();
-    if (d > maxFloat)
-        return std::numeric_limits<float>::infinity();
-    if (d < -maxFloat)
-        return -std::numeric_limits<float>::infinity();
-    return float(d);
 }
 
 // Number texts are short: kept on the stack, so filling numbers from texts stays cheap.
@@ -341,22 +317,22 @@ void writeDouble(QObject *object, const PropertyAttr &attr, double value)
         put(object, attr, value != 0);
         break;
     case PropertyKind::Int:
-        put(object, attr, truncated<int>(value));
+        put(object, attr, truncatedInteger<int>(value));
         break;
     case PropertyKind::UInt:
-        put(object, attr, truncated<uint>(value));
+        put(object, attr, truncatedInteger<uint>(value));
         break;
     case PropertyKind::LongLong:
-        put(object, attr, truncated<qlonglong>(value));
+        put(object, attr, truncatedInteger<qlonglong>(value));
         break;
     case PropertyKind::ULongLong:
-        put(object, attr, truncated<qulonglong>(value));
+        put(object, attr, truncatedInteger<qulonglong>(value));
         break;
     case PropertyKind::Double:
         put(object, attr, value);
         break;
     case PropertyKind::Float:
-        put(object, attr, toFloat(value));
+        put(object, attr, narrowedFloat(value));
         break;
     default:
         break;

@@ -11,6 +11,7 @@
 #include "kit/net/sxapp.h"
 #include "kit/utils/devicetype.h"
 #include "platform/core/clock.h"
+#include "platform/core/safenumbers.h"
 #include "platform/system/advertisingidentifier.h"
 #include "shell/location/qdcloation.h"
 #include "shell/user/xusermanager.h"
@@ -54,11 +55,8 @@ qint64 leadingInteger(QStringView text)
 // A reply number that may come as a number or as numeric text ("7200").
 qint64 integerValue(const QJsonValue &value)
 {
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        constexpr double limit = double(std::numeric_limits<qint64>::max());
-        return (d != d) ? 0 : qint64(std::clamp(d, -limit, limit));
-    }
+    if (value.isDouble())
+        return truncatedInteger(value.toDouble());
     if (value.isBool())
         return value.toBool() ? 1 : 0;
     return leadingInteger(value.toString());

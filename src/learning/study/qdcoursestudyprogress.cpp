@@ -1,6 +1,7 @@
 #include "learning/study/qdcoursestudyprogress.h"
 
 #include "api/model/course.h"
+#include "platform/core/safenumbers.h"
 
 #include <QStringList>
 
@@ -35,9 +36,9 @@ std::optional<std::array<double, 3>> lengthFields(const QString &length)
 qint64 locationAsInteger(const QJsonValue &location)
 {
     if (location.isDouble())
-        return qint64(location.toDouble());
+        return truncatedInteger(location.toDouble());
     if (location.isString())
-        return qint64(location.toString().trimmed().toDouble());
+        return truncatedInteger(location.toString().trimmed().toDouble());
     return 0;
 }
 

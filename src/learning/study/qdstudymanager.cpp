@@ -8,6 +8,7 @@
 #include "learning/study/qdcoursestudyprogress.h"
 #include "learning/study/qdstudyprogressnet.h"
 #include "platform/core/clock.h"
+#include "platform/core/safenumbers.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -121,7 +122,7 @@ float QDStudyManager::locationOf(const Record &record)
 {
     const QJsonValue v = record.value(kLocation);
     if (v.isDouble())
-        return float(v.toDouble());
+        return narrowedFloat(v.toDouble());
     if (v.isString())
         return v.toString().trimmed().toFloat(); // 0 when it is no number
     return 0;

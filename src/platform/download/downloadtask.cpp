@@ -1,5 +1,7 @@
 #include "platform/download/downloadtask.h"
 
+#include "platform/core/safenumbers.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -259,7 +261,7 @@ void DownloadTask::report(bool final)
         p.remainingSeconds = 0;
     } else if (m_total > 0 && m_sessionBytes > 0 && m_sessionTimer.elapsed() > 0) {
         const double rate = double(m_sessionBytes) * 1000.0 / double(m_sessionTimer.elapsed());
-        p.remainingSeconds = qint64(double(m_total - m_received) / rate);
+        p.remainingSeconds = truncatedInteger(double(m_total - m_received) / rate);
     }
     if (m_handlers.progress && m_context)
         m_handlers.progress(this, p);

@@ -4,6 +4,7 @@
 #include "api/net/qdmapinet.h"
 #include "kit/net/sxapp.h"
 #include "kit/widgets/sxbutton.h"
+#include "platform/core/safenumbers.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/navigationitem.h"
 #include "platform/ui/placeholdertextview.h"
@@ -153,7 +154,7 @@ bool QDFeedBackViewController::isAccepted(
         return false;
     const QJsonValue ret = reply.toObject().value(QStringLiteral("ret"));
     if (ret.isDouble())
-        return static_cast<qint64>(ret.toDouble()) == 0; // read as an integer
+        return truncatedInteger(ret.toDouble()) == 0; // read as an integer
     if (ret.isString()) {
         bool ok = false;
         const int value = ret.toString().trimmed().toInt(&ok);

@@ -10,6 +10,8 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace modeltest;
 
@@ -22,6 +24,7 @@ private slots:
     void examPaper();
     void examPaperEqualOrdersStayInListOrder();
     void examPaperSkipsOddLists();
+    void examPaperNumbersBeyondAnyInteger();
     void subjective();
     void examStatus_data();
     void examStatus();
@@ -147,6 +150,20 @@ void TestTrainingModels::examPaperSkipsOddLists()
 
     const auto none = SXModel::fillObj<QDExamItem>(QJsonObject {{u"id"_s, u"p"_s}});
     QVERIFY(none->questions.isEmpty());
+}
+
+void TestTrainingModels::examPaperNumbersBeyondAnyInteger()
+{
+    // A reply's number too large for an integer reads as the nearest integer, never wraps.
+    const QJsonObject json {
+        {u"summary"_s,
+            QJsonObject {{u"total"_s, QJsonObject {{u"items"_s, 1e300}, {u"score"_s, -1e300}}},
+                {u"single"_s, QJsonObject {{u"score"_s, 9.3e18}}}}},
+        {u"single_list"_s, QJsonArray {QJsonObject {{u"id"_s, u"a"_s}}}}};
+    const auto paper = SXModel::fillObj<QDExamItem>(json);
+    QCOMPARE(paper->total_items, std::numeric_limits<qint64>::max());
+    QCOMPARE(paper->total_score, std::numeric_limits<qint64>::min());
+    QCOMPARE(paper->questions.at(0)->score, std::numeric_limits<qint64>::max());
 }
 
 void TestTrainingModels::subjective()

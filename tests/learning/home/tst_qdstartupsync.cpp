@@ -213,6 +213,8 @@ private slots:
         QTest::newRow("one second more") << token << 7201 << true << true;
         QTest::newRow("expires as text")
             << QByteArray(R"({"id":"t","expires":"7200"})") << 7000 << true << false;
+        QTest::newRow("expires beyond any integer")
+            << QByteArray(R"({"id":"t","expires":1e300})") << 10 << true << false;
         QTest::newRow("no chat identity") << token << 10 << false << true;
         QTest::newRow("null token") << QByteArray("null") << 10 << true << true;
     }
