@@ -3,8 +3,12 @@
 //   0: JSON text -> fill of a model with nested models and arrays -> archive -> decode
 //   1: archive bytes -> decode as XUser and as the fuzz model
 //   2: JSON text -> fillObjs of users
+//   3: JSON text -> the reply envelope: error text, key paths, the account reply rule
+//   4: JSON text -> the training, exam and order models (objects and lists)
 #include "api/model/chantmodel.h"
+#include "api/model/training.h"
 #include "api/model/xuser.h"
+#include "api/net/qdnetbase.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,12 +87,29 @@ ZT_DEFINE_MODEL(FuzzChild)
 ZT_REGISTER_MODEL(FuzzModel)
 ZT_DEFINE_MODEL(FuzzModel)
 
+namespace {
+
+QJsonValue documentValue(const QByteArray &bytes)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+template<class T> void fillBoth(const QJsonValue &json)
+{
+    if (const auto one = SXModel::fillObj<T>(json))
+        (void)one->debugDescription();
+    (void)SXModel::fillObjs<T>(json);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 3) {
+    switch (data[0] % 5) {
     case 0: {
         const QJsonValue json = QJsonDocument::fromJson(bytes).object();
         const auto model = SXModel::fillObj<FuzzModel>(json);
@@ -112,6 +133,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto users = SXModel::fillObjs<XUser>(doc.array());
         for (const auto &u : users)
             (void)u->verify();
+        break;
+    }
+    case 3: {
+        const QJsonValue reply = documentValue(bytes);
+        const QString text = QDNetBase::strErr(reply, std::nullopt);
+        (void)QDNetBase::obj(reply, u"version.latest");
+        (void)QDNetBase::accountFromReply(reply, text);
+        break;
+    }
+    case 4: {
+        const QJsonValue json = documentValue(bytes);
+        fillBoth<QDPlan>(json);
+        fillBoth<QDPlanInfo>(json);
+        fillBoth<QDExamInfo>(json);
+        fillBoth<QDExamItem>(json);
+        fillBoth<planOrderModel>(json);
+        fillBoth<QDOrder>(json);
         break;
     }
     }

@@ -12,16 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The account reply rule as a deliver() map.
-QSharedPointer<XUser> account(const QJsonValue &reply, const QString &text)
-{
-    return QDNetBase::accountFromReply(reply, text);
-}
-
-} // namespace
-
 const QDMapiNet &QDMapiNet::shared()
 {
     static const QDMapiNet client;
@@ -48,7 +38,7 @@ SXNetOperation *QDMapiNet::getEmailLoginName(
     const QString &loginName, const QString &secret, QObject *context, AccountComplete complete)
 {
     const QVariantMap pars {{u"login_name"_s, loginName}, {u"password"_s, passwordDigest(secret)}};
-    return shared().post(u"sign_in"_s, pars, context, deliver(std::move(complete), account));
+    return shared().post(u"sign_in"_s, pars, context, deliverAccount(std::move(complete)));
 }
 
 SXNetOperation *QDMapiNet::signUp(const QString &email, const QString &name, const QString &secret,
@@ -56,23 +46,8 @@ SXNetOperation *QDMapiNet::signUp(const QString &email, const QString &name, con
 {
     const QVariantMap pars {
         {u"email"_s, email}, {u"nick_name"_s, name}, {u"password"_s, passwordDigest(secret)}};
-    // Not the account reply rule: the new account has no internal account yet, and a success
-    // without a valid account must still tell the learner something went wrong.
-    return shared().post(u"sign_up"_s, pars, context,
-        [complete = std::move(complete)](
-            SXNetOperation *op, const QJsonValue &reply, const std::optional<SXNetError> &error) {
-            QString text = strErr(reply, error);
-            QSharedPointer<XUser> user;
-            if (text.isNull()) {
-                user = SXModel::fillObj<XUser>(obj(reply, u"user_info"));
-                if (!user || !user->verify()) {
-                    user.reset();
-                    text = u"未知错误"_s;
-                }
-            }
-            if (complete)
-                complete(op, user, text);
-        });
+    // The new account has no internal account yet.
+    return shared().post(u"sign_up"_s, pars, context, deliverAccount(std::move(complete), false));
 }
 
 SXNetOperation *QDMapiNet::ThirdPartyLanding(const QString &oauthId, const QString &oauthName,
@@ -82,7 +57,7 @@ SXNetOperation *QDMapiNet::ThirdPartyLanding(const QString &oauthId, const QStri
     const QVariantMap pars {{u"oauth_id"_s, oauthId}, {u"oauth_name"_s, oauthName},
         {u"oauth_type"_s, oauthType}, {u"access_token"_s, accessToken},
         {u"expires_in"_s, expiresin}};
-    return shared().post(u"oauth_signin"_s, pars, context, deliver(std::move(complete), account));
+    return shared().post(u"oauth_signin"_s, pars, context, deliverAccount(std::move(complete)));
 }
 
 SXNetOperation *QDMapiNet::ThirdPartyRegisterloginName(const QString &loginName,
@@ -94,7 +69,7 @@ SXNetOperation *QDMapiNet::ThirdPartyRegisterloginName(const QString &loginName,
         {u"password"_s, passwordDigest(password)}, {u"oauth_id"_s, oauthId},
         {u"oauth_name"_s, authName}, {u"oauth_type"_s, oauthType}, {u"access_token"_s, accessToken},
         {u"expires_in"_s, expries}};
-    return shared().post(u"oauth_signup"_s, pars, context, deliver(std::move(complete), account));
+    return shared().post(u"oauth_signup"_s, pars, context, deliverAccount(std::move(complete)));
 }
 
 SXNetOperation *QDMapiNet::ThirdPartyAccentBindingloginName(const QString &loginName,
@@ -107,7 +82,7 @@ SXNetOperation *QDMapiNet::ThirdPartyAccentBindingloginName(const QString &login
         {u"password"_s, passwordDigest(password)}, {u"oauth_id"_s, oauthId},
         {u"oauth_name"_s, authName}, {u"oauth_type"_s, oauthType}, {u"access_token"_s, accessToken},
         {u"expires_in"_s, expries}};
-    return shared().post(u"bind_oauth"_s, pars, context, deliver(std::move(complete), account));
+    return shared().post(u"bind_oauth"_s, pars, context, deliverAccount(std::move(complete)));
 }
 
 SXNetOperation *QDMapiNet::internetBind(
@@ -131,14 +106,14 @@ SXNetOperation *QDMapiNet::updateUserField(
         pars.insert(field, vaule.toString());
     }
     return shared().post(
-        u"update_user"_s, pars, picture, context, deliver(std::move(complete), account));
+        u"update_user"_s, pars, picture, context, deliverAccount(std::move(complete)));
 }
 
 SXNetOperation *QDMapiNet::update_userPost(
     const QString &loginName, const QString &nikeName, QObject *context, AccountComplete complete)
 {
     const QVariantMap pars {{u"login_name"_s, loginName}, {u"nick_name"_s, nikeName}};
-    return shared().post(u"update_user"_s, pars, context, deliver(std::move(complete), account));
+    return shared().post(u"update_user"_s, pars, context, deliverAccount(std::move(complete)));
 }
 
 SXNetOperation *QDMapiNet::userUpdatePasswordOld(const QString &oldPassword,
@@ -153,8 +128,7 @@ SXNetOperation *QDMapiNet::getSwitchPlatform(
     const QVariant &platformId, QObject *context, AccountComplete complete)
 {
     const QVariantMap pars {{u"login_name"_s, userLoginName()}, {u"platform_id"_s, platformId}};
-    return shared().post(
-        u"switch_platform"_s, pars, context, deliver(std::move(complete), account));
+    return shared().post(u"switch_platform"_s, pars, context, deliverAccount(std::move(complete)));
 }
 
 // --- Start-up, inbox and feedback ---

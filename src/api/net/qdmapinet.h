@@ -52,8 +52,9 @@ class planOrderModel;
 //     multipart post, and a relative path.
 //  4. deliver(complete, map): strErr judges the reply, `map(reply, text)` makes the result by
 //     the endpoint's rule (flag, listWhenShaped<T>(key), objectAsRead<T>(key),
-//     objectWhenNoError<T>(key), listWhenNoError<T>(key), accountFromReply, or a lambda), and
-//     the completion gets (operation, result, text) once, text null on success.
+//     objectWhenNoError<T>(key), listWhenNoError<T>(key), or a lambda), and the completion
+//     gets (operation, result, text) once, text null on success. Account endpoints use
+//     deliverAccount(complete) instead: a success without an account is an error too.
 //  5. Upward effects (likes, marks, the chat identity) go through ApiHooks inside the map,
 //     before the completion runs.
 // Tests: one table row per endpoint in tests/api/net (request sent, reply -> result and text).
@@ -70,10 +71,12 @@ public:
     using AccountComplete = QDComplete<QSharedPointer<XUser>>;
 
     // --- Accounts ---
+    // Every endpoint answering an account answers an error text ("未知错误" when the server gave
+    // none) instead of an account whenever the reply holds no "user_info" account with an id.
     // POST "sign_in": password sign-in.
     static SXNetOperation *getEmailLoginName(const QString &loginName, const QString &secret,
         QObject *context, AccountComplete complete);
-    // POST "sign_up": e-mail sign-up; a success without an account with an id is an error.
+    // POST "sign_up": e-mail sign-up; the new account has no internal account yet.
     static SXNetOperation *signUp(const QString &email, const QString &name, const QString &secret,
         QObject *context, AccountComplete complete);
     // POST "oauth_signin": sign-in through an outside account.

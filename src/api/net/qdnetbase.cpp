@@ -119,18 +119,36 @@ QString QDNetBase::passwordDigest(const QString &password)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-QSharedPointer<XUser> QDNetBase::accountFromReply(const QJsonValue &reply, const QString &text)
+QSharedPointer<XUser> QDNetBase::accountFromReply(
+    const QJsonValue &reply, QString &text, bool withBoundAccount)
 {
     if (!text.isNull())
         return {};
     const QJsonValue info = obj(reply, u"user_info");
     auto account = SXModel::fillObj<XUser>(info);
-    if (!account)
+    // Success without an account would leave the caller with neither an account nor a reason.
+    if (!account || !account->verify()) {
+        text = QStringLiteral("未知错误");
         return {};
-    account->tabUserUserInfo = account->is_internal
-        ? SXModel::fillObj<XUser>(info)
-        : SXModel::fillObj<XUser>(obj(info, u"bind_user"));
+    }
+    if (withBoundAccount) {
+        account->tabUserUserInfo = account->is_internal
+            ? SXModel::fillObj<XUser>(info)
+            : SXModel::fillObj<XUser>(obj(info, u"bind_user"));
+    }
     return account;
+}
+
+SXNetComplete QDNetBase::deliverAccount(
+    QDComplete<QSharedPointer<XUser>> complete, bool withBoundAccount)
+{
+    return [complete = std::move(complete), withBoundAccount](SXNetOperation *op,
+               const QJsonValue &reply, const std::optional<SXNetError> &error) {
+        QString text = strErr(reply, error);
+        const QSharedPointer<XUser> account = accountFromReply(reply, text, withBoundAccount);
+        if (complete)
+            complete(op, account, text);
+    };
 }
 
 QByteArray QDNetBase::jpegData(const QImage &image)

@@ -54,8 +54,15 @@ public:
     static QByteArray jpegData(const QImage &image);
 
     // The account reply rule: on success the "user_info" account, carrying its internal account
-    // (itself again when it is one, else "user_info.bind_user"); null after a failure.
-    static QSharedPointer<XUser> accountFromReply(const QJsonValue &reply, const QString &text);
+    // (itself again when it is one, else "user_info.bind_user"; none when `withBoundAccount` is
+    // false, as after a sign-up). A success that names no account with an id is an error too:
+    // `text` becomes "未知错误". Null whenever `text` is not null.
+    static QSharedPointer<XUser> accountFromReply(
+        const QJsonValue &reply, QString &text, bool withBoundAccount = true);
+
+    // The kit's completion of an account endpoint: (operation, account, text) by the rule above.
+    static SXNetComplete deliverAccount(
+        QDComplete<QSharedPointer<XUser>> complete, bool withBoundAccount = true);
 
     // The kit's completion that judges the reply, maps it with `map(reply, text)` and hands
     // (operation, result, text) to `complete`. A null `complete` is allowed.

@@ -40,6 +40,7 @@ struct Row
     QByteArray reply; // JSON body answered with status 200
     QString result; // summary of the completion's result
     QString text; // error text; null for success
+    bool multipart = false; // a POST's body: multipart form data, else a form-encoded body
 };
 
 // Summaries of results, so one table can hold every result type.
@@ -133,6 +134,13 @@ inline void runRow(TestServer &server, const Row &row, QObject *context)
     QCOMPARE(req.method, row.method);
     QCOMPARE(req.path, row.path);
     QCOMPARE(row.method == "GET" ? req.query : req.form, row.sent);
+    if (row.method == "POST") {
+        QVERIFY2(req.header("Content-Type")
+                     .startsWith(row.multipart ? "multipart/form-data;"
+                                               : "application/x-www-form-urlencoded"),
+            req.header("Content-Type").constData());
+        QCOMPARE(req.parts.isEmpty(), !row.multipart);
+    }
     QCOMPARE(result, row.result);
     QCOMPARE(text, row.text);
     QCOMPARE(text.isNull(), row.text.isNull());

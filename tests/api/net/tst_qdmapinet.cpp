@@ -112,7 +112,7 @@ std::vector<Row> rows()
             return QDMapiNet::updateUserField(u"sex"_s, u"F"_s, c, report<Account>(d));
         },
         "POST", u"/api/update_user"_s, {{u"login_name"_s, u"amy"_s}, {u"sex"_s, u"F"_s}},
-        kBoundAccount, u"user 7 internal 8"_s, QString()});
+        kBoundAccount, u"user 7 internal 8"_s, QString(), true});
     r.push_back({"update_user nick name",
         [](QObject *c, Done d) {
             return QDMapiNet::update_userPost(u"zhang"_s, u"新名"_s, c, report<Account>(d));
@@ -204,6 +204,35 @@ private slots:
 
     void endpoints_data() { addRows(rows()); }
     void endpoints() { m_fixture.runTableRow(rows(), this); }
+
+    // Every endpoint that answers an account: a success that names no account with an id is an
+    // error, never (no account, no text).
+    void successWithoutAccountIsAnError_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("reply");
+        const std::vector<Row> all = rows();
+        for (int i = 0; i < int(all.size()); ++i) {
+            const Row &row = all[size_t(i)];
+            if (!row.result.startsWith(u"user "))
+                continue;
+            QTest::addRow("%s: no user_info", row.name) << i << QByteArray(R"({"ret":0})");
+            QTest::addRow("%s: user_info null", row.name)
+                << i << QByteArray(R"({"ret":0,"user_info":null})");
+            QTest::addRow("%s: no id", row.name)
+                << i << QByteArray(R"({"ret":0,"user_info":{"login_name":"zhang"}})");
+        }
+    }
+    void successWithoutAccountIsAnError()
+    {
+        QFETCH(int, row);
+        QFETCH(QByteArray, reply);
+        Row changed = rows()[size_t(row)];
+        changed.reply = reply;
+        changed.result = u"null"_s;
+        changed.text = u"未知错误"_s;
+        runRow(*m_fixture.server, changed, this);
+    }
 
     // Every login name the main server gets from the accounts is "" when nobody is signed in.
     void nobodySignedInSendsEmptyLoginName()

@@ -122,19 +122,29 @@ private slots:
         const auto internal = QJsonDocument::fromJson(
             R"({"user_info":{"id":"7","is_internal":true,"nick_name":"张"}})")
                                   .object();
-        auto user = QDNetBase::accountFromReply(internal, QString());
+        QString text;
+        auto user = QDNetBase::accountFromReply(internal, text);
         QVERIFY(user && user->tabUserUserInfo);
         QVERIFY(user->tabUserUserInfo != user); // a separate object ...
         QCOMPARE(user->tabUserUserInfo->id, u"7"_s); // ... with the same content
         QCOMPARE(user->tabUserUserInfo->nick_name, u"张"_s);
+        QVERIFY(text.isNull());
 
         const auto outside = QJsonDocument::fromJson(R"({"user_info":{"id":"7"}})").object();
-        user = QDNetBase::accountFromReply(outside, QString());
+        user = QDNetBase::accountFromReply(outside, text);
         QVERIFY(user && !user->tabUserUserInfo);
 
-        QVERIFY(
-            !QDNetBase::accountFromReply(internal, u"失败"_s)); // nothing mapped after a failure
-        QVERIFY(!QDNetBase::accountFromReply(QJsonObject(), QString()));
+        text = u"失败"_s;
+        QVERIFY(!QDNetBase::accountFromReply(internal, text)); // nothing mapped after a failure
+        QCOMPARE(text, u"失败"_s);
+        // A success without an account is a failure of its own.
+        text = QString();
+        QVERIFY(!QDNetBase::accountFromReply(QJsonObject(), text));
+        QCOMPARE(text, u"未知错误"_s);
+        // A sign-up's account has no internal account yet.
+        text = QString();
+        user = QDNetBase::accountFromReply(internal, text, false);
+        QVERIFY(user && !user->tabUserUserInfo);
     }
 };
 

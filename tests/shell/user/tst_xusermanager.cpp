@@ -194,21 +194,31 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("history");
+        QTest::addColumn<QString>("text"); // what the caller is told
         const QStringList normal {u"reload"_s, u"kDidLoginNotif"_s, u"done"_s};
-        QTest::newRow("password") << u"password"_s << false << kAccount << normal << 1;
-        QTest::newRow("password, level fails") << u"password"_s << true << kAccount << normal << 1;
-        QTest::newRow("weibo") << u"weibo"_s << false << kAccount << normal << 1;
-        QTest::newRow("weibo, level fails") << u"weibo"_s << true << kAccount << normal << 1;
+        QTest::newRow("password") << u"password"_s << false << kAccount << normal << 1 << QString();
+        QTest::newRow("password, level fails")
+            << u"password"_s << true << kAccount << normal << 1 << QString();
+        QTest::newRow("weibo") << u"weibo"_s << false << kAccount << normal << 1 << QString();
+        QTest::newRow("weibo, level fails")
+            << u"weibo"_s << true << kAccount << normal << 1 << QString();
         // A signed-up account has no internal account yet, hence no history.
-        QTest::newRow("e-mail sign-up") << u"signup"_s << false << kAccount << normal << 0;
-        QTest::newRow("binding") << u"bind"_s << false << kAccount << normal << 1;
+        QTest::newRow("e-mail sign-up")
+            << u"signup"_s << false << kAccount << normal << 0 << QString();
+        QTest::newRow("binding") << u"bind"_s << false << kAccount << normal << 1 << QString();
         // Without a login name no query is sent: the notification comes before the reload.
         QTest::newRow("no login name")
             << u"weibo"_s << false << QByteArray(R"({"ret":0,"user_info":{"id":"9"}})")
-            << QStringList {u"kDidLoginNotif"_s, u"done"_s, u"reload"_s} << 0;
+            << QStringList {u"kDidLoginNotif"_s, u"done"_s, u"reload"_s} << 0 << QString();
         QTest::newRow("refused") << u"weibo"_s << false
                                  << QByteArray(R"({"ret":1,"msg":"账号不存在"})")
-                                 << QStringList {u"done"_s} << 0;
+                                 << QStringList {u"done"_s} << 0 << u"账号不存在"_s;
+        // A success that names no account signs nobody in and says so.
+        const QByteArray noAccount = R"({"ret":0})";
+        for (const QString &flow : {u"password"_s, u"weibo"_s, u"signup"_s, u"bind"_s}) {
+            QTest::addRow("%s accepted without an account", qPrintable(flow))
+                << flow << false << noAccount << QStringList {u"done"_s} << 0 << u"未知错误"_s;
+        }
     }
     void loginNotificationOnce()
     {
@@ -217,6 +227,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, expected);
         QFETCH(int, history);
+        QFETCH(QString, text);
         if (levelFails)
             m_server->setJson(u"/api/query_user_value"_s, "{}", 500);
         for (const QString &path :
@@ -225,15 +236,19 @@ private slots:
 
         Recorder recorder;
         XUserManager *manager = XUserManager::sharedInstance();
-        auto done = [&](const QSharedPointer<XUser> &, const QString &) {
+        QString told = u"(not called)"_s;
+        auto done = [&](const QSharedPointer<XUser> &, const QString &t) {
+            told = t;
             recorder.events.append(u"done"_s);
         };
-        auto opDone = [&](SXNetOperation *, const QSharedPointer<XUser> &, const QString &) {
+        auto opDone = [&](SXNetOperation *, const QSharedPointer<XUser> &, const QString &t) {
+            told = t;
             recorder.events.append(u"done"_s);
         };
         if (flow == u"password") {
             manager->login(u"email"_s, u"zhang"_s, kPassword, {}, &recorder.context,
-                [&](const QSharedPointer<XUser> &user, const QString &) {
+                [&](const QSharedPointer<XUser> &user, const QString &t) {
+                    told = t;
                     manager->login_syn_user(user, [&] { recorder.events.append(u"done"_s); });
                 });
         } else if (flow == u"weibo") {
@@ -254,6 +269,9 @@ private slots:
         recorder.events.removeAll(kUserStudyHistroyListUpdate);
         QCOMPARE(recorder.events, expected);
         QCOMPARE(recorder.count(kDidLoginNotif), expected.count(kDidLoginNotif));
+        QCOMPARE(told, text);
+        QCOMPARE(told.isNull(), text.isNull());
+        QCOMPARE(manager->isLogin(), text.isNull());
 
         if (flow == u"weibo") {
             const auto &request = m_server->requests().first();
