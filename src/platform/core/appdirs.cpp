@@ -1,21 +1,67 @@
 #include "platform/core/appdirs.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace {
+
+// Only the learner may read what the app keeps: the settings hold the signed-in account and the
+// last position.
+constexpr QFile::Permissions kPrivateFolder
+    = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+
 QString &rootRef()
 {
     static QString r;
     return r;
 }
 
+// Each existing folder and file is tightened once per process; one that is missing is created
+// private whenever it is asked for.
+QMutex g_preparedLock;
+QSet<QString> &prepared()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+bool firstTime(const QString &path)
+{
+    const QMutexLocker lock(&g_preparedLock);
+    if (prepared().contains(path))
+        return false;
+    prepared().insert(path);
+    return true;
+}
+
 QString ensured(const QString &path)
 {
-    QDir().mkpath(path);
+    // A folder removed while the app runs (a cleared cache) comes back private too.
+    const bool created = !QFileInfo::exists(path) && QDir().mkpath(path);
+    if (firstTime(path) || created)
+        QFile::setPermissions(path, kPrivateFolder);
     return path;
 }
+
+QString ensuredFile(const QString &path)
+{
+    QFile file(path);
+    // Created private before anything is written; QSettings keeps a file's permissions.
+    if (!file.exists()) {
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile);
+        firstTime(path);
+    } else if (firstTime(path)) {
+        file.setPermissions(kPrivateFile);
+    }
+    return path;
+}
+
 } // namespace
 
 namespace AppDirs {
@@ -49,9 +95,9 @@ QString documentDir()
 QString settingsFile()
 {
     if (!rootRef().isEmpty())
-        return rootRef() + QStringLiteral("/settings.ini");
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        + QStringLiteral("/settings.ini");
+        return ensuredFile(rootRef() + QStringLiteral("/settings.ini"));
+    return ensuredFile(ensured(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        + QStringLiteral("/settings.ini"));
 }
 
 std::unique_ptr<QSettings> settings()

@@ -8,6 +8,10 @@ class QSettings;
 
 // Where the app keeps its files. By default the user's standard locations; `--data-dir DIR` (and
 // every test) moves all of it below one folder so runs stay isolated.
+//
+// What the app keeps is private: each folder answered here is created with mode 0700 and the
+// settings file 0600, and ones that already exist are tightened to those modes the first time
+// they are asked for in a process (that is, at start-up).
 namespace AppDirs {
 
 // Puts settings, caches and documents below `root` (created when missing). Call before anything
