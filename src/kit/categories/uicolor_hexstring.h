@@ -3,9 +3,9 @@
 #include <QColor>
 #include <QString>
 
-// Colours from hex texts, as the server and the theme write them. The channel order is the
-// original platform's: eight digits are red, green, blue, alpha (QColor's own parser would read
-// them as alpha first). Results are cached per text; safe from any thread.
+// Colours from hex texts, as the server and the theme write them. Eight digits are red, green,
+// blue, alpha, the order those texts use (QColor's own parser would read them as alpha first).
+// Results are cached per text; safe from any thread.
 namespace UIColorHexString {
 
 // "#rgb", "rgb", "#rrggbb", "rrggbb", "#rrggbbaa" or "rrggbbaa", digits in either case. A text

@@ -44,7 +44,7 @@ enum class PropertyKind : quint8 {
 
 bool isNumberKind(PropertyKind kind);
 
-// One codable property (the original's ATCPropertyAttr).
+// One codable property of a model class: its name, kind and how to reach it.
 struct PropertyAttr
 {
     QString name;

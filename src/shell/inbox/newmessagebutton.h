@@ -34,7 +34,7 @@ private:
     void placeDot();
 
     QVariantList m_array;
-    QVariantList m_messageArr; // kept for the layout of the original; nothing fills it
-    QObject *m_viewModel = nullptr; // a view model in the original, likewise unused
+    QVariantList m_messageArr; // declared for subclasses; nothing in the app fills it
+    QObject *m_viewModel = nullptr; // likewise declared and unused
     QPointer<QLabel> m_messageView;
 };

@@ -122,7 +122,7 @@ std::vector<Row> rows()
         {{u"course_id"_s, u"w1"_s}, {u"before_ts"_s, u"99"_s}, {u"page_size"_s, u"15"_s},
             {u"login_name"_s, u"amy"_s}},
         R"({"ret":0})", u"0: "_s, QString()});
-    // The original never answered after a failure, leaving the list loading for ever.
+    // A failure reaches the completion too, so the list never stays loading.
     r.push_back({"weike_comment_list failure reaches the completion",
         [](QObject *c, Done d) {
             return QDMapiNet::commentListByCourseId(u"w1"_s, QString(), 15, c, report<Comments>(d));

@@ -118,7 +118,7 @@ std::vector<Row> rows()
         [](QObject *c, Done d) { return QDMapiNet::orderDelete(u"o1"_s, c, report<bool>(d)); },
         "POST", u"/api/delete_order"_s, {{u"login_name"_s, u"train01"_s}, {u"order_id"_s, u"o1"_s}},
         R"({"ret":0})", u"true"_s, QString()});
-    // The original always asked for the first page, whatever offset the list was at.
+    // Each page asks for its own offset, not always the first page.
     r.push_back({"order_list sends its page offset",
         [](QObject *c, Done d) { return QDMapiNet::orderList(1, 30, c, report<Orders>(d)); }, "GET",
         u"/api/order_list"_s,
@@ -191,8 +191,8 @@ private slots:
         }
     }
 
-    // The original never answered here, so an order list waited for ever: now nothing is sent,
-    // nullptr is answered, and the completion hears the reason once, after the call returns.
+    // Without an internal account nothing is sent, nullptr is answered, and the completion hears
+    // the reason once, after the call returns, so an order list never waits for ever.
     void orderListWithoutInternalAccountAnswersWithError_data()
     {
         QTest::addColumn<QString>("loginName");

@@ -120,8 +120,8 @@ private slots:
             QStringLiteral("a=1&b=x y"));
     }
 
-    // What took the place of the original's "messages to nil": a key path that meets a missing
-    // key, a null or the wrong container answers an empty value.
+    // A key path that meets a missing key, a null or the wrong container answers an empty
+    // value, never an error.
     void keyPathsNeverFail_data()
     {
         QTest::addColumn<QString>("path");

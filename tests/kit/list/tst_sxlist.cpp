@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -59,6 +60,65 @@ QStringList titles(const ATCModelList &list)
         out << m.objectCast<KitGallerySample>()->title;
     return out;
 }
+
+// A list whose server calls fail: each load changes the objects as a failed call may (a refresh
+// that kept an older list, a page it could not use) and reports an error a turn later.
+class FailingViewModel final : public SXViewModel
+{
+    Q_OBJECT
+public:
+    using SXViewModel::SXViewModel;
+    ATCModelList afterRefresh;
+    ATCModelList morePage;
+    bool fails = true;
+    void loadData(LoadComplete complete) override
+    {
+        setObjs(afterRefresh);
+        answer(std::move(complete));
+    }
+    void loadMore(LoadComplete complete) override
+    {
+        setObjs(objs() + morePage);
+        answer(std::move(complete));
+    }
+    bool hasMore() const override { return true; }
+
+private:
+    void answer(LoadComplete complete)
+    {
+        QTimer::singleShot(0, this, [this, complete = std::move(complete)] {
+            std::optional<SXError> error;
+            if (fails)
+                error = SXError {QStringLiteral("test"), -1, QStringLiteral("网络错误"), {}};
+            complete(objs(), error);
+        });
+    }
+};
+
+class FailingListScreen final : public SXTableViewController
+{
+    Q_OBJECT
+public:
+    FailingListScreen()
+    {
+        setNeedPull2Refresh(true);
+        setNeedLoadMore(true);
+        setViewModel(model = new FailingViewModel);
+    }
+    SXCellSections buildCellObjes(const ATCModelList &objs) override
+    {
+        QList<SXCellObj> rows;
+        for (const ATCModelPtr &obj : objs)
+            rows.append(SXCellObjMake<KitGalleryCell>(obj));
+        return {rows};
+    }
+    void pull()
+    {
+        refreshView()->beginRefreshing();
+        emit refreshView()->refreshStarted();
+    }
+    FailingViewModel *model = nullptr;
+};
 
 // A cell with a button that reports its taps.
 class ReplyCell final : public SXTableViewCell
@@ -319,6 +379,47 @@ private slots:
         static_cast<SXButton *>(first->navigationItem()->leftBarButtonItem()->customView())
             ->click();
         QTRY_VERIFY(!root.presentedViewController());
+    }
+
+    // A failed refresh ends the pull and shows what the view model holds, but writes no stamp;
+    // a failed load-more hides its footer and leaves the table as it was.
+    void failedRefreshAndLoadMore()
+    {
+        FailingListScreen screen;
+        screen.resize(375, 603);
+        screen.show();
+        SXTableView *table = screen.tableView();
+        screen.model->setObjs(samples(40));
+        screen.reloadTableView();
+        QSignalSpy refreshed(&screen, &SXTableViewController::refreshFinished);
+        QSignalSpy loadedMore(&screen, &SXTableViewController::loadMoreFinished);
+
+        screen.model->afterRefresh = samples(30, QStringLiteral("kept"));
+        screen.pull();
+        QTRY_COMPARE(refreshed.size(), 1);
+        QCOMPARE(refreshed.first().first().toBool(), false);
+        QVERIFY(!screen.refreshView()->isRefreshing());
+        QCOMPARE(table->numberOfRows(0), 30);
+        QVERIFY(screen.needRefresh());
+
+        screen.model->morePage = samples(10, QStringLiteral("more"));
+        QTest::keyClick(table, Qt::Key_End);
+        QVERIFY(screen.loadMoreControl()->isLoading());
+        QTRY_COMPARE(loadedMore.size(), 1);
+        QCOMPARE(loadedMore.first().first().toBool(), false);
+        QTRY_VERIFY(!screen.loadMoreControl()->isLoading());
+        QVERIFY(!screen.loadMoreControl()->contentView()->isVisible());
+        QCOMPARE(table->numberOfRows(0), 30);
+
+        // The same moves succeeding: the stamp is written, the page shows.
+        screen.model->fails = false;
+        screen.pull();
+        QTRY_COMPARE(refreshed.size(), 2);
+        QVERIFY(!screen.needRefresh());
+        QTest::keyClick(table, Qt::Key_Home);
+        QTest::keyClick(table, Qt::Key_End);
+        QTRY_COMPARE(loadedMore.size(), 2);
+        QCOMPARE(table->numberOfRows(0), 40);
     }
 
     void galleryScrollsRefreshesAndLoadsMore()

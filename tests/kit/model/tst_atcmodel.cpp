@@ -151,7 +151,8 @@ private slots:
         course.setValue(u"computed", QStringLiteral("x")); // read-only: nothing happens
     }
 
-    // Qt's QVariant rounds 3.7 to 4; the models truncate like the original platform did.
+    // Qt's QVariant rounds 3.7 to 4; the models truncate toward zero, as the servers' numbers
+    // have always been read.
     void numbersAreTruncatedAndBooleansCount_data()
     {
         QTest::addColumn<QVariant>("in");

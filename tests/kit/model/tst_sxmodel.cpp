@@ -1,5 +1,6 @@
 // Filling models from JSON: every conversion, the hooks, arrays, and malformed payloads; the
-// places where Qt differs from the original platform are pinned with TZ and locale fixed.
+// places where Qt's own conversions differ from what the servers expect are pinned with TZ and
+// locale fixed.
 #include "testmodels.h"
 
 #include "kit/model/modelconvert.h"
@@ -57,8 +58,8 @@ private slots:
         QVERIFY(!SXModel::fillObj<TChapter>(json));
     }
 
-    // A JSON number into a text property: decimal text, no grouping whatever the locale (the
-    // original's formatter wrote "1,234,567"), at most three fraction digits.
+    // A JSON number into a text property: decimal text, no grouping whatever the locale (never
+    // "1,234,567"), at most three fraction digits.
     void numbersBecomeTextsWithoutGrouping_data()
     {
         QTest::addColumn<QJsonValue>("json");

@@ -294,8 +294,9 @@ private slots:
         XUserManager::resetShared();
         QVERIFY(!LoginAlert::isLogin());
         auto user = QSharedPointer<XUser>::create();
-        user->id = u"7"_s;
         XUserManager::sharedInstance()->setUser(user);
+        QVERIFY(!LoginAlert::isLogin()); // an account without an id is nobody
+        user->id = u"7"_s;
         QVERIFY(LoginAlert::isLogin());
         XUserManager::resetShared();
     }
