@@ -17,16 +17,26 @@ bool installChinese()
     ZT_ASSERT(app, return false);
     if (installed)
         return true;
-    auto *translator = new QTranslator(app);
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-            QStringLiteral("_"), dir)) {
+    const auto load = [app, &dir](const QString &catalogue) -> QTranslator * {
+        auto *translator = new QTranslator(app);
+        if (!translator->load(
+                QLocale(QLocale::Chinese, QLocale::China), catalogue, QStringLiteral("_"), dir)) {
+            delete translator;
+            return nullptr;
+        }
+        QCoreApplication::installTranslator(translator);
+        return translator;
+    };
+    QTranslator *base = load(QStringLiteral("qtbase"));
+    if (!base) {
         qCWarning(lcZhitu) << "Qt's Chinese texts are not installed in" << dir;
-        delete translator;
         return false;
     }
-    QCoreApplication::installTranslator(translator);
-    installed = translator;
+    // The web pages' and the player's own texts (context menus, media errors).
+    load(QStringLiteral("qtwebengine"));
+    load(QStringLiteral("qtmultimedia"));
+    installed = base;
     return true;
 }
 
