@@ -24,6 +24,12 @@ constexpr std::array kServerOptions {
     ServerOption {"resource-server", "servers/resource", "Root of the first resource server."},
     ServerOption {"resource-server2", "servers/resource2", "Root of the second resource server."},
     ServerOption {"site", "servers/site", "Root of the share landing pages and the product site."},
+    ServerOption {"weibo-authorize-url", "services/weiboAuthorizeUrl", "Weibo's sign-in page."},
+    ServerOption {"weibo-token-url", "services/weiboTokenUrl", "Weibo's token address."},
+    ServerOption {"weibo-profile-url", "services/weiboProfileUrl", "Weibo's account profile."},
+    ServerOption {"qq-authorize-url", "services/qqAuthorizeUrl", "QQ's sign-in page."},
+    ServerOption {"qq-token-url", "services/qqTokenUrl", "QQ's token address."},
+    ServerOption {"qq-profile-url", "services/qqProfileUrl", "QQ's account profile."},
 };
 } // namespace
 

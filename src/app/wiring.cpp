@@ -7,6 +7,8 @@
 #include "kit/list/gallery/kitgallery.h"
 #include "learning/registerlearningscreens.h"
 #include "learning/study/qdstudymanager.h"
+#include "shell/account/registeraccountscreens.h"
+#include "shell/account/signinpage.h"
 #include "shell/screens/registershellscreens.h"
 #include "shell/shellhooks.h"
 #include "shell/user/userhooks.h"
@@ -31,12 +33,16 @@ void wireLayers()
     ShellHooks &shell = ShellHooks::current();
     shell.removeChatID = [] { QDCommunication::shareInatance()->removeChatID(); };
     shell.reloadWhenUserLogin = [] { QDStudyManager::sharedInstance()->reloadWhenUserLogin(); };
+
+    // Outside sign-in pages open in the app's web screen.
+    installSignInPage();
 }
 
 void registerScreens()
 {
     registerKitGallery();
     registerShellScreens();
+    registerAccountScreens();
     registerLearningScreens();
     registerTrainingScreens();
 }

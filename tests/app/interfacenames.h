@@ -52,12 +52,12 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"QDTopicDetailViewController"_s, false},
         {N::Screen, u"QDTopicViewControler"_s, false},
         {N::Screen, u"QDTrainViewController"_s, true},
-        {N::Screen, u"QDBindViewController"_s, false},
+        {N::Screen, u"QDBindViewController"_s, true},
         {N::Screen, u"QDInternalBindViewController"_s, false},
         {N::Screen, u"user_center"_s, false},
-        {N::Screen, u"login_nav"_s, false},
-        {N::Screen, u"signup_nav"_s, false},
-        {N::Screen, u"QDSetNameViewController_nav"_s, false},
+        {N::Screen, u"login_nav"_s, true},
+        {N::Screen, u"signup_nav"_s, true},
+        {N::Screen, u"QDSetNameViewController_nav"_s, true},
 
         // Segues.
         {N::Segue, u"showMessage"_s, true, u"QDMyMessageViewController"_s,

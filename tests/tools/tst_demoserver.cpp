@@ -63,6 +63,7 @@ private slots:
     void rangeRequest();
     void pathOutsideResourcesIsRefused_data();
     void pathOutsideResourcesIsRefused();
+    void signInProviderPlaysTheWholeExchange();
 
 private:
     Answer send(QNetworkReply *reply);
@@ -382,6 +383,56 @@ void TestDemoServer::pathOutsideResourcesIsRefused()
     QVERIFY(!answer.body.contains("root:"));
     // The server still answers after refusing.
     QCOMPARE(raw("/res/pictures/avatar-demo.png").status, 200);
+}
+
+// The Weibo provider: the allow page, a code only for a loopback return address, the code used
+// once for a token, and the profile for the token's bearer.
+void TestDemoServer::signInProviderPlaysTheWholeExchange()
+{
+    const QString authorize = m_urls.value(u"--weibo-authorize-url"_s);
+    QVERIFY(!authorize.isEmpty());
+    const auto pageFor = [&](const QString &back, const QString &answer) {
+        QUrl page(authorize);
+        QUrlQuery query;
+        query.addQueryItem(u"redirect_uri"_s, back);
+        query.addQueryItem(u"state"_s, u"s1"_s);
+        if (!answer.isEmpty())
+            query.addQueryItem(u"answer"_s, answer);
+        page.setQuery(query);
+        QNetworkRequest request(page);
+        request.setAttribute(
+            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        return send(m_net.get(request));
+    };
+    QCOMPARE(pageFor(u"http://evil.example/cb"_s, {}).status, 400);
+    const Answer page = pageFor(u"http://127.0.0.1:9/cb"_s, {});
+    QCOMPARE(page.status, 200);
+    QVERIFY(QString::fromUtf8(page.body).contains(u"允许"_s));
+
+    const Answer allowed = pageFor(u"http://127.0.0.1:9/cb"_s, u"allow"_s);
+    QCOMPARE(allowed.status, 302);
+    const QUrl back(QString::fromUtf8(allowed.headers.value("location")));
+    QCOMPARE(back.host(), u"127.0.0.1"_s);
+    const QUrlQuery returned(back);
+    QCOMPARE(returned.queryItemValue(u"state"_s), u"s1"_s);
+    const QString code = returned.queryItemValue(u"code"_s);
+    QVERIFY(!code.isEmpty());
+    const Answer denied = pageFor(u"http://127.0.0.1:9/cb"_s, u"deny"_s);
+    QCOMPARE(QUrlQuery(QUrl(QString::fromUtf8(denied.headers.value("location"))))
+                 .queryItemValue(u"error"_s),
+        u"access_denied"_s);
+
+    const QString tokenUrl = m_urls.value(u"--weibo-token-url"_s);
+    const Answer token = post(tokenUrl, form({{u"code"_s, code}}));
+    QCOMPARE(token.status, 200);
+    const QString accessToken = token.json().value(u"access_token"_s).toString();
+    QVERIFY(!accessToken.isEmpty());
+    QCOMPARE(post(tokenUrl, form({{u"code"_s, code}})).status, 400);
+
+    QNetworkRequest profile {QUrl(m_urls.value(u"--weibo-profile-url"_s))};
+    QCOMPARE(send(m_net.get(profile)).status, 401);
+    profile.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
+    QCOMPARE(send(m_net.get(profile)).json().value(u"screen_name"_s).toString(), u"微博学员小周"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDemoServer)

@@ -151,6 +151,10 @@ bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         const QString rest = path.mid(path.startsWith(kRes) ? kRes.size() : kRes2.size());
         logRequest(request, QStringLiteral("file"));
         m_files->serve(request, rest, socket);
+    } else if (path.startsWith(OAuthProvider::kPrefix)) {
+        logRequest(request, QStringLiteral("oauth"));
+        writeReply(socket, m_oauth.answer(request, path.mid(OAuthProvider::kPrefix.size())),
+            request.method() == QHttpServerRequest::Method::Head);
     } else if (path.startsWith(kSite) || path == QLatin1String("/site")) {
         answerSite(request, path.mid(kSite.size()), socket);
     } else {

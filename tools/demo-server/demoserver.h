@@ -9,6 +9,7 @@
 #include "apiroutes.h"
 #include "boardapi.h"
 #include "courseapi.h"
+#include "oauthprovider.h"
 #include "resourcefiles.h"
 #include "startupapi.h"
 #include "trainingapi.h"
@@ -61,4 +62,5 @@ private:
     std::unique_ptr<ResourceFiles> m_files;
     std::unique_ptr<Apis> m_apis;
     ServerRoutes m_routes;
+    OAuthProvider m_oauth;
 };

@@ -46,6 +46,12 @@ int main(int argc, char *argv[])
     std::printf("--resource-server %s\n", qPrintable(urls.resourceServer()));
     std::printf("--resource-server2 %s\n", qPrintable(urls.resourceServer2()));
     std::printf("--site %s\n", qPrintable(urls.site()));
+    for (const char *provider : {"weibo", "qq"}) {
+        const QString base = urls.origin + QStringLiteral("/oauth/") + QLatin1String(provider);
+        std::printf("--%s-authorize-url %s/authorize\n", provider, qPrintable(base));
+        std::printf("--%s-token-url %s/token\n", provider, qPrintable(base));
+        std::printf("--%s-profile-url %s/profile\n", provider, qPrintable(base));
+    }
     std::fflush(stdout);
     return app.exec();
 }

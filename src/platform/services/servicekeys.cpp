@@ -14,17 +14,19 @@ const QString ServiceKeys::SsoRedirectUrl = QStringLiteral("ssoRedirectUrl");
 const QString ServiceKeys::WeiboAppKey = QStringLiteral("weiboAppKey");
 const QString ServiceKeys::MessagingAppKey = QStringLiteral("messagingAppKey");
 
-ServiceKeys ServiceKeys::load()
+QString ServiceKeys::setting(const QString &name)
 {
     // The values shipped with the app, bundled as configuration beside the code.
     Q_INIT_RESOURCE(servicekeys);
     const QSettings shipped(QStringLiteral(":/config/servicekeys.ini"), QSettings::IniFormat);
-    const auto settings = AppDirs::settings();
-    const QString group = QStringLiteral("services/");
-    const auto text = [&](const QString &name) {
-        const QString value = settings->value(group + name).toString();
-        return value.isEmpty() ? shipped.value(group + name).toString() : value;
-    };
+    const QString key = QStringLiteral("services/") + name;
+    const QString value = AppDirs::settings()->value(key).toString();
+    return value.isEmpty() ? shipped.value(key).toString() : value;
+}
+
+ServiceKeys ServiceKeys::load()
+{
+    const auto text = [](const QString &name) { return setting(name); };
     ServiceKeys keys;
     keys.analyticsAppKey = text(AnalyticsAppKey);
     keys.weChatAppId = text(WeChatAppId);

@@ -20,6 +20,8 @@ struct ServiceKeys
 
     // The current values from AppDirs::settings(), the shipped ones where a value is not set.
     static ServiceKeys load();
+    // One value of the "services/" group: the deployment's own, else the shipped one.
+    static QString setting(const QString &name);
 
     // The setting names inside the "services/" group.
     static const QString AnalyticsAppKey;

@@ -9,6 +9,7 @@
 #include "platform/core/notificationcenter.h"
 #include "shell/shellhooks.h"
 #include "shell/user/boundcompletion.h"
+#include "shell/user/expirytext.h"
 
 #include <QNetworkReply>
 #include <QPointer>
@@ -19,15 +20,6 @@ using namespace Qt::StringLiterals;
 using zt::user::boundTo;
 
 namespace {
-
-// The expiry date as the server has always received it: the date's default text, UTC with the
-// offset "+0000" ("2026-12-13 06:48:58 +0000"). An invalid date goes as the empty text.
-QString expiryText(const QDateTime &date)
-{
-    if (!date.isValid())
-        return u""_s;
-    return date.toTimeZone(QTimeZone::utc()).toString(u"yyyy-MM-dd HH:mm:ss"_s) + u" +0000"_s;
-}
 
 XUserManager::OperationAccountComplete withoutOperation(XUserManager::AccountComplete complete)
 {

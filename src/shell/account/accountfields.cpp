@@ -1,0 +1,31 @@
+#include "shell/account/accountfields.h"
+
+#include "kit/utils/stringvalids.h"
+
+#include <QLineEdit>
+
+QString accountFormError(const QString &email, const QString &nickName, const QString &password)
+{
+    if (email.isEmpty())
+        return QStringLiteral("请填写邮箱");
+    if (!StringValids::isEmail(email))
+        return QStringLiteral("请填写正确的邮箱格式");
+    if (nickName.isEmpty())
+        return QStringLiteral("请填写昵称");
+    if (password.isEmpty())
+        return QStringLiteral("请填写密码");
+    return {};
+}
+
+void makeSecretField(QLineEdit *field)
+{
+    field->setEchoMode(QLineEdit::Password);
+    field->setInputMethodHints(field->inputMethodHints() | Qt::ImhHiddenText | Qt::ImhSensitiveData
+        | Qt::ImhNoPredictiveText);
+}
+
+void showControls(QWidget *screen)
+{
+    for (QWidget *child : screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
+}
