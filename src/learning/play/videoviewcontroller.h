@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/core/clocktimer.h"
+#include "platform/ui/viewcontroller.h"
+#include "platform/video/videoplayer.h"
+
+#include <QPointer>
+#include <QSharedPointer>
+#include <QUrl>
+
+#include <functional>
+
+class PlayerBottomBar;
+class PlayerTopBar;
+class PPTView;
+class QDChapter;
+class QDCourseInfo;
+class QDVideoLoginView;
+class QVariantAnimation;
+class RepeatingTimer;
+class VideoView;
+
+// Plays one chapter (or, without one, a course preview) over the whole window. It resumes where
+// the learner stopped, lets the learner seek freely in a completed chapter but not beyond the
+// position reached before in an unfinished one, reports progress to the study store at the
+// first second, at the end and on leaving, keeps the play checkpoint every 20 seconds, and on
+// leaving tells the chapter list the chapter's new status ("QDplayCourseChapterBackNotion").
+//
+// A player object exists from viewWillAppear() to viewWillDisappear(); its reports all arrive
+// on the main thread.
+class VideoViewController final : public ViewController
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VideoViewController)
+public:
+    static constexpr std::chrono::seconds kLeaveDelay {2};
+    static constexpr std::chrono::seconds kProgressTick {1};
+    static constexpr int kCheckpointEvery = 20; // played seconds
+    static constexpr int kRestartBeforeEnd = 30; // seconds
+    static constexpr std::chrono::milliseconds kSeekDelay {300};
+    static constexpr std::chrono::seconds kBarsHideAfter {5};
+
+    explicit VideoViewController(QWidget *parent = nullptr);
+    ~VideoViewController() override;
+
+    void playMediaFromURL(const QUrl &url);
+    void videoChapter(const QSharedPointer<QDChapter> &chapter, const QString &courseId,
+        const QSharedPointer<QDCourseInfo> &info);
+    // Called after every merge of the course's progress.
+    void setRefreshBlock(std::function<void()> block) { m_refreshBlock = std::move(block); }
+
+    QUrl url() const { return m_url; }
+    QSharedPointer<QDChapter> chaper1() const { return m_chapter; }
+    QString courseId1() const { return m_courseId; }
+    qint64 chapterTotatime() const { return m_chapterTotatime; }
+    double lessonLocation() const { return m_lessonLocation; }
+    QString lessonStatus() const { return m_lessonStatus; }
+    bool isBarShowing() const { return m_isBarShowing; }
+    VideoPlayer *mediaPlayer() const { return m_player; }
+
+    VideoView *movie() const { return m_movie; }
+    QDVideoLoginView *videoLoginView() const { return m_loginView; }
+    PPTView *slidePanel() const { return m_slides; }
+    PlayerTopBar *topBarView() const { return m_topBar; }
+    PlayerBottomBar *bottomBarView() const { return m_bottomBar; }
+
+    // Actions of the controls.
+    void backButtonClick1();
+    void playButtonClick();
+    void animateShow();
+    void animateHide();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openPlayer();
+    void closePlayer();
+    void onProbed(bool ok);
+    void mediaPlayerStateChanged(VideoPlayer::State state);
+    void timeChanged();
+    void startHandling(bool fromDownloadedSource);
+    void timeGoes();
+    void saveAndMerge(qint64 seconds);
+    void mergeCourse();
+    void writeCheckpoint(qint64 seconds);
+    qint64 playedSeconds() const;
+    void sliderDragged();
+    void setPositionForReal();
+    void resetIdleTimer();
+    void toggleBars();
+    void setBarsAlpha(double alpha);
+    void fadeBars(double alpha, const std::function<void()> &done);
+    void observeSlideNotifications();
+
+    QUrl m_url;
+    QSharedPointer<QDChapter> m_chapter;
+    QString m_courseId;
+    QSharedPointer<QDCourseInfo> m_courseInfo;
+    std::function<void()> m_refreshBlock;
+    qint64 m_chapterTotatime = 0;
+
+    double m_lessonLocation = 0;
+    QString m_lessonStatus;
+    bool m_playStatus = false;
+    bool m_sliderStatus = false;
+    bool m_isBarShowing = false;
+    bool m_isFirst = false;
+    // Each opening saves its first and its last second once, when the save advanced the store.
+    bool m_firstSecondSaved = false;
+    bool m_lastSecondSaved = false;
+    qint64 m_lastCheckpoint = -1;
+    bool m_leaveScheduled = false;
+
+    VideoPlayer *m_player = nullptr;
+    VideoView *m_movie = nullptr;
+    QDVideoLoginView *m_loginView = nullptr;
+    PPTView *m_slides = nullptr;
+    PlayerTopBar *m_topBar = nullptr;
+    PlayerBottomBar *m_bottomBar = nullptr;
+
+    RepeatingTimer *m_progressTimer = nullptr; // timeGoes, every second
+    ClockTimer m_hideBarTimer; // timer1
+    ClockTimer m_idleTimer;
+    ClockTimer m_autoHideTimer; // animateHide after the bars showed
+    ClockTimer m_leaveTimer;
+    QPointer<QVariantAnimation> m_barsAnimation;
+    quint64 m_probeGeneration = 0;
+};

@@ -1,0 +1,410 @@
+#include "api/hooks.h"
+#include "api/model/course.h"
+#include "api/model/xuser.h"
+#include "kit/model/sxmodel.h"
+#include "learning/download/xdownloadmanager.h"
+#include "learning/play/playerbars.h"
+#include "learning/play/playviewcontroller.h"
+#include "learning/play/qdvideologinview.h"
+#include "learning/play/videoviewcontroller.h"
+#include "learning/slides/pptview.h"
+#include "learning/study/playcheckpoint.h"
+#include "learning/study/qdstudymanager.h"
+#include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+#include "platform/core/notificationcenter.h"
+#include "platform/services/services.h"
+#include "platform/storage/diskcache.h"
+#include "platform/ui/animations.h"
+#include "platform/ui/phonewindow.h"
+#include "platform/ui/progresshud.h"
+#include "shell/widgets/xbutton.h"
+#include "support/fakes/fakereachability.h"
+#include "support/fakes/scriptedvideoplayer.h"
+#include "support/testdatadir.h"
+#include "support/testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using State = VideoPlayer::State;
+
+namespace {
+
+// A ten-minute chapter "h1" of course "c1" with the server progress `progress` (JSON or empty).
+QSharedPointer<QDCourseInfo> course(
+    const QByteArray &progress = {}, const QString &duration = u"00:10:00"_s)
+{
+    QByteArray chapter = R"({"id":"h1","course_id":"c1","title":"第一章","duration":")"
+        + duration.toUtf8() + R"(","video":"http://127.0.0.1:1/v/h1.mp4")";
+    if (!progress.isEmpty())
+        chapter += R"(,"study_progress":)" + progress;
+    chapter += '}';
+    return SXModel::fillObj<QDCourseInfo>(
+        QJsonDocument::fromJson(R"({"id":"c1","name":"安全生产","chapters":[)" + chapter + "]}")
+            .object());
+}
+
+} // namespace
+
+class TestVideoViewController final : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestDataDir m_dir; // one for the run: the download manager keeps its folder
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<PhoneWindow> m_window;
+    FakeReachability *m_network = nullptr;
+    QString m_clip;
+    int m_refreshes = 0;
+
+    QDStudyManager *store() { return QDStudyManager::sharedInstance(); }
+    ScriptedVideoPlayer *player() { return ScriptedVideoPlayer::last(); }
+    ViewController *root() { return m_window->rootViewController(); }
+
+    // Presents a player for chapter h1 (or a preview without `info`) and waits for it to play.
+    QPointer<VideoViewController> open(const QSharedPointer<QDCourseInfo> &info, QUrl source = {})
+    {
+        auto *vc = new VideoViewController;
+        vc->setRefreshBlock([this] { ++m_refreshes; });
+        vc->playMediaFromURL(source.isEmpty() ? QUrl::fromLocalFile(m_clip) : source);
+        vc->videoChapter(
+            info ? info->chapters.first() : QSharedPointer<QDChapter>(), u"c1"_s, info);
+        root()->presentViewController(vc, false);
+        return vc;
+    }
+    void started(State first = State::Buffering)
+    {
+        QTRY_COMPARE(player()->plays, 1);
+        player()->report(first);
+        player()->report(State::Playing);
+    }
+    QDStudyManager::Record progress()
+    {
+        return store()->studyProgressForCourseId(u"c1"_s, u"h1"_s);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Animations::setEnabled(false);
+        m_clip = m_dir.path() + u"/clip.mp4"_s;
+        QFile clip(m_clip);
+        QVERIFY(clip.open(QIODevice::WriteOnly));
+        clip.write("not decoded by the scripted player");
+    }
+
+    void init()
+    {
+        DiskCache::shared().removeAll();
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        m_server = std::make_unique<TestServer>();
+        m_server->setJson(u"/api/save_progress"_s, R"({"ret":0})");
+        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
+        auto internal = QSharedPointer<XUser>::create();
+        internal->id = u"8"_s;
+        internal->login_name = u"zhang"_s;
+        ApiHooks::current().internalUser = [internal] { return internal; };
+        QDStudyManager::resetShared();
+        ScriptedVideoPlayer::install();
+        m_network = new FakeReachability;
+        Services::setReachability(std::unique_ptr<Reachability>(m_network));
+        m_window = std::make_unique<PhoneWindow>();
+        m_window->setRootViewController(new ViewController);
+        m_window->makeKeyAndVisible();
+        m_refreshes = 0;
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        ProgressHUD::dismiss();
+        ScriptedVideoPlayer::uninstall();
+        Services::reset();
+        QDStudyManager::resetShared();
+        ApiHooks::reset();
+        m_server.reset();
+        Clock::setReal();
+    }
+
+    void startPosition_data()
+    {
+        QTest::addColumn<double>("saved");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QList<int>>("jumps");
+        QTest::newRow("resumes at the whole second") << 125.6 << u"00:10:00"_s << QList<int> {125};
+        QTest::newRow("at the end: 30 s before it") << 600.0 << u"00:10:00"_s << QList<int> {570};
+        QTest::newRow("past the end") << 700.0 << u"00:10:00"_s << QList<int> {570};
+        QTest::newRow("short clip at its end: from 0") << 20.0 << u"00:00:20"_s << QList<int> {};
+        QTest::newRow("never played") << 0.0 << u"00:10:00"_s << QList<int> {};
+    }
+
+    void startPosition()
+    {
+        QFETCH(double, saved);
+        QFETCH(QString, duration);
+        QFETCH(QList<int>, jumps);
+        if (saved > 0)
+            store()->saveStudyProgress(saved, u"c1"_s, u"h1"_s);
+        auto vc = open(course({}, duration));
+        started();
+        QCOMPARE(player()->jumps, jumps);
+        // The start runs once: later reports do not jump again.
+        player()->report(State::Buffering);
+        player()->report(State::Playing);
+        QCOMPARE(player()->jumps, jumps);
+    }
+
+    void savesAtFirstAndLastSecond()
+    {
+        auto vc = open(course());
+        started();
+        player()->reportTime(1200, 600'000);
+        QCOMPARE(progress().value(u"lesson_status"_s).toString(), u"incomplete"_s);
+        QCOMPARE(QDStudyManager::locationOf(progress()), 1.0f);
+        QTRY_COMPARE(m_server->count(), 1);
+        QCOMPARE(m_server->last().form.value(u"study_location"_s), u"1"_s);
+        QCOMPARE(m_refreshes, 1);
+        // Further reports in that second neither save nor merge again.
+        player()->reportTime(1500);
+        player()->reportTime(1900);
+        QCOMPARE(m_refreshes, 1);
+        QCOMPARE(vc->findChild<PlayerBottomBar *>()->timeLabel()->text(), u"00:01"_s);
+        QCOMPARE(vc->findChild<PlayerBottomBar *>()->remainingLabel()->text(), u"-09:58"_s);
+
+        // A report that passes the length (no report fell on its last second) completes it.
+        player()->reportTime(599'000);
+        QCOMPARE(progress().value(u"lesson_status"_s).toString(), u"incomplete"_s);
+        player()->reportTime(601'000);
+        QCOMPARE(progress().value(u"lesson_status"_s).toString(), u"completed"_s);
+        QCOMPARE(QDStudyManager::locationOf(progress()), 601.0f);
+        QCOMPARE(m_refreshes, 2);
+    }
+
+    void endOfMediaCompletesChapter()
+    {
+        // The file is shorter than the chapter's declared length.
+        auto vc = open(course());
+        started();
+        player()->reportTime(590'400, 590'500);
+        player()->report(State::Ended);
+        QCOMPARE(progress().value(u"lesson_status"_s).toString(), u"completed"_s);
+        // Two seconds later the player leaves by itself.
+        QVERIFY(vc->presentingViewController());
+        Clock::advance(2s);
+        QTRY_VERIFY(!vc || !vc->presentingViewController());
+    }
+
+    void checkpointsEveryTwentySecondsWhenChanged()
+    {
+        auto vc = open(course());
+        started();
+        player()->reportTime(20'300, 600'000);
+        Clock::advance(1s);
+        auto checkpoint = PlayCheckpoint::read();
+        QVERIFY(checkpoint);
+        QCOMPARE(checkpoint->saveProgress, 20.0);
+        QCOMPARE(checkpoint->chapterId, u"h1"_s);
+        QCOMPARE(checkpoint->duationTime, qint64(600));
+
+        // Paused on that second: not written again (another chapter's write stays).
+        PlayCheckpoint::write(300, u"c9"_s, u"x9"_s, 900);
+        Clock::advance(3s);
+        QCOMPARE(PlayCheckpoint::read()->chapterId, u"x9"_s);
+        player()->reportTime(40'100);
+        Clock::advance(1s);
+        QCOMPARE(PlayCheckpoint::read()->saveProgress, 40.0);
+    }
+
+    void secondZeroKeepsAnotherChaptersCheckpoint()
+    {
+        PlayCheckpoint::write(300, u"c9"_s, u"x9"_s, 900);
+        auto vc = open(course());
+        started();
+        player()->reportTime(0, 600'000);
+        Clock::advance(2s);
+        vc->findChild<PlayerTopBar *>()->backButton()->click();
+        QTRY_VERIFY(!vc);
+        QCOMPARE(PlayCheckpoint::read()->chapterId, u"x9"_s);
+        QCOMPARE(PlayCheckpoint::read()->saveProgress, 300.0);
+    }
+
+    void seekLimitOfUnfinishedChapter()
+    {
+        store()->saveStudyProgress(120, u"c1"_s, u"h1"_s);
+        auto vc = open(course());
+        started();
+        PlayerSlider *slider = vc->findChild<PlayerSlider *>();
+        for (const double wanted : {0.9, 0.1}) {
+            slider->setValue(int(wanted * PlayerSlider::kSteps));
+            emit slider->sliderMoved(slider->value());
+            Clock::advance(300ms);
+        }
+        QCOMPARE(player()->positionsSet, (QList<double> {0.2, 0.1}));
+    }
+
+    void freeSeekInCompletedChapterSkipsOneReport()
+    {
+        store()->loadStudyProgress(u"c1"_s, course(R"({"location":600,"status":"completed"})"));
+        auto vc = open(course(R"({"location":600,"status":"completed"})"));
+        started();
+        QVERIFY(player()->jumps.isEmpty());
+        player()->reportTime(5000, 600'000);
+        Clock::advance(25s); // no progress timer: no checkpoint
+        QVERIFY(!PlayCheckpoint::read());
+
+        PlayerSlider *slider = vc->findChild<PlayerSlider *>();
+        PlayerBottomBar *bar = vc->findChild<PlayerBottomBar *>();
+        slider->setValue(900);
+        emit slider->sliderMoved(900);
+        Clock::advance(300ms);
+        QCOMPARE(player()->positionsSet, QList<double> {0.9});
+        // Exactly the next report is ignored: the button does not follow it.
+        player()->pause();
+        player()->report(State::Paused);
+        QVERIFY(bar->playButton()->property("playing").toBool());
+        player()->report(State::Paused);
+        QVERIFY(!bar->playButton()->property("playing").toBool());
+    }
+
+    void leavingSavesAndReportsStatus()
+    {
+        QSharedPointer<QDChapter> reported;
+        QObject observer;
+        NotificationCenter::defaultCenter()->addObserver(u"QDplayCourseChapterBackNotion"_s,
+            &observer, [&reported](const NotificationCenter::Notification &n) {
+                reported = n.userInfo.value(u"QDplayCourseChapterBackNotionChpater"_s)
+                               .value<QSharedPointer<QDChapter>>();
+            });
+        const auto info = course();
+        auto vc = open(info);
+        started();
+        player()->reportTime(1500, 600'000);
+        player()->reportTime(61'700);
+        QPointer<ScriptedVideoPlayer> playing = player();
+        vc->findChild<PlayerTopBar *>()->backButton()->click();
+        QTRY_VERIFY(!vc);
+        QVERIFY(!playing); // the player object went with the screen
+        QCOMPARE(QDStudyManager::locationOf(progress()), 61.0f);
+        QCOMPARE(PlayCheckpoint::read()->saveProgress, 61.0);
+        QCOMPARE(reported, info->chapters.first());
+        QCOMPARE(reported->localStatus, u"incomplete"_s);
+        QVERIFY(m_refreshes >= 2);
+    }
+
+    void previewSavesNothing()
+    {
+        int notes = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter()->addObserver(
+            u"QDplayCourseChapterBackNotion"_s, &observer, [&notes](const auto &) { ++notes; });
+        auto vc = open({});
+        started();
+        player()->reportTime(1500, 30'000);
+        player()->reportTime(21'000);
+        Clock::advance(2s);
+        vc->backButtonClick1();
+        QTRY_VERIFY(!vc);
+        QCOMPARE(m_server->count(), 0);
+        QVERIFY(!PlayCheckpoint::read());
+        QCOMPARE(notes, 0);
+        QCOMPARE(m_refreshes, 1); // leaving still merges and refreshes
+    }
+
+    void probeDecidesWhetherToPlay_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("HEAD refused (405): try it") << 405 << true;
+        QTest::newRow("404") << 404 << false;
+    }
+
+    void probeDecidesWhetherToPlay()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, plays);
+        m_server->setReply(u"/v/h1.mp4"_s, {status, "video/mp4", {}});
+        auto vc = open(course(), QUrl(m_server->origin() + u"/v/h1.mp4"_s));
+        QTRY_COMPARE(m_server->count(), 1);
+        QCOMPARE(m_server->last().method, QByteArray("HEAD"));
+        if (plays) {
+            QTRY_COMPARE(player()->plays, 1);
+        } else {
+            QTRY_COMPARE(vc->videoLoginView()->titleLable()->text(), u"视频播放失败了..."_s);
+            QCOMPARE(player()->plays, 0);
+        }
+    }
+
+    void barsToggleAndFollowSlides()
+    {
+        auto vc = open(course());
+        started();
+        PlayerTopBar *top = vc->findChild<PlayerTopBar *>();
+        QCOMPARE(top->alpha(), PlayerBar::kShownAlpha);
+        QVERIFY(!vc->isBarShowing());
+        Clock::advance(4s); // the bars fade after buffering
+        QCOMPARE(top->alpha(), 0.0);
+        // A tap on the player lands on the slide panel, which passes it on as "CLICKPPT".
+        QTest::mouseClick(vc->slidePanel(), Qt::LeftButton);
+        QVERIFY(vc->isBarShowing());
+        QCOMPARE(top->alpha(), PlayerBar::kShownAlpha);
+        Clock::advance(5s);
+        QVERIFY(!vc->isBarShowing());
+        NotificationCenter::defaultCenter()->post(u"CLICKPPT"_s);
+        QVERIFY(vc->isBarShowing());
+        NotificationCenter::defaultCenter()->post(u"CLICKPPTBUTTONNO"_s);
+        QVERIFY(top->isHidden());
+        NotificationCenter::defaultCenter()->post(u"CLICKPPTBUTTONYES"_s);
+        QVERIFY(!top->isHidden());
+
+        // The play button pauses and plays.
+        XButton *play = vc->findChild<PlayerBottomBar *>()->playButton();
+        play->click();
+        QCOMPARE(player()->pauses, 1);
+        play->click();
+        QCOMPARE(player()->plays, 2);
+    }
+
+    void launcherChoosesSourceAndAsksNetworkOnce()
+    {
+        const auto info = course();
+        const QUrl video = info->chapters.first()->video;
+        PlayViewController launcher;
+        launcher.setCourseInfo(info);
+
+        // Not downloaded and offline: a hint and no player, also when the network comes back.
+        m_network->setStatus(Reachability::Status::NotReachable);
+        launcher.playMovie(video, info->chapters.first(), u"c1"_s);
+        QTRY_COMPARE(ProgressHUD::status(), u"无可用网络"_s);
+        m_network->setStatus(Reachability::Status::ReachableViaWiFi);
+        QTest::qWait(10);
+        QVERIFY(!root()->presentedViewController());
+
+        // Downloaded: the local file plays without a network.
+        XDownloadManager *downloads = XDownloadManager::sharedInstance();
+        QDir().mkpath(QFileInfo(downloads->filePath(video)).path());
+        QFile file(downloads->filePath(video));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("video");
+        file.close();
+        m_network->setStatus(Reachability::Status::NotReachable);
+        launcher.playMovie(video, info->chapters.first(), u"c1"_s);
+        QTRY_VERIFY(root()->presentedViewController() == launcher.video());
+        QCOMPARE(launcher.state(), XDownloadStateFinished);
+        QCOMPARE(launcher.video()->url(), QUrl::fromLocalFile(downloads->filePath(video)));
+        QTRY_COMPARE(player()->plays, 1);
+        QFile::remove(downloads->filePath(video));
+    }
+};
+
+QTEST_MAIN(TestVideoViewController)
+#include "tst_videoviewcontroller.moc"
