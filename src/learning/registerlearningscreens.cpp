@@ -1,5 +1,7 @@
 #include "learning/registerlearningscreens.h"
 
+#include "learning/course/qdcoursedetailviewcontroller.h"
+#include "learning/course/qdcoursesectionlistviewcontroller.h"
 #include "learning/course/qdcourseteachviewcontroller.h"
 #include "learning/course/qdplayrecordviewcontroller.h"
 #include "learning/home/qdindexviewcontroller.h"
@@ -14,5 +16,9 @@ void registerLearningScreens()
         QString::fromLatin1(QDCourseTeachViewController::staticMetaObject.className()));
     ScreenRegistry::registerScreen<QDPlayRecordViewController>(
         QString::fromLatin1(QDPlayRecordViewController::staticMetaObject.className()));
+    ScreenRegistry::registerScreen<QDCourseDetailViewController>(
+        QString::fromLatin1(QDCourseDetailViewController::staticMetaObject.className()));
+    ScreenRegistry::registerScreen<QDCourseSectionListViewController>(
+        QString::fromLatin1(QDCourseSectionListViewController::staticMetaObject.className()));
     registerMicroCourseScreens();
 }

@@ -11,7 +11,7 @@
 // - home page tiles, 60x60: "home_train", "home_down", "home_weike", "home_teacher",
 //   "home_find", "home_read.png", "home_study", "home_feed", "home_news", "default_channel"
 //   (a tile whose picture does not load); "home_grid_item_train" 50x50 (discovery list);
-// - players and course pages: "waitingdown", "pausedown" 22x22 (chapter downloads),
+// - players and course pages: "waitingdown", "pausedown", "undownload" 22x22 (chapter downloads),
 //   "moviePlay.png", "moviePause.png", "player_back_normal" 30x30, "point.png", "un.png" 18x18
 //   (slider thumbs), "qd_player_logo" 180x66, "qd_player_loading" 54x54 (buffering view),
 //   "ic_navmenu_circle_normal", "ic_navmenu_movie_normal" 40x40 (slides toggle),

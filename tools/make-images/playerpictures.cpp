@@ -17,6 +17,15 @@ void waitingDown(QPainter &p, const QRectF &box)
     g.polyline({{0.32, 0.54}, {0.5, 0.72}, {0.68, 0.54}});
 }
 
+// Not downloaded yet: an arrow into a tray.
+void unDownload(QPainter &p, const QRectF &box)
+{
+    Glyph g(p, box.adjusted(1, 1, -1, -1), Ink::theme(), 0.08);
+    g.line(0.5, 0.1, 0.5, 0.64);
+    g.polyline({{0.3, 0.44}, {0.5, 0.64}, {0.7, 0.44}});
+    g.polyline({{0.12, 0.68}, {0.12, 0.88}, {0.88, 0.88}, {0.88, 0.68}});
+}
+
 void pauseDown(QPainter &p, const QRectF &box)
 {
     Glyph g(p, box.adjusted(1, 1, -1, -1), Ink::theme(), 0.08);
@@ -128,6 +137,7 @@ QList<Picture> playerPictures()
     return {
         {u"waitingdown"_s, {22, 22}, waitingDown},
         {u"pausedown"_s, {22, 22}, pauseDown},
+        {u"undownload"_s, {22, 22}, unDownload},
         // The players name these two and the thumbs with the file extension.
         {u"moviePlay"_s, {30, 30}, play},
         {u"moviePause"_s, {30, 30}, pauseBars},

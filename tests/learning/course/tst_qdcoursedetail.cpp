@@ -1,0 +1,226 @@
+#include "api/hooks.h"
+#include "api/model/xuser.h"
+#include "kit/categories/diskcache_helper.h"
+#include "learning/course/qdcoursedetailviewcontroller.h"
+#include "learning/course/qdcoursesectionlistviewcontroller.h"
+#include "learning/coursefixtures.h"
+#include "learning/download/chapterfields.h"
+#include "learning/download/downloadbutton.h"
+#include "learning/download/xdownloadmanager_qd.h"
+#include "learning/registerlearningscreens.h"
+#include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+#include "platform/services/services.h"
+#include "platform/storage/diskcache.h"
+#include "platform/ui/alertview.h"
+#include "platform/ui/animations.h"
+#include "platform/ui/pagingscrollview.h"
+#include "platform/ui/progresshud.h"
+#include "platform/ui/screenregistry.h"
+#include "platform/ui/segmentedcontrol.h"
+#include "support/fakes/fakereachability.h"
+#include "support/phone.h"
+#include "support/testdatadir.h"
+#include "support/testserver.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace coursefixtures;
+
+class TestCourseDetail final : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestDataDir m_dir;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<Phone> m_phone;
+    FakeReachability *m_network = nullptr;
+
+    void reply(const QJsonObject &course)
+    {
+        m_server->setJson(u"/api/course_info"_s,
+            QJsonDocument(QJsonObject {{u"ret"_s, 0}, {u"course"_s, course}}).toJson());
+    }
+    QPointer<QDCourseDetailViewController> open(const QString &id, bool allowChapters = true)
+    {
+        auto *screen = qobject_cast<QDCourseDetailViewController *>(
+            ScreenRegistry::instantiate(u"QDCourseDetailViewController"_s));
+        screen->setCourse_id(id);
+        screen->setAllowPlayVideo(true);
+        screen->setAllowChapterCourse(allowChapters);
+        m_phone->nav->pushViewController(screen, false);
+        return screen;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Animations::setEnabled(false);
+        registerLearningScreens();
+    }
+
+    void init()
+    {
+        DiskCache::shared().removeAll();
+        m_server = std::make_unique<TestServer>();
+        m_server->setJson(u"/api/save_progress"_s, R"({"ret":0})");
+        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
+        AppDirs::settings()->remove(u"kAllowMobileNetworkDownload"_s);
+        m_network = new FakeReachability;
+        Services::setReachability(std::unique_ptr<Reachability>(m_network));
+        m_phone = std::make_unique<Phone>(new ViewController);
+    }
+
+    void cleanup()
+    {
+        m_phone.reset();
+        ProgressHUD::dismiss();
+        while (AlertView::current())
+            AlertView::current()->pressButton(0);
+        Services::reset();
+        m_server.reset();
+    }
+
+    void cachedCourseShowsAtOnceAndHeaderFollowsTheServer()
+    {
+        const QJsonObject json
+            = courseJson(u"c1"_s, {chapter(u"c1"_s, 1, u"completed"_s), chapter(u"c1"_s, 2)});
+        DiskCacheHelper::setObject(
+            course(u"c1"_s, json[u"chapters"_s].toArray()), u"QDCourseInfo_c1"_s);
+        m_server->setJson(u"/api/course_info"_s, R"({"ret":1,"msg":"课程不存在"})");
+        auto screen = open(u"c1"_s);
+        // Chapters from the cache at once, no indicator, and a failure leaves them quietly.
+        QCOMPARE(screen->sectionListVC()->chapters().size(), 2);
+        QVERIFY(!ProgressHUD::isShowing());
+        QTRY_COMPARE(m_server->count(), 1);
+        QTest::qWait(20);
+        QVERIFY(!ProgressHUD::isShowing());
+        QVERIFY(screen->nameLabel()->text().isEmpty());
+
+        reply(json);
+        screen->loadData();
+        QTRY_COMPARE(screen->nameLabel()->text(), u"安全生产基础"_s);
+        QCOMPARE(screen->teacherLable()->text(), u"讲师:李明"_s);
+        QCOMPARE(screen->timeLabel()->text(), u"总时长:30分钟"_s);
+        QCOMPARE(screen->progressLabel()->text(), u"学习进度:50% 已学完1讲"_s);
+        QCOMPARE(DiskCache::shared().value(u"courseStudyProgress_c1"_s), QByteArray("50"));
+    }
+
+    void failureWithoutCacheEndsTheIndicator()
+    {
+        m_server->setJson(u"/api/course_info"_s, R"({"ret":1,"msg":"课程不存在"})");
+        auto screen = open(u"c9"_s);
+        QVERIFY(ProgressHUD::isShowing());
+        QTRY_COMPARE(ProgressHUD::status(), u"课程不存在"_s);
+        QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+    }
+
+    void progressLine_data()
+    {
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<bool>("allowChapters");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("first of three")
+            << QStringList {u"completed"_s, {}, {}} << true << u"学习进度:33% 已学完1讲"_s;
+        QTest::newRow("last of three")
+            << QStringList {{}, {}, u"completed"_s} << true << u"学习进度:34% 已学完1讲"_s;
+        QTest::newRow("chapters not allowed")
+            << QStringList {u"completed"_s, {}, {}} << false << u"学习进度:0% 已学完0讲"_s;
+    }
+
+    void progressLine()
+    {
+        QFETCH(QStringList, statuses);
+        QFETCH(bool, allowChapters);
+        QFETCH(QString, line);
+        QJsonArray chapters;
+        for (int i = 0; i < statuses.size(); ++i)
+            chapters << chapter(u"c2"_s, i + 1, statuses[i]);
+        reply(courseJson(u"c2"_s, chapters));
+        auto screen = open(u"c2"_s, allowChapters);
+        QTRY_COMPARE(screen->progressLabel()->text(), line);
+    }
+
+    void pagesAndSegmentStayInStep()
+    {
+        reply(courseJson(u"c3"_s, {chapter(u"c3"_s, 1)}));
+        auto screen = open(u"c3"_s);
+        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        PagingScrollView *pages = screen->contentView();
+        const int w = pages->width();
+
+        // A swipe to the description selects its segment and builds the page.
+        QWidget *list = screen->sectionListVC();
+        const QPoint from = list->mapTo(&m_phone->window, QPoint(300, 100));
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseMove,
+                 QEvent::MouseMove, QEvent::MouseButtonRelease}) {
+            const QPoint at = type == QEvent::MouseButtonPress ? from : from - QPoint(150, 0);
+            const QPoint global = m_phone->window.mapToGlobal(at);
+            QMouseEvent e(type, list->mapFromGlobal(global), global,
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+            QApplication::sendEvent(list, &e);
+        }
+        QCOMPARE(pages->contentOffsetX(), qreal(w));
+        QCOMPARE(screen->segment()->selectedSegmentIndex(), 1);
+        QVERIFY(screen->detailView());
+        QVERIFY(screen->courseDescLabel()->isVisible());
+        QCOMPARE(screen->courseDescLabel()->text(), u"讲解安全生产。"_s);
+
+        // A tap on the teacher segment scrolls to the third page.
+        SegmentedControl *segment = screen->segment();
+        QTest::mouseClick(segment, Qt::LeftButton, {}, segment->segmentRect(2).center());
+        QCOMPARE(pages->contentOffsetX(), qreal(2 * w));
+        // The pages left go once the current event is done (one of them may be handling it).
+        QTRY_VERIFY(!screen->sectionListVC());
+        QTRY_VERIFY(!screen->detailView());
+    }
+
+    void mobileNetworkDownloadAsksOncePerTap()
+    {
+        const QJsonObject json = courseJson(u"c4"_s, {chapter(u"c4"_s, 1, u"incomplete"_s)});
+        reply(json);
+        auto screen = open(u"c4"_s);
+        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        const auto chapterOne = screen->courseInfo()->chapters.first();
+        m_network->setStatus(Reachability::Status::ReachableViaWWAN);
+
+        // The chapter list calls the screen with the row to start a download.
+        auto *list = screen->sectionListVC();
+        list->DownloadStat(list->findChild<_DownloadButton *>());
+        QTRY_VERIFY(AlertView::current());
+        QCOMPARE(AlertView::current()->message(), u"当前网络为2G/3G/4G，是否确定开启允许下载!"_s);
+        // A later change of network does not ask again.
+        m_network->setStatus(Reachability::Status::ReachableViaWiFi);
+        m_network->setStatus(Reachability::Status::ReachableViaWWAN);
+        QTest::qWait(10);
+        AlertView *alert = AlertView::current();
+        alert->pressButton(1);
+        QVERIFY(!AlertView::current());
+        QVERIFY(QDCourseDetailViewController::allowsMobileNetworkDownload());
+        XDownloadManager *manager = XDownloadManager::sharedInstance();
+        QCOMPARE(downloadItems(*manager).size(), 1);
+        QCOMPARE(downloadItems(*manager).first().courseId, u"c4"_s);
+        removeChapter(*manager, chapterFields(*chapterOne));
+    }
+
+    void previewMissing()
+    {
+        reply(courseJson(u"c5"_s, {chapter(u"c5"_s, 1)}));
+        auto screen = open(u"c5"_s);
+        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        screen->onTapPreviewPlay();
+        QVERIFY(AlertView::current());
+        QCOMPARE(AlertView::current()->message(), u"暂无预览"_s);
+    }
+};
+
+QTEST_MAIN(TestCourseDetail)
+#include "tst_qdcoursedetail.moc"
