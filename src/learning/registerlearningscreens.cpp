@@ -4,6 +4,8 @@
 #include "learning/course/qdcoursesectionlistviewcontroller.h"
 #include "learning/course/qdcourseteachviewcontroller.h"
 #include "learning/course/qdplayrecordviewcontroller.h"
+#include "learning/downloads/qddownloadlistviewcontroller.h"
+#include "learning/downloads/qddownloadsviewcontroller.h"
 #include "learning/home/qdindexviewcontroller.h"
 #include "learning/microcourse/registermicrocoursescreens.h"
 #include "platform/ui/screenregistry.h"
@@ -20,5 +22,9 @@ void registerLearningScreens()
         QString::fromLatin1(QDCourseDetailViewController::staticMetaObject.className()));
     ScreenRegistry::registerScreen<QDCourseSectionListViewController>(
         QString::fromLatin1(QDCourseSectionListViewController::staticMetaObject.className()));
+    ScreenRegistry::registerScreen<QDDownloadsViewController>(
+        QString::fromLatin1(QDDownloadsViewController::staticMetaObject.className()));
+    ScreenRegistry::registerScreen<QDDownloadListViewController>(
+        QString::fromLatin1(QDDownloadListViewController::staticMetaObject.className()));
     registerMicroCourseScreens();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/list/sxcellobj.h"
+#include "learning/downloads/downloadcells.h"
 #include "learning/home/mycollectionviewcell.h"
 #include "learning/microcourse/microcoursechannelscollectionviewcell.h"
 #include "shell/inbox/mymsgcell.h"
@@ -47,7 +49,8 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"QDCourseSectionListViewController"_s, true},
         {N::Screen, u"QDMicroCourseDetailViewController"_s, true},
         {N::Screen, u"QDMicroCourseChannelsViewController"_s, true},
-        {N::Screen, u"QDDownloadsViewController"_s, false},
+        {N::Screen, u"QDDownloadsViewController"_s, true},
+        {N::Screen, u"QDDownloadListViewController"_s, true},
         {N::Screen, u"QDDiscoveryViewController"_s, false},
         {N::Screen, u"QDTopicDetailViewController"_s, false},
         {N::Screen, u"QDTopicViewControler"_s, false},
@@ -81,7 +84,9 @@ inline std::vector<InterfaceName> interfaceNames()
                 return QString::fromLatin1(MicroCourseChannelsCollectionViewCell::kReuseIdentifier);
             }},
         {N::Reuse, u"DiscoveryTableViewCell"_s, false},
-        {N::Reuse, u"_QDDownloadSessionCell"_s, false},
-        {N::Reuse, u"_QDDownloadCourseCell"_s, false},
+        {N::Reuse, u"_QDDownloadSessionCell"_s, true, {}, {},
+            [] { return SXCellClass::of<_QDDownloadSessionCell>().name; }},
+        {N::Reuse, u"_QDDownloadCourseCell"_s, true, {}, {},
+            [] { return SXCellClass::of<_QDDownloadCourseCell>().name; }},
     };
 }

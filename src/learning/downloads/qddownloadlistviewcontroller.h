@@ -1,0 +1,72 @@
+#pragma once
+
+#include "learning/download/qddownloaditem.h"
+#include "learning/download/xdownloadmanagerlistener.h"
+#include "shell/screens/qduitableviewcontroller.h"
+
+#include <QSharedPointer>
+
+class PlayViewController;
+class QDChapter;
+class _DownloadButton;
+
+// One list of the downloads page, by course: the chapters still downloading or paused
+// (filter 0), or the finished ones (filter 1). Each course is a section: its course row, then
+// its chapters. From the unfinished list the learner pauses and resumes, from the finished
+// list plays offline; in editing mode both delete chapters or whole courses.
+class QDDownloadListViewController final : public QDUITableViewController,
+                                           public XDownloadManagerListener
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QDDownloadListViewController)
+public:
+    static constexpr int kUnfinished = 0;
+    static constexpr int kFinished = 1;
+
+    explicit QDDownloadListViewController(QWidget *parent = nullptr);
+    ~QDDownloadListViewController() override;
+
+    qint64 filter() const { return m_filter; }
+    void setFilter(qint64 filter) { m_filter = filter; }
+    QString pageName() const override;
+
+    QList<QDDownloadItem> sections() const { return m_sections; }
+    QList<QList<QSharedPointer<QDChapter>>> rows() const { return m_rows; }
+
+    // Builds the sections again from the download manager's course list.
+    void reloadList();
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing);
+    // Deletes the row (a course row deletes the chapters this list shows of that course).
+    void commitDelete(const IndexPath &path);
+    void onTapControlButton(_DownloadButton *button);
+    PlayViewController *launcher() const { return m_launcher; }
+
+    // TableViewDelegate
+    qreal heightForHeader(TableView *table, int section) override;
+    qreal heightForFooter(TableView *table, int section) override;
+    void didSelectRow(TableView *table, const IndexPath &path) override;
+    // SXTableViewDataSourceDelegate
+    void sxtableView(SXTableView *table, SXTableViewCell *cell, const QByteArray &action,
+        const QVariantList &objs) override;
+    // XDownloadManagerListener
+    void x_downloaderProgress(DownloadTask *handle, const QUrl &fileURL, quint64 receivedLength,
+        quint64 totalLength, qint64 remainingTime, double progress) override;
+    void x_downloaderFinished(DownloadTask *handle, const QUrl &fileURL, const QString &filePath,
+        const std::optional<DownloadError> &error, bool downloadFinished) override;
+    void x_downloaderStartDownload(DownloadTask *handle, const QUrl &url) override;
+
+protected:
+    void viewDidLoad() override;
+    SXTableViewDataSource *makeDataSource(SXTableView *table) override;
+
+private:
+    void showRows();
+    void playFinished(const QSharedPointer<QDChapter> &chapter, const QString &courseId);
+
+    qint64 m_filter = kUnfinished;
+    bool m_editing = false;
+    QList<QDDownloadItem> m_sections;
+    QList<QList<QSharedPointer<QDChapter>>> m_rows;
+    PlayViewController *m_launcher = nullptr;
+};

@@ -1,0 +1,190 @@
+#include "api/hooks.h"
+#include "api/model/xuser.h"
+#include "kit/categories/diskcache_helper.h"
+#include "kit/list/sxtableview.h"
+#include "learning/coursefixtures.h"
+#include "learning/download/chapterfields.h"
+#include "learning/download/downloadbutton.h"
+#include "learning/download/xdownloadmanager_qd.h"
+#include "learning/downloads/downloadcells.h"
+#include "learning/downloads/qddiskspacebar.h"
+#include "learning/downloads/qddownloadlistviewcontroller.h"
+#include "learning/downloads/qddownloadsviewcontroller.h"
+#include "learning/play/playviewcontroller.h"
+#include "learning/play/videoviewcontroller.h"
+#include "learning/registerlearningscreens.h"
+#include "platform/core/notificationcenter.h"
+#include "platform/services/services.h"
+#include "platform/storage/diskcache.h"
+#include "platform/ui/animations.h"
+#include "platform/ui/progresshud.h"
+#include "platform/ui/segmentedcontrol.h"
+#include "shell/user/xusermanager.h"
+#include "shell/widgets/qderrorview.h"
+#include "shell/widgets/uiviewcontroller_errmsg.h"
+#include "shell/widgets/uiviewcontroller_loginalert.h"
+#include "support/fakes/fakereachability.h"
+#include "support/fakes/scriptedvideoplayer.h"
+#include "support/phone.h"
+#include "support/testdatadir.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace coursefixtures;
+
+class TestDownloadScreens final : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestDataDir m_dir;
+    std::unique_ptr<Phone> m_phone;
+    QSharedPointer<QDCourseInfo> m_course;
+
+    XDownloadManager &manager() { return *XDownloadManager::sharedInstance(); }
+    // Course "d1": chapters 1 and 2 finished, chapter 3 paused.
+    void placeCourse()
+    {
+        m_course = course(u"d1"_s, {chapter(u"d1"_s, 1), chapter(u"d1"_s, 2), chapter(u"d1"_s, 3)});
+        for (int i = 0; i < 3; ++i) {
+            const auto &c = m_course->chapters[i];
+            placeDownload(c->video, i < 2 ? XDownloadStateFinished : XDownloadStatePaused);
+            // Listed as the course screen lists it; the transfer it starts finds the file.
+            QList<QDDownloadItem> &items = downloadItems(manager());
+            if (items.isEmpty())
+                items.append({u"d1"_s, u"安全生产基础"_s, {}, {}});
+            items.first().chapters.append(chapterFields(*c));
+        }
+    }
+    QPointer<QDDownloadsViewController> open()
+    {
+        auto *page = new QDDownloadsViewController;
+        m_phone->nav->pushViewController(page, false);
+        return page;
+    }
+    QString courseRowText(QDDownloadListViewController *list)
+    {
+        auto *row = qobject_cast<_QDDownloadSessionCell *>(list->tableView()->cellForRow({0, 0}));
+        return row ? row->detailLabel()->text() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Animations::setEnabled(false);
+        registerLearningScreens();
+    }
+
+    void init()
+    {
+        DiskCache::shared().removeAll();
+        downloadItems(manager()).clear();
+        m_phone = std::make_unique<Phone>(new ViewController);
+    }
+
+    void cleanup()
+    {
+        m_phone.reset();
+        ProgressHUD::dismiss();
+        if (m_course) {
+            for (const auto &c : m_course->chapters)
+                removeDownload(c->video);
+        }
+        downloadItems(manager()).clear();
+        XUserManager::resetShared();
+        ApiHooks::reset();
+    }
+
+    void emptyListsSayso()
+    {
+        auto page = open();
+        for (auto *list : {page->unFinishVc(), page->finishedVc()}) {
+            QVERIFY(errorView(list));
+            QCOMPARE(errorView(list)->msg(), u"您还没有下载课程"_s);
+        }
+        page->spaceBar()->figure(qint64(64) << 30, qint64(16) << 30);
+        QCOMPARE(page->spaceBar()->textLabel()->text(), u"总容量:64.00GB/可用空间16.00GB"_s);
+        QCOMPARE(page->spaceBar()->progress(), 0.75);
+    }
+
+    void courseListedInBothListsWithItsOwnChapters()
+    {
+        placeCourse();
+        auto page = open();
+        QDDownloadListViewController *finished = page->finishedVc();
+        QDDownloadListViewController *unfinished = page->unFinishVc();
+        QVERIFY(finished->isHidden());
+        QCOMPARE(courseRowText(unfinished), u"共1个文件"_s);
+        page->segment()->setSelectedSegmentIndex(1);
+        page->onSelect(1);
+        QVERIFY(unfinished->isHidden());
+        QVERIFY(!finished->isHidden());
+        QCOMPARE(courseRowText(finished), u"共2个文件"_s);
+
+        // A progress report moves only the row of its video.
+        auto *row
+            = qobject_cast<_QDDownloadCourseCell *>(unfinished->tableView()->cellForRow({0, 1}));
+        QVERIFY(row);
+        QCOMPARE(row->progressLabel()->text(), u"40%"_s);
+        page->onSelect(0);
+        unfinished->x_downloaderProgress(nullptr, m_course->chapters[2]->video, 0, 0, 0, 0.456);
+        QCOMPARE(row->progressLabel()->text(), u"46%"_s);
+        QCOMPARE(row->progress(), 0.456);
+        unfinished->x_downloaderProgress(nullptr, m_course->chapters[0]->video, 0, 0, 0, 0.9);
+        QCOMPARE(row->progressLabel()->text(), u"46%"_s);
+
+        // Deleting the course row in the finished list leaves the paused chapter.
+        page->onSelect(1);
+        page->onTapEdit();
+        QVERIFY(finished->isEditing());
+        QVERIFY(!unfinished->isEditing());
+        finished->commitDelete({0, 0});
+        QCOMPARE(finished->sections().size(), 0);
+        QCOMPARE(manager().dowloadState(m_course->chapters[0]->video), XDownloadStateNone);
+        QCOMPARE(manager().dowloadState(m_course->chapters[2]->video), XDownloadStatePaused);
+        unfinished->reloadList();
+        QCOMPARE(unfinished->rows().value(0).size(), 1);
+        // Deleting the only chapter of a section drops the section.
+        unfinished->commitDelete({0, 1});
+        QCOMPARE(unfinished->sections().size(), 0);
+        QCOMPARE(errorView(unfinished)->msg(), u"您还没有下载课程"_s);
+    }
+
+    void finishedChapterPlaysOnlyForItsLearner()
+    {
+        placeCourse();
+        ScriptedVideoPlayer::install();
+        Services::setReachability(std::make_unique<FakeReachability>());
+        auto user = QSharedPointer<XUser>::create();
+        user->id = u"7"_s;
+        user->login_name = u"zhang"_s;
+        user->tabUserUserInfo = QSharedPointer<XUser>::create();
+        user->tabUserUserInfo->id = u"8"_s;
+        user->tabUserUserInfo->login_name = u"inner8"_s;
+        XUserManager::sharedInstance()->setUser(user);
+        QVERIFY(XUserManager::sharedInstance()->isLogin());
+        auto page = open();
+        QDDownloadListViewController *finished = page->finishedVc();
+
+        // The learner who signed out last on this device was someone else: a hint, no player.
+        DiskCacheHelper::setJson(
+            QJsonObject {{u"name"_s, u"wang"_s}, {u"number"_s, u"1"_s}}, u"kUserNameKey"_s);
+        finished->didSelectRow(finished->tableView(), {0, 1});
+        QCOMPARE(ProgressHUD::status(), u"请从首页进入培训任务初始化课程后再进行学习"_s);
+        QVERIFY(!finished->launcher() || !finished->launcher()->video());
+
+        DiskCache::shared().remove(u"kUserNameKey"_s);
+        finished->didSelectRow(finished->tableView(), {0, 1});
+        QVERIFY(finished->launcher());
+        QTRY_VERIFY(finished->launcher()->video());
+        QCOMPARE(finished->launcher()->video()->url(),
+            QUrl::fromLocalFile(manager().filePath(m_course->chapters[0]->video)));
+        ScriptedVideoPlayer::uninstall();
+        Services::reset();
+    }
+};
+
+QTEST_MAIN(TestDownloadScreens)
+#include "tst_downloadscreens.moc"
