@@ -1,6 +1,7 @@
 #include "learning/course/coursepicturebutton.h"
 
 #include "kit/cache/sximagecache.h"
+#include "platform/image/webimageloader.h"
 
 #include <QPainter>
 
@@ -20,7 +21,15 @@ void CoursePictureButton::setPictureUrl(const QUrl &url)
     if (url == m_url)
         return;
     m_url = url;
-    // TODO(image loader): load `url` through the web image loader once it lands.
+    WebImageLoader *loader = WebImageLoader::shared();
+    loader->cancel(std::exchange(m_ticket, 0));
+    if (url.isEmpty())
+        return;
+    m_ticket = loader->load(url, this, [this, url](const WebImageLoader::Result &result) {
+        // Only the picture of the URL shown now; a late one of an earlier course is dropped.
+        if (url == m_url && !result.image.isNull())
+            setPicture(result.image.image);
+    });
 }
 
 void CoursePictureButton::setPicture(const QImage &picture)

@@ -25,4 +25,5 @@ private:
     QUrl m_url;
     QImage m_picture;
     QImage m_playSign;
+    quint64 m_ticket = 0;
 };

@@ -10,10 +10,12 @@
 #include "learning/download/xdownloadmanager.h"
 #include "learning/download/xdownloadmanager_qd.h"
 #include "learning/play/playviewcontroller.h"
+#include "learning/slides/slideimageurl.h"
 #include "learning/study/qdcoursestudyprogress.h"
 #include "learning/study/qdstudymanager.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/softassert.h"
+#include "platform/image/webimageloader.h"
 #include "platform/services/reachability.h"
 #include "platform/services/services.h"
 #include "platform/ui/alertview.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/style.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -473,11 +476,28 @@ void QDCourseDetailViewController::startOrPause(XDownloadState state)
         m_sectionListVC->fillData();
 }
 
+// Fetches the chapter's slide pictures into the image cache under the slide-image key, so the
+// slide pages of the downloaded chapter show offline. The fetch outlives this screen, as the
+// download does.
 void QDCourseDetailViewController::prefetchSlides(const QDChapter &chapter)
 {
-    // TODO(image loader): fetch each slide into the web image loader's cache under the MD5 of
-    // its address, so the slide pages of the downloaded chapter show offline.
-    Q_UNUSED(chapter);
+    WebImageLoader *loader = WebImageLoader::shared();
+    for (const QJsonValue &slide : chapter.slides) {
+        const QString entry = slide.toString();
+        const QUrl url(entry);
+        if (entry.isEmpty() || !url.isValid())
+            continue;
+        loader->load(url, loader, [loader, entry](const WebImageLoader::Result &result) {
+            if (result.image.isNull())
+                return;
+            const QString key = SlideImageUrl::cacheKey(entry);
+            loader->memoryCache().insert(key, result.image);
+            // The loader kept the bytes as they came under its own key; copy them.
+            const QByteArray bytes = loader->diskCache().data(WebImageLoader::cacheKey(result.url));
+            if (!bytes.isEmpty())
+                loader->diskCache().store(key, bytes);
+        });
+    }
 }
 
 void QDCourseDetailViewController::viewWillDisappear(bool animated)

@@ -4,6 +4,7 @@
 #include "kit/categories/stringmd5.h"
 #include "learning/download/downloadbutton.h"
 #include "platform/core/notificationcenter.h"
+#include "platform/image/webimageview.h"
 #include "platform/ui/style.h"
 
 #include <QLabel>
@@ -73,7 +74,7 @@ void _QDDownloadSessionCell::setContent(const SXContent &content, const QVariant
     const auto row = content.objectCast<DownloadCourseRow>();
     m_name->setText(row ? row->courseName : QString());
     m_detail->setText(QStringLiteral("共%1个文件").arg(row ? row->files : 0));
-    // TODO(image loader): the course picture from row->courseImageUrl once the loader lands.
+    WebImageView::setImageWithURL(m_image, row ? row->courseImageUrl : QUrl());
     m_delete->setVisible(editingOf(ext));
     resizeEvent(nullptr);
 }

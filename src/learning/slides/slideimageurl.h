@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/categories/stringmd5.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -14,6 +16,13 @@ inline constexpr char kPrefix[] = "image-cache-";
 inline QString forEntry(const QString &entry)
 {
     return QLatin1String(kPrefix) + entry;
+}
+
+// The image cache's key of a slide entry's picture (lower-case hex MD5 of the entry's text):
+// the course screen stores a downloaded chapter's slides under it, so they show offline.
+inline QString cacheKey(const QString &entry)
+{
+    return md5String(entry);
 }
 
 } // namespace SlideImageUrl

@@ -8,8 +8,10 @@
 #include "learning/download/downloadbutton.h"
 #include "learning/download/xdownloadmanager_qd.h"
 #include "learning/registerlearningscreens.h"
+#include "learning/slides/slideimageurl.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/image/webimageloader.h"
 #include "platform/services/services.h"
 #include "platform/storage/diskcache.h"
 #include "platform/ui/alertview.h"
@@ -21,9 +23,11 @@
 #include "support/fakes/fakereachability.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
+#include "support/testimages.h"
 #include "support/testserver.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMouseEvent>
@@ -185,8 +189,12 @@ private slots:
 
     void mobileNetworkDownloadAsksOncePerTap()
     {
-        const QJsonObject json = courseJson(u"c4"_s, {chapter(u"c4"_s, 1, u"incomplete"_s)});
-        reply(json);
+        // Its slide is a picture of the test server, fetched when the download starts.
+        QJsonObject one = chapter(u"c4"_s, 1, u"incomplete"_s);
+        const QString slide = m_server->origin() + u"/s/1.png"_s;
+        one.insert(u"slides"_s, QJsonArray {slide});
+        m_server->setReply(u"/s/1.png"_s, {200, "image/png", TestImages::png({8, 8}, Qt::red)});
+        reply(courseJson(u"c4"_s, {one}));
         auto screen = open(u"c4"_s);
         QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
         const auto chapterOne = screen->courseInfo()->chapters.first();
@@ -208,6 +216,11 @@ private slots:
         XDownloadManager *manager = XDownloadManager::sharedInstance();
         QCOMPARE(downloadItems(*manager).size(), 1);
         QCOMPARE(downloadItems(*manager).first().courseId, u"c4"_s);
+        // Under the key the slide pages look their pictures up by, in memory and on disk.
+        WebImageLoader *images = WebImageLoader::shared();
+        const QString key = SlideImageUrl::cacheKey(slide);
+        QTRY_VERIFY(images->diskCache().contains(key));
+        QCOMPARE(images->memoryCache().image(key).image.pixelColor(0, 0), QColor(Qt::red));
         removeChapter(*manager, chapterFields(*chapterOne));
     }
 
