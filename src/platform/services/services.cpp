@@ -4,6 +4,7 @@
 #include "platform/services/applifecycle.h"
 #include "platform/services/locationsource.h"
 #include "platform/services/messagingclient.h"
+#include "platform/services/paymentclient.h"
 #include "platform/services/pushclient.h"
 #include "platform/services/reachability.h"
 #include "platform/services/shareclient.h"
@@ -21,6 +22,7 @@ struct Registry
     std::unique_ptr<WeiboClient> weibo;
     std::unique_ptr<PushClient> push;
     std::unique_ptr<MessagingClient> messaging;
+    std::unique_ptr<PaymentClient> payment;
     std::unique_ptr<LocationSource> location;
     std::unique_ptr<Reachability> reachability;
     std::unique_ptr<AppLifecycle> lifecycle;
@@ -71,6 +73,11 @@ MessagingClient &messaging()
 {
     return ensure<MessagingClient, LocalMessagingClient>(registry().messaging);
 }
+
+PaymentClient &payment()
+{
+    return ensure<PaymentClient, LocalPaymentClient>(registry().payment);
+}
 LocationSource &location()
 {
     return ensure<LocationSource, QtLocationSource>(registry().location);
@@ -107,6 +114,10 @@ void setPush(std::unique_ptr<PushClient> client)
 void setMessaging(std::unique_ptr<MessagingClient> client)
 {
     registry().messaging = std::move(client);
+}
+void setPayment(std::unique_ptr<PaymentClient> client)
+{
+    registry().payment = std::move(client);
 }
 void setLocation(std::unique_ptr<LocationSource> source)
 {

@@ -1,5 +1,11 @@
 #include "platform/services/shareclient.h"
 
+#include "platform/core/softassert.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
 void LocalShareClient::setWeChat(
     const QString &appId, const QString &appSecret, const QUrl &landingUrl)
 {
@@ -13,4 +19,16 @@ void LocalShareClient::setQQ(const QString &appId, const QString &appKey, const 
     m_qqId = appId;
     m_qqKey = appKey;
     m_qqLanding = landingUrl;
+}
+
+void LocalShareClient::share(const QString &platform, const ShareContent &content, QWidget *,
+    QObject *context, std::function<void()> finished)
+{
+    m_shares.append({platform, content});
+    qCInfo(
+        lcZhitu, "share to %s kept on this machine (no share target here)", qPrintable(platform));
+    if (!finished || !context)
+        return;
+    // Done on the next turn, as a share screen closes after the call that opened it.
+    QTimer::singleShot(0, context, std::move(finished));
 }

@@ -1,13 +1,45 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
-// The social share and sign-in client, as far as the app configures it at launch and hands it
-// the URLs that come back to the app. Sharing and outside-account sign-in join it later.
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// What one share hands the client: the text and picture of every target, and the settings of
+// the targets that read them.
+struct ShareContent
+{
+    QString text;
+    QByteArray image; // the picture's bytes as downloaded; empty shares the text alone
+    int weChatMessageType = 0; // kWeChatWebPage: the WeChat targets send a web page
+    QUrl weChatUrl; // the page of both WeChat targets
+    QUrl qqUrl;
+    QUrl qzoneUrl;
+    QString qqTitle;
+    QString qzoneTitle;
+    QString emailTitle;
+
+    static constexpr int kWeChatWebPage = 4;
+};
+
+// The social share and sign-in client: configured at launch, handed the URLs that come back to
+// the app, and asked by the share panel's hosts to share to one target.
 class ShareClient
 {
 public:
+    // The targets, by the names the client knows them.
+    static constexpr char kSina[] = "sina";
+    static constexpr char kWeChatSession[] = "wxsession";
+    static constexpr char kWeChatTimeline[] = "wxtimeline";
+    static constexpr char kQQ[] = "qq";
+    static constexpr char kQZone[] = "qzone";
+    static constexpr char kEmail[] = "email";
+
     virtual ~ShareClient() = default;
 
     // The interface orientations its screens support (a bit mask as the platform counts them).
@@ -19,21 +51,42 @@ public:
     virtual void setSinaSsoRedirectUrl(const QUrl &redirectUrl) = 0;
     // True when the URL was the client's own returning URL and it handled it.
     virtual bool handleOpenUrl(const QUrl &url) = 0;
+
+    // Shares `content` to `platform` (one of the names above), showing the client's own screen
+    // inside `presenter`. `finished` runs once, on the main thread, when that screen is done,
+    // unless `context` is gone first.
+    virtual void share(const QString &platform, const ShareContent &content, QWidget *presenter,
+        QObject *context, std::function<void()> finished)
+        = 0;
 };
 
 // On Linux no WeChat, QQ or Weibo application returns to the app, so no URL is the client's
-// own: the configuration is kept and every opened URL is answered "not mine".
+// own: the configuration is kept and every opened URL is answered "not mine". There is no
+// share target either: a share is recorded (nothing leaves the machine) and its screen is done
+// at once.
 class LocalShareClient final : public ShareClient
 {
 public:
+    struct Share
+    {
+        QString platform;
+        ShareContent content;
+    };
+
     void setSupportedOrientations(int mask) override { m_orientations = mask; }
     void setAppKey(const QString &appKey) override { m_appKey = appKey; }
     void setWeChat(const QString &appId, const QString &appSecret, const QUrl &landingUrl) override;
     void setQQ(const QString &appId, const QString &appKey, const QUrl &landingUrl) override;
     void setSinaSsoRedirectUrl(const QUrl &redirectUrl) override { m_ssoRedirect = redirectUrl; }
     bool handleOpenUrl(const QUrl &) override { return false; }
+    void share(const QString &platform, const ShareContent &content, QWidget *presenter,
+        QObject *context, std::function<void()> finished) override;
+
+    // Every share asked for in this run, in order.
+    const QList<Share> &shares() const { return m_shares; }
 
 private:
+    QList<Share> m_shares;
     int m_orientations = 0;
     QString m_appKey;
     QString m_weChatId;

@@ -2,12 +2,16 @@
 
 #include "platform/services/analyticsclient.h"
 #include "platform/services/messagingclient.h"
+#include "platform/services/paymentclient.h"
 #include "platform/services/pushclient.h"
 #include "platform/services/shareclient.h"
 #include "platform/services/urlopener.h"
 #include "platform/services/weiboclient.h"
 
+#include <QPointer>
 #include <QStringList>
+
+#include <utility>
 
 // Recording fakes of the outside service clients. Each keeps every call, in order, as a short
 // text in `calls` ("begin:首页", "background", ...), and the values it was given, so a test can
@@ -82,6 +86,30 @@ public:
         calls << QStringLiteral("open");
         return handleAnswer;
     }
+    // The share is kept; its screen is done when the test calls finishShare().
+    void share(const QString &platform, const ShareContent &content, QWidget *presenter,
+        QObject *context, std::function<void()> finished) override
+    {
+        shares.append({platform, content, presenter});
+        pendingFinish = finished;
+        finishContext = context;
+        calls << QStringLiteral("share:") + platform;
+    }
+    void finishShare()
+    {
+        if (pendingFinish && finishContext)
+            std::exchange(pendingFinish, nullptr)();
+    }
+
+    struct Share
+    {
+        QString platform;
+        ShareContent content;
+        QWidget *presenter = nullptr;
+    };
+    QList<Share> shares;
+    std::function<void()> pendingFinish;
+    QPointer<QObject> finishContext;
 
     QStringList calls;
     int orientations = 0;
@@ -89,6 +117,25 @@ public:
     QUrl weChatLanding, qqLanding, ssoRedirect;
     QList<QUrl> openedUrls;
     bool handleAnswer = false; // what handleOpenUrl answers
+};
+
+// Recognises the URLs `recognises` accepts as a payment's return and reports `result` for them.
+class FakePaymentClient final : public PaymentClient
+{
+public:
+    bool processOrderWithPaymentResult(const QUrl &url, ResultCallback callback) override
+    {
+        offered << url;
+        if (!recognises || !recognises(url))
+            return false;
+        if (callback)
+            callback(result);
+        return true;
+    }
+
+    QList<QUrl> offered;
+    std::function<bool(const QUrl &)> recognises;
+    QVariantMap result;
 };
 
 class FakeWeiboClient final : public WeiboClient
