@@ -31,6 +31,8 @@
 //   "faceDelete", "faceDelete_select" 30x22, "imageDownloadFail" 100x100, "messageSendFail"
 //   20x20, "messageVideo" 60x60, "chat_location_preview" 120x80, "VoiceSearchFeedback001" to
 //   "020" 80x80.
+// - sharing panel: "logo_sinaweibo", "logo_wechat", "logo_wechatmoments", "logo_qq",
+//   "logo_qzone", "logo_email" 52x52;
 // The tablet pictures ("train_icon", "train_bg", ...) are left out: the app runs as a phone.
 #include "picture.h"
 
@@ -92,8 +94,8 @@ int main(int argc, char *argv[])
     const QString folder = parser.positionalArguments().value(0, QStringLiteral(ZHITU_IMAGES_DIR));
 
     QList<Picture> pictures;
-    for (const auto &part :
-        {barPictures, homePictures, playerPictures, trainingPictures, topicPictures, chatPictures})
+    for (const auto &part : {barPictures, homePictures, playerPictures, trainingPictures,
+             topicPictures, chatPictures, sharePictures})
         pictures += part();
 
     QStringList written;

@@ -30,6 +30,7 @@ QList<Picture> playerPictures();
 QList<Picture> trainingPictures();
 QList<Picture> topicPictures();
 QList<Picture> chatPictures();
+QList<Picture> sharePictures();
 
 // Colours and shapes that the pictures share, so that they read as one set.
 namespace Ink {
