@@ -61,6 +61,44 @@ QObject *Animations::slide(QWidget *widget, QPoint from, QPoint to, bool animate
     return animation;
 }
 
+QObject *Animations::animate(QObject *target, const char *property, const QVariant &to,
+    std::chrono::milliseconds duration, std::function<void()> done)
+{
+    if (!target) {
+        if (done)
+            done();
+        return nullptr;
+    }
+    const QByteArray name(property);
+    for (auto *running : target->findChildren<QPropertyAnimation *>(Qt::FindDirectChildrenOnly)) {
+        if (running->targetObject() == target && running->propertyName() == name) {
+            running->disconnect(); // drops its `done`
+            running->stop();
+            running->deleteLater();
+        }
+    }
+    if (!s_enabled || duration.count() <= 0) {
+        target->setProperty(property, to);
+        if (done)
+            done();
+        return nullptr;
+    }
+    auto *animation = new QPropertyAnimation(target, name, target);
+    animation->setDuration(int(duration.count()));
+    animation->setEndValue(to);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    QObject::connect(animation, &QPropertyAnimation::finished, animation,
+        [animation, done = std::move(done)]() mutable {
+            auto fn = std::move(done);
+            done = nullptr;
+            animation->deleteLater();
+            if (fn)
+                fn();
+        });
+    animation->start();
+    return animation;
+}
+
 void Animations::finishNow(QObject *running)
 {
     auto *animation = qobject_cast<QVariantAnimation *>(running);

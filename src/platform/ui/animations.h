@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QVariant>
 
 #include <chrono>
 #include <functional>
@@ -24,7 +25,15 @@ public:
     static QObject *slide(QWidget *widget, QPoint from, QPoint to, bool animated,
         std::chrono::milliseconds duration, std::function<void()> done);
 
-    // Brings a running slide or tween to its end at once (its `done` runs now).
+    // Animates the Qt property `property` of `target` from its value now to `to` (geometry,
+    // colours, numbers: whatever QVariantAnimation interpolates); `done` runs once when it gets
+    // there. A running animation of the same property is stopped and its `done` dropped, so the
+    // newest change wins from where the last one stood. Without animation the value is set and
+    // `done` runs before this returns. Returns the running animation, or nullptr.
+    static QObject *animate(QObject *target, const char *property, const QVariant &to,
+        std::chrono::milliseconds duration, std::function<void()> done = {});
+
+    // Brings a running slide, animation or tween to its end at once (its `done` runs now).
     static void finishNow(QObject *running);
 
     // Calls `step` with the progress from 0 to 1 (eased) over `duration`, then `done` once;

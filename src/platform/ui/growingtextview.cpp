@@ -3,6 +3,7 @@
 #include "platform/ui/style.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -21,6 +22,12 @@ void GrowingTextView::setLineRange(int minimumLines, int maximumLines)
 {
     m_minLines = std::max(1, minimumLines);
     m_maxLines = std::max(m_minLines, maximumLines);
+    updateHeight();
+}
+
+void GrowingTextView::setMaximumTextHeight(int height)
+{
+    m_maxHeight = std::max(0, height);
     updateHeight();
 }
 
@@ -49,10 +56,13 @@ void GrowingTextView::updateHeight()
         return;
     m_updating = true;
     const int lines = std::clamp(visualLineCount(), m_minLines, m_maxLines);
-    const int h = heightForLines(lines);
+    int h = heightForLines(lines);
+    if (m_maxHeight > 0)
+        h = std::min(h, m_maxHeight);
     setVerticalScrollBarPolicy(
-        visualLineCount() > m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        heightForLines(visualLineCount()) > h ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (h != height() || minimumHeight() != h) {
+        emit heightWillChange(h);
         setFixedHeight(h);
         emit heightChanged(h);
     }
@@ -64,4 +74,15 @@ void GrowingTextView::resizeEvent(QResizeEvent *event)
     QPlainTextEdit::resizeEvent(event);
     // A new width can wrap the text into more or fewer lines.
     updateHeight();
+}
+
+void GrowingTextView::keyPressEvent(QKeyEvent *event)
+{
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_returnSends && isReturn) {
+        event->accept();
+        emit returnPressed();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
