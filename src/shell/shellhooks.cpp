@@ -22,9 +22,3 @@ void ShellHooks::callReloadWhenUserLogin()
     if (const auto &hook = current().reloadWhenUserLogin)
         hook();
 }
-
-void ShellHooks::callOpenLink(const QUrl &url)
-{
-    if (const auto &hook = current().openLink)
-        hook(url);
-}

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QUrl>
-
 #include <functional>
 
 // The calls the shell makes upward, to objects of higher layers: the messaging bridge (dropping
-// the stored chat identity), the study-progress store (uploading what the server has not yet
-// accepted) and the link router (opening the screen an app link names). The app fills them once at
-// start-up; until then each call does nothing. Tests set fakes and call reset() afterwards.
+// the stored chat identity) and the study-progress store (uploading what the server has not yet
+// accepted). The app fills them once at start-up; until then each call does nothing. Tests set
+// fakes and call reset() afterwards.
 //
 // Every call goes through the static helpers below, which check for an empty hook first.
 struct ShellHooks
@@ -16,14 +14,10 @@ struct ShellHooks
     std::function<void()> removeChatID;
     // QDStudyManager::reloadWhenUserLogin: upload pending study progress a little later.
     std::function<void()> reloadWhenUserLogin;
-    // The link router: opens what an opened URL of the app's own scheme names, and ignores
-    // every other URL.
-    std::function<void(const QUrl &)> openLink;
 
     static ShellHooks &current();
     static void reset(); // back to "nothing to call"
 
     static void callRemoveChatID();
     static void callReloadWhenUserLogin();
-    static void callOpenLink(const QUrl &url);
 };

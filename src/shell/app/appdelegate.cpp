@@ -1,17 +1,20 @@
 #include "shell/app/appdelegate.h"
 
+#include "platform/core/notificationcenter.h"
 #include "platform/services/analyticsclient.h"
 #include "platform/services/applifecycle.h"
+#include "platform/services/paymentclient.h"
 #include "platform/services/servicekeys.h"
 #include "platform/services/services.h"
 #include "platform/services/shareclient.h"
 #include "platform/services/weiboclient.h"
 #include "platform/ui/navigationbar.h"
 #include "platform/ui/progresshud.h"
-#include "shell/shellhooks.h"
+#include "shell/app/linkrouter.h"
 #include "shell/user/xusermanager.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -31,6 +34,7 @@ void call(const std::function<void()> &fn)
 AppDelegate::AppDelegate(MessagingBridge bridge, QObject *parent)
     : QObject(parent)
     , m_bridge(std::move(bridge))
+    , m_router(new LinkRouter(this))
 {
     AppLifecycle &lifecycle = Services::lifecycle();
     connect(&lifecycle, &AppLifecycle::didEnterBackground, this,
@@ -95,6 +99,16 @@ void AppDelegate::applicationDidBecomeActive()
 
 bool AppDelegate::openURL(const QUrl &url)
 {
-    ShellHooks::callOpenLink(url); // ignores every URL that is not an app link
+    open(url); // ignores every URL that is not an app link
+    Services::payment().processOrderWithPaymentResult(
+        url, [self = QPointer<AppDelegate>(this)](const QVariantMap &result) {
+            NotificationCenter::defaultCenter()->post(
+                QLatin1String(kPaymentNotification), self.data(), {{QStringLiteral("k"), result}});
+        });
     return Services::share().handleOpenUrl(url);
+}
+
+void AppDelegate::open(const QUrl &url)
+{
+    m_router->open(url);
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class LinkRouter;
+
 // The entry of the application once Qt is up: configures the outside services, sets the theme,
 // restores the signed-in learner and starts the messaging client, then follows the
 // application's background, foreground and activation for the run.
@@ -31,15 +33,22 @@ public:
     void applicationWillEnterForeground();
     void applicationDidBecomeActive();
 
-    // An URL the app was asked to open: offered to the link router (ShellHooks::openLink), then
-    // to the share client, whose answer is the result. Every URL goes through both.
+    // An URL the app was asked to open: offered to the link router, then to the payment client
+    // (a payment's result goes out as "kAliPaySuccNotificationName" with this delegate as object
+    // and {"k": result}), then to the share client, whose answer is the result. Every URL goes
+    // through all three.
     bool openURL(const QUrl &url);
+    // The link router.
+    void open(const QUrl &url);
 
     // Share and analytics set-up.
     void addum();
     // Bar and progress-indicator colours.
     static void attchTheme();
 
+    static constexpr char kPaymentNotification[] = "kAliPaySuccNotificationName";
+
 private:
     MessagingBridge m_bridge;
+    LinkRouter *m_router;
 };

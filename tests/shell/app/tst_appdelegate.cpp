@@ -1,6 +1,7 @@
 #include "api/model/xuser.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/core/notificationcenter.h"
 #include "platform/services/applifecycle.h"
 #include "platform/services/services.h"
 #include "platform/ui/navigationbar.h"
@@ -15,6 +16,8 @@
 #include <QSettings>
 #include <QTest>
 #include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 class TestAppDelegate : public QObject
 {
@@ -160,26 +163,56 @@ private slots:
         Clock::setReal();
     }
 
-    // Every opened URL reaches the link router, then the share client, whose answer is the
-    // delegate's; without a router the share client still gets it.
-    void openedUrlGoesToTheRouterThenTheShareClient()
+    // Every opened URL is offered to the link router, the payment client and the share client
+    // in turn, and the share client's answer is the delegate's. A payment's result goes out
+    // with the delegate as object, an empty one under "k" when the client gave none.
+    void openedUrlGoesToRouterPaymentAndShareClient()
+    {
+        TestDataDir dir;
+        auto *payment = new FakePaymentClient;
+        Services::setPayment(std::unique_ptr<PaymentClient>(payment));
+        AppDelegate delegate({});
+        QList<QPair<QVariantMap, QObject *>> posted;
+        QObject observer;
+        NotificationCenter::defaultCenter()->addObserver(u"kAliPaySuccNotificationName"_s,
+            &observer, [&](const NotificationCenter::Notification &n) {
+                posted.append({n.userInfo, n.object});
+            });
+
+        const QUrl link(u"qdweb://open?viewId=12&type=news"_s);
+        const QUrl web(u"https://example.com/open?viewId=12&type=course"_s);
+        const QUrl paid(u"kivanto://safepay/?result=ok"_s);
+        QVERIFY(!delegate.openURL(link));
+        m_share->handleAnswer = true;
+        QVERIFY(delegate.openURL(web));
+        QVERIFY(!ProgressHUD::isShowing()); // no app link to fetch
+        QCOMPARE(payment->offered, (QList<QUrl> {link, web}));
+        QCOMPARE(m_share->openedUrls, (QList<QUrl> {link, web}));
+        QVERIFY(posted.isEmpty()); // the payment client recognised none
+
+        payment->recognises = [](const QUrl &url) { return url.scheme() == u"kivanto"; };
+        QVERIFY(delegate.openURL(paid));
+        payment->result = {{u"resultStatus"_s, u"9000"_s}};
+        QVERIFY(delegate.openURL(paid));
+        QCOMPARE(posted.size(), 2);
+        QCOMPARE(posted[0].first, (QVariantMap {{u"k"_s, QVariantMap()}}));
+        QCOMPARE(posted[1].first.value(u"k"_s).toMap(), payment->result);
+        QCOMPARE(posted[1].second, &delegate);
+        QCOMPARE(m_share->openedUrls.last(), paid);
+    }
+
+    // The Linux payment client starts no payment, so a forged return posts nothing.
+    void forgedPaymentReturnPostsNothing()
     {
         TestDataDir dir;
         AppDelegate delegate({});
-        const QUrl link(QStringLiteral("qdweb://open?viewId=12&type=course"));
-        const QUrl other(QStringLiteral("QDWEB://open?viewId=12&type=bbs"));
-        QVERIFY(!delegate.openURL(link)); // no router yet
-
-        // The router notes how many URLs the share client had when the router got its own.
-        QList<std::pair<QUrl, qsizetype>> routed;
-        ShellHooks::current().openLink = [&](const QUrl &url) {
-            routed.append({url, m_share->openedUrls.size()});
-        };
-        m_share->handleAnswer = true;
-        QVERIFY(delegate.openURL(link));
-        QVERIFY(delegate.openURL(other));
-        QCOMPARE(routed, (QList<std::pair<QUrl, qsizetype>> {{link, 1}, {other, 2}}));
-        QCOMPARE(m_share->openedUrls, (QList<QUrl> {link, link, other}));
+        int posted = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter()->addObserver(u"kAliPaySuccNotificationName"_s,
+            &observer, [&](const NotificationCenter::Notification &) { ++posted; });
+        delegate.openURL(
+            QUrl(u"kivanto://safepay/?%7B%22memo%22%3A%7B%22resultStatus%22%3A%229000%22%7D%7D"_s));
+        QCOMPARE(posted, 0);
     }
 };
 
