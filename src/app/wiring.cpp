@@ -13,6 +13,7 @@
 #include "shell/shellhooks.h"
 #include "shell/user/userhooks.h"
 #include "training/registertrainingscreens.h"
+#include "topics/registertopicsscreens.h"
 
 void wireLayers()
 {
@@ -45,4 +46,5 @@ void registerScreens()
     registerAccountScreens();
     registerLearningScreens();
     registerTrainingScreens();
+    registerTopicsScreens();
 }
