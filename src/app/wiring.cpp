@@ -12,8 +12,8 @@
 #include "shell/screens/registershellscreens.h"
 #include "shell/shellhooks.h"
 #include "shell/user/userhooks.h"
-#include "training/registertrainingscreens.h"
 #include "topics/registertopicsscreens.h"
+#include "training/registertrainingscreens.h"
 
 void wireLayers()
 {
