@@ -3,6 +3,7 @@
 // the home page has loaded and quits.
 #include "appoptions.h"
 #include "learning/home/qdindexviewcontroller.h"
+#include "platform/app/openurlreceiver.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
@@ -39,10 +40,16 @@ int main(int argc, char *argv[])
 
     PhoneWindow window;
     window.setWindowTitle(QStringLiteral("知途"));
-    window.setRootViewController(new QDNavigationController(first));
+    auto *navigation = new QDNavigationController(first);
+    window.setRootViewController(navigation);
     window.makeKeyAndVisible();
 
-    if (!options.screenshot.isEmpty())
-        saveScreenshotWhenLoaded(&window, first, options.screenshot);
+    if (!options.screenshot.isEmpty()) {
+        // With links on the command line, the picture is of what they open.
+        if (OpenUrlReceiver::urlsFromArguments(options.positionalArguments).isEmpty())
+            saveScreenshotWhenLoaded(&window, first, options.screenshot);
+        else
+            saveScreenshotOfOpenedScreen(&window, navigation, first, options.screenshot);
+    }
     return app.exec();
 }

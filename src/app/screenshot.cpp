@@ -1,5 +1,6 @@
 #include "screenshot.h"
 
+#include "platform/ui/navigationcontroller.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/viewcontroller.h"
 
@@ -8,21 +9,22 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
-void saveScreenshotWhenLoaded(PhoneWindow *window, ViewController *screen, const QString &path,
-    std::chrono::milliseconds bound)
+namespace {
+
+// Saves the picture once, then quits; with `loaded` false it prints `warning` first.
+std::function<void(bool)> shooter(PhoneWindow *window, const QString &path, const char *warning)
 {
     auto taken = std::make_shared<bool>(false);
     const QPointer<PhoneWindow> target(window);
-    const auto take = [taken, target, path](bool loaded) {
+    return [taken, target, path, warning](bool loaded) {
         if (*taken || !target)
             return;
         *taken = true;
         if (!loaded) {
-            std::fprintf(stderr,
-                "warning: the first screen did not say it had loaded; saving the picture "
-                "anyway\n");
+            std::fprintf(stderr, "warning: %s\n", warning);
         }
         // Layouts and repaints that the last change asked for are carried out before the grab.
         QCoreApplication::sendPostedEvents();
@@ -31,6 +33,17 @@ void saveScreenshotWhenLoaded(PhoneWindow *window, ViewController *screen, const
         std::fflush(stdout);
         QApplication::exit(ok ? 0 : 1);
     };
+}
+
+constexpr std::chrono::milliseconds kPollInterval {50};
+
+} // namespace
+
+void saveScreenshotWhenLoaded(PhoneWindow *window, ViewController *screen, const QString &path,
+    std::chrono::milliseconds bound)
+{
+    const auto take = shooter(
+        window, path, "the first screen did not say it had loaded; saving the picture anyway");
     QTimer::singleShot(bound, window, [take] { take(false); });
     if (screen && screen->isContentLoaded()) {
         QTimer::singleShot(0, window, [take] { take(true); });
@@ -42,4 +55,25 @@ void saveScreenshotWhenLoaded(PhoneWindow *window, ViewController *screen, const
             screen, &ViewController::contentLoaded, window, [take] { take(true); },
             Qt::QueuedConnection);
     }
+}
+
+void saveScreenshotOfOpenedScreen(PhoneWindow *window, NavigationController *navigation,
+    ViewController *first, const QString &path, std::chrono::milliseconds bound)
+{
+    const auto take = shooter(
+        window, path, "no screen that a link opened has loaded; saving the window as it stands");
+    QTimer::singleShot(bound, window, [take] { take(false); });
+    // The link's request goes out after start-up and its screen is pushed when the reply comes:
+    // look for it until it stands and has loaded.
+    auto *poll = new QTimer(window);
+    poll->setInterval(kPollInterval);
+    const QPointer<NavigationController> nav(navigation);
+    QObject::connect(poll, &QTimer::timeout, window, [poll, nav, first, take] {
+        ViewController *top = nav ? nav->topViewController() : nullptr;
+        if (!top || top == first || !top->isContentLoaded())
+            return;
+        poll->stop();
+        take(true);
+    });
+    poll->start();
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+class NavigationController;
 class PhoneWindow;
 class ViewController;
 
@@ -15,3 +16,9 @@ inline constexpr std::chrono::seconds kScreenshotBound {8};
 // not. A screen that has not loaded within `bound` is pictured anyway, with a warning on stderr.
 void saveScreenshotWhenLoaded(PhoneWindow *window, ViewController *screen, const QString &path,
     std::chrono::milliseconds bound = kScreenshotBound);
+
+// The same for a start with links on the command line: the picture is of the screen a link
+// opened, once it has loaded (a screen pushed over `first` on `navigation`). Without one
+// within `bound`, the window is pictured as it stands, with a warning.
+void saveScreenshotOfOpenedScreen(PhoneWindow *window, NavigationController *navigation,
+    ViewController *first, const QString &path, std::chrono::milliseconds bound = kScreenshotBound);
