@@ -87,15 +87,7 @@ QObject *Animations::animate(QObject *target, const char *property, const QVaria
     animation->setDuration(int(duration.count()));
     animation->setEndValue(to);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
-    QObject::connect(animation, &QPropertyAnimation::finished, animation,
-        [animation, done = std::move(done)]() mutable {
-            auto fn = std::move(done);
-            done = nullptr;
-            animation->deleteLater();
-            if (fn)
-                fn();
-        });
-    animation->start();
+    startOnce(animation, animation, std::move(done));
     return animation;
 }
 
