@@ -10,8 +10,4 @@ void registerTopicsScreens()
         QStringLiteral("QDTopicDetailViewController"));
     ScreenRegistry::registerScreen<QDReportViewController>(
         QStringLiteral("QDReportViewController"));
-    // A micro-course comment's more button reports the comment.
-    ScreenRegistry::registerRoute(QStringLiteral("QDMicroCourseCommentViewController"),
-        QStringLiteral("report"),
-        {QStringLiteral("QDReportViewController"), ScreenRegistry::SegueKind::Push, {}});
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the board's screens that other layers open by name, and the routes into them.
+// Registers the board's screens that other layers open by name.
 void registerTopicsScreens();
