@@ -214,12 +214,28 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     }
     m_requests.append(seen);
 
+    if (m_holding.contains(seen.path)) {
+        // A responder cannot outlive its request: the answer is written by hand later.
+        m_held.emplace_back(seen.path, QPointer<QTcpSocket>(socket));
+        return true;
+    }
     QHttpServerResponder responder = makeResponder(request, socket);
-    const auto it = m_replies.constFind(seen.path);
+    answer(seen.path, responder);
+    return true;
+}
+
+void TestServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+void TestServer::answer(const QString &path, QHttpServerResponder &responder) const
+{
+    const auto it = m_replies.constFind(path);
     if (it == m_replies.cend()) {
         responder.write(QByteArrayLiteral("no reply set"), QByteArrayLiteral("text/plain"),
             QHttpServerResponder::StatusCode::NotFound);
-        return true;
+        return;
     }
     const auto status = static_cast<QHttpServerResponder::StatusCode>(it->status);
     if (it->contentType.isEmpty()) {
@@ -229,10 +245,38 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     } else {
         responder.write(it->body, it->contentType, status);
     }
-    return true;
 }
 
-void TestServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+void TestServer::holdReplies(const QString &path)
 {
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    m_holding.insert(path);
+}
+
+void TestServer::releaseHeld(const QString &path)
+{
+    if (path.isEmpty())
+        m_holding.clear();
+    else
+        m_holding.remove(path);
+    auto held = std::exchange(m_held, {});
+    for (auto &[heldPath, socket] : held) {
+        if (path.isEmpty() || heldPath == path)
+            answerHeld(heldPath, socket);
+        else
+            m_held.emplace_back(heldPath, socket);
+    }
+}
+
+void TestServer::answerHeld(const QString &path, QTcpSocket *socket) const
+{
+    if (!socket)
+        return; // the client went away
+    const auto it = m_replies.constFind(path);
+    const int status = it == m_replies.cend() ? 404 : it->status;
+    const QByteArray body = it == m_replies.cend() ? QByteArrayLiteral("no reply set") : it->body;
+    const QByteArray type = it == m_replies.cend() || it->contentType.isEmpty()
+        ? QByteArrayLiteral("text/plain")
+        : it->contentType;
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Held\r\nContent-Type: " + type
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
 }

@@ -3,9 +3,15 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
+#include <QHttpServerResponder>
 #include <QList>
 #include <QMap>
+#include <QPointer>
+#include <QSet>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 // A local HTTP server for tests: listens on 127.0.0.1 at a random port, answers each path with
 // the reply a test set for it, and records every request that arrived, with its query, form
@@ -67,6 +73,13 @@ public:
     void setJson(const QString &path, const QByteArray &json, int status = 200);
     void clearReplies() { m_replies.clear(); }
 
+    // Holds the answers to `path`: its requests are recorded at once but answered only by
+    // releaseHeld(), with the reply set for the path by then (a reply still on its way).
+    void holdReplies(const QString &path);
+    // Answers the held requests (of `path`, or all when empty) and stops holding their paths.
+    void releaseHeld(const QString &path = {});
+    int heldCount() const { return int(m_held.size()); }
+
     const QList<Request> &requests() const { return m_requests; }
     const Request &last() const; // the most recent request (an empty one when none arrived)
     int count() const { return int(m_requests.size()); }
@@ -81,7 +94,14 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    void answer(const QString &path, QHttpServerResponder &responder) const;
+    // Writes the reply set for `path` straight to a held connection.
+    void answerHeld(const QString &path, QTcpSocket *socket) const;
+
     quint16 m_port = 0;
+    QSet<QString> m_holding;
+    // Held requests: the path and the connection the answer goes to later.
+    std::vector<std::pair<QString, QPointer<QTcpSocket>>> m_held;
     bool m_tls = false;
     QHash<QString, Reply> m_replies;
     QList<Request> m_requests;

@@ -41,13 +41,39 @@ int summaryScore(const QJsonObject &summary, const QString &type)
     return summary.value(key).toObject().value(QStringLiteral("score")).toInt();
 }
 
-// Answers compare without spaces and commas and in any letter order ("A,C" equals "CA").
-QString normalisedAnswer(QString answer)
+// Whether a learner's answer earns the question's score, by the question's type:
+// - multiple choice: the same letters in any order ("CA" is "AC"), spaces and commas ignored;
+// - fill-in: blank by blank (the app joins several blanks with U+001F), each trimmed;
+// - matching: position by position, one character per left item (" " unlinked);
+// - single choice and true/false ("1" or "0"): the same text, trimmed.
+// Letters compare without case.
+bool answerIsCorrect(const QString &type, const QString &given, const QString &correct)
 {
-    answer.remove(u' ');
-    answer.remove(u',');
-    std::sort(answer.begin(), answer.end());
-    return answer.toUpper();
+    if (given.trimmed().isEmpty())
+        return false;
+    if (type == QLatin1String("multi")) {
+        const auto letters = [](QString answer) {
+            answer.remove(u' ');
+            answer.remove(u',');
+            answer = answer.toUpper();
+            std::sort(answer.begin(), answer.end());
+            return answer;
+        };
+        return letters(given) == letters(correct);
+    }
+    if (type == QLatin1String("fill")) {
+        const QStringList blanks = given.split(QChar(0x1f));
+        const QStringList expected = correct.split(QChar(0x1f));
+        if (blanks.size() != expected.size())
+            return false;
+        for (qsizetype i = 0; i < blanks.size(); ++i)
+            if (blanks.at(i).trimmed().compare(expected.at(i).trimmed(), Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    }
+    if (type == QLatin1String("line"))
+        return given.compare(correct, Qt::CaseInsensitive) == 0;
+    return given.trimmed().compare(correct.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -247,8 +273,7 @@ QJsonObject TrainingApi::submitPaper(const ApiRequest &request)
                 continue;
             }
             const QString given = attempt.answers.value(question.value(kId).toString());
-            if (!given.isEmpty()
-                && normalisedAnswer(given) == normalisedAnswer(question.value(kCorrect).toString()))
+            if (answerIsCorrect(type, given, question.value(kCorrect).toString()))
                 score += summaryScore(summary, type);
         }
     }
