@@ -50,6 +50,8 @@ inline QColor fieldColor() { return QColor::fromRgbF(0.9647f, 0.9647f, 0.9647f);
 inline QColor barTitleColor() { return QColor::fromRgbF(0.53f, 0.54f, 0.53f); }
 inline QColor countdownColor() { return QColor::fromRgbF(0.44f, 0.76f, 0.97f); }
 
+// Result page.
+inline constexpr int kResultTitleFontSize = 22;
 // Answer sheet.
 inline constexpr int kSheetColumns = 6;
 inline constexpr int kSheetSpacing = 8;

@@ -1,0 +1,215 @@
+// Handing the paper in: the learner's confirmation, time-up, the answers sent first, the paper,
+// its retries and the result page.
+#include "training/exams/qdexamviewcontroller.h"
+
+#include "api/model/training.h"
+#include "api/net/qdmapinet.h"
+#include "platform/core/clock.h"
+#include "platform/ui/alertview.h"
+#include "platform/ui/navigationcontroller.h"
+#include "platform/ui/progresshud.h"
+#include "training/exams/examanswerbook.h"
+#include "training/exams/examresult.h"
+#include "training/exams/qdexamreportviewcontroller.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kTitle = u"提示"_s;
+} // namespace
+
+void QDExamViewController::submitPaper(bool byLearner, std::function<void()> submit)
+{
+    if (submit)
+        m_submitCallbacks.append(std::move(submit));
+    if (m_submission == Submission::Done) {
+        finishSubmitCallback();
+        return;
+    }
+    const bool noQuestions = !m_examItem || m_examItem->questions.isEmpty();
+    if (byLearner && !m_timeUp && !noQuestions)
+        askLearnerToSubmit();
+    else
+        timeIsUp();
+}
+
+void QDExamViewController::askLearnerToSubmit()
+{
+    if (m_submission != Submission::Idle)
+        return; // a confirmation is open or the paper is on its way: a second tap does nothing
+    const auto &questions = m_examItem->questions;
+    const bool unanswered = std::any_of(questions.cbegin(), questions.cend(),
+        [](const auto &q) { return q && q->my_answer.isEmpty(); });
+    m_submission = Submission::Confirming;
+    m_confirmAlert = AlertView::showAlert(kTitle,
+        unanswered ? u"还有未答的题目，确认要提交试卷么？"_s : u"题目已答完毕,确认要提交试卷么？"_s,
+        u"取消"_s, {u"交卷"_s}, this, [this](int button) {
+            if (m_submission != Submission::Confirming)
+                return; // time ran out meanwhile and the paper went
+            if (button == 1)
+                beginSubmission();
+            else
+                m_submission = Submission::Idle;
+        });
+}
+
+void QDExamViewController::timeIsUp()
+{
+    m_timeUp = true;
+    stopCountdown();
+    if (m_submission == Submission::Confirming) {
+        // The learner's own question is moot now.
+        m_submission = Submission::Idle;
+        if (m_confirmAlert)
+            m_confirmAlert->pressButton(0);
+    }
+    showTimeUpAlert();
+    switch (m_submission) {
+    case Submission::Idle:
+    case Submission::Waiting:
+        beginSubmission();
+        break;
+    default:
+        break; // already on its way; a failure now goes on to the retries
+    }
+}
+
+void QDExamViewController::showTimeUpAlert()
+{
+    if (m_timeUpAlert)
+        return;
+    m_timeUpAlert = AlertView::showAlert(
+        kTitle, u"考试时间已结束请你交卷!"_s, QString(), {u"交卷"_s}, this, [this](int) {
+            if (m_submission == Submission::Waiting)
+                beginSubmission(); // at once, without waiting for the next retry
+        });
+}
+
+void QDExamViewController::beginSubmission()
+{
+    m_submission = Submission::Flushing;
+    m_flushError.clear();
+    m_failedThisRound.clear();
+    ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
+    flushAnswers();
+}
+
+void QDExamViewController::flushAnswers()
+{
+    if (m_submission != Submission::Flushing)
+        return;
+    // Every answer on a card that the server does not hold yet goes first, one upload per
+    // question at a time.
+    for (QDExamQuestionCard *card : std::as_const(m_cards)) {
+        if (!card)
+            continue; // never shown: nothing changed on it
+        const auto question = card->question();
+        if (!question || m_book->isUploading(question->id)
+            || m_failedThisRound.contains(question->id))
+            continue;
+        const QString answer = card->answer();
+        if (!m_book->differsFromAccepted(question->id, answer))
+            continue;
+        const QString id = question->id;
+        m_book->upload(question, answer, [this, id](const QString &errorText) {
+            if (errorText.isNull())
+                return;
+            m_failedThisRound.insert(id);
+            if (m_flushError.isNull())
+                m_flushError = errorText;
+        });
+    }
+    if (m_book->uploadsInFlight() > 0)
+        return; // each reply comes back here
+    if (!m_flushError.isNull() && !m_timeUp) {
+        // The learner's submission stops: an answer did not reach the server.
+        m_submission = Submission::Idle;
+        ProgressHUD::showErrorWithStatus(m_flushError);
+        finishSubmitCallback();
+        return;
+    }
+    sendPaper();
+}
+
+void QDExamViewController::sendPaper()
+{
+    m_submission = Submission::Sending;
+    ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
+    QDMapiNet::examSubmitPaper(m_examItem->id, this,
+        [this](SXNetOperation *, const QJsonValue &result, const QString &errorText) {
+            if (m_submission != Submission::Sending)
+                return; // the learner left meanwhile
+            const bool ok = errorText.isNull();
+            emit paperSubmitted(ok);
+            if (ok) {
+                m_submission = Submission::Done;
+                ProgressHUD::dismiss();
+                stopCountdown();
+                showResult(result);
+            } else {
+                submissionFailed(errorText);
+            }
+            finishSubmitCallback();
+        });
+}
+
+void QDExamViewController::submissionFailed(const QString &errorText)
+{
+    ProgressHUD::showErrorWithStatus(errorText);
+    if (!m_timeUp) {
+        m_submission = Submission::Idle; // the learner may hand in again
+        return;
+    }
+    // Time is up: the paper must go. Again in a few seconds, or at once from the alert.
+    m_submission = Submission::Waiting;
+    showTimeUpAlert();
+    Clock::singleShot(kRetryDelay, this, [this] {
+        if (m_submission == Submission::Waiting)
+            beginSubmission();
+    });
+}
+
+void QDExamViewController::finishSubmitCallback()
+{
+    const auto callbacks = std::exchange(m_submitCallbacks, {});
+    for (const auto &callback : callbacks)
+        callback();
+}
+
+void QDExamViewController::showResult(const QJsonValue &result)
+{
+    const ExamResultText text
+        = ExamResultText::fromResult(result, m_examItem->hasSubjectiveQuestions());
+    auto *page = new QDExamReportViewController;
+    if (text.shown) {
+        page->setTitleStr(text.titleStr);
+        page->setMsg(text.msg);
+    }
+    QPointer<QDExamViewController> self(this);
+    page->setOnTapExit([self] {
+        if (self)
+            self->exitExam();
+    });
+    NavigationController *nav = navigationController();
+    if (!nav) {
+        delete page;
+        return;
+    }
+    nav->pushViewController(page, true);
+    emit resultShown(page);
+}
+
+void QDExamViewController::exitExam()
+{
+    stopCountdown();
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    // Back to the screen that opened the exam: the result page, the sheet and this screen go.
+    const auto screens = nav->viewControllers();
+    const qsizetype index = screens.indexOf(this);
+    if (index > 0)
+        nav->popToViewController(screens.at(index - 1), true);
+}

@@ -1,0 +1,323 @@
+// The exam screen against a local server with a manual clock: answers and marks on their way,
+// the countdown, the learner's submission and time-up, and the result page.
+#include "trainingtestsupport.h"
+
+#include "api/model/training.h"
+#include "kit/model/sxmodel.h"
+#include "platform/ui/pagingscrollview.h"
+#include "shell/screens/qdviewcontroller.h"
+#include "shell/widgets/xbutton.h"
+#include "training/exams/cards/choicecards.h"
+#include "training/exams/cards/optionbutton.h"
+#include "training/exams/examanswerbook.h"
+#include "training/exams/qdexambottombarview.h"
+#include "training/exams/qdexamreportviewcontroller.h"
+#include "training/exams/qdexamsheetviewcontroller.h"
+#include "training/exams/qdexamviewcontroller.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+const QString kAnswer = u"/api/answer_question"_s;
+const QString kSubmit = u"/api/submit_paper"_s;
+const QByteArray kOk = R"({"ret":0})";
+const QByteArray kBusy = R"({"ret":1,"msg":"网络繁忙"})";
+const QByteArray kResult = R"({"ret":0,"result":{"score":80,"pass_score":60,"retest_remains":1}})";
+
+// A paper of a single choice (q1), a multiple choice (q2) and a judge question (q3), begun now.
+QSharedPointer<QDExamItem> paper()
+{
+    const qint64 now = TrainingFixture::start().toMSecsSinceEpoch();
+    const QByteArray json = R"({"id":"pa1","summary":{"total":{"items":3}},
+        "begin_at":)"
+        + QByteArray::number(now) + R"(,"current_time":)" + QByteArray::number(now) + R"(,
+        "single_list":[{"id":"q1","question":"单选","order":1,
+            "choices":{"list":[{"code":"A","choice":"甲"},{"code":"B","choice":"乙"}]}}],
+        "multi_list":[{"id":"q2","question":"多选","order":2,
+            "choices":{"list":[{"code":"A","choice":"甲"},{"code":"B","choice":"乙"},
+                               {"code":"C","choice":"丙"}]}}],
+        "judge_list":[{"id":"q3","question":"判断","order":3,"my_answer":"1","mark":2}]})";
+    return SXModel::fillObj<QDExamItem>(QJsonDocument::fromJson(json).object());
+}
+
+struct Exam : TrainingFixture
+{
+    // Opens the paper with `minutes` allowed, pushed over a plain screen.
+    QDExamViewController *open(const QSharedPointer<QDExamItem> &item = paper(), qint64 minutes = 1)
+    {
+        auto exam = QSharedPointer<QDExamInfo>::create();
+        exam->id = u"ex1"_s;
+        exam->duration = minutes;
+        root = new QDViewController;
+        stack = std::make_unique<PhoneStack>(root);
+        screen = new QDExamViewController;
+        screen->setExamItem(item);
+        screen->setExamInfo(exam);
+        stack->nav->pushViewController(screen, false);
+        return screen;
+    }
+    QDExamQuestionCardChoice *choiceCard(int index) const
+    {
+        return qobject_cast<QDExamQuestionCardChoice *>(screen->cards().at(index));
+    }
+    void tapOption(int card, int option) const
+    {
+        QTest::mouseClick(choiceCard(card)->optionViews().at(option), Qt::LeftButton);
+    }
+    // Time runs out: the clock passes the deadline and the next tick comes.
+    void timeRunsOut()
+    {
+        Clock::advance(std::chrono::seconds(screen->timeLeft() + 1));
+        screen->onTimeGo();
+    }
+    int indexOfLast(const QString &path, const QString &questionId = {}) const
+    {
+        const auto &all = server.requests();
+        for (qsizetype i = all.size() - 1; i >= 0; --i)
+            if (all.at(i).path == path
+                && (questionId.isEmpty() || all.at(i).form.value(u"question_id"_s) == questionId))
+                return int(i);
+        return -1;
+    }
+    QString alertMessage() const
+    {
+        return AlertView::current() ? AlertView::current()->message() : QString();
+    }
+
+    ViewController *root = nullptr;
+    std::unique_ptr<PhoneStack> stack;
+    QDExamViewController *screen = nullptr;
+};
+} // namespace
+
+class TestExamFlow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Animations::setEnabled(false); }
+
+    void opensOnTheFirstCard()
+    {
+        Exam f;
+        QDExamViewController *screen = f.open(paper(), 120);
+        QCOMPARE(screen->cards().size(), 3);
+        QCOMPARE(screen->rightNavLabel()->text(), u"1/3"_s);
+        QCOMPARE(screen->bottomBarView()->midButton()->text(), u"120:00"_s);
+        QVERIFY(screen->cards().at(2)->isMarkSelected());
+        QCOMPARE(f.analytics->calls.last(), u"begin:考试页面"_s);
+        QVERIFY(f.stack->window.grabScreenshot(u"exam-single.png"_s));
+    }
+
+    // A busy main thread never gives extra time: the next tick reads the clock.
+    void countdownFollowsTheClockAcrossMissedTicks()
+    {
+        Exam f;
+        QDExamViewController *screen = f.open(paper(), 1);
+        Clock::advance(5s); // no tick came meanwhile
+        screen->onTimeGo();
+        QCOMPARE(screen->timeLeft(), 55);
+        QCOMPARE(screen->bottomBarView()->midButton()->text(), u"00:55"_s);
+    }
+
+    // A failed confirmation keeps the choice on the card and the sheet's truth in my_answer;
+    // at time-up the answer goes before the paper.
+    void failedAnswerGoesBeforeThePaperAtTimeUp()
+    {
+        Exam f;
+        f.server.setJson(kAnswer, kBusy);
+        f.server.setJson(kSubmit, kResult);
+        QDExamViewController *screen = f.open();
+        QSignalSpy confirmed(screen, &QDExamViewController::answerConfirmed);
+        f.tapOption(0, 1); // B confirms at once
+        QVERIFY(confirmed.wait(5000));
+        QCOMPARE(confirmed.first().at(1).toBool(), false);
+        QCOMPARE(ProgressHUD::status(), u"网络繁忙"_s);
+        const auto q1 = screen->examItem()->questions.at(0);
+        QVERIFY(q1->my_answer.isEmpty());
+        QCOMPARE(f.choiceCard(0)->answer(), u"B"_s);
+        QCOMPARE(screen->rightNavLabel()->text(), u"1/3"_s); // the page stays
+
+        f.server.setJson(kAnswer, kOk);
+        QSignalSpy shown(screen, &QDExamViewController::resultShown);
+        f.timeRunsOut();
+        QCOMPARE(f.alertMessage(), u"考试时间已结束请你交卷!"_s);
+        QVERIFY(shown.wait(5000));
+        QVERIFY(f.indexOfLast(kAnswer, u"q1"_s) < f.indexOfLast(kSubmit));
+        QCOMPARE(f.requestsTo(kSubmit).size(), 1);
+        QCOMPARE(q1->my_answer, u"B"_s);
+        QVERIFY(!screen->isCountingDown());
+    }
+
+    // A multiple choice changed but not confirmed still goes with the paper at time-up.
+    void unconfirmedMultipleChoiceGoesAtTimeUp()
+    {
+        Exam f;
+        f.server.setJson(kAnswer, kOk);
+        f.server.setJson(kSubmit, kResult);
+        QDExamViewController *screen = f.open();
+        f.tapOption(1, 0);
+        f.tapOption(1, 2);
+        QCOMPARE(f.requestsTo(kAnswer).size(), 0);
+        QSignalSpy shown(screen, &QDExamViewController::resultShown);
+        f.timeRunsOut();
+        QVERIFY(shown.wait(5000));
+        const auto answers = f.requestsTo(kAnswer);
+        QCOMPARE(answers.size(), 1); // q1 untouched, q3 unchanged: nothing else goes
+        QCOMPARE(answers.first().form.value(u"question_id"_s), u"q2"_s);
+        QCOMPARE(answers.first().form.value(u"answer"_s), u"AC"_s);
+        QVERIFY(f.indexOfLast(kAnswer) < f.indexOfLast(kSubmit));
+        auto *page = shown.first().first().value<QDExamReportViewController *>();
+        QCOMPARE(page->titleStr(), u"本次得80分"_s);
+        QCOMPARE(page->msg(), u"恭喜您通过了本次考试."_s);
+    }
+
+    // Time-up while the learner's submission is on its way sends nothing more; a second tap
+    // neither; one result page appears.
+    void timeUpDuringTheLearnersSubmission()
+    {
+        Exam f;
+        f.server.setJson(kSubmit, kResult);
+        f.server.holdReplies(kSubmit);
+        // Two seconds left: time runs out well within the request's idle time-out.
+        auto item = paper();
+        item->begin_at -= 58'000;
+        QDExamViewController *screen = f.open(item, 1);
+        QTest::mouseClick(screen->bottomBarView()->rightButton(), Qt::LeftButton);
+        QCOMPARE(f.alertMessage(), u"还有未答的题目，确认要提交试卷么？"_s);
+        AlertView::current()->pressButton(1);
+        QVERIFY(f.waitForRequests(kSubmit, 1));
+        screen->onTapSubmitText();
+        f.timeRunsOut();
+        QSignalSpy shown(screen, &QDExamViewController::resultShown);
+        f.server.releaseHeld();
+        QVERIFY(shown.wait(5000));
+        QTest::qWait(50);
+        QCOMPARE(f.requestsTo(kSubmit).size(), 1);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(f.stack->nav->topViewController(),
+            qobject_cast<ViewController *>(shown.first().first().value<QObject *>()));
+    }
+
+    // Time-up over the sheet: one submission, and the result page comes over the sheet; its
+    // exit goes back to the screen under the exam.
+    void timeUpOverTheSheet()
+    {
+        Exam f;
+        f.server.setJson(kSubmit, kResult);
+        QDExamViewController *screen = f.open();
+        screen->onTapSheet();
+        QCOMPARE(f.stack->nav->topViewController(), screen->vcSheet());
+        QSignalSpy shown(screen, &QDExamViewController::resultShown);
+        f.timeRunsOut();
+        QVERIFY(shown.wait(5000));
+        const auto stackNow = f.stack->nav->viewControllers();
+        QCOMPARE(stackNow.size(), 4);
+        QVERIFY(qobject_cast<QDExamSheetViewController *>(stackNow.at(2)));
+        QVERIFY(f.stack->window.grabScreenshot(u"exam-result.png"_s));
+        auto *page = shown.first().first().value<QDExamReportViewController *>();
+        page->onTapExit();
+        QTRY_COMPARE(f.stack->nav->topViewController(), f.root);
+        QCOMPARE(f.requestsTo(kSubmit).size(), 1);
+    }
+
+    // A failed time-up submission goes again a few seconds later, and at once from the alert.
+    void failedTimeUpSubmissionIsRetried()
+    {
+        Exam f;
+        f.server.setJson(kSubmit, kBusy);
+        QDExamViewController *screen = f.open();
+        QSignalSpy submitted(screen, &QDExamViewController::paperSubmitted);
+        f.timeRunsOut();
+        QVERIFY(submitted.wait(5000));
+        QCOMPARE(f.requestsTo(kSubmit).size(), 1);
+        Clock::advance(QDExamViewController::kRetryDelay);
+        QVERIFY(f.waitForRequests(kSubmit, 2));
+        QVERIFY(submitted.wait(5000));
+        QCOMPARE(f.alertMessage(), u"考试时间已结束请你交卷!"_s);
+        f.server.setJson(kSubmit, kResult);
+        QSignalSpy shown(screen, &QDExamViewController::resultShown);
+        AlertView::current()->pressButton(0); // "交卷": at once
+        QVERIFY(shown.wait(5000));
+        Clock::advance(QDExamViewController::kRetryDelay * 2);
+        QTest::qWait(50);
+        QCOMPARE(f.requestsTo(kSubmit).size(), 3);
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // The learner's own submission stops when an answer does not reach the server.
+    void failedUploadStopsTheLearnersSubmission()
+    {
+        Exam f;
+        f.server.setJson(kAnswer, kBusy);
+        f.server.setJson(kSubmit, kResult);
+        QDExamViewController *screen = f.open();
+        f.tapOption(1, 1); // not confirmed
+        QSignalSpy finished(screen->answerBook(), &ExamAnswerBook::uploadFinished);
+        screen->onTapSubmitText();
+        AlertView::current()->pressButton(1);
+        QVERIFY(finished.wait(5000));
+        QTRY_COMPARE(ProgressHUD::status(), u"网络繁忙"_s);
+        QCOMPARE(f.requestsTo(kSubmit).size(), 0);
+        QVERIFY(screen->isCountingDown());
+        // The learner may hand in again once the answer gets through.
+        f.server.setJson(kAnswer, kOk);
+        QSignalSpy shown(screen, &QDExamViewController::resultShown);
+        screen->onTapSubmitText();
+        AlertView::current()->pressButton(1);
+        QVERIFY(shown.wait(5000));
+    }
+
+    // A mark whose reply carries an error goes back to what it was; a pending one becomes a
+    // mark only when acknowledged.
+    void markFollowsTheServer()
+    {
+        Exam f;
+        f.server.setJson(kAnswer, kBusy);
+        QDExamViewController *screen = f.open();
+        QSignalSpy answered(screen, &QDExamViewController::markAnswered);
+        QDExamQuestionCard *judge = screen->cards().at(2); // marked (2) at first
+        QTest::mouseClick(judge->headerView()->qsMarkButton(), Qt::LeftButton);
+        QCOMPARE(judge->question()->mark, 0);
+        QVERIFY(answered.wait(5000));
+        QCOMPARE(judge->question()->mark, 2);
+        QVERIFY(judge->isMarkSelected());
+        QCOMPARE(ProgressHUD::status(), u"网络繁忙"_s);
+
+        f.server.setJson(kAnswer, kOk);
+        QDExamQuestionCard *single = screen->cards().at(0);
+        QTest::mouseClick(single->headerView()->qsMarkButton(), Qt::LeftButton);
+        QCOMPARE(single->question()->mark, 1);
+        QVERIFY(answered.wait(5000));
+        QCOMPARE(single->question()->mark, 2);
+        QCOMPARE(f.server.last().form.value(u"mark"_s), u"2"_s);
+    }
+
+    // A number of the sheet opens its question's card; a question without a card has no page.
+    void sheetNumbersOpenTheirCards()
+    {
+        Exam f;
+        auto item = paper();
+        auto essay = QSharedPointer<QDExamQuestion>::create();
+        essay->id = u"q0"_s;
+        essay->type = u"essay"_s;
+        item->questions.prepend(essay);
+        QDExamViewController *screen = f.open(item);
+        QCOMPARE(screen->cards().size(), 3);
+        screen->onTapSheet();
+        QDExamSheetViewController *sheet = screen->vcSheet();
+        sheet->rebuild();
+        sheet->spanContentViewDidSelect(0); // the essay: nothing
+        QCOMPARE(f.stack->nav->topViewController(), sheet);
+        sheet->spanContentViewDidSelect(3); // q3, the third card
+        QTRY_COMPARE(f.stack->nav->topViewController(), screen);
+        QTRY_COMPARE(screen->currentIndex(), 2);
+        QCOMPARE(screen->rightNavLabel()->text(), u"3/3"_s);
+    }
+};
+
+QTEST_MAIN(TestExamFlow)
+#include "tst_examflow.moc"
