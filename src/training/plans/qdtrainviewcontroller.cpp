@@ -7,6 +7,7 @@
 #include "platform/ui/progresshud.h"
 #include "platform/ui/table/refreshcontrol.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
+#include "training/plans/qdtraindetailviewcontroller.h"
 #include "training/plans/trainitemcell.h"
 #include "training/trainingstyle.h"
 
@@ -137,4 +138,15 @@ void QDTrainViewController::didSelectRow(TableView *table, const IndexPath &path
     const bool current = path.section == 0 && !m_data_ongoing.isEmpty();
     if (current)
         triggerSegue(QString::fromLatin1(kDetailSegue), table->cellForRow(path));
+}
+
+void QDTrainViewController::prepareForSegue(const StoryboardSegue &segue, QObject *sender)
+{
+    QDUITableViewController::prepareForSegue(segue, sender);
+    auto *detail = qobject_cast<QDTrainDetailViewController *>(segue.destination);
+    const auto *cell = qobject_cast<const SXTableViewCell *>(sender);
+    if (segue.identifier != QLatin1String(kDetailSegue) || !detail || !cell)
+        return;
+    detail->setPlan(m_data_ongoing.value(cell->indexPath().row));
+    detail->setPlansArr(m_plansArr);
 }

@@ -49,6 +49,8 @@ signals:
 protected:
     void viewDidLoad() override;
     SXTableViewDataSource *makeDataSource(SXTableView *table) override;
+    // "detail": the detail gets the current plan of the tapped row and the whole list.
+    void prepareForSegue(const StoryboardSegue &segue, QObject *sender) override;
 
 private:
     Plans m_plansArr;
