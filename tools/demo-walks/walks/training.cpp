@@ -5,6 +5,7 @@
 #include "platform/ui/viewcontroller.h"
 #include "training/exams/qdexamviewcontroller.h"
 #include "training/plans/qdtraindetailviewcontroller.h"
+#include "training/plans/qdtrainviewcontroller.h"
 #include "walk.h"
 #include "walkregistry.h"
 
@@ -14,14 +15,17 @@ namespace {
 
 void walkTraining(Walk &walk)
 {
-    ViewController *list = walk.open(u"QDTrainViewController"_s);
+    auto *list = qobject_cast<QDTrainViewController *>(walk.open(u"QDTrainViewController"_s));
     walk.waitLoaded(list);
+    walk.waitUntil(u"the plans from the server"_s, [list] { return !list->plansArr().isEmpty(); });
+    walk.settle();
     walk.snap(u"plan-list"_s);
 
     walk.tap(u"2024年新员工入职培训"_s);
     auto *detail = qobject_cast<QDTrainDetailViewController *>(
         walk.waitForScreen(u"QDTrainDetailViewController"_s));
     walk.waitLoaded(detail);
+    walk.waitUntil(u"the plan's detail"_s, [detail] { return !detail->planInfo().isNull(); });
     walk.settle();
     walk.snap(u"plan-courses"_s);
 
