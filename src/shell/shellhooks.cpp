@@ -22,3 +22,10 @@ void ShellHooks::callReloadWhenUserLogin()
     if (const auto &hook = current().reloadWhenUserLogin)
         hook();
 }
+
+ViewController *ShellHooks::callMakeChatScreen(const QString &chatter, int conversationType)
+{
+    if (const auto &hook = current().makeChatScreen)
+        return hook(chatter, conversationType);
+    return nullptr;
+}
