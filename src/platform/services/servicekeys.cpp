@@ -13,6 +13,9 @@ const QString ServiceKeys::ShareLandingUrl = QStringLiteral("shareLandingUrl");
 const QString ServiceKeys::SsoRedirectUrl = QStringLiteral("ssoRedirectUrl");
 const QString ServiceKeys::WeiboAppKey = QStringLiteral("weiboAppKey");
 const QString ServiceKeys::MessagingAppKey = QStringLiteral("messagingAppKey");
+const QString ServiceKeys::ReadingSignText = QStringLiteral("readingSignText");
+const QString ServiceKeys::ReadingServiceRoot = QStringLiteral("readingServiceRoot");
+const QString ServiceKeys::ReadingLandingUrl = QStringLiteral("readingLandingUrl");
 
 QString ServiceKeys::setting(const QString &name)
 {
@@ -37,5 +40,8 @@ ServiceKeys ServiceKeys::load()
     keys.ssoRedirectUrl = text(SsoRedirectUrl);
     keys.weiboAppKey = text(WeiboAppKey);
     keys.messagingAppKey = text(MessagingAppKey);
+    keys.readingSignText = text(ReadingSignText);
+    keys.readingServiceRoot = text(ReadingServiceRoot);
+    keys.readingLandingUrl = text(ReadingLandingUrl);
     return keys;
 }

@@ -17,6 +17,12 @@ struct ServiceKeys
     QString ssoRedirectUrl; // the passport server's sign-on page, ".../studentLogin.jsp"
     QString weiboAppKey; // 10 digits
     QString messagingAppKey; // "organisation#application" at the messaging service
+    // The periodicals reading service's single sign-on: the signing text agreed with the
+    // service, its root ("http://host") and the landing page after sign-on, stored already
+    // percent-encoded (lower-case hex digits) as it goes into the link.
+    QString readingSignText;
+    QString readingServiceRoot;
+    QString readingLandingUrl;
 
     // The current values from AppDirs::settings(), the shipped ones where a value is not set.
     static ServiceKeys load();
@@ -33,4 +39,7 @@ struct ServiceKeys
     static const QString SsoRedirectUrl;
     static const QString WeiboAppKey;
     static const QString MessagingAppKey;
+    static const QString ReadingSignText;
+    static const QString ReadingServiceRoot;
+    static const QString ReadingLandingUrl;
 };

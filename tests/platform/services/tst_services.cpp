@@ -47,6 +47,12 @@ private slots:
         QTest::newRow("messaging") << keys.messagingAppKey << u"dolmarex#kivanto"_s;
         QTest::newRow("sso page") << keys.ssoRedirectUrl << u"https?://[^/]+/studentLogin\\.jsp"_s;
         QTest::newRow("landing") << keys.shareLandingUrl << u"https?://.+"_s;
+        // The reading service's signing text is 21 printable ASCII characters; its landing page
+        // is stored percent-encoded, hex digits in lower case.
+        QTest::newRow("reading sign text") << keys.readingSignText << u"[\\x21-\\x7e]{21}"_s;
+        QTest::newRow("reading root") << keys.readingServiceRoot << u"http://[^/?#]+"_s;
+        QTest::newRow("reading landing")
+            << keys.readingLandingUrl << u"http%3a%2f%2f([^%]|%[0-9a-f]{2})+"_s;
     }
 
     void defaultKeysHaveTheShapeEachServiceIssues()
