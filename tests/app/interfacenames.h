@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/list/sxcellobj.h"
+#include "learning/discovery/discoverytableviewcell.h"
 #include "learning/downloads/downloadcells.h"
 #include "learning/home/mycollectionviewcell.h"
 #include "learning/microcourse/microcoursechannelscollectionviewcell.h"
@@ -51,7 +52,7 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"QDMicroCourseChannelsViewController"_s, true},
         {N::Screen, u"QDDownloadsViewController"_s, true},
         {N::Screen, u"QDDownloadListViewController"_s, true},
-        {N::Screen, u"QDDiscoveryViewController"_s, false},
+        {N::Screen, u"QDDiscoveryViewController"_s, true},
         {N::Screen, u"QDTopicDetailViewController"_s, true},
         {N::Screen, u"QDReportViewController"_s, true},
         {N::Screen, u"QDTopicViewControler"_s, false},
@@ -68,9 +69,12 @@ inline std::vector<InterfaceName> interfaceNames()
             u"QDMyMessageDetailViewController"_s},
         {N::Segue, u"NeedLoginPushSegue"_s, false, u"QDUserCenterViewController"_s},
         {N::Segue, u"xuexi"_s, false, u"QDIndexViewController"_s, u"QDTopicViewControler"_s},
-        {N::Segue, u"discover"_s, false, u"QDIndexViewController"_s, u"QDWebViewController"_s},
-        {N::Segue, u"micro_course"_s, false, u"QDIndexViewController"_s},
-        {N::Segue, u"plan_list"_s, false, u"QDIndexViewController"_s, u"QDTrainViewController"_s},
+        {N::Segue, u"discover"_s, true, u"QDIndexViewController"_s, u"QDWebViewController"_s},
+        {N::Segue, u"micro_course"_s, true, u"QDIndexViewController"_s,
+            u"QDCourseDetailViewController"_s},
+        {N::Segue, u"NeedLoginPushSegue"_s, true, u"QDIndexViewController"_s,
+            u"QDMyMessageViewController"_s},
+        {N::Segue, u"plan_list"_s, true, u"QDIndexViewController"_s, u"QDTrainViewController"_s},
         {N::Segue, u"report"_s, true, u"QDMicroCourseCommentViewController"_s,
             u"QDReportViewController"_s},
         {N::Segue, u"FEmail"_s, false, u"QDUserProfileViewController"_s,
@@ -84,7 +88,8 @@ inline std::vector<InterfaceName> interfaceNames()
             [] {
                 return QString::fromLatin1(MicroCourseChannelsCollectionViewCell::kReuseIdentifier);
             }},
-        {N::Reuse, u"DiscoveryTableViewCell"_s, false},
+        {N::Reuse, u"DiscoveryTableViewCell"_s, true, {}, {},
+            [] { return DiscoveryTableViewCell::reuseIdentifier(); }},
         {N::Reuse, u"_QDDownloadSessionCell"_s, true, {}, {},
             [] { return SXCellClass::of<_QDDownloadSessionCell>().name; }},
         {N::Reuse, u"_QDDownloadCourseCell"_s, true, {}, {},

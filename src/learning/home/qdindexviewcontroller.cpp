@@ -48,7 +48,7 @@ void QDIndexViewController::viewDidLoad()
 {
     QDViewController::viewDidLoad();
 
-    // The header holds the banner.
+    // The header holds the banner or the continue-learning strip.
     m_headerView = new QWidget(view());
     m_headerView->setObjectName(u"headerView"_s);
     m_headerView->setAutoFillBackground(true);
@@ -74,6 +74,7 @@ void QDIndexViewController::viewDidLoad()
     layout->addWidget(m_headerView);
     layout->addWidget(m_myCollectionView, 1);
     updateHeaderHeight();
+    setUpHeader();
 
     fillModuleList(QDStartupSync::cachedModules());
     setUpNavigationItems();
@@ -121,10 +122,18 @@ void QDIndexViewController::viewWillAppear(bool animated)
         markContentLoaded();
 }
 
+void QDIndexViewController::viewDidAppear(bool animated)
+{
+    QDViewController::viewDidAppear(animated);
+    if (needRefresh())
+        refreshRecommendations();
+}
+
 void QDIndexViewController::resizeEvent(QResizeEvent *event)
 {
     QDViewController::resizeEvent(event);
     updateHeaderHeight();
+    _layoutSubviews();
 }
 
 void QDIndexViewController::updateHeaderHeight()
@@ -155,6 +164,7 @@ void QDIndexViewController::onUserStateChange(const NotificationCenter::Notifica
 {
     if (notification.name == kDidLoginNotif || notification.name == kDidLogoutNotif)
         loadMessage(false);
+    _layoutSubviews();
 }
 
 void QDIndexViewController::fillModuleList(const QJsonValue &modules)
@@ -163,26 +173,6 @@ void QDIndexViewController::fillModuleList(const QJsonValue &modules)
         = QDHomeModules::entries(modules, XUserManager::sharedInstance()->hasInternalUser());
     if (m_myCollectionView)
         m_myCollectionView->reloadData();
-}
-
-void QDIndexViewController::onTapUserCenter()
-{
-    pushScreen(u"user_center"_s);
-}
-
-void QDIndexViewController::onTapUserMessage()
-{
-    if (check_login(this))
-        pushScreen(u"QDMyMessageViewController"_s);
-}
-
-void QDIndexViewController::pushScreen(const QString &identifier)
-{
-    NavigationController *navigation = navigationController();
-    if (!navigation)
-        return;
-    if (ViewController *screen = ScreenRegistry::instantiate(identifier))
-        navigation->pushViewController(screen, true);
 }
 
 int QDIndexViewController::numberOfItems(CollectionView *, int)
