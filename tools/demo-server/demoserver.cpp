@@ -3,12 +3,15 @@
 #include "datafiles.h"
 #include "envelope.h"
 #include "httpreply.h"
+#include "readingsignon.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QHttpServerRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QUrlQuery>
 
 #include <cstdio>
 
@@ -21,6 +24,7 @@ struct DemoServer::Apis
     std::unique_ptr<BoardApi> board;
     std::unique_ptr<TrainingApi> training;
     std::unique_ptr<StartupApi> startup;
+    std::unique_ptr<ReadingSignOn> reading;
 };
 
 namespace {
@@ -81,10 +85,10 @@ bool DemoServer::start(const QString &dataDir, quint16 port, QString *error)
             {QStringLiteral("{{res2}}"), m_urls.resourceServer2()},
             {QStringLiteral("{{site}}"), m_urls.site()}});
     QHash<QString, QJsonObject> data;
-    for (const QString &name :
-        {QStringLiteral("users.json"), QStringLiteral("courses.json"), QStringLiteral("weike.json"),
-            QStringLiteral("board.json"), QStringLiteral("training.json"),
-            QStringLiteral("startup.json"), QStringLiteral("inbox.json")}) {
+    for (const QString &name : {QStringLiteral("users.json"), QStringLiteral("courses.json"),
+             QStringLiteral("weike.json"), QStringLiteral("board.json"),
+             QStringLiteral("training.json"), QStringLiteral("startup.json"),
+             QStringLiteral("inbox.json"), QStringLiteral("reading.json")}) {
         data.insert(name, files.load(name));
         if (!files.error().isEmpty()) {
             *error = files.error();
@@ -106,6 +110,7 @@ bool DemoServer::start(const QString &dataDir, quint16 port, QString *error)
         = std::make_unique<TrainingApi>(data.value(QStringLiteral("training.json")), *a.courses);
     a.startup = std::make_unique<StartupApi>(
         data.value(QStringLiteral("startup.json")), data.value(QStringLiteral("inbox.json")));
+    a.reading = std::make_unique<ReadingSignOn>(data.value(QStringLiteral("reading.json")));
     a.accounts->addRoutes(m_routes);
     a.courses->addRoutes(m_routes);
     a.weike->addRoutes(m_routes);
@@ -201,6 +206,15 @@ void DemoServer::answerSite(
     const bool head = request.method() == QHttpServerRequest::Method::Head;
     static const QString topicShare = QStringLiteral("api/tabBbsTopic_share/");
     static const QString courseShare = QStringLiteral("api/tabChannelCourseEntity_share/");
+    if (path == QLatin1String("api/Authentification/UnityAuth")) {
+        const ReadingSignOn::Page page
+            = m_apis->reading->answer(QUrlQuery(request.url()), QDateTime::currentDateTimeUtc());
+        logRequest(request, QStringLiteral("sign-on %1").arg(page.status));
+        HttpReply reply = HttpReply::html(page.html);
+        reply.status = page.status;
+        writeReply(socket, reply, head);
+        return;
+    }
     QString html;
     if (path.startsWith(topicShare))
         html = m_apis->board->topicHtml(path.mid(topicShare.size()), QString());

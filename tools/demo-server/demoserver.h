@@ -2,7 +2,8 @@
 //   /api/...       the main API server
 //   /old/api/...   the older API server
 //   /res/..., /res2/...  the two resource roots (the data folder's "res", Range supported)
-//   /site/...      the share landing pages and the product site
+//   /site/...      the share landing pages, the product site and the reading service's
+//                  sign-on page
 #pragma once
 
 #include "accountapi.h"
