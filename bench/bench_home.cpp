@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDateTime>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -21,13 +20,13 @@ namespace {
 void BM_BannerPageTurn(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    std::vector<std::unique_ptr<QWidget>> pages;
-    for (int i = 0; i < count; ++i)
-        pages.push_back(std::make_unique<QWidget>());
     AutoSlideScrollView banner(std::chrono::milliseconds(0));
+    // The pages live in the banner once placed; it deletes them with itself.
+    std::vector<QWidget *> pages;
+    for (int i = 0; i < count; ++i)
+        pages.push_back(new QWidget(&banner));
     banner.setTotalPagesCount([count] { return count; });
-    banner.setFetchContentViewAtIndex(
-        [&pages](int index) { return pages.at(size_t(index)).get(); });
+    banner.setFetchContentViewAtIndex([&pages](int index) { return pages.at(size_t(index)); });
     banner.resize(375, 160);
     banner.show();
     banner.reloadData();
