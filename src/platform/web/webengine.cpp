@@ -27,7 +27,7 @@ EngineState &state()
     return s;
 }
 
-QList<WebSchemeSpec> appSchemes()
+QList<AppWebScheme> appSchemes()
 {
     return {
         {WebEngine::kAppScheme, -1},
@@ -112,8 +112,8 @@ QString errorString()
 
 bool isAppScheme(const QString &scheme)
 {
-    for (const WebSchemeSpec &spec : appSchemes()) {
-        if (scheme.compare(QLatin1String(spec.name), Qt::CaseInsensitive) == 0)
+    for (const AppWebScheme &appScheme : appSchemes()) {
+        if (scheme.compare(QLatin1String(appScheme.name), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

@@ -50,7 +50,7 @@ public:
 // The app's answer to every request of its schemes.
 using WebSchemeDispatcher = std::function<void(const std::shared_ptr<WebSchemeRequest> &)>;
 
-struct WebSchemeSpec
+struct AppWebScheme
 {
     QByteArray name;
     int defaultPort = -1; // -1: URLs of the scheme have a host and no port
@@ -60,7 +60,7 @@ struct WebEngineSetup
 {
     QString storagePath; // cookies, local storage
     QString cachePath; // the HTTP cache
-    QList<WebSchemeSpec> schemes; // registered before the engine starts
+    QList<AppWebScheme> schemes; // registered before the engine starts
     WebSchemeDispatcher dispatcher;
 };
 

@@ -154,15 +154,15 @@ void quietEngineContext(QLoggingCategory *category)
     }
 }
 
-void registerSchemes(const QList<WebSchemeSpec> &schemes)
+void registerSchemes(const QList<AppWebScheme> &schemes)
 {
-    for (const WebSchemeSpec &spec : schemes) {
-        QWebEngineUrlScheme scheme(spec.name);
-        if (spec.defaultPort < 0) {
+    for (const AppWebScheme &appScheme : schemes) {
+        QWebEngineUrlScheme scheme(appScheme.name);
+        if (appScheme.defaultPort < 0) {
             scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
         } else {
             scheme.setSyntax(QWebEngineUrlScheme::Syntax::HostAndPort);
-            scheme.setDefaultPort(spec.defaultPort);
+            scheme.setDefaultPort(appScheme.defaultPort);
         }
         QWebEngineUrlScheme::registerScheme(scheme);
     }
@@ -182,8 +182,8 @@ QWebEngineProfile *makeProfile(const WebEngineSetup &setup)
     // the engine's own hand-over to the desktop.
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
     auto *handler = new SchemeHandler(setup.dispatcher, profile);
-    for (const WebSchemeSpec &spec : setup.schemes)
-        profile->installUrlSchemeHandler(spec.name, handler);
+    for (const AppWebScheme &appScheme : setup.schemes)
+        profile->installUrlSchemeHandler(appScheme.name, handler);
     return profile;
 }
 
