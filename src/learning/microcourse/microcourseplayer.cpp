@@ -1,8 +1,9 @@
 #include "learning/microcourse/microcourseplayer.h"
 
 #include "kit/cache/sximagecache.h"
-#include "learning/microcourse/bufferingview.h"
 #include "learning/microcourse/playertimetext.h"
+#include "learning/microcourse/videoerrorview.h"
+#include "learning/play/qdvideologinview.h"
 #include "platform/core/clock.h"
 #include "platform/ui/animations.h"
 #include "platform/video/videoview.h"
@@ -126,7 +127,7 @@ MicroCoursePlayer::~MicroCoursePlayer()
 void MicroCoursePlayer::buildControls()
 {
     QWidget *page = m_page;
-    m_videoLoginView = new BufferingView(page);
+    m_videoLoginView = new QDVideoLoginView(page);
     m_videoLoginView->show();
     m_errorView = new VideoErrorView(QString::fromUtf8(kErrorText), page);
     m_errorView->hide();

@@ -4,24 +4,6 @@
 
 class QLabel;
 
-// What the micro-course player shows over the video until it has really started: black, with
-// "正在缓冲....".
-class BufferingView final : public QWidget
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(BufferingView)
-public:
-    explicit BufferingView(QWidget *parent = nullptr);
-
-    QLabel *titleLable() const { return m_title; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QLabel *m_title;
-};
-
 // What shows instead when the video cannot be played: the play picture and a short text.
 class VideoErrorView final : public QWidget
 {

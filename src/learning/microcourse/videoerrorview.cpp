@@ -1,4 +1,4 @@
-#include "learning/microcourse/bufferingview.h"
+#include "learning/microcourse/videoerrorview.h"
 
 #include "kit/cache/sximagecache.h"
 
@@ -25,19 +25,6 @@ QLabel *whiteText(const QString &text, QWidget *parent)
 }
 
 } // namespace
-
-BufferingView::BufferingView(QWidget *parent)
-    : QWidget(parent)
-    , m_title(whiteText(QStringLiteral("正在缓冲...."), this))
-{
-    paintBlack(this);
-}
-
-void BufferingView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_title->setGeometry(rect());
-}
 
 VideoErrorView::VideoErrorView(const QString &text, QWidget *parent)
     : QWidget(parent)
