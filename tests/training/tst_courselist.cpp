@@ -7,6 +7,7 @@
 #include "shell/widgets/qderrorview.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 #include "shell/widgets/xbutton.h"
+#include "support/testimages.h"
 #include "training/courses/qdcoursecell.h"
 #include "training/courses/qdcourselistviewcontroller.h"
 
@@ -113,6 +114,24 @@ private slots:
         screen->setCourses({});
         QCOMPARE(errorView(screen)->msg(), QString());
         QCOMPARE(screen->pageName(), u"(培训计划)未选课程列表"_s);
+    }
+
+    // Each row shows its course's picture; a row reused for a course without one shows none.
+    void rowShowsTheCoursePicture()
+    {
+        Courses f;
+        f.server.setReply(u"/pictures/c1.png"_s,
+            {200, "image/png", TestImages::png(QSize(96, 60), QColor(Qt::red))});
+        QDCourseListViewController *screen = f.open(0, false);
+        auto withPicture = course(u"1"_s, true);
+        withPicture->image_url_s = QUrl(f.server.origin() + u"/pictures/c1.png"_s);
+        screen->setCourses({withPicture, course(u"2"_s, false)});
+        QTRY_VERIFY(!f.cell(0)->iconView()->pixmap().isNull());
+        QCOMPARE(f.cell(0)->iconView()->pixmap().toImage().pixelColor(10, 10), QColor(Qt::red));
+        QVERIFY(f.cell(1)->iconView()->pixmap().isNull());
+
+        screen->setCourses({course(u"3"_s, false)});
+        QVERIFY(f.cell(0)->iconView()->pixmap().isNull());
     }
 
     // The course screen is told whether video and chapter rows are allowed.

@@ -1,6 +1,7 @@
 #include "training/courses/qdcoursecell.h"
 
 #include "api/model/course.h"
+#include "platform/image/webimageview.h"
 #include "shell/widgets/xbutton.h"
 #include "training/trainingstyle.h"
 
@@ -54,6 +55,7 @@ void QDCourseCell::onInitialize()
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     m_iconView = new QLabel(this);
+    m_iconView->setScaledContents(true);
     m_iconView->setAutoFillBackground(true);
     QPalette icon = m_iconView->palette();
     icon.setColor(QPalette::Window, ::Style::groupedBackgroundColor());
@@ -74,8 +76,12 @@ void QDCourseCell::setContent(const SXContent &content, const QVariant &ext)
 {
     SXTableViewCell::setContent(content, ext);
     const auto course = content.objectCast<QDCourse>();
-    if (!course)
+    if (!course) {
+        WebImageView::setImageWithURL(m_iconView, QUrl());
         return;
+    }
+    // A reused row drops the picture of its earlier course at once.
+    WebImageView::setImageWithURL(m_iconView, course->image_url_s);
     const Ext flags = ext.value<Ext>();
     m_nameLabel->setText(flags.selectable
             ? (course->is_required ? u"%1 (必修)"_s : u"%1 (选修)"_s).arg(course->name)

@@ -10,6 +10,8 @@ class AttributedLabel final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttributedLabel)
+    // Read by name, as a QLabel's, by whatever looks for a widget by what it says.
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit AttributedLabel(QWidget *parent = nullptr);
 

@@ -7,6 +7,8 @@ class ElidedLabel final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ElidedLabel)
+    // Read by name, as a QLabel's, by whatever looks for a widget by what it says.
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit ElidedLabel(QWidget *parent = nullptr);
 

@@ -2,12 +2,15 @@
 // every kind of question card, the answer sheet and the result page.
 #include "api/model/training.h"
 #include "platform/ui/alertview.h"
+#include "platform/ui/segmentedcontrol.h"
 #include "platform/ui/viewcontroller.h"
 #include "training/exams/qdexamviewcontroller.h"
 #include "training/plans/qdtraindetailviewcontroller.h"
 #include "training/plans/qdtrainviewcontroller.h"
 #include "walk.h"
 #include "walkregistry.h"
+
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +32,11 @@ void walkTraining(Walk &walk)
     walk.settle();
     walk.snap(u"plan-courses"_s);
 
-    detail->onSelectChange(QDTrainDetailViewController::kExamsTab);
+    // The exams tab, by a tap on its segment.
+    SegmentedControl *segment = detail->segment();
+    QTest::mouseClick(segment, Qt::LeftButton, {},
+        segment->segmentRect(QDTrainDetailViewController::kExamsTab).center());
+    walk.waitUntil(u"the exams tab"_s, [detail] { return detail->examInfoVC() != nullptr; });
     walk.settle();
     walk.snap(u"plan-exams"_s);
 
