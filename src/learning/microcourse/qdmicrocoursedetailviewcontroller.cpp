@@ -9,10 +9,12 @@
 #include "learning/microcourse/qdmicrocoursecommentviewcontroller.h"
 #include "learning/microcourse/qdmicrocoursecommentviewmodel.h"
 #include "platform/core/notificationcenter.h"
+#include "platform/ui/growingtextview.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/progresshud.h"
 #include "platform/ui/segmentedcontrol.h"
 #include "platform/ui/style.h"
+#include "shell/reply/xreplyview.h"
 #include "shell/widgets/uiviewcontroller_loginalert.h"
 #include "shell/widgets/xbutton.h"
 
@@ -117,6 +119,10 @@ void QDMicroCourseDetailViewController::layoutPage()
     m_addCommentButton->setGeometry(w - kAddCommentMargin - kAddCommentSide,
         bottomTop - kAddCommentMargin - kAddCommentSide, kAddCommentSide, kAddCommentSide);
     m_addCommentButton->raise();
+    if (m_replayView)
+        m_replayView->setGeometry(rect());
+    if (m_vc)
+        m_vc->setGeometry(rect());
     if (m_player)
         m_player->loadSubviewFrame();
 }
@@ -203,6 +209,13 @@ void QDMicroCourseDetailViewController::setUpcommentVC()
     m_commentVC = comments;
     m_addCommentButton->show();
     m_addCommentButton->raise();
+    // One overlay serves every comment list of the page, so a draft survives switching segments.
+    if (!m_replayView) {
+        m_replayView = new XReplyView(rect(), this);
+        m_replayView->inputSpanView()->inputView()->setPlaceholderText(
+            QString::fromUtf8(kCommentPlaceholder));
+        m_replayView->setSendBlock([this](const QString &text) { sendComment(text); });
+    }
 }
 
 void QDMicroCourseDetailViewController::setUpRecommendVC()
@@ -240,21 +253,30 @@ void QDMicroCourseDetailViewController::dropRecommendations()
 
 void QDMicroCourseDetailViewController::onTapPost()
 {
-    if (!check_login(this))
+    if (!check_login(this) || !m_replayView)
         return;
+    m_replayView->show();
 }
 
 void QDMicroCourseDetailViewController::sendComment(const QString &text)
 {
-    if (text.isEmpty() || !m_course)
+    // One post at a time: a second tap on "发送" while the first is on its way posts nothing.
+    if (text.isEmpty() || !m_course || m_posting)
         return;
+    m_posting = true;
     QDMicroCourseCommentViewModel::postComment(
         text, m_course->id, this, [this](bool ok, const QString &errorText) {
+            m_posting = false;
             if (ok) {
+                // The new comment shows in a list loaded afresh; the next one starts empty.
                 if (m_commentVC)
                     m_commentVC->reloadData();
+                m_replayView->cleanText();
+                m_replayView->dismiss();
             } else {
-                ProgressHUD::showErrorWithStatus(errorText);
+                // The overlay stays open with the learner's text, to send again.
+                ProgressHUD::showErrorWithStatus(
+                    errorText.isEmpty() ? QStringLiteral("评论失败") : errorText);
             }
             emit commentPosted(ok);
         });
@@ -276,9 +298,6 @@ void QDMicroCourseDetailViewController::onTapLike()
             emit likeFinished(ok);
         });
 }
-
-void QDMicroCourseDetailViewController::onTapShare()
-{ }
 
 void QDMicroCourseDetailViewController::MCRrcommendDidSelect(
     const QSharedPointer<MicroCourseListModel> &course)
@@ -316,6 +335,7 @@ void QDMicroCourseDetailViewController::setFullScreen(bool fullScreen)
 void QDMicroCourseDetailViewController::mousePressEvent(QMouseEvent *event)
 {
     QDViewController::mousePressEvent(event);
+    removeSHareView();
     if (m_player)
         m_player->clickTap();
 }

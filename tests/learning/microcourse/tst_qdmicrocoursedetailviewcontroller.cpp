@@ -1,3 +1,4 @@
+#include "learning/microcourse/microcoursecommentcell.h"
 #include "learning/microcourse/microcourseinfoview.h"
 #include "learning/microcourse/microcourseplayer.h"
 #include "learning/microcourse/qdmicrocoursecommentviewcontroller.h"
@@ -7,10 +8,16 @@
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/services/services.h"
+#include "platform/services/shareclient.h"
 #include "platform/ui/animations.h"
+#include "platform/ui/growingtextview.h"
 #include "platform/ui/navigationbar.h"
+#include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/segmentedcontrol.h"
+#include "shell/reply/xreplyview.h"
+#include "shell/share/shareviewmenu.h"
+#include "shell/widgets/qdbutton.h"
 #include "shell/widgets/uiviewcontroller_loginalert.h"
 #include "shell/widgets/xbutton.h"
 #include "support/fakes/fakeclients.h"
@@ -19,6 +26,7 @@
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -52,13 +60,25 @@ QByteArray summary(const QString &id, qint64 votes, bool voted)
         .toJson();
 }
 
-QSharedPointer<MicroCourseListModel> course(const QString &id)
+QSharedPointer<MicroCourseListModel> course(const QString &id, const QString &imageUrl = {})
 {
     auto c = QSharedPointer<MicroCourseListModel>::create();
     c->id = id;
     c->name = u"三分钟学会高效沟通"_s;
+    c->desc = u"结论先行，三句话讲清一件事"_s;
+    c->image_url = imageUrl;
     c->video_url = u"http://v/%1.mp4"_s.arg(id);
     return c;
+}
+
+// The comment list after `text` was posted: it comes first.
+QByteArray commentsWithNew(const QString &text)
+{
+    QJsonArray list {QJsonObject {{u"id"_s, u"m9"_s}, {u"content"_s, text},
+        {u"timestamp"_s, u"2026-01-09"_s}, {u"author"_s, QJsonObject {{u"name"_s, u"我"_s}}}}};
+    for (const QJsonValue &old : QJsonDocument::fromJson(comments(2)).object()[u"list"_s].toArray())
+        list.append(old);
+    return envelope(u"list"_s, list);
 }
 
 int requestsTo(const TestServer &server, const QString &path)
@@ -85,6 +105,10 @@ private slots:
         ScreenRegistry::registerScreen<FakeReportScreen>(u"QDReportViewController"_s);
         m_analytics = new FakeAnalyticsClient;
         Services::setAnalytics(std::unique_ptr<AnalyticsClient>(m_analytics));
+        m_share = new LocalShareClient;
+        Services::setShare(std::unique_ptr<ShareClient>(m_share));
+        AppDirs::settings()->setValue(u"servers/site"_s, u"http://zhitu.test/"_s);
+        AppDirs::settings()->setValue(u"servers/resource2"_s, m_server->origin());
         LoginAlert::setIsLoginSource([] { return true; });
         m_server->setJson(u"/api/weike_info"_s, summary(u"w301"_s, 128, false));
         m_server->setJson(u"/api/weike_comment_list"_s, comments(2));
@@ -276,11 +300,197 @@ private slots:
         QVERIFY(!player->backBtn()->isVisible());
     }
 
+    // A failed post keeps the overlay open with the learner's text and says why; sending again
+    // posts once however often "发送" is tapped, then the overlay closes empty and the new
+    // comment heads the reloaded list. A guest gets the gate and no overlay.
+    void writingAComment()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        clickSegment(page->segmentControl(), 1);
+        QSignalSpy loaded(page->commentVC(), &QDMicroCourseCommentViewController::commentsLoaded);
+        QVERIFY(loaded.wait(5000));
+        XReplyView *reply = page->replayView();
+        QVERIFY(reply);
+        GrowingTextView *input = reply->inputSpanView()->inputView();
+        QPushButton *send = reply->inputSpanView()->sendButton();
+        QCOMPARE(input->placeholderText(), u"评论(不超过500字)"_s);
+
+        page->addCommentButton()->click();
+        QVERIFY(reply->isVisible());
+        QCOMPARE(reply->geometry(), page->rect());
+
+        send->click(); // empty: nothing goes out, the overlay stays
+        QTest::qWait(20);
+        QCOMPARE(requestsTo(*m_server, u"/api/comment_weike"_s), 0);
+        QVERIFY(reply->isVisible());
+
+        const QString text = u"讲得很清楚，<b>受益</b>匪浅"_s;
+        input->setText(text);
+        m_server->setJson(u"/api/comment_weike"_s, R"({"ret":1,"msg":"评论太频繁"})");
+        QSignalSpy posted(page, &QDMicroCourseDetailViewController::commentPosted);
+        send->click();
+        QVERIFY(posted.wait(5000));
+        QCOMPARE(posted.takeFirst().first().toBool(), false);
+        QVERIFY(reply->isVisible());
+        QCOMPARE(input->text(), text);
+        QVERIFY(ProgressHUD::isShowing());
+        QCOMPARE(ProgressHUD::status(), u"评论太频繁"_s);
+        QVERIFY(m_phone->window.grab().save(u"microcourse-comment-failed.png"_s));
+
+        m_server->setJson(u"/api/comment_weike"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/weike_comment_list"_s, commentsWithNew(text));
+        m_server->holdReplies(u"/api/comment_weike"_s);
+        const int listed = requestsTo(*m_server, u"/api/weike_comment_list"_s);
+        send->click();
+        send->click();
+        QTRY_COMPARE(m_server->heldCount(), 1);
+        QTest::qWait(20);
+        QCOMPARE(m_server->heldCount(), 1);
+        m_server->releaseHeld();
+        QVERIFY(posted.wait(5000));
+        QCOMPARE(posted.takeFirst().first().toBool(), true);
+        QCOMPARE(requestsTo(*m_server, u"/api/comment_weike"_s), 2);
+        const TestServer::Request &post = lastTo(u"/api/comment_weike"_s);
+        QCOMPARE(post.form.value(u"content"_s), text);
+        QCOMPARE(post.form.value(u"course_id"_s), u"w301"_s);
+        QVERIFY(!reply->isVisible());
+        QVERIFY(input->text().isEmpty());
+        QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), listed + 1);
+        const auto firstComment = [page] {
+            auto *cell = qobject_cast<_QDMicroCourseCommentCell *>(
+                page->commentVC()->tableView()->cellForRow({0, 0}));
+            return cell ? cell->contentLabel()->text() : QString();
+        };
+        QTRY_COMPARE(firstComment(), text);
+        QVERIFY(m_phone->window.grab().save(u"microcourse-comment-posted.png"_s));
+
+        LoginAlert::setIsLoginSource([] { return false; });
+        page->addCommentButton()->click();
+        QVERIFY(!reply->isVisible());
+    }
+
+    // Each target gets what it reads: Weibo the name with the link, the others the name with the
+    // link as their page, e-mail the description under the name; all carry the picture, fetched
+    // afresh for each share. The panel closes after every share.
+    void sharingToEachTarget()
+    {
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p');
+        m_server->setReply(u"/pic/w301.png"_s, {200, "image/png", png});
+        QDMicroCourseDetailViewController *page = openPage(m_server->origin() + u"/pic/w301.png"_s);
+        const QString name = u"三分钟学会高效沟通"_s;
+        const QString link = u"http://zhitu.test/api/tabChannelCourseEntity_share/w301"_s;
+        struct Target
+        {
+            const char *platform;
+            QString text;
+            QUrl weChatUrl, qqUrl, qzoneUrl;
+            QString qqTitle, qzoneTitle, emailTitle;
+        };
+        const QList<Target> targets {
+            {"sina", name + link + u"\n"_s, {}, {}, {}, {}, {}, {}},
+            {"wxsession", name, QUrl(link), {}, {}, {}, {}, {}},
+            {"wxtimeline", name, QUrl(link), {}, {}, {}, {}, {}},
+            {"qq", name, {}, QUrl(link), {}, name, {}, {}},
+            {"qzone", name, {}, {}, QUrl(link), {}, name, {}},
+            {"email", u"结论先行，三句话讲清一件事"_s, {}, {}, {}, {}, {}, name},
+        };
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            const Target &want = targets.at(i);
+            ShareViewMenu *panel = openSharePanel(page);
+            if (i == 0)
+                QVERIFY(m_phone->window.grab().save(u"microcourse-share.png"_s));
+            panel->btnArray().at(i)->click();
+            QTRY_VERIFY(!page->shareMenu());
+            QCOMPARE(m_share->shares().size(), i + 1);
+            const LocalShareClient::Share &got = m_share->shares().last();
+            QCOMPARE(got.platform, QString::fromLatin1(want.platform));
+            QCOMPARE(got.content.text, want.text);
+            QCOMPARE(got.content.image, png);
+            QCOMPARE(got.content.weChatMessageType,
+                want.weChatUrl.isEmpty() ? 0 : ShareContent::kWeChatWebPage);
+            QCOMPARE(got.content.weChatUrl, want.weChatUrl);
+            QCOMPARE(got.content.qqUrl, want.qqUrl);
+            QCOMPARE(got.content.qzoneUrl, want.qzoneUrl);
+            QCOMPARE(got.content.qqTitle, want.qqTitle);
+            QCOMPARE(got.content.qzoneTitle, want.qzoneTitle);
+            QCOMPARE(got.content.emailTitle, want.emailTitle);
+        }
+        QCOMPARE(requestsTo(*m_server, u"/pic/w301.png"_s), int(targets.size()));
+    }
+
+    // A lesson without a picture shares the fixed one; a picture that cannot be had shares the
+    // text alone. The panel shows once however often the button is tapped, and "取消" or a tap
+    // on the dimmed area closes it without sharing.
+    void theSharePicture_data()
+    {
+        QTest::addColumn<QString>("imagePath");
+        QTest::addColumn<QString>("fetched");
+        QTest::addColumn<bool>("hasPicture");
+        QTest::newRow("none: the fixed picture") << QString() << u"/data/pic/kivanto.png"_s << true;
+        QTest::newRow("missing") << u"/pic/gone.png"_s << u"/pic/gone.png"_s << false;
+        QTest::newRow("not http") << u"file:///etc/hostname"_s << QString() << false;
+    }
+    void theSharePicture()
+    {
+        QFETCH(QString, imagePath);
+        QFETCH(QString, fetched);
+        QFETCH(bool, hasPicture);
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(32, 'k');
+        m_server->setReply(u"/data/pic/kivanto.png"_s, {200, "image/png", png});
+        m_server->setReply(u"/pic/gone.png"_s, {404, "text/plain", "gone"});
+        const QString imageUrl
+            = imagePath.startsWith(u'/') ? m_server->origin() + imagePath : imagePath;
+        QDMicroCourseDetailViewController *page = openPage(imageUrl);
+
+        ShareViewMenu *panel = openSharePanel(page);
+        page->bottomSpanView()->shareButton()->click();
+        QTest::qWait(20);
+        QCOMPARE(page->shareMenu(), panel);
+        if (!fetched.isEmpty())
+            QCOMPARE(requestsTo(*m_server, fetched), 1);
+        QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page->shareMenu());
+
+        panel = openSharePanel(page);
+        QTest::mouseClick(panel->bgImageView(), Qt::LeftButton);
+        QTRY_VERIFY(!page->shareMenu());
+        QVERIFY(m_share->shares().isEmpty());
+
+        panel = openSharePanel(page);
+        panel->btnArray().at(0)->click();
+        QTRY_COMPARE(m_share->shares().size(), 1);
+        QCOMPARE(m_share->shares().first().content.image.isEmpty(), !hasPicture);
+        if (hasPicture)
+            QCOMPARE(m_share->shares().first().content.image, png);
+    }
+
 private:
-    QDMicroCourseDetailViewController *openPage()
+    ShareViewMenu *openSharePanel(QDMicroCourseDetailViewController *page)
+    {
+        QSignalSpy shown(page, &QDMicroCourseDetailViewController::sharePanelShown);
+        page->bottomSpanView()->shareButton()->click();
+        [&] { QVERIFY(shown.wait(5000)); }();
+        ShareViewMenu *panel = page->shareMenu();
+        [&] {
+            QVERIFY(panel && panel->isVisible());
+            QCOMPARE(panel->geometry(), page->rect());
+        }();
+        return panel;
+    }
+
+    const TestServer::Request &lastTo(const QString &path) const
+    {
+        const auto &requests = m_server->requests();
+        const auto it = std::find_if(requests.crbegin(), requests.crend(),
+            [&](const TestServer::Request &r) { return r.path == path; });
+        Q_ASSERT(it != requests.crend());
+        return *it;
+    }
+
+    QDMicroCourseDetailViewController *openPage(const QString &imageUrl = {})
     {
         auto *page = new QDMicroCourseDetailViewController;
-        page->setCourse(course(u"w301"_s));
+        page->setCourse(course(u"w301"_s, imageUrl));
         QSignalSpy loaded(page, &QDMicroCourseDetailViewController::summaryLoaded);
         m_phone = std::make_unique<Phone>(page);
         [&] { QVERIFY(loaded.wait(5000)); }();
@@ -296,6 +506,7 @@ private:
     std::unique_ptr<TestServer> m_server;
     std::unique_ptr<Phone> m_phone;
     FakeAnalyticsClient *m_analytics = nullptr;
+    LocalShareClient *m_share = nullptr;
 };
 
 QTEST_MAIN(TestQDMicroCourseDetailViewController)
