@@ -12,8 +12,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QSlider>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -38,37 +38,24 @@ void setAlpha(QWidget *widget, double alpha)
     opacityOf(widget)->setOpacity(alpha);
 }
 
-// Fades the widgets to `alpha` together; `done` runs once at the end (at once without
-// animations).
+// Fades the widgets together from where the first one stands to `alpha`; `done` runs once at
+// the end (at once without animations).
 void fadeTo(const QList<QWidget *> &widgets, double alpha, std::chrono::milliseconds duration,
     QObject *context, std::function<void()> done)
 {
-    if (!Animations::enabled() || widgets.isEmpty()) {
-        for (QWidget *widget : widgets)
-            setAlpha(widget, alpha);
-        if (done)
-            done();
-        return;
-    }
     QList<QPointer<QGraphicsOpacityEffect>> effects;
     for (QWidget *widget : widgets)
         effects << opacityOf(widget);
-    auto *animation = new QVariantAnimation(context);
-    animation->setStartValue(effects.first()->opacity());
-    animation->setEndValue(alpha);
-    animation->setDuration(int(duration.count()));
-    QObject::connect(
-        animation, &QVariantAnimation::valueChanged, context, [effects](const QVariant &value) {
+    const double from = effects.isEmpty() ? alpha : effects.first()->opacity();
+    Animations::tween(
+        context, true, duration,
+        [effects, from, alpha](double progress) {
             for (const auto &effect : effects) {
                 if (effect)
-                    effect->setOpacity(value.toDouble());
+                    effect->setOpacity(from + (alpha - from) * progress);
             }
-        });
-    QObject::connect(animation, &QVariantAnimation::finished, context, [done] {
-        if (done)
-            done();
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+        },
+        std::move(done));
 }
 
 QLabel *makeTimeLabel(QWidget *parent)
