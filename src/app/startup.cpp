@@ -39,7 +39,7 @@ Startup startApplication(const QStringList &positionalArguments)
 
     auto *chat = QDCommunication::shareInatance();
     s.delegate = std::make_unique<AppDelegate>(AppDelegate::MessagingBridge {
-        [chat] { chat->setupVazoMobAppK(); },
+        [chat] { chat->setupLumoMobAppK(); },
         [chat] { chat->appEnterBackground(); },
         [chat] { chat->appEnterForeground(); },
     });

@@ -1,10 +1,12 @@
 #include "api/hooks.h"
 #include "api/model/chantmodel.h"
+#include "api/model/xuser.h"
 #include "chat/communication/chatidentitystore.h"
 #include "chat/communication/qdcommunication.h"
 #include "platform/core/appdirs.h"
 #include "platform/services/services.h"
-#include "support/fakes/fakeclients.h"
+#include "shell/user/xusermanager.h"
+#include "support/fakes/fakemessaging.h"
 #include "support/testdatadir.h"
 
 #include <QDir>
@@ -34,18 +36,36 @@ class TestQDCommunication : public QObject
 {
     Q_OBJECT
 private:
-    FakeMessagingClient *m_client = nullptr;
+    FakeMessaging m_chat;
+    std::unique_ptr<TestDataDir> m_data;
+
+    // Stores an identity the fake server knows and logs the client in with it.
+    void logIn(const QString &name)
+    {
+        m_chat.transport->accounts.insert(name, u"pw-"_s + name);
+        QDCommunication::shareInatance()->synChantUserifnoID(
+            identity(name, u"pw-"_s + name, u"zt_kefu"_s));
+        bool answered = false, loggedIn = false;
+        QDCommunication::shareInatance()->login(this, [&](bool ok) {
+            answered = true;
+            loggedIn = ok;
+        });
+        QTRY_VERIFY(answered);
+        QVERIFY(loggedIn);
+    }
 
 private slots:
     void init()
     {
-        m_client = new FakeMessagingClient;
-        Services::setMessaging(std::unique_ptr<MessagingClient>(m_client));
+        m_data = std::make_unique<TestDataDir>();
+        m_chat = FakeMessaging::install();
     }
     void cleanup()
     {
         Services::reset();
         ApiHooks::reset();
+        XUserManager::resetShared();
+        m_data.reset();
     }
 
     void oneSharedBridge()
@@ -66,26 +86,123 @@ private slots:
     {
         QFETCH(QString, setting);
         QFETCH(QString, expected);
-        TestDataDir data;
         if (!setting.isEmpty())
             AppDirs::settings()->setValue(u"services/messagingAppKey"_s, setting);
-        m_client->initError = u"refused"_s; // ignored by the bridge
-        QDCommunication::shareInatance()->setupVazoMobAppK();
-        QCOMPARE(m_client->appKey, expected);
-        QCOMPARE(m_client->calls, QStringList {u"init"_s});
+        QDCommunication::shareInatance()->setupLumoMobAppK();
+        QCOMPARE(m_chat.client->appKey(), expected);
     }
 
-    void backgroundAndForegroundReachTheClientOnceEach()
+    void backgroundAndForegroundTellTheServerWhetherTheLearnerLooks()
     {
         QDCommunication *bridge = QDCommunication::shareInatance();
         bridge->appEnterBackground();
+        logIn(u"zt_amy"_s); // a session opened in the background starts inactive
         bridge->appEnterForeground();
-        QCOMPARE(m_client->calls, (QStringList {u"background"_s, u"foreground"_s}));
+        bridge->appEnterBackground();
+        QCOMPARE(m_chat.transport->activeStates, (QList<bool> {false, true, false}));
+    }
+
+    void loginAnswersOnceWithTheClientsVerdict_data()
+    {
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("good") << u"pw"_s << true << true;
+        QTest::newRow("bad password") << u"wrong"_s << true << false;
+        QTest::newRow("no server") << u"pw"_s << false << false;
+    }
+
+    void loginAnswersOnceWithTheClientsVerdict()
+    {
+        QFETCH(QString, storedPassword);
+        QFETCH(bool, reachable);
+        QFETCH(bool, expected);
+        m_chat.transport->accounts.insert(u"zt_amy"_s, u"pw"_s);
+        m_chat.transport->reachable = reachable;
+        QDCommunication *bridge = QDCommunication::shareInatance();
+        bridge->synChantUserifnoID(identity(u"zt_amy"_s, storedPassword, u"zt_kefu"_s));
+
+        QList<bool> answers;
+        bridge->login(this, [&](bool ok) { answers << ok; });
+        QVERIFY(answers.isEmpty()); // never inside the call: the main thread does not wait
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(answers.first(), expected);
+        QCOMPARE(bridge->islogin(), expected);
+        QCOMPARE(m_chat.transport->user(), expected ? u"zt_amy"_s : QString());
+        QTest::qWait(20);
+        QCOMPARE(answers.size(), 1);
+    }
+
+    void loginWithoutStoredIdentityAnswersNoAtOnce()
+    {
+        QList<bool> answers;
+        QDCommunication::shareInatance()->login(this, [&](bool ok) { answers << ok; });
+        QCOMPARE(answers, QList<bool> {false});
+        QCOMPARE(m_chat.transport->opens, 0);
+    }
+
+    void signOutLogsTheLastLearnerOut()
+    {
+        QDCommunication *bridge = QDCommunication::shareInatance();
+        logIn(u"zt_amy"_s);
+        QCOMPARE(m_chat.client->currentUsername(), u"zt_amy"_s);
+        bridge->removeChatID();
+        QVERIFY(!bridge->islogin());
+        QVERIFY(!m_chat.transport->isOpen());
+        QVERIFY(m_chat.client->currentUsername().isEmpty());
+        // The account's messages are no longer at hand.
+        QVERIFY(m_chat.client->allConversations().isEmpty());
+    }
+
+    void anotherLearnersIdentityLogsOutButARefreshDoesNot()
+    {
+        QDCommunication *bridge = QDCommunication::shareInatance();
+        logIn(u"zt_amy"_s);
+        bridge->synChantUserifnoID(identity(u"zt_amy"_s, u"pw-zt_amy"_s, u"zt_kefu2"_s));
+        QVERIFY(bridge->islogin());
+        bridge->synChantUserifnoID(identity(u"zt_bob"_s, u"pw-zt_bob"_s, u"zt_kefu"_s));
+        QVERIFY(!bridge->islogin());
+        QVERIFY(m_chat.client->currentUsername().isEmpty());
+
+        logIn(u"zt_bob"_s);
+        QCOMPARE(m_chat.transport->user(), u"zt_bob"_s);
+    }
+
+    void senderInformationNamesTheLearner_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("internalLogin");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nobody signed in") << QString() << QString() << u"未登录用户"_s;
+        QTest::newRow("signed in") << u"amy"_s << QString() << u"amy"_s;
+        QTest::newRow("bound internal account") << u"amy"_s << u"T-0042"_s << u"T-0042"_s;
+    }
+
+    void senderInformationNamesTheLearner()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, internalLogin);
+        QFETCH(QString, expected);
+        if (!login.isNull()) {
+            auto user = QSharedPointer<XUser>::create();
+            user->id = u"7"_s;
+            user->login_name = login;
+            if (!internalLogin.isNull()) {
+                user->tabUserUserInfo = QSharedPointer<XUser>::create();
+                user->tabUserUserInfo->login_name = internalLogin;
+            }
+            XUserManager::sharedInstance()->setUser(user);
+        }
+        const QString text = QDCommunication::shareInatance()->sendUserMessage();
+        QVERIFY(text.startsWith(u"反馈者信息\n用户名:"_s + expected + u"\n知途版本:"_s));
+        const QStringList lines = text.split(u'\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[3].startsWith(u"系统版本:"_s));
+        QVERIFY(lines[3].contains(u"/IOS"_s));
     }
 
     void identityIsStoredReplacedAndRemoved()
     {
-        TestDataDir data;
         QDCommunication *bridge = QDCommunication::shareInatance();
         QVERIFY(!bridge->loadUserChatID());
 
@@ -113,7 +230,6 @@ private slots:
 
     void passwordStaysOutOfTheSettingsInAnOwnerOnlyStore()
     {
-        TestDataDir data;
         AppDirs::settings()->setValue(u"kRceivePush"_s, true); // the settings file exists
         QDCommunication::shareInatance()->synChantUserifnoID(
             identity(u"u100"_s, u"s3cret-Pass"_s, u"kefu01"_s));
@@ -150,7 +266,6 @@ private slots:
     void damagedStoreReadsAsNoIdentity()
     {
         QFETCH(QByteArray, contents);
-        TestDataDir data;
         QFile file(storePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);

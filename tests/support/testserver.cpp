@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -220,6 +222,15 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         return true;
     }
     QHttpServerResponder responder = makeResponder(request, socket);
+    if (!m_uploadPath.isEmpty() && seen.path == m_uploadPath && seen.method == "POST") {
+        const QString served = QStringLiteral("/chat/files/%1").arg(m_replies.size() + 1);
+        setReply(served, Reply {200, seen.header("content-type"), seen.body});
+        QJsonObject answer;
+        answer.insert(QStringLiteral("url"), QString(origin() + served));
+        responder.write(QJsonDocument(answer).toJson(QJsonDocument::Compact),
+            QByteArrayLiteral("application/json"), QHttpServerResponder::StatusCode::Ok);
+        return true;
+    }
     answer(seen.path, responder);
     return true;
 }

@@ -72,6 +72,13 @@ public:
     void setReply(const QString &path, const Reply &reply);
     void setJson(const QString &path, const QByteArray &json, int status = 200);
     void clearReplies() { m_replies.clear(); }
+    // Takes file uploads at `path` (a POST of the raw bytes, as the chat's attachments go): each
+    // is served from then on at "/chat/files/<n>" with the type it was sent with, and the reply
+    // is {"url": "<that address>"}.
+    void acceptUploads(const QString &path = QStringLiteral("/chat/upload"))
+    {
+        m_uploadPath = path;
+    }
 
     // Holds the answers to `path`: its requests are recorded at once but answered only by
     // releaseHeld(), with the reply set for the path by then (a reply still on its way).
@@ -104,5 +111,6 @@ private:
     std::vector<std::pair<QString, QPointer<QTcpSocket>>> m_held;
     bool m_tls = false;
     QHash<QString, Reply> m_replies;
+    QString m_uploadPath;
     QList<Request> m_requests;
 };

@@ -1,12 +1,17 @@
 #include "chat/communication/qdcommunication.h"
 
 #include "api/model/chantmodel.h"
+#include "api/model/xuser.h"
 #include "chat/communication/chatidentitystore.h"
-#include "platform/services/messagingclient.h"
+#include "kit/net/sxapp.h"
+#include "kit/utils/devicetype.h"
+#include "platform/messaging/messagingclient.h"
 #include "platform/services/servicekeys.h"
 #include "platform/services/services.h"
+#include "shell/user/xusermanager.h"
 
 #include <QLoggingCategory>
+#include <QSysInfo>
 
 Q_LOGGING_CATEGORY(lcCommunication, "zhitu.chat.communication", QtInfoMsg)
 
@@ -18,7 +23,7 @@ QDCommunication *QDCommunication::shareInatance()
     return instance;
 }
 
-void QDCommunication::setupVazoMobAppK()
+void QDCommunication::setupLumoMobAppK()
 {
     const QString error
         = Services::messaging().initializeWithAppKey(ServiceKeys::load().messagingAppKey);
@@ -37,6 +42,36 @@ void QDCommunication::appEnterForeground()
     Services::messaging().applicationWillEnterForeground();
 }
 
+void QDCommunication::login(QObject *context, std::function<void(bool)> done)
+{
+    const QSharedPointer<ChantModel> identity = loadUserChatID();
+    if (!identity || identity->name.isEmpty()) {
+        done(false);
+        return;
+    }
+    Services::messaging().login(identity->name, identity->pass, context,
+        [done](const MessagingError &error) { done(error.ok()); });
+}
+
+bool QDCommunication::islogin() const
+{
+    return Services::messaging().isLoggedIn();
+}
+
+QString QDCommunication::sendUserMessage() const
+{
+    XUserManager *users = XUserManager::sharedInstance();
+    QString name;
+    if (const auto internal = users->internalUser(); internal && !internal->login_name.isNull())
+        name = internal->login_name;
+    else if (const auto user = users->normalUser(); user && !user->login_name.isNull())
+        name = user->login_name;
+    else
+        name = QStringLiteral("未登录用户");
+    return QStringLiteral("反馈者信息\n用户名:%1\n知途版本:%2\n系统版本:%3/IOS%4")
+        .arg(name, SXAppVersion(), deviceType::getCurrentDeviceModel(), QSysInfo::productVersion());
+}
+
 QSharedPointer<ChantModel> QDCommunication::loadUserChatID() const
 {
     const std::optional<QByteArray> data = ChatIdentityStore::shared().value(ChatIdKey);
@@ -52,9 +87,13 @@ void QDCommunication::synChantUserifnoID(const QSharedPointer<ChantModel> &chat)
         return;
     }
     ChatIdentityStore::shared().setValue(ChatIdKey, chat->archiverToData());
+    MessagingClient &client = Services::messaging();
+    if (!client.currentUsername().isEmpty() && client.currentUsername() != chat->name)
+        client.logout();
 }
 
 void QDCommunication::removeChatID()
 {
     ChatIdentityStore::shared().remove(ChatIdKey);
+    Services::messaging().logout();
 }

@@ -1,9 +1,10 @@
 #include "platform/services/services.h"
 
+#include "platform/messaging/defaultmessagingclient.h"
+#include "platform/messaging/messagingclient.h"
 #include "platform/services/analyticsclient.h"
 #include "platform/services/applifecycle.h"
 #include "platform/services/locationsource.h"
-#include "platform/services/messagingclient.h"
 #include "platform/services/paymentclient.h"
 #include "platform/services/pushclient.h"
 #include "platform/services/reachability.h"
@@ -71,7 +72,10 @@ PushClient &push()
 }
 MessagingClient &messaging()
 {
-    return ensure<MessagingClient, LocalMessagingClient>(registry().messaging);
+    auto &slot = registry().messaging;
+    if (!slot)
+        slot = createDefaultMessagingClient();
+    return *slot;
 }
 
 PaymentClient &payment()

@@ -1,8 +1,8 @@
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/messaging/messagingclient.h"
 #include "platform/services/analyticsclient.h"
 #include "platform/services/applifecycle.h"
-#include "platform/services/messagingclient.h"
 #include "platform/services/servicekeys.h"
 #include "platform/services/services.h"
 #include "support/fakes/fakeapplifecycle.h"
@@ -108,7 +108,7 @@ private slots:
 
         Services::reset();
         QVERIFY(dynamic_cast<LocalAnalyticsClient *>(&Services::analytics()));
-        QVERIFY(dynamic_cast<LocalMessagingClient *>(&Services::messaging()));
+        QVERIFY(!Services::messaging().isLoggedIn());
         QVERIFY(qobject_cast<QtAppLifecycle *>(&Services::lifecycle()));
     }
 

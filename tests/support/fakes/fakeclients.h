@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/services/analyticsclient.h"
-#include "platform/services/messagingclient.h"
 #include "platform/services/paymentclient.h"
 #include "platform/services/pushclient.h"
 #include "platform/services/shareclient.h"
@@ -182,23 +181,6 @@ public:
 
     QStringList calls;
     bool bound = false;
-};
-
-class FakeMessagingClient final : public MessagingClient
-{
-public:
-    QString initializeWithAppKey(const QString &key) override
-    {
-        appKey = key;
-        calls << QStringLiteral("init");
-        return initError;
-    }
-    void applicationDidEnterBackground() override { calls << QStringLiteral("background"); }
-    void applicationWillEnterForeground() override { calls << QStringLiteral("foreground"); }
-
-    QStringList calls;
-    QString appKey;
-    QString initError; // what initializeWithAppKey answers
 };
 
 class FakeUrlOpener final : public UrlOpener

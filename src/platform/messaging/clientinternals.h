@@ -1,0 +1,41 @@
+#pragma once
+
+// Pieces shared by the messaging client's source files; not for other users.
+
+#include "platform/messaging/messagingclient.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+// Calls `fn` on the next turn of the event loop unless `context` is gone by then, so that a
+// completion never runs inside the call that was given it.
+template<class Fn> void answerLater(QObject *context, Fn fn)
+{
+    QPointer<QObject> guard(context);
+    QTimer::singleShot(0, context ? context : QCoreApplication::instance(),
+        [guard, hadContext = context != nullptr, fn = std::move(fn)] {
+            if (!hadContext || guard)
+                fn();
+        });
+}
+
+// A message on its way out: one per message id.
+struct MessagingClient::Sending
+{
+    MessagePtr message;
+    quint64 attempt = 0; // tells a late answer for an earlier attempt from the current one
+    bool ready = false; // attachments are on the upload host
+    bool thumbnailTried = false;
+    bool thumbnailUploaded = false;
+    bool handedOver = false; // given to the transport on the current connection
+    QList<std::pair<QPointer<QObject>, MessageDone>> waiters;
+};
+
+// One attachment file being fetched; later requests for it wait for the same transfer.
+struct MessagingClient::Download
+{
+    MessagePtr message;
+    bool thumbnail = false;
+    QList<std::pair<QPointer<QObject>, MessageDone>> waiters;
+};

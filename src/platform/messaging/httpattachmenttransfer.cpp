@@ -1,0 +1,110 @@
+#include "platform/messaging/httpattachmenttransfer.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QUrlQuery>
+
+namespace {
+constexpr int kTransferTimeoutMs = 60'000;
+
+int portOf(const QUrl &url)
+{
+    return url.port(url.scheme() == u"https" ? 443 : 80);
+}
+} // namespace
+
+HttpAttachmentTransfer::HttpAttachmentTransfer(QUrl uploadRoot)
+    : m_root(std::move(uploadRoot))
+    , m_network(std::make_unique<QNetworkAccessManager>())
+{ }
+
+HttpAttachmentTransfer::~HttpAttachmentTransfer() = default;
+
+bool HttpAttachmentTransfer::isAllowedSource(const QUrl &url) const
+{
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https")
+        && url.scheme() == m_root.scheme()
+        && url.host().compare(m_root.host(), Qt::CaseInsensitive) == 0
+        && portOf(url) == portOf(m_root) && url.userInfo().isEmpty();
+}
+
+void HttpAttachmentTransfer::upload(const QString &filePath, const QString &displayName,
+    QObject *context, std::function<void(const QUrl &, const MessagingError &)> done)
+{
+    auto file = std::make_unique<QFile>(filePath);
+    if (!m_root.isValid() || !file->open(QIODevice::ReadOnly)) {
+        QMetaObject::invokeMethod(
+            context,
+            [done] {
+                done({},
+                    MessagingError(MessagingError::TransferFailed, QStringLiteral("unreadable")));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QUrl target = m_root.resolved(QUrl(QStringLiteral("upload")));
+    QUrlQuery query;
+    if (!displayName.isEmpty())
+        query.addQueryItem(QStringLiteral("name"), displayName);
+    target.setQuery(query);
+    QNetworkRequest request(target);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    // The type of what is really in the file, whatever its name claims.
+    const QString type
+        = QMimeDatabase().mimeTypeForFile(filePath, QMimeDatabase::MatchContent).name();
+    request.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    QNetworkReply *reply = m_network->post(request, file.get());
+    file->setParent(reply);
+    file.release();
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    QObject::connect(reply, &QNetworkReply::finished, context, [this, reply, done] {
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        const QUrl url(answer.value(QLatin1String("url")).toString(), QUrl::StrictMode);
+        if (reply->error() != QNetworkReply::NoError || !isAllowedSource(url)) {
+            done({}, MessagingError(MessagingError::TransferFailed, reply->errorString()));
+            return;
+        }
+        done(url, {});
+    });
+}
+
+void HttpAttachmentTransfer::download(const QUrl &url, const QString &filePath, QObject *context,
+    std::function<void(const MessagingError &)> done)
+{
+    auto file = std::make_shared<QSaveFile>(filePath);
+    if (!isAllowedSource(url) || !file->open(QIODevice::WriteOnly)) {
+        QMetaObject::invokeMethod(
+            context,
+            [done] {
+                done(
+                    MessagingError(MessagingError::TransferFailed, QStringLiteral("cannot fetch")));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    // Redirects could lead off the upload host.
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = m_network->get(request);
+    QObject::connect(
+        reply, &QNetworkReply::readyRead, reply, [reply, file] { file->write(reply->readAll()); });
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, file, done] {
+        file->write(reply->readAll());
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || status != 200 || !file->commit()) {
+            file->cancelWriting();
+            done(MessagingError(MessagingError::TransferFailed, reply->errorString()));
+            return;
+        }
+        done({});
+    });
+}

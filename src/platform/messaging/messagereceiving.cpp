@@ -1,0 +1,219 @@
+// The receiving half of MessagingClient: arrivals, acknowledgements and attachment downloads.
+#include "platform/core/clock.h"
+#include "platform/messaging/attachmenttransfer.h"
+#include "platform/messaging/clientinternals.h"
+#include "platform/messaging/messagepayload.h"
+#include "platform/messaging/messagestore.h"
+#include "platform/messaging/messagingclient.h"
+#include "platform/messaging/messagingtransport.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+void MessagingClient::onArrived(const IncomingStanza &stanza)
+{
+    if (!m_store->isOpen() || stanza.from.isEmpty() || stanza.id.isEmpty())
+        return;
+    const MessagePayload::Decoded decoded = MessagePayload::decode(stanza.body, stanza.payload);
+
+    ChatMessage m;
+    m.messageId = stanza.id;
+    m.conversationId = stanza.from;
+    m.chatType = stanza.chatType;
+    m.from = stanza.chatType == ChatType::Chat ? stanza.from : stanza.nick;
+    m.to = stanza.chatType == ChatType::Chat ? m_user : stanza.from;
+    m.direction = MessageDirection::Receive;
+    m.status = MessageStatus::Delivered;
+    m.timestamp = stanza.stamp > 0 ? stanza.stamp : Clock::nowMSecs();
+    m.body = decoded.body;
+    m.ext = decoded.ext;
+
+    // Acknowledge even a copy already stored: the sender asks again because it did not hear.
+    if (stanza.receiptRequested && stanza.chatType == ChatType::Chat)
+        m_transport->sendReceipt(stanza.from, stanza.id);
+
+    if (m.body.kind == BodyKind::Command) {
+        emit commandMessagesReceived(QList<MessagePtr>(1, MessagePtr::create(m)));
+        return;
+    }
+    if (m_arrivals.isEmpty())
+        QTimer::singleShot(0, this, &MessagingClient::flushArrivals);
+    m_arrivals.append(m);
+}
+
+void MessagingClient::flushArrivals()
+{
+    const QList<ChatMessage> arrivals = std::exchange(m_arrivals, {});
+    if (arrivals.isEmpty() || !m_store->isOpen())
+        return;
+    QList<MessagePtr> received;
+    for (const ChatMessage &stored : m_store->insertAll(arrivals)) {
+        MessagePtr message = live(stored);
+        received.append(message);
+        autoDownload(message);
+    }
+    if (!received.isEmpty())
+        emit messagesReceived(received);
+}
+
+void MessagingClient::onReceipt(const QString &from, const QString &id)
+{
+    // Looked up in the conversation with the one who acknowledges: nobody can confirm a
+    // message that was not sent to them.
+    MessagePtr m = message(from, id);
+    if (!m || m->direction != MessageDirection::Send || m->isDeliverAcked)
+        return;
+    m->isDeliverAcked = true;
+    m_store->update(*m);
+    emit deliveryAcksReceived(QList<MessagePtr>(1, m));
+}
+
+void MessagingClient::onDisplayed(const QString &from, const QString &id)
+{
+    MessagePtr m = message(from, id);
+    if (!m || m->direction != MessageDirection::Send || m->isReadAcked)
+        return;
+    m->isReadAcked = true;
+    m_store->update(*m);
+    emit readAcksReceived(QList<MessagePtr>(1, m));
+}
+
+void MessagingClient::sendReadAck(const MessagePtr &message)
+{
+    if (!message || !m_connected || message->direction != MessageDirection::Receive
+        || message->chatType != ChatType::Chat || message->isReadAcked)
+        return;
+    m_transport->sendDisplayed(message->conversationId, message->messageId);
+    message->isReadAcked = true;
+    m_store->update(*message);
+}
+
+// --- Attachments ---
+
+void MessagingClient::autoDownload(const MessagePtr &message)
+{
+    // Small parts come at once, as a phone's chat client does: previews and voice clips.
+    switch (message->body.kind) {
+    case BodyKind::Image:
+    case BodyKind::Video:
+        download(message, true, this, [](const MessagePtr &, const MessagingError &) {});
+        break;
+    case BodyKind::Voice:
+        download(message, false, this, [](const MessagePtr &, const MessagingError &) {});
+        break;
+    default:
+        break;
+    }
+}
+
+void MessagingClient::downloadThumbnail(
+    const MessagePtr &message, QObject *context, MessageDone done)
+{
+    download(message, true, context ? context : this, std::move(done));
+}
+
+void MessagingClient::downloadAttachment(
+    const MessagePtr &message, QObject *context, MessageDone done)
+{
+    download(message, false, context ? context : this, std::move(done));
+}
+
+QString MessagingClient::fileNameFor(const ChatMessage &message, bool thumbnail) const
+{
+    // Named by us, never by the sender: a hash of the message's identity and a short suffix.
+    const QByteArray hash = QCryptographicHash::hash(
+        (message.conversationId + u'/' + message.messageId).toUtf8(), QCryptographicHash::Sha1);
+    QString suffix;
+    if (thumbnail) {
+        suffix = QStringLiteral("thumb.jpg");
+    } else {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+        const QString given = QFileInfo(message.body.displayName).suffix();
+        if (plain.match(given).hasMatch()) {
+            suffix = given.toLower();
+        } else {
+            switch (message.body.kind) {
+            case BodyKind::Voice:
+                suffix = QStringLiteral("amr");
+                break;
+            case BodyKind::Video:
+                suffix = QStringLiteral("mp4");
+                break;
+            case BodyKind::Image:
+                suffix = QStringLiteral("jpg");
+                break;
+            default:
+                suffix = QStringLiteral("bin");
+            }
+        }
+    }
+    return QString::fromLatin1(hash.toHex()) + u'.' + suffix;
+}
+
+void MessagingClient::download(
+    const MessagePtr &message, bool thumbnail, QObject *context, MessageDone done)
+{
+    auto fail = [&](const MessagingError &error) {
+        answerLater(context, [done, message, error] { done(message, error); });
+    };
+    if (!message || !message->body.hasAttachment() || !m_store->isOpen()) {
+        fail(MessagingError::InvalidArgument);
+        return;
+    }
+    MessageBody &body = message->body;
+    // A photo sent without a preview is previewed from the photo itself.
+    const QString address
+        = thumbnail && body.thumbnailRemotePath.isEmpty() && body.kind == BodyKind::Image
+        ? body.remotePath
+        : thumbnail ? body.thumbnailRemotePath
+                    : body.remotePath;
+    DownloadStatus &status = thumbnail ? body.thumbnailDownloadStatus : body.downloadStatus;
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty() || !m_transfer->isAllowedSource(url)) {
+        status = DownloadStatus::Failed;
+        m_store->update(*message);
+        fail(MessagingError(
+            MessagingError::ForbiddenAddress, QStringLiteral("not on the upload host")));
+        return;
+    }
+
+    const QString path = m_filesFolder + u'/' + fileNameFor(*message, thumbnail);
+    if (auto pending = m_downloads.value(path)) {
+        pending->waiters.append({context, std::move(done)});
+        return;
+    }
+    auto transfer = std::make_shared<Download>();
+    transfer->message = message;
+    transfer->thumbnail = thumbnail;
+    transfer->waiters.append({context, std::move(done)});
+    m_downloads.insert(path, transfer);
+    status = DownloadStatus::Downloading;
+
+    const QString store = m_store->filePath();
+    m_transfer->download(url, path, this, [this, path, store](const MessagingError &error) {
+        const std::shared_ptr<Download> finished = m_downloads.take(path);
+        if (!finished)
+            return;
+        MessagePtr m = finished->message;
+        MessageBody &b = m->body;
+        const DownloadStatus result = error ? DownloadStatus::Failed : DownloadStatus::Succeeded;
+        if (finished->thumbnail) {
+            b.thumbnailDownloadStatus = result;
+            if (!error)
+                b.thumbnailLocalPath = path;
+        } else {
+            b.downloadStatus = result;
+            if (!error)
+                b.localPath = path;
+        }
+        // The learner may have logged out meanwhile: only the account's own store is written.
+        if (m_store->filePath() == store)
+            m_store->update(*m);
+        for (const auto &[context, done] : finished->waiters) {
+            if (context)
+                done(m, error);
+        }
+        emit messageAttachmentChanged(m);
+    });
+}

@@ -1,0 +1,513 @@
+#include "platform/messaging/messagestore.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcMessageStore, "zhitu.messaging.store", QtInfoMsg)
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("zhitu-messages-") + QString::number(counter.fetchAndAddRelaxed(1));
+}
+
+// Creates the file owner-only before SQLite opens it; SQLite gives its journal files the same
+// rights.
+bool prepareOwnerOnlyFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool exec(QSqlQuery &q, const QString &sql)
+{
+    if (q.exec(sql))
+        return true;
+    qCWarning(lcMessageStore) << "statement failed:" << q.lastError().text();
+    return false;
+}
+
+bool run(QSqlQuery &q)
+{
+    if (q.exec())
+        return true;
+    qCWarning(lcMessageStore) << "statement failed:" << q.lastError().text();
+    return false;
+}
+
+// The body as the store keeps it: the payload's fields and what only this device knows (its
+// files and their download states).
+QByteArray bodyToJson(const MessageBody &b)
+{
+    QJsonObject o;
+    auto text = [&o](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            o.insert(QLatin1String(key), value);
+    };
+    auto number = [&o](const char *key, double value) {
+        if (value != 0)
+            o.insert(QLatin1String(key), value);
+    };
+    text("text", b.text);
+    text("name", b.displayName);
+    text("local", b.localPath);
+    text("url", b.remotePath);
+    text("thumbLocal", b.thumbnailLocalPath);
+    text("thumb", b.thumbnailRemotePath);
+    number("length", double(b.fileLength));
+    number("width", b.size.width());
+    number("height", b.size.height());
+    number("thumbWidth", b.thumbnailSize.width());
+    number("thumbHeight", b.thumbnailSize.height());
+    number("duration", b.duration);
+    number("lat", b.latitude);
+    number("lng", b.longitude);
+    text("address", b.address);
+    o.insert(QLatin1String("dl"), int(b.downloadStatus));
+    o.insert(QLatin1String("thumbDl"), int(b.thumbnailDownloadStatus));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+DownloadStatus downloadStatus(const QJsonValue &v)
+{
+    const int n = v.toInt(int(DownloadStatus::Pending));
+    return n >= 0 && n <= int(DownloadStatus::Pending) ? DownloadStatus(n)
+                                                       : DownloadStatus::Pending;
+}
+
+MessageBody bodyFromJson(BodyKind kind, const QByteArray &json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    MessageBody b;
+    b.kind = kind;
+    b.text = o.value(QLatin1String("text")).toString();
+    b.displayName = o.value(QLatin1String("name")).toString();
+    b.localPath = o.value(QLatin1String("local")).toString();
+    b.remotePath = o.value(QLatin1String("url")).toString();
+    b.thumbnailLocalPath = o.value(QLatin1String("thumbLocal")).toString();
+    b.thumbnailRemotePath = o.value(QLatin1String("thumb")).toString();
+    b.fileLength = qint64(o.value(QLatin1String("length")).toDouble());
+    b.size = QSizeF(
+        o.value(QLatin1String("width")).toDouble(), o.value(QLatin1String("height")).toDouble());
+    b.thumbnailSize = QSizeF(o.value(QLatin1String("thumbWidth")).toDouble(),
+        o.value(QLatin1String("thumbHeight")).toDouble());
+    b.duration = o.value(QLatin1String("duration")).toInt();
+    b.latitude = o.value(QLatin1String("lat")).toDouble();
+    b.longitude = o.value(QLatin1String("lng")).toDouble();
+    b.address = o.value(QLatin1String("address")).toString();
+    b.downloadStatus = downloadStatus(o.value(QLatin1String("dl")));
+    b.thumbnailDownloadStatus = downloadStatus(o.value(QLatin1String("thumbDl")));
+    return b;
+}
+
+QByteArray extToJson(const QJsonObject &ext)
+{
+    return ext.isEmpty() ? QByteArray("{}") : QJsonDocument(ext).toJson(QJsonDocument::Compact);
+}
+
+template<class Enum> Enum clampedEnum(int value, Enum first, Enum last)
+{
+    return value >= int(first) && value <= int(last) ? Enum(value) : first;
+}
+
+const QString kColumns = QStringLiteral(
+    "conversation, id, chat_type, direction, sender, receiver, status, timestamp, is_read, "
+    "read_acked, deliver_acked, kind, body, ext");
+
+ChatMessage messageFromRow(const QSqlQuery &q)
+{
+    ChatMessage m;
+    m.conversationId = q.value(0).toString();
+    m.messageId = q.value(1).toString();
+    m.chatType = clampedEnum(q.value(2).toInt(), ChatType::Chat, ChatType::ChatRoom);
+    m.direction
+        = clampedEnum(q.value(3).toInt(), MessageDirection::Send, MessageDirection::Receive);
+    m.from = q.value(4).toString();
+    m.to = q.value(5).toString();
+    m.status = clampedEnum(q.value(6).toInt(), MessageStatus::Pending, MessageStatus::Failed);
+    m.timestamp = q.value(7).toLongLong();
+    m.isRead = q.value(8).toBool();
+    m.isReadAcked = q.value(9).toBool();
+    m.isDeliverAcked = q.value(10).toBool();
+    const BodyKind kind = clampedEnum(q.value(11).toInt(), BodyKind::Text, BodyKind::Command);
+    m.body = bodyFromJson(kind, q.value(12).toByteArray());
+    m.ext = QJsonDocument::fromJson(q.value(13).toByteArray()).object();
+    return m;
+}
+
+} // namespace
+
+struct MessageStore::Db
+{
+    QString name;
+    QSqlDatabase db;
+    // Prepared once: the statements of every page, send and arrival.
+    QSqlQuery insert, update, seqOf, pageBefore, pageNewest, one, unread, ensure;
+
+    ~Db()
+    {
+        for (QSqlQuery *q :
+            {&insert, &update, &seqOf, &pageBefore, &pageNewest, &one, &unread, &ensure})
+            *q = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+MessageStore::MessageStore() = default;
+MessageStore::~MessageStore() = default;
+
+bool MessageStore::open(const QString &filePath)
+{
+    close();
+    if (!prepareOwnerOnlyFile(filePath)) {
+        qCWarning(lcMessageStore) << "cannot create" << filePath;
+        return false;
+    }
+    auto d = std::make_unique<Db>();
+    d->name = nextConnectionName();
+    d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->name);
+    d->db.setDatabaseName(filePath);
+    d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!d->db.open()) {
+        qCWarning(lcMessageStore) << "open failed:" << d->db.lastError().text();
+        return false;
+    }
+    {
+        QSqlQuery q(d->db);
+        const bool ok = exec(q, QStringLiteral("PRAGMA journal_mode=WAL"))
+            && exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"))
+            && exec(q,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS conversations ("
+                               "id TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL)"))
+            && exec(q,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS messages ("
+                               "seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "conversation TEXT NOT NULL, id TEXT NOT NULL, "
+                               "chat_type INTEGER NOT NULL, direction INTEGER NOT NULL, "
+                               "sender TEXT NOT NULL, receiver TEXT NOT NULL, "
+                               "status INTEGER NOT NULL, timestamp INTEGER NOT NULL, "
+                               "is_read INTEGER NOT NULL, read_acked INTEGER NOT NULL, "
+                               "deliver_acked INTEGER NOT NULL, kind INTEGER NOT NULL, "
+                               "body TEXT NOT NULL, ext TEXT NOT NULL, "
+                               "UNIQUE (conversation, id))"))
+            // SQLite appends the row id to every index, so this one orders a conversation's
+            // messages by arrival: a page is a short walk from one entry.
+            && exec(q,
+                QStringLiteral("CREATE INDEX IF NOT EXISTS messages_by_conversation "
+                               "ON messages (conversation)"))
+            && exec(q,
+                QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unread ON messages "
+                               "(conversation) WHERE is_read = 0"))
+            && exec(q, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        if (!ok)
+            return false;
+    }
+    const QString select = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM messages ");
+    for (QSqlQuery *q : {&d->insert, &d->update, &d->seqOf, &d->pageBefore, &d->pageNewest, &d->one,
+             &d->unread, &d->ensure}) {
+        *q = QSqlQuery(d->db);
+        q->setForwardOnly(true);
+    }
+    const bool prepared
+        = d->insert.prepare(QStringLiteral("INSERT OR IGNORE INTO messages (") + kColumns
+              + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        && d->update.prepare(
+            QStringLiteral("UPDATE messages SET status = ?, is_read = ?, read_acked = ?, "
+                           "deliver_acked = ?, body = ?, ext = ? "
+                           "WHERE conversation = ? AND id = ?"))
+        && d->seqOf.prepare(
+            QStringLiteral("SELECT seq FROM messages WHERE conversation = ? AND id = ?"))
+        && d->pageBefore.prepare(
+            select + QStringLiteral("WHERE conversation = ? AND seq < ? ORDER BY seq DESC LIMIT ?"))
+        && d->pageNewest.prepare(
+            select + QStringLiteral("WHERE conversation = ? ORDER BY seq DESC LIMIT ?"))
+        && d->one.prepare(select + QStringLiteral("WHERE conversation = ? AND id = ?"))
+        && d->unread.prepare(
+            QStringLiteral("SELECT COUNT(*) FROM messages WHERE conversation = ? AND is_read = 0"))
+        && d->ensure.prepare(
+            QStringLiteral("INSERT OR IGNORE INTO conversations (id, type) VALUES (?, ?)"));
+    if (!prepared) {
+        qCWarning(lcMessageStore) << "cannot prepare statements:" << d->db.lastError().text();
+        return false;
+    }
+    m_db = std::move(d);
+    m_filePath = filePath;
+    failUnfinishedSends();
+    return true;
+}
+
+void MessageStore::close()
+{
+    m_db.reset();
+    m_filePath.clear();
+}
+
+bool MessageStore::failUnfinishedSends()
+{
+    QSqlQuery q(m_db->db);
+    q.prepare(
+        QStringLiteral("UPDATE messages SET status = ? WHERE direction = ? AND status IN (?, ?)"));
+    q.addBindValue(int(MessageStatus::Failed));
+    q.addBindValue(int(MessageDirection::Send));
+    q.addBindValue(int(MessageStatus::Pending));
+    q.addBindValue(int(MessageStatus::Delivering));
+    return run(q);
+}
+
+bool MessageStore::bindAndInsert(const ChatMessage &m)
+{
+    QSqlQuery &q = m_db->insert;
+    q.addBindValue(m.conversationId);
+    q.addBindValue(m.messageId);
+    q.addBindValue(int(m.chatType));
+    q.addBindValue(int(m.direction));
+    q.addBindValue(m.from);
+    q.addBindValue(m.to);
+    q.addBindValue(int(m.status));
+    q.addBindValue(m.timestamp);
+    q.addBindValue(int(m.isRead));
+    q.addBindValue(int(m.isReadAcked));
+    q.addBindValue(int(m.isDeliverAcked));
+    q.addBindValue(int(m.body.kind));
+    q.addBindValue(QString::fromUtf8(bodyToJson(m.body)));
+    q.addBindValue(QString::fromUtf8(extToJson(m.ext)));
+    if (!run(q))
+        return false;
+    const bool stored = q.numRowsAffected() > 0;
+    q.finish();
+    return stored && ensureConversation(m.conversationId, m.chatType);
+}
+
+bool MessageStore::insert(const ChatMessage &message)
+{
+    if (!m_db || message.messageId.isEmpty() || message.conversationId.isEmpty())
+        return false;
+    return bindAndInsert(message);
+}
+
+QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
+{
+    QList<ChatMessage> stored;
+    if (!m_db)
+        return stored;
+    m_db->db.transaction();
+    for (const ChatMessage &m : messages) {
+        if (!m.messageId.isEmpty() && !m.conversationId.isEmpty() && bindAndInsert(m))
+            stored.append(m);
+    }
+    if (!m_db->db.commit()) {
+        qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
+        m_db->db.rollback();
+        stored.clear();
+    }
+    return stored;
+}
+
+bool MessageStore::update(const ChatMessage &m)
+{
+    if (!m_db)
+        return false;
+    QSqlQuery &q = m_db->update;
+    q.addBindValue(int(m.status));
+    q.addBindValue(int(m.isRead));
+    q.addBindValue(int(m.isReadAcked));
+    q.addBindValue(int(m.isDeliverAcked));
+    q.addBindValue(QString::fromUtf8(bodyToJson(m.body)));
+    q.addBindValue(QString::fromUtf8(extToJson(m.ext)));
+    q.addBindValue(m.conversationId);
+    q.addBindValue(m.messageId);
+    const bool ok = run(q) && q.numRowsAffected() > 0;
+    q.finish();
+    return ok;
+}
+
+std::optional<ChatMessage> MessageStore::message(
+    const QString &conversationId, const QString &id) const
+{
+    if (!m_db)
+        return std::nullopt;
+    QSqlQuery &q = m_db->one;
+    q.addBindValue(conversationId);
+    q.addBindValue(id);
+    std::optional<ChatMessage> found;
+    if (run(q) && q.next())
+        found = messageFromRow(q);
+    q.finish();
+    return found;
+}
+
+bool MessageStore::contains(const QString &conversationId, const QString &id) const
+{
+    if (!m_db)
+        return false;
+    QSqlQuery &q = m_db->seqOf;
+    q.addBindValue(conversationId);
+    q.addBindValue(id);
+    const bool found = run(q) && q.next();
+    q.finish();
+    return found;
+}
+
+QList<ChatMessage> MessageStore::page(
+    const QString &conversationId, const QString &beforeId, int count) const
+{
+    QList<ChatMessage> out;
+    if (!m_db || count <= 0)
+        return out;
+    QSqlQuery *q = &m_db->pageNewest;
+    if (!beforeId.isEmpty()) {
+        QSqlQuery &seq = m_db->seqOf;
+        seq.addBindValue(conversationId);
+        seq.addBindValue(beforeId);
+        if (!run(seq) || !seq.next()) {
+            seq.finish();
+            return out;
+        }
+        const qint64 before = seq.value(0).toLongLong();
+        seq.finish();
+        q = &m_db->pageBefore;
+        q->addBindValue(conversationId);
+        q->addBindValue(before);
+    } else {
+        q->addBindValue(conversationId);
+    }
+    q->addBindValue(count);
+    if (run(*q)) {
+        out.reserve(count);
+        while (q->next())
+            out.append(messageFromRow(*q));
+    }
+    q->finish();
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::optional<ChatMessage> MessageStore::latest(const QString &conversationId) const
+{
+    const QList<ChatMessage> last = page(conversationId, QString(), 1);
+    if (last.isEmpty())
+        return std::nullopt;
+    return last.first();
+}
+
+int MessageStore::unreadCount(const QString &conversationId) const
+{
+    if (!m_db)
+        return 0;
+    QSqlQuery &q = m_db->unread;
+    q.addBindValue(conversationId);
+    const int n = run(q) && q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return n;
+}
+
+bool MessageStore::markAllRead(const QString &conversationId)
+{
+    if (!m_db)
+        return false;
+    QSqlQuery q(m_db->db);
+    q.prepare(
+        QStringLiteral("UPDATE messages SET is_read = 1 WHERE conversation = ? AND is_read = 0"));
+    q.addBindValue(conversationId);
+    return run(q);
+}
+
+bool MessageStore::markRead(const QString &conversationId, const QString &id)
+{
+    if (!m_db)
+        return false;
+    QSqlQuery q(m_db->db);
+    q.prepare(QStringLiteral("UPDATE messages SET is_read = 1 WHERE conversation = ? AND id = ?"));
+    q.addBindValue(conversationId);
+    q.addBindValue(id);
+    return run(q) && q.numRowsAffected() > 0;
+}
+
+bool MessageStore::remove(const QString &conversationId, const QString &id)
+{
+    if (!m_db)
+        return false;
+    QSqlQuery q(m_db->db);
+    q.prepare(QStringLiteral("DELETE FROM messages WHERE conversation = ? AND id = ?"));
+    q.addBindValue(conversationId);
+    q.addBindValue(id);
+    return run(q) && q.numRowsAffected() > 0;
+}
+
+QList<MessageStore::Conversation> MessageStore::conversations() const
+{
+    QList<Conversation> out;
+    if (!m_db)
+        return out;
+    QSqlQuery q(m_db->db);
+    q.setForwardOnly(true);
+    if (!exec(q, QStringLiteral("SELECT id, type FROM conversations ORDER BY rowid DESC")))
+        return out;
+    while (q.next()) {
+        out.append({q.value(0).toString(),
+            clampedEnum(q.value(1).toInt(), ChatType::Chat, ChatType::ChatRoom)});
+    }
+    return out;
+}
+
+std::optional<MessageStore::Conversation> MessageStore::conversation(const QString &id) const
+{
+    if (!m_db)
+        return std::nullopt;
+    QSqlQuery q(m_db->db);
+    q.prepare(QStringLiteral("SELECT type FROM conversations WHERE id = ?"));
+    q.addBindValue(id);
+    if (!run(q) || !q.next())
+        return std::nullopt;
+    return Conversation {id, clampedEnum(q.value(0).toInt(), ChatType::Chat, ChatType::ChatRoom)};
+}
+
+bool MessageStore::ensureConversation(const QString &id, ChatType type)
+{
+    if (!m_db || id.isEmpty())
+        return false;
+    QSqlQuery &q = m_db->ensure;
+    q.addBindValue(id);
+    q.addBindValue(int(type));
+    const bool ok = run(q);
+    q.finish();
+    return ok;
+}
+
+bool MessageStore::removeConversation(const QString &id, bool withMessages)
+{
+    if (!m_db)
+        return false;
+    m_db->db.transaction();
+    QSqlQuery q(m_db->db);
+    q.prepare(QStringLiteral("DELETE FROM conversations WHERE id = ?"));
+    q.addBindValue(id);
+    bool ok = run(q);
+    if (ok && withMessages) {
+        q.prepare(QStringLiteral("DELETE FROM messages WHERE conversation = ?"));
+        q.addBindValue(id);
+        ok = run(q);
+    }
+    return ok ? m_db->db.commit() : (m_db->db.rollback(), false);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/messaging/chatmessage.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The messages of one messaging account, in a SQLite file that only the user can read (WAL
+// journal). Messages keep their arrival order; a page is found through the index from a
+// message id, never by counting rows, so paging costs the same at any depth. A message id is
+// stored at most once per conversation. Every value is bound as a parameter.
+//
+// Use it from the thread that opened it (the main thread in the app).
+class MessageStore final
+{
+public:
+    MessageStore();
+    ~MessageStore();
+    MessageStore(const MessageStore &) = delete;
+    MessageStore &operator=(const MessageStore &) = delete;
+
+    // Opens (creating) the file. Sends that were still under way when the app last stopped
+    // cannot finish any more: they are marked failed. False when the file cannot be used.
+    bool open(const QString &filePath);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString filePath() const { return m_filePath; }
+
+    // Stores a new message; false when that id is already stored in its conversation (or on a
+    // failed write). Its conversation is created when missing.
+    bool insert(const ChatMessage &message);
+    // Stores what is new of `messages` in one transaction; answers the ones stored.
+    QList<ChatMessage> insertAll(const QList<ChatMessage> &messages);
+    // Rewrites the changing state of a stored message: status, read and delivery marks, body
+    // (files, download states) and extension.
+    bool update(const ChatMessage &message);
+
+    std::optional<ChatMessage> message(const QString &conversationId, const QString &id) const;
+    bool contains(const QString &conversationId, const QString &id) const;
+    // Up to `count` messages of the conversation that arrived before the message `beforeId`
+    // (the newest ones when it is empty), oldest first. An unknown id gives none.
+    QList<ChatMessage> page(
+        const QString &conversationId, const QString &beforeId, int count) const;
+    std::optional<ChatMessage> latest(const QString &conversationId) const;
+    int unreadCount(const QString &conversationId) const;
+
+    bool markAllRead(const QString &conversationId);
+    bool markRead(const QString &conversationId, const QString &id);
+    bool remove(const QString &conversationId, const QString &id);
+
+    // Conversations, most recently created first.
+    struct Conversation
+    {
+        QString id;
+        ChatType type = ChatType::Chat;
+    };
+    QList<Conversation> conversations() const;
+    std::optional<Conversation> conversation(const QString &id) const;
+    bool ensureConversation(const QString &id, ChatType type);
+    // Removes the conversation, and its messages when asked.
+    bool removeConversation(const QString &id, bool withMessages);
+
+private:
+    struct Db;
+    bool bindAndInsert(const ChatMessage &message);
+    bool failUnfinishedSends();
+
+    QString m_filePath;
+    std::unique_ptr<Db> m_db;
+};

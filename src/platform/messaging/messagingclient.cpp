@@ -1,0 +1,445 @@
+#include "platform/messaging/messagingclient.h"
+
+#include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+#include "platform/messaging/attachmenttransfer.h"
+#include "platform/messaging/clientinternals.h"
+#include "platform/messaging/messagestore.h"
+#include "platform/messaging/messagingtransport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcMessaging, "zhitu.messaging", QtInfoMsg)
+
+namespace {
+constexpr std::chrono::seconds kLoginTimeout {15};
+constexpr std::chrono::milliseconds kFirstReconnectDelay {250};
+constexpr std::chrono::milliseconds kLongestReconnectDelay {30'000};
+
+QString liveKey(const QString &conversationId, const QString &id)
+{
+    return conversationId + QChar(0x1f) + id;
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    return QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+} // namespace
+
+MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
+    std::unique_ptr<AttachmentTransfer> transfer, QObject *parent)
+    : QObject(parent)
+    , m_transport(std::move(transport))
+    , m_transfer(std::move(transfer))
+    , m_store(std::make_unique<MessageStore>())
+{
+    MessagingTransport *t = m_transport.get();
+    connect(t, &MessagingTransport::opened, this, &MessagingClient::onOpened);
+    connect(t, &MessagingTransport::closed, this, &MessagingClient::onClosed);
+    connect(t, &MessagingTransport::messageAccepted, this,
+        [this](const QString &id) { finishSending(id, {}); });
+    connect(t, &MessagingTransport::messageRejected, this,
+        [this](const QString &id, const MessagingError &e) { finishSending(id, e); });
+    connect(t, &MessagingTransport::messageArrived, this, &MessagingClient::onArrived);
+    connect(t, &MessagingTransport::receiptArrived, this, &MessagingClient::onReceipt);
+    connect(t, &MessagingTransport::displayedArrived, this, &MessagingClient::onDisplayed);
+    connect(t, &MessagingTransport::roomJoined, this,
+        [this](const QString &room, const QString &subject) {
+            if (auto done = m_roomJoins.take(room))
+                done(subject, {});
+        });
+    connect(t, &MessagingTransport::roomJoinFailed, this,
+        [this](const QString &room, const MessagingError &e) {
+            if (auto done = m_roomJoins.take(room))
+                done({}, e);
+        });
+    connect(t, &MessagingTransport::roomOccupantChanged, this,
+        [this](const QString &room, const QString &nick, bool present) {
+            if (present)
+                emit chatroomUserJoined(room, nick);
+            else
+                emit chatroomUserLeft(room, nick);
+        });
+    connect(t, &MessagingTransport::removedFromRoom, this, &MessagingClient::removedFromChatroom);
+    connect(t, &MessagingTransport::rosterArrived, this,
+        [this](const QStringList &names, const MessagingError &e) {
+            const auto waiters = std::exchange(m_contactWaiters, {});
+            for (const auto &[context, done] : waiters) {
+                if (context)
+                    done(names, e);
+            }
+        });
+    connect(t, &MessagingTransport::blockListArrived, this,
+        [this](const QStringList &names) { m_blocked = names; });
+}
+
+MessagingClient::~MessagingClient()
+{
+    m_transport->disconnect(this);
+    m_transport->close();
+}
+
+QString MessagingClient::initializeWithAppKey(const QString &appKey)
+{
+    if (appKey.isEmpty())
+        return QStringLiteral("no application key");
+    m_appKey = appKey;
+    return {};
+}
+
+void MessagingClient::applicationDidEnterBackground()
+{
+    m_inBackground = true;
+    if (m_connected)
+        m_transport->setActive(false);
+}
+
+void MessagingClient::applicationWillEnterForeground()
+{
+    m_inBackground = false;
+    if (m_connected)
+        m_transport->setActive(true);
+}
+
+// --- Session ---
+
+void MessagingClient::login(
+    const QString &user, const QString &password, QObject *context, Done done)
+{
+    if (!context)
+        context = this;
+    if (user.isEmpty()) {
+        answerLater(context, [done] { done(MessagingError::InvalidArgument); });
+        return;
+    }
+    if (m_state != State::LoggedOut && user == m_user && password == m_password) {
+        if (m_state == State::LoggedIn)
+            answerLater(context, [done] { done({}); });
+        else
+            m_loginWaiters.append({context, std::move(done)});
+        return;
+    }
+    if (m_state != State::LoggedOut || (m_store->isOpen() && user != m_user))
+        logout();
+
+    m_loginWaiters.append({context, std::move(done)});
+    m_user = user;
+    m_password = password;
+    if (!openStore(user)) {
+        m_state = State::LoggingIn;
+        finishLogin(MessagingError(MessagingError::StoreUnavailable));
+        return;
+    }
+    m_state = State::LoggingIn;
+    const quint64 attempt = ++m_loginAttempt;
+    m_transport->open(user, password);
+    Clock::singleShot(kLoginTimeout, this, [this, attempt] {
+        if (attempt != m_loginAttempt || m_state != State::LoggingIn)
+            return;
+        m_transport->close();
+        finishLogin(MessagingError(MessagingError::Timeout, QStringLiteral("login timed out")));
+    });
+}
+
+void MessagingClient::finishLogin(const MessagingError &error)
+{
+    const bool wasLoggedIn = m_state == State::LoggedIn;
+    if (error) {
+        m_state = State::LoggedOut;
+        failAllSending(error);
+        // A refused account is not this learner's any more; an unreachable server is no reason
+        // to hide the history.
+        if (error.code == MessagingError::BadCredentials
+            || error.code == MessagingError::StoreUnavailable) {
+            closeStore();
+        }
+    } else {
+        m_state = State::LoggedIn;
+        m_reconnectDelay = std::chrono::milliseconds(0);
+    }
+    const auto waiters = std::exchange(m_loginWaiters, {});
+    for (const auto &[context, done] : waiters) {
+        if (context)
+            done(error);
+    }
+    if (wasLoggedIn != (m_state == State::LoggedIn))
+        emit loginStateChanged(m_state == State::LoggedIn);
+}
+
+void MessagingClient::logout()
+{
+    ++m_loginAttempt;
+    const bool wasConnected = m_connected;
+    m_connected = false;
+    m_transport->close();
+    if (m_state == State::LoggingIn)
+        finishLogin(MessagingError(MessagingError::Cancelled, QStringLiteral("logged out")));
+    const bool wasLoggedIn = m_state == State::LoggedIn;
+    m_state = State::LoggedOut;
+    failAllSending(MessagingError(MessagingError::Cancelled, QStringLiteral("logged out")));
+    for (auto done : std::exchange(m_roomJoins, {}))
+        done({}, MessagingError::Cancelled);
+    closeStore();
+    m_user.clear();
+    m_password.clear();
+    m_blocked.clear();
+    if (wasConnected)
+        emit connectionChanged(false);
+    if (wasLoggedIn)
+        emit loginStateChanged(false);
+}
+
+void MessagingClient::onOpened()
+{
+    if (m_state == State::LoggedOut) {
+        m_transport->close();
+        return;
+    }
+    m_connected = true;
+    m_transport->setActive(!m_inBackground);
+    m_transport->requestBlockList();
+    if (m_state == State::LoggingIn)
+        finishLogin({});
+    m_reconnectDelay = std::chrono::milliseconds(0);
+    emit connectionChanged(true);
+    transmitWaiting();
+}
+
+void MessagingClient::onClosed(const MessagingError &reason)
+{
+    const bool wasConnected = std::exchange(m_connected, false);
+    for (const auto &sending : std::as_const(m_sending))
+        sending->handedOver = false;
+    for (auto done : std::exchange(m_roomJoins, {}))
+        done({}, reason);
+    if (wasConnected)
+        emit connectionChanged(false);
+    qCInfo(lcMessaging) << "connection closed:" << reason.description;
+
+    if (m_state == State::LoggingIn) {
+        finishLogin(reason ? reason : MessagingError(MessagingError::ServerUnreachable));
+    } else if (m_state == State::LoggedIn) {
+        if (reason.code == MessagingError::BadCredentials) {
+            // The account was changed behind our back: the session is over.
+            m_state = State::LoggedOut;
+            failAllSending(reason);
+            emit loginStateChanged(false);
+        } else {
+            scheduleReconnect();
+        }
+    }
+}
+
+void MessagingClient::scheduleReconnect()
+{
+    m_reconnectDelay = m_reconnectDelay.count() == 0
+        ? kFirstReconnectDelay
+        : std::min(m_reconnectDelay * 2, kLongestReconnectDelay);
+    const quint64 attempt = m_loginAttempt;
+    Clock::singleShot(m_reconnectDelay, this, [this, attempt] {
+        if (attempt == m_loginAttempt && m_state == State::LoggedIn && !m_connected)
+            m_transport->open(m_user, m_password);
+    });
+}
+
+QString MessagingClient::accountFolder(const QString &user) const
+{
+    const QString root
+        = m_dataRoot.isEmpty() ? AppDirs::documentDir() + QStringLiteral("/chat") : m_dataRoot;
+    // Account names come from the server: hashed, they can never reach outside the folder.
+    const QByteArray hash = QCryptographicHash::hash(user.toUtf8(), QCryptographicHash::Sha256);
+    return root + u'/' + QString::fromLatin1(hash.toHex().left(32));
+}
+
+bool MessagingClient::openStore(const QString &user)
+{
+    const QString folder = accountFolder(user);
+    const QString path = folder + QStringLiteral("/messages.sqlite");
+    if (m_store->isOpen() && m_store->filePath() == path)
+        return true;
+    closeStore();
+    m_filesFolder = folder + QStringLiteral("/files");
+    if (!makePrivateFolder(folder) || !makePrivateFolder(m_filesFolder) || !m_store->open(path)) {
+        qCWarning(lcMessaging) << "cannot open the message store in" << folder;
+        m_filesFolder.clear();
+        return false;
+    }
+    return true;
+}
+
+void MessagingClient::closeStore()
+{
+    m_store->close();
+    m_live.clear();
+    m_filesFolder.clear();
+    m_arrivals.clear();
+}
+
+// --- Messages in memory ---
+
+MessagePtr MessagingClient::live(const ChatMessage &stored)
+{
+    const QString key = liveKey(stored.conversationId, stored.messageId);
+    if (MessagePtr existing = m_live.value(key).toStrongRef())
+        return existing;
+    auto message = MessagePtr::create(stored);
+    m_live.insert(key, message);
+    if (m_live.size() > m_liveSweepAt) {
+        m_live.removeIf([](const auto &entry) { return entry.value().isNull(); });
+        m_liveSweepAt = std::max<qsizetype>(256, m_live.size() * 2);
+    }
+    return message;
+}
+
+MessagePtr MessagingClient::liveIfAny(const QString &conversationId, const QString &id) const
+{
+    return m_live.value(liveKey(conversationId, id)).toStrongRef();
+}
+
+void MessagingClient::forgetLive(const QString &conversationId, const QString &id)
+{
+    m_live.remove(liveKey(conversationId, id));
+}
+
+// --- Conversations ---
+
+ConversationInfo MessagingClient::conversation(
+    const QString &id, ChatType type, bool createIfMissing)
+{
+    ConversationInfo info;
+    info.conversationId = id;
+    info.type = type;
+    if (id.isEmpty() || !m_store->isOpen())
+        return info;
+    if (const auto stored = m_store->conversation(id))
+        info.type = stored->type;
+    else if (createIfMissing && m_store->ensureConversation(id, type))
+        emit conversationListChanged();
+    if (const auto latest = m_store->latest(id))
+        info.latestMessage = live(*latest);
+    info.unreadCount = m_store->unreadCount(id);
+    return info;
+}
+
+QList<ConversationInfo> MessagingClient::allConversations()
+{
+    QList<ConversationInfo> out;
+    for (const MessageStore::Conversation &c : m_store->conversations())
+        out.append(conversation(c.id, c.type, false));
+    return out;
+}
+
+bool MessagingClient::deleteConversation(const QString &id, bool withMessages)
+{
+    if (!m_store->removeConversation(id, withMessages))
+        return false;
+    if (withMessages) {
+        const QString prefix = id + QChar(0x1f);
+        m_live.removeIf([&prefix](const auto &entry) { return entry.key().startsWith(prefix); });
+    }
+    emit conversationListChanged();
+    return true;
+}
+
+QList<MessagePtr> MessagingClient::loadMessages(
+    const QString &conversationId, const QString &beforeId, int count)
+{
+    QList<MessagePtr> out;
+    const QList<ChatMessage> page = m_store->page(conversationId, beforeId, count);
+    out.reserve(page.size());
+    for (const ChatMessage &m : page)
+        out.append(live(m));
+    return out;
+}
+
+MessagePtr MessagingClient::message(const QString &conversationId, const QString &id)
+{
+    if (MessagePtr existing = liveIfAny(conversationId, id))
+        return existing;
+    const auto stored = m_store->message(conversationId, id);
+    return stored ? live(*stored) : MessagePtr();
+}
+
+void MessagingClient::markAllMessagesAsRead(const QString &conversationId)
+{
+    if (!m_store->markAllRead(conversationId))
+        return;
+    const QString prefix = conversationId + QChar(0x1f);
+    for (auto it = m_live.cbegin(); it != m_live.cend(); ++it) {
+        if (it.key().startsWith(prefix)) {
+            if (MessagePtr m = it.value().toStrongRef())
+                m->isRead = true;
+        }
+    }
+}
+
+void MessagingClient::markMessageAsRead(const QString &conversationId, const QString &id)
+{
+    if (!m_store->markRead(conversationId, id))
+        return;
+    if (MessagePtr m = liveIfAny(conversationId, id))
+        m->isRead = true;
+}
+
+bool MessagingClient::deleteMessage(const QString &conversationId, const QString &id)
+{
+    forgetLive(conversationId, id);
+    return m_store->remove(conversationId, id);
+}
+
+bool MessagingClient::updateMessage(const MessagePtr &message)
+{
+    return message && m_store->update(*message);
+}
+
+// --- Rooms and contacts ---
+
+void MessagingClient::joinChatroom(const QString &room, QObject *context,
+    std::function<void(const QString &, const MessagingError &)> done)
+{
+    if (!m_connected || room.isEmpty()) {
+        answerLater(context, [done, room] {
+            done(
+                {}, room.isEmpty() ? MessagingError::InvalidArgument : MessagingError::NotLoggedIn);
+        });
+        return;
+    }
+    if (auto earlier = m_roomJoins.take(room))
+        earlier({}, MessagingError::Cancelled);
+    QPointer<QObject> guard(context);
+    m_roomJoins.insert(room, [guard, done](const QString &subject, const MessagingError &e) {
+        if (guard)
+            done(subject, e);
+    });
+    m_transport->joinRoom(room, m_user);
+    Clock::singleShot(kLoginTimeout, this, [this, room] {
+        if (auto pending = m_roomJoins.take(room))
+            pending({}, MessagingError::Timeout);
+    });
+}
+
+void MessagingClient::leaveChatroom(const QString &room)
+{
+    if (m_connected && !room.isEmpty())
+        m_transport->leaveRoom(room);
+}
+
+void MessagingClient::fetchContacts(
+    QObject *context, std::function<void(const QStringList &, const MessagingError &)> done)
+{
+    if (!m_connected) {
+        answerLater(context, [done] { done({}, MessagingError::NotLoggedIn); });
+        return;
+    }
+    m_contactWaiters.append({context, std::move(done)});
+    if (m_contactWaiters.size() == 1)
+        m_transport->requestRoster();
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "platform/messaging/chatmessage.h"
+#include "platform/messaging/messagingerror.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWeakPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class AttachmentTransfer;
+class MessageStore;
+class MessagingTransport;
+struct IncomingStanza;
+
+// The instant-messaging client behind the feedback chat: the account's session with the chat
+// server (through a MessagingTransport), the account's messages (MessageStore, opened at login,
+// closed at logout) and the rules between them:
+//
+// - Login is asynchronous and answers once, within 15 s. A logged-in client reconnects by
+//   itself when the connection drops, and stays logged in meanwhile.
+// - A sent message is delivering (1) until the server has taken it (delivered, 2) or it fails
+//   (3) on an error or after 30 s. Sends made while the connection is down wait for it within
+//   that time. Send and resend keep the message id; one id is never sent twice at once.
+// - Received messages are stored once per id, acknowledged on request, and reported.
+//
+// Every call is made on the main thread; every completion and signal arrives there, once.
+// Completions are dropped when their `context` object dies first.
+class MessagingClient : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MessagingClient)
+public:
+    MessagingClient(std::unique_ptr<MessagingTransport> transport,
+        std::unique_ptr<AttachmentTransfer> transfer, QObject *parent = nullptr);
+    ~MessagingClient() override;
+
+    // Where each account's store and files go (a folder of its own per account); by default a
+    // "chat" folder below AppDirs::documentDir(), read at login.
+    void setDataRoot(const QString &folder) { m_dataRoot = folder; }
+
+    // Set-up with the service's application key; an error text, empty on success.
+    QString initializeWithAppKey(const QString &appKey);
+    QString appKey() const { return m_appKey; }
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    bool isInBackground() const { return m_inBackground; }
+
+    // --- Account ---
+    using Done = std::function<void(const MessagingError &error)>;
+    // Logs in as `user` (logging out a different account first) and opens its store.
+    void login(const QString &user, const QString &password, QObject *context, Done done);
+    // Ends the session and closes the account's store; an attempt under way answers Cancelled.
+    void logout();
+    bool isLoggedIn() const { return m_state == State::LoggedIn; }
+    bool isConnected() const { return m_connected; }
+    QString currentUsername() const { return m_user; }
+
+    // --- Conversations and stored messages (need an open store: after login starts) ---
+    ConversationInfo conversation(const QString &id, ChatType type, bool createIfMissing);
+    QList<ConversationInfo> allConversations();
+    bool deleteConversation(const QString &id, bool withMessages);
+    // Up to `count` messages older than `beforeId` (the newest when empty), oldest first.
+    QList<MessagePtr> loadMessages(
+        const QString &conversationId, const QString &beforeId, int count);
+    MessagePtr message(const QString &conversationId, const QString &id);
+    void markAllMessagesAsRead(const QString &conversationId);
+    void markMessageAsRead(const QString &conversationId, const QString &id);
+    bool deleteMessage(const QString &conversationId, const QString &id);
+    // Stores the message's current extension, marks and body.
+    bool updateMessage(const MessagePtr &message);
+
+    // --- Sending ---
+    using MessageDone = std::function<void(const MessagePtr &message, const MessagingError &)>;
+    void sendMessage(const MessagePtr &message, QObject *context, MessageDone done);
+    void resendMessage(const MessagePtr &message, QObject *context, MessageDone done);
+    // Tells the sender of a received one-to-one message that the learner has seen it.
+    void sendReadAck(const MessagePtr &message);
+
+    // --- Attachments of received messages ---
+    void downloadThumbnail(const MessagePtr &message, QObject *context, MessageDone done);
+    void downloadAttachment(const MessagePtr &message, QObject *context, MessageDone done);
+
+    // --- Rooms and contacts ---
+    void joinChatroom(const QString &room, QObject *context,
+        std::function<void(const QString &subject, const MessagingError &)> done);
+    void leaveChatroom(const QString &room);
+    void fetchContacts(
+        QObject *context, std::function<void(const QStringList &, const MessagingError &)> done);
+    QStringList blockedNames() const { return m_blocked; }
+
+signals:
+    void loginStateChanged(bool loggedIn);
+    void connectionChanged(bool connected);
+    void messagesReceived(const QList<MessagePtr> &messages);
+    void commandMessagesReceived(const QList<MessagePtr> &messages);
+    void deliveryAcksReceived(const QList<MessagePtr> &messages);
+    void readAcksReceived(const QList<MessagePtr> &messages);
+    void messageStatusChanged(const MessagePtr &message, const MessagingError &error);
+    void messageAttachmentChanged(const MessagePtr &message);
+    void conversationListChanged();
+    void chatroomUserJoined(const QString &room, const QString &user);
+    void chatroomUserLeft(const QString &room, const QString &user);
+    void removedFromChatroom(const QString &room);
+
+private:
+    enum class State { LoggedOut, LoggingIn, LoggedIn };
+    struct Sending;
+    struct Download;
+
+    // Session (messagingclient.cpp).
+    void onOpened();
+    void onClosed(const MessagingError &reason);
+    void finishLogin(const MessagingError &error);
+    void scheduleReconnect();
+    bool openStore(const QString &user);
+    void closeStore();
+    QString accountFolder(const QString &user) const;
+
+    // Messages in memory: one shared object per stored message.
+    MessagePtr live(const ChatMessage &stored);
+    MessagePtr liveIfAny(const QString &conversationId, const QString &id) const;
+    void forgetLive(const QString &conversationId, const QString &id);
+
+    // Sending (messagesending.cpp).
+    void startSending(const MessagePtr &message, QObject *context, MessageDone done);
+    void prepareAttachments(const std::shared_ptr<Sending> &sending);
+    void transmit(const std::shared_ptr<Sending> &sending);
+    void transmitWaiting();
+    void finishSending(const QString &id, const MessagingError &error);
+    void failAllSending(const MessagingError &error);
+
+    // Receiving (messagereceiving.cpp).
+    void onArrived(const IncomingStanza &stanza);
+    void flushArrivals();
+    void onReceipt(const QString &from, const QString &id);
+    void onDisplayed(const QString &from, const QString &id);
+    void autoDownload(const MessagePtr &message);
+    void download(const MessagePtr &message, bool thumbnail, QObject *context, MessageDone done);
+    QString fileNameFor(const ChatMessage &message, bool thumbnail) const;
+
+    std::unique_ptr<MessagingTransport> m_transport;
+    std::unique_ptr<AttachmentTransfer> m_transfer;
+    std::unique_ptr<MessageStore> m_store;
+    QString m_dataRoot;
+    QString m_appKey;
+    bool m_inBackground = false;
+
+    State m_state = State::LoggedOut;
+    bool m_connected = false;
+    QString m_user;
+    QString m_password;
+    QString m_filesFolder;
+    quint64 m_loginAttempt = 0;
+    QList<std::pair<QPointer<QObject>, Done>> m_loginWaiters;
+    std::chrono::milliseconds m_reconnectDelay {0};
+
+    QHash<QString, QWeakPointer<ChatMessage>> m_live;
+    qsizetype m_liveSweepAt = 256;
+    QHash<QString, std::shared_ptr<Sending>> m_sending; // by message id
+    quint64 m_nextAttempt = 1;
+    QList<ChatMessage> m_arrivals; // stored on the next turn of the event loop, in one go
+    QHash<QString, std::shared_ptr<Download>> m_downloads; // by file path
+    QHash<QString, std::function<void(const QString &, const MessagingError &)>> m_roomJoins;
+    QList<std::pair<QPointer<QObject>,
+        std::function<void(const QStringList &, const MessagingError &)>>>
+        m_contactWaiters;
+    QStringList m_blocked;
+};

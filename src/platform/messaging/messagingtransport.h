@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/messaging/chatmessage.h"
+#include "platform/messaging/messagingerror.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+
+// A message as it goes on the wire: the plain body and our payload (see MessagePayload).
+struct OutgoingStanza
+{
+    QString id;
+    QString to; // a user name, or a room's name for a room message
+    ChatType chatType = ChatType::Chat;
+    QString body;
+    QByteArray payload;
+};
+
+// A message as it came from the wire. `from` is the sender's name as the server stamped it
+// (the room's name for a room message, whose sender is then `nick`), never a payload field.
+struct IncomingStanza
+{
+    QString id;
+    QString from;
+    QString nick;
+    ChatType chatType = ChatType::Chat;
+    QString body;
+    QByteArray payload;
+    qint64 stamp = 0; // milliseconds since 1970 when the server delayed it; 0 otherwise
+    bool receiptRequested = false;
+};
+
+// The network side of the messaging client: one session with the chat server. The client
+// (MessagingClient) keeps the state, the store and the rules; a transport only moves stanzas
+// and reports what came back. Every signal arrives on the main thread; every call returns at
+// once. Names are user names at the configured domain (or whole addresses for other domains).
+class MessagingTransport : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Connects and authenticates; answers with opened() or closed().
+    virtual void open(const QString &user, const QString &password) = 0;
+    // Ends the session without a closed() report.
+    virtual void close() = 0;
+
+    // Answers with messageAccepted() once the server has taken the message, or messageRejected().
+    virtual void sendMessage(const OutgoingStanza &stanza) = 0;
+    virtual void sendReceipt(const QString &to, const QString &messageId) = 0;
+    virtual void sendDisplayed(const QString &to, const QString &messageId) = 0;
+    // Tells the server whether the learner is looking at the app (less traffic when not).
+    virtual void setActive(bool active) = 0;
+
+    virtual void joinRoom(const QString &room, const QString &nick) = 0;
+    virtual void leaveRoom(const QString &room) = 0;
+    virtual void requestRoster() = 0;
+    virtual void requestBlockList() = 0;
+
+signals:
+    void opened();
+    void closed(const MessagingError &reason);
+    void messageAccepted(const QString &id);
+    void messageRejected(const QString &id, const MessagingError &reason);
+    void messageArrived(const IncomingStanza &stanza);
+    void receiptArrived(const QString &from, const QString &messageId);
+    void displayedArrived(const QString &from, const QString &messageId);
+    void roomJoined(const QString &room, const QString &subject);
+    void roomJoinFailed(const QString &room, const MessagingError &reason);
+    void roomOccupantChanged(const QString &room, const QString &nick, bool present);
+    void removedFromRoom(const QString &room);
+    void rosterArrived(const QStringList &names, const MessagingError &error);
+    void blockListArrived(const QStringList &names);
+};
+
+Q_DECLARE_METATYPE(OutgoingStanza)
+Q_DECLARE_METATYPE(IncomingStanza)

@@ -1,0 +1,625 @@
+#include "platform/messaging/xmpp/strophesession.h"
+
+#include "platform/messaging/xmpp/stanzareader.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <strophe.h>
+
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcXmpp, "zhitu.messaging.xmpp", QtInfoMsg)
+
+namespace {
+
+constexpr char kPayloadNs[] = "urn:zhitu:chat:1";
+constexpr char kReceiptsNs[] = "urn:xmpp:receipts";
+constexpr char kMarkersNs[] = "urn:xmpp:chat-markers:0";
+constexpr char kPingNs[] = "urn:xmpp:ping";
+constexpr char kMucNs[] = "http://jabber.org/protocol/muc";
+constexpr char kMucUserNs[] = "http://jabber.org/protocol/muc#user";
+constexpr char kRosterNs[] = "jabber:iq:roster";
+constexpr char kBlockingNs[] = "urn:xmpp:blocking";
+
+constexpr int kTickConnectingMs = 100;
+constexpr int kTickConnectedMs = 1000;
+constexpr qint64 kKeepAliveIdleMs = 60'000;
+constexpr qint64 kKeepAliveAnswerMs = 20'000;
+
+// The sockopt callback carries no user data: it finds its session through the connection.
+QMutex g_sessionsMutex;
+QHash<xmpp_conn_t *, StropheSession *> g_sessions;
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+} // namespace
+
+struct StropheCallbacks
+{
+    static void log(void *self, xmpp_log_level_t level, const char *area, const char *text)
+    {
+        static_cast<StropheSession *>(self)->noteLog(int(level), area, text);
+    }
+    static void connection(
+        xmpp_conn_t *, xmpp_conn_event_t event, int, xmpp_stream_error_t *error, void *self)
+    {
+        auto *session = static_cast<StropheSession *>(self);
+        if (event == XMPP_CONN_CONNECT)
+            session->connected();
+        else if (event == XMPP_CONN_DISCONNECT || event == XMPP_CONN_FAIL)
+            session->disconnected(error);
+    }
+    static int socket(xmpp_conn_t *conn, void *sock)
+    {
+        StropheSession *session = nullptr;
+        {
+            QMutexLocker lock(&g_sessionsMutex);
+            session = g_sessions.value(conn);
+        }
+        if (session)
+            session->watchSocket(*static_cast<int *>(sock));
+        return 0;
+    }
+    static int message(xmpp_conn_t *, xmpp_stanza_t *stanza, void *self)
+    {
+        static_cast<StropheSession *>(self)->handleMessage(stanza);
+        return 1;
+    }
+    static int presence(xmpp_conn_t *, xmpp_stanza_t *stanza, void *self)
+    {
+        static_cast<StropheSession *>(self)->handlePresence(stanza);
+        return 1;
+    }
+    static int iq(xmpp_conn_t *, xmpp_stanza_t *stanza, void *self)
+    {
+        static_cast<StropheSession *>(self)->handleIq(stanza);
+        return 1;
+    }
+    static int reply(xmpp_conn_t *, xmpp_stanza_t *stanza, void *self)
+    {
+        static_cast<StropheSession *>(self)->handleReply(stanza);
+        return 0; // one answer per id
+    }
+};
+
+StropheSession::StropheSession(const Config &config, Reporter reporter, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_reporter(std::move(reporter))
+    , m_log(std::make_unique<xmpp_log_t>())
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmpp_initialize(); });
+    m_log->handler = &StropheCallbacks::log;
+    m_log->userdata = this;
+    m_ctx = xmpp_ctx_new(nullptr, m_log.get());
+    m_tick = new QTimer(this);
+    connect(m_tick, &QTimer::timeout, this, &StropheSession::tick);
+}
+
+StropheSession::~StropheSession()
+{
+    m_closedByUs = true;
+    releaseConnection();
+    xmpp_ctx_free(m_ctx);
+}
+
+void StropheSession::noteLog(int level, const char *area, const char *text)
+{
+    const QByteArrayView message(text);
+    if (message.startsWith("RECV: ")) {
+        ++m_received;
+        m_lastTraffic = QDateTime::currentMSecsSinceEpoch();
+        if (message.startsWith("RECV: <failure") && message.contains("xmpp-sasl"))
+            m_authFailed = true;
+        else if (message.startsWith("RECV: <features") && message.contains("urn:xmpp:csi:0"))
+            m_csiSupported = true;
+        return;
+    }
+    if (message.startsWith("SENT: "))
+        return; // stanzas stay out of the log: they carry the login and the messages
+    if (level >= XMPP_LEVEL_ERROR && qstrcmp(area, "auth") == 0)
+        m_authFailed = true;
+    if (level >= XMPP_LEVEL_WARN)
+        qCInfo(lcXmpp, "libstrophe %s: %s", area, text);
+}
+
+// --- Connection ---
+
+void StropheSession::open(const QString &user, const QString &password, quint64 serial)
+{
+    m_closedByUs = true;
+    releaseConnection();
+    m_serial = serial;
+    m_closedByUs = false;
+    m_authFailed = false;
+    m_csiSupported = false;
+    m_user = user;
+    m_ownBareJid = jidFor(user);
+
+    m_conn = xmpp_conn_new(m_ctx);
+    {
+        QMutexLocker lock(&g_sessionsMutex);
+        g_sessions.insert(m_conn, this);
+    }
+    long flags = XMPP_CONN_FLAG_DISABLE_SM; // the client resends by itself after a drop
+    flags |= m_config.requireTls ? XMPP_CONN_FLAG_MANDATORY_TLS : XMPP_CONN_FLAG_DISABLE_TLS;
+    xmpp_conn_set_flags(m_conn, flags);
+    const QString resource = QStringLiteral("zhitu-") + nextId("r");
+    xmpp_conn_set_jid(m_conn, utf8(m_ownBareJid + u'/' + resource).constData());
+    xmpp_conn_set_pass(m_conn, utf8(password).constData());
+    xmpp_conn_set_sockopt_callback(m_conn, &StropheCallbacks::socket);
+    xmpp_handler_add(m_conn, &StropheCallbacks::message, nullptr, "message", nullptr, this);
+    xmpp_handler_add(m_conn, &StropheCallbacks::presence, nullptr, "presence", nullptr, this);
+    xmpp_handler_add(m_conn, &StropheCallbacks::iq, nullptr, "iq", nullptr, this);
+
+    const int result = xmpp_connect_client(m_conn, utf8(m_config.host).constData(), m_config.port,
+        &StropheCallbacks::connection, this);
+    if (result != XMPP_EOK) {
+        releaseConnection();
+        report([=](MessagingTransport &t) {
+            emit t.closed(MessagingError(
+                MessagingError::ServerUnreachable, QStringLiteral("cannot connect")));
+        });
+        return;
+    }
+    m_tick->start(kTickConnectingMs);
+    pump();
+}
+
+void StropheSession::close()
+{
+    m_closedByUs = true;
+    if (m_conn && m_connected) {
+        xmpp_disconnect(m_conn);
+        pump();
+    }
+    releaseConnection();
+}
+
+void StropheSession::releaseConnection()
+{
+    unwatchSocket();
+    m_tick->stop();
+    m_connected = false;
+    m_pings.clear();
+    m_joining.clear();
+    m_occupants.clear();
+    m_keepAliveId.clear();
+    if (!m_conn)
+        return;
+    {
+        QMutexLocker lock(&g_sessionsMutex);
+        g_sessions.remove(m_conn);
+    }
+    xmpp_conn_t *conn = std::exchange(m_conn, nullptr);
+    xmpp_conn_release(conn);
+}
+
+void StropheSession::connected()
+{
+    m_connected = true;
+    m_lastTraffic = QDateTime::currentMSecsSinceEpoch();
+    m_tick->start(kTickConnectedMs);
+    // Available, so that the server hands over what was kept while we were away.
+    xmpp_stanza_t *presence = xmpp_presence_new(m_ctx);
+    xmpp_send(m_conn, presence);
+    xmpp_stanza_release(presence);
+    if (!m_active && m_csiSupported)
+        xmpp_send_raw_string(m_conn, "<inactive xmlns='urn:xmpp:csi:0'/>");
+    report([=](MessagingTransport &t) { emit t.opened(); });
+}
+
+void StropheSession::disconnected(const void *streamError)
+{
+    const bool wasConnected = std::exchange(m_connected, false);
+    // The connection is released after libstrophe's loop returns, never inside its callback.
+    QMetaObject::invokeMethod(
+        this, [this] { releaseConnection(); }, Qt::QueuedConnection);
+    unwatchSocket();
+    if (m_closedByUs)
+        return;
+    MessagingError reason;
+    if (m_authFailed) {
+        reason = MessagingError(MessagingError::BadCredentials, QStringLiteral("login refused"));
+    } else if (streamError) {
+        const auto *e = static_cast<const xmpp_stream_error_t *>(streamError);
+        reason = MessagingError(
+            MessagingError::ServerUnreachable, QStringLiteral("stream error %1").arg(int(e->type)));
+    } else {
+        reason = MessagingError(MessagingError::ServerUnreachable,
+            wasConnected ? QStringLiteral("connection lost") : QStringLiteral("no connection"));
+    }
+    m_closedByUs = true; // one report per connection
+    report([=](MessagingTransport &t) { emit t.closed(reason); });
+}
+
+// --- Driving libstrophe ---
+
+void StropheSession::pump()
+{
+    // A turn reads at most one buffer; keep turning while it finds stanzas. Over TLS a few
+    // turns more, since decrypted data may wait inside the TLS layer with the socket quiet.
+    const bool secured = m_conn && xmpp_conn_is_secured(m_conn);
+    for (int turn = 0; turn < 64 && m_conn; ++turn) {
+        const int before = m_received;
+        xmpp_run_once(m_ctx, 0);
+        if (m_received == before && !(secured && turn < 4))
+            break;
+    }
+    updateWriteWatch();
+}
+
+void StropheSession::watchSocket(int fd)
+{
+    unwatchSocket();
+    m_readWatch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    m_writeWatch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+    connect(m_readWatch.get(), &QSocketNotifier::activated, this, &StropheSession::pump);
+    connect(m_writeWatch.get(), &QSocketNotifier::activated, this, &StropheSession::pump);
+}
+
+void StropheSession::unwatchSocket()
+{
+    m_readWatch.reset();
+    m_writeWatch.reset();
+}
+
+void StropheSession::updateWriteWatch()
+{
+    if (!m_writeWatch)
+        return;
+    // While connecting the socket turns writable once connected; later only queued data waits.
+    const bool waiting
+        = m_conn && (xmpp_conn_is_connecting(m_conn) || xmpp_conn_send_queue_len(m_conn) > 0);
+    m_writeWatch->setEnabled(waiting);
+}
+
+void StropheSession::tick()
+{
+    pump();
+    if (!m_connected || !m_conn)
+        return;
+    // A connection can die without a word (a phone changing networks): ask the server now and
+    // then, and give up on it when it does not answer.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!m_keepAliveId.isEmpty()) {
+        if (now - m_keepAliveSentAt > kKeepAliveAnswerMs) {
+            qCInfo(lcXmpp, "the server stopped answering");
+            m_keepAliveId.clear();
+            xmpp_disconnect(m_conn);
+            pump();
+        }
+    } else if (now - m_lastTraffic > kKeepAliveIdleMs) {
+        m_keepAliveId = nextId("ka");
+        m_keepAliveSentAt = now;
+        sendIq("get", m_config.domain, "ping", kPingNs, m_keepAliveId);
+        pump();
+    }
+}
+
+QString StropheSession::nextId(const char *prefix)
+{
+    return QLatin1String(prefix) + QString::number(++m_idCounter, 36) + u'-'
+        + QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+}
+
+// --- Names ---
+
+QString StropheSession::jidFor(const QString &name) const
+{
+    return name.contains(u'@') ? name : name + u'@' + m_config.domain;
+}
+
+QString StropheSession::roomJidFor(const QString &room) const
+{
+    return room.contains(u'@') ? room : room + u'@' + m_config.roomDomain;
+}
+
+QString StropheSession::nameFor(const QString &bareJid) const
+{
+    const qsizetype at = bareJid.indexOf(u'@');
+    if (at > 0 && bareJid.mid(at + 1).compare(m_config.domain, Qt::CaseInsensitive) == 0)
+        return bareJid.left(at);
+    return bareJid;
+}
+
+QString StropheSession::roomFor(const QString &bareJid) const
+{
+    const qsizetype at = bareJid.indexOf(u'@');
+    if (at > 0 && bareJid.mid(at + 1).compare(m_config.roomDomain, Qt::CaseInsensitive) == 0)
+        return bareJid.left(at);
+    return bareJid;
+}
+
+// --- Outgoing ---
+
+void StropheSession::sendMessage(const OutgoingStanza &out)
+{
+    if (!m_connected)
+        return; // the client hands it over again once connected
+    const bool room = out.chatType != ChatType::Chat;
+    const QByteArray to = utf8(room ? roomJidFor(out.to) : jidFor(out.to));
+    xmpp_stanza_t *message = xmpp_message_new(
+        m_ctx, room ? "groupchat" : "chat", to.constData(), utf8(out.id).constData());
+    xmpp_message_set_body(message, utf8(out.body).constData());
+    if (!out.payload.isEmpty())
+        addTextChild(message, "payload", kPayloadNs, out.payload);
+    if (!room) {
+        addEmptyChild(message, "request", kReceiptsNs);
+        addEmptyChild(message, "markable", kMarkersNs);
+    }
+    xmpp_send(m_conn, message);
+    xmpp_stanza_release(message);
+
+    // The server handles a client's stanzas in order: its answer to this ping means it has
+    // taken the message.
+    const QString pingId = nextId("p");
+    m_pings.insert(pingId, out.id);
+    sendIq("get", m_config.domain, "ping", kPingNs, pingId);
+    pump();
+}
+
+void StropheSession::sendReceipt(const QString &to, const QString &messageId)
+{
+    if (!m_connected)
+        return;
+    xmpp_stanza_t *message = xmpp_message_new(
+        m_ctx, nullptr, utf8(jidFor(to)).constData(), utf8(nextId("r")).constData());
+    xmpp_stanza_t *received = addEmptyChild(message, "received", kReceiptsNs);
+    xmpp_stanza_set_attribute(received, "id", utf8(messageId).constData());
+    xmpp_send(m_conn, message);
+    xmpp_stanza_release(message);
+    pump();
+}
+
+void StropheSession::sendDisplayed(const QString &to, const QString &messageId)
+{
+    if (!m_connected)
+        return;
+    xmpp_stanza_t *message = xmpp_message_new(
+        m_ctx, "chat", utf8(jidFor(to)).constData(), utf8(nextId("d")).constData());
+    xmpp_stanza_t *displayed = addEmptyChild(message, "displayed", kMarkersNs);
+    xmpp_stanza_set_attribute(displayed, "id", utf8(messageId).constData());
+    xmpp_send(m_conn, message);
+    xmpp_stanza_release(message);
+    pump();
+}
+
+void StropheSession::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (m_connected && m_csiSupported) {
+        xmpp_send_raw_string(m_conn,
+            active ? "<active xmlns='urn:xmpp:csi:0'/>" : "<inactive xmlns='urn:xmpp:csi:0'/>");
+        pump();
+    }
+}
+
+void StropheSession::joinRoom(const QString &room, const QString &nick)
+{
+    if (!m_connected)
+        return;
+    m_joining.insert(room);
+    xmpp_stanza_t *presence = xmpp_presence_new(m_ctx);
+    xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + nick).constData());
+    addEmptyChild(presence, "x", kMucNs);
+    xmpp_send(m_conn, presence);
+    xmpp_stanza_release(presence);
+    pump();
+}
+
+void StropheSession::leaveRoom(const QString &room)
+{
+    if (!m_connected)
+        return;
+    xmpp_stanza_t *presence = xmpp_presence_new(m_ctx);
+    xmpp_stanza_set_type(presence, "unavailable");
+    xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + m_user).constData());
+    xmpp_send(m_conn, presence);
+    xmpp_stanza_release(presence);
+    m_occupants.remove(room);
+    pump();
+}
+
+void StropheSession::requestRoster()
+{
+    if (!m_connected) {
+        report(
+            [=](MessagingTransport &t) { emit t.rosterArrived({}, MessagingError::NotLoggedIn); });
+        return;
+    }
+    m_rosterId = nextId("roster");
+    sendIq("get", QString(), "query", kRosterNs, m_rosterId);
+    pump();
+}
+
+void StropheSession::requestBlockList()
+{
+    if (!m_connected)
+        return;
+    m_blockListId = nextId("block");
+    sendIq("get", QString(), "blocklist", kBlockingNs, m_blockListId);
+    pump();
+}
+
+void StropheSession::sendIq(
+    const char *type, const QString &to, const char *child, const char *ns, const QString &id)
+{
+    const QByteArray idBytes = utf8(id);
+    xmpp_stanza_t *iq = xmpp_iq_new(m_ctx, type, idBytes.constData());
+    if (!to.isEmpty())
+        xmpp_stanza_set_to(iq, utf8(to).constData());
+    addEmptyChild(iq, child, ns);
+    xmpp_id_handler_add(m_conn, &StropheCallbacks::reply, idBytes.constData(), this);
+    xmpp_send(m_conn, iq);
+    xmpp_stanza_release(iq);
+}
+
+// --- Incoming ---
+
+void StropheSession::handleReply(xmpp_stanza_t *stanza)
+{
+    const QString id = attribute(stanza, "id");
+    const bool error = attribute(stanza, "type") == u"error";
+    if (const QString messageId = m_pings.take(id); !messageId.isEmpty()) {
+        // Even an error about the ping itself comes after the message was handled.
+        report([=](MessagingTransport &t) { emit t.messageAccepted(messageId); });
+    } else if (id == m_keepAliveId) {
+        m_keepAliveId.clear();
+    } else if (id == m_rosterId) {
+        m_rosterId.clear();
+        QStringList names;
+        if (xmpp_stanza_t *query = xmpp_stanza_get_child_by_ns(stanza, kRosterNs)) {
+            for (xmpp_stanza_t *item = xmpp_stanza_get_children(query); item;
+                 item = xmpp_stanza_get_next(item)) {
+                if (const QString jid = attribute(item, "jid"); !jid.isEmpty())
+                    names.append(nameFor(jid));
+            }
+        }
+        report([=](MessagingTransport &t) {
+            emit t.rosterArrived(names,
+                error ? MessagingError(MessagingError::Rejected, QStringLiteral("roster refused"))
+                      : MessagingError());
+        });
+    } else if (id == m_blockListId) {
+        m_blockListId.clear();
+        QStringList names;
+        if (xmpp_stanza_t *list = xmpp_stanza_get_child_by_ns(stanza, kBlockingNs)) {
+            for (xmpp_stanza_t *item = xmpp_stanza_get_children(list); item;
+                 item = xmpp_stanza_get_next(item)) {
+                if (const QString jid = attribute(item, "jid"); !jid.isEmpty())
+                    names.append(nameFor(jid));
+            }
+        }
+        report([=](MessagingTransport &t) { emit t.blockListArrived(names); });
+    }
+}
+
+void StropheSession::handleIq(xmpp_stanza_t *stanza)
+{
+    const QString type = attribute(stanza, "type");
+    if (type != u"get" && type != u"set")
+        return; // answers are taken by the id handlers
+    // Every request gets an answer: a ping or a roster push is acknowledged, the rest refused.
+    const bool known = xmpp_stanza_get_child_by_ns(stanza, kPingNs)
+        || (type == u"set" && xmpp_stanza_get_child_by_ns(stanza, kRosterNs));
+    xmpp_stanza_t *reply = nullptr;
+    if (known) {
+        reply = xmpp_iq_new(m_ctx, "result", utf8(attribute(stanza, "id")).constData());
+        if (const QString from = attribute(stanza, "from"); !from.isEmpty())
+            xmpp_stanza_set_to(reply, utf8(from).constData());
+    } else {
+        reply = xmpp_stanza_reply_error(stanza, "cancel", "feature-not-implemented", nullptr);
+    }
+    xmpp_send(m_conn, reply);
+    xmpp_stanza_release(reply);
+}
+
+void StropheSession::handleMessage(xmpp_stanza_t *stanza)
+{
+    const QString from = attribute(stanza, "from");
+    const QString type = attribute(stanza, "type");
+    const QString id = attribute(stanza, "id");
+    if (from.isEmpty())
+        return; // a message belongs to the sender the server stamped; none, no message
+    const auto [bare, resource] = splitJid(from);
+
+    if (type == u"error") {
+        report([=](MessagingTransport &t) {
+            emit t.messageRejected(id,
+                MessagingError(MessagingError::Rejected,
+                    QStringLiteral("refused: ") + errorCondition(stanza)));
+        });
+        return;
+    }
+
+    IncomingStanza in;
+    in.id = id;
+    if (type == u"groupchat") {
+        in.chatType = ChatType::ChatRoom;
+        in.from = roomFor(bare);
+        in.nick = resource;
+        if (resource.isEmpty() || resource == m_user)
+            return; // the room's own notices, or our own message coming back
+    } else {
+        if (bare.compare(m_ownBareJid, Qt::CaseInsensitive) == 0)
+            return; // nobody speaks for this account but us
+        in.from = nameFor(bare);
+        const QString from = in.from;
+        if (xmpp_stanza_t *r
+            = xmpp_stanza_get_child_by_name_and_ns(stanza, "received", kReceiptsNs)) {
+            const QString acked = attribute(r, "id");
+            report([=](MessagingTransport &t) { emit t.receiptArrived(from, acked); });
+        }
+        if (xmpp_stanza_t *d
+            = xmpp_stanza_get_child_by_name_and_ns(stanza, "displayed", kMarkersNs)) {
+            const QString seen = attribute(d, "id");
+            report([=](MessagingTransport &t) { emit t.displayedArrived(from, seen); });
+        }
+        in.receiptRequested = xmpp_stanza_get_child_by_name_and_ns(stanza, "request", kReceiptsNs);
+    }
+
+    bool hasBody = false;
+    in.body = childText(stanza, "body", nullptr, &hasBody);
+    bool hasPayload = false;
+    in.payload = childText(stanza, "payload", kPayloadNs, &hasPayload).toUtf8();
+    if (!hasBody && !hasPayload)
+        return; // receipts, markers, chat states: nothing to show
+    if (in.id.isEmpty())
+        in.id = QStringLiteral("noid-") + nextId("m");
+    in.stamp = delayStamp(stanza);
+    report([=](MessagingTransport &t) { emit t.messageArrived(in); });
+}
+
+void StropheSession::handlePresence(xmpp_stanza_t *stanza)
+{
+    const auto [bare, nick] = splitJid(attribute(stanza, "from"));
+    if (bare.isEmpty() || nick.isEmpty())
+        return;
+    const QString room = roomFor(bare);
+    if (room == bare && !m_joining.contains(room) && !m_occupants.contains(room))
+        return; // a contact's presence; the chat does not show it
+    const QString type = attribute(stanza, "type");
+    if (type == u"error") {
+        if (m_joining.remove(room)) {
+            report([=](MessagingTransport &t) {
+                emit t.roomJoinFailed(
+                    room, MessagingError(MessagingError::RoomJoinFailed, errorCondition(stanza)));
+            });
+        }
+        return;
+    }
+    const QList<int> codes = mucStatusCodes(stanza, kMucUserNs);
+    const bool self = codes.contains(110) || nick == m_user;
+    const bool available = type.isEmpty();
+    if (self) {
+        if (available && m_joining.remove(room)) {
+            m_occupants.insert(room, {});
+            report([=](MessagingTransport &t) { emit t.roomJoined(room, QString()); });
+        } else if (!available) {
+            m_occupants.remove(room);
+            // 301 banned, 307 kicked, 321 and 322 no longer allowed in.
+            if (codes.contains(301) || codes.contains(307) || codes.contains(321)
+                || codes.contains(322))
+                report([=](MessagingTransport &t) { emit t.removedFromRoom(room); });
+        }
+        return;
+    }
+    QSet<QString> &present = m_occupants[room];
+    if (available && !present.contains(nick)) {
+        present.insert(nick);
+        report([=](MessagingTransport &t) { emit t.roomOccupantChanged(room, nick, true); });
+    } else if (!available && present.remove(nick)) {
+        report([=](MessagingTransport &t) { emit t.roomOccupantChanged(room, nick, false); });
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/messaging/messagingtransport.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+struct _xmpp_ctx_t;
+struct _xmpp_conn_t;
+struct _xmpp_stanza_t;
+
+// One XMPP session through libstrophe, living on the transport's worker thread. libstrophe is
+// driven by that thread's event loop: its socket's readiness, a slow tick for its timers, and
+// every command, each followed by a zero-wait turn of libstrophe's loop. Nothing here blocks the
+// main thread; reports leave through signals (queued to the main thread by the transport).
+//
+// libstrophe logs through our handler, which never passes stanzas on (they carry passwords and
+// messages); it only notes from them what the library does not tell otherwise (a refused login,
+// the server's support for client state indication).
+class StropheSession final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StropheSession)
+public:
+    struct Config
+    {
+        QString host;
+        quint16 port = 5222;
+        QString domain;
+        QString roomDomain;
+        bool requireTls = true; // false only for a loopback host
+    };
+
+    // A report for the transport's own signals, tagged with the session (open()) it belongs to,
+    // so that the transport can drop what a closed session still had under way.
+    using Report = std::function<void(MessagingTransport &)>;
+    using Reporter = std::function<void(quint64 serial, Report report)>;
+
+    StropheSession(const Config &config, Reporter reporter, QObject *parent = nullptr);
+    ~StropheSession() override;
+
+    // Commands (called on the worker thread).
+    void open(const QString &user, const QString &password, quint64 serial);
+    void close();
+    void sendMessage(const OutgoingStanza &stanza);
+    void sendReceipt(const QString &to, const QString &messageId);
+    void sendDisplayed(const QString &to, const QString &messageId);
+    void setActive(bool active);
+    void joinRoom(const QString &room, const QString &nick);
+    void leaveRoom(const QString &room);
+    void requestRoster();
+    void requestBlockList();
+
+private:
+    friend struct StropheCallbacks; // libstrophe's C callbacks, which land in the handlers below
+
+    void report(Report report) { m_reporter(m_serial, std::move(report)); }
+    void noteLog(int level, const char *area, const char *text);
+    void handleMessage(_xmpp_stanza_t *stanza);
+    void handleIq(_xmpp_stanza_t *stanza);
+    void handlePresence(_xmpp_stanza_t *stanza);
+    void handleReply(_xmpp_stanza_t *stanza);
+    void connected();
+    void disconnected(const void *streamError);
+
+    void pump(); // runs libstrophe's loop without waiting until it has nothing more to do
+    void watchSocket(int fd);
+    void unwatchSocket();
+    void updateWriteWatch();
+    void tick();
+    void releaseConnection();
+    void sendIq(
+        const char *type, const QString &to, const char *child, const char *ns, const QString &id);
+    QString nextId(const char *prefix);
+
+    QString jidFor(const QString &name) const;
+    QString roomJidFor(const QString &room) const;
+    QString nameFor(const QString &bareJid) const;
+    QString roomFor(const QString &bareJid) const;
+
+    Config m_config;
+    Reporter m_reporter;
+    quint64 m_serial = 0;
+    _xmpp_ctx_t *m_ctx = nullptr;
+    _xmpp_conn_t *m_conn = nullptr;
+    std::unique_ptr<struct _xmpp_log_t> m_log;
+    std::unique_ptr<QSocketNotifier> m_readWatch;
+    std::unique_ptr<QSocketNotifier> m_writeWatch;
+    QTimer *m_tick = nullptr;
+
+    QString m_user;
+    QString m_ownBareJid;
+    bool m_connected = false;
+    bool m_closedByUs = false;
+    bool m_authFailed = false;
+    bool m_csiSupported = false;
+    bool m_active = true;
+    int m_received = 0; // stanzas libstrophe has parsed; tells whether a turn did any work
+    quint64 m_idCounter = 0;
+    qint64 m_lastTraffic = 0;
+    QString m_keepAliveId;
+    qint64 m_keepAliveSentAt = 0;
+
+    QHash<QString, QString> m_pings; // ping id -> the message it follows
+    QString m_rosterId;
+    QString m_blockListId;
+    QSet<QString> m_joining;
+    QHash<QString, QSet<QString>> m_occupants;
+};

@@ -1,0 +1,89 @@
+#include "platform/messaging/xmpp/xmpptransport.h"
+
+XmppTransport::XmppTransport(const StropheSession::Config &config, QObject *parent)
+    : MessagingTransport(parent)
+{
+    m_thread.setObjectName(QStringLiteral("xmpp"));
+    // Reports run here, on the main thread, unless their session has been closed or replaced
+    // since: a late "opened" of the last learner's session must not log in the next one.
+    auto reporter = [this](quint64 serial, StropheSession::Report report) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, report = std::move(report)] {
+                if (serial == m_generation)
+                    report(*this);
+            },
+            Qt::QueuedConnection);
+    };
+    m_session = new StropheSession(config, std::move(reporter));
+    m_session->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_session, &QObject::deleteLater);
+    m_thread.start();
+}
+
+XmppTransport::~XmppTransport()
+{
+    ++m_generation;
+    post([](StropheSession *s) { s->close(); });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+template<class Fn> void XmppTransport::post(Fn fn)
+{
+    StropheSession *session = m_session;
+    QMetaObject::invokeMethod(
+        session, [session, fn = std::move(fn)] { fn(session); }, Qt::QueuedConnection);
+}
+
+void XmppTransport::open(const QString &user, const QString &password)
+{
+    const quint64 serial = ++m_generation;
+    post([user, password, serial](StropheSession *s) { s->open(user, password, serial); });
+}
+
+void XmppTransport::close()
+{
+    ++m_generation;
+    post([](StropheSession *s) { s->close(); });
+}
+
+void XmppTransport::sendMessage(const OutgoingStanza &stanza)
+{
+    post([stanza](StropheSession *s) { s->sendMessage(stanza); });
+}
+
+void XmppTransport::sendReceipt(const QString &to, const QString &messageId)
+{
+    post([to, messageId](StropheSession *s) { s->sendReceipt(to, messageId); });
+}
+
+void XmppTransport::sendDisplayed(const QString &to, const QString &messageId)
+{
+    post([to, messageId](StropheSession *s) { s->sendDisplayed(to, messageId); });
+}
+
+void XmppTransport::setActive(bool active)
+{
+    post([active](StropheSession *s) { s->setActive(active); });
+}
+
+void XmppTransport::joinRoom(const QString &room, const QString &nick)
+{
+    post([room, nick](StropheSession *s) { s->joinRoom(room, nick); });
+}
+
+void XmppTransport::leaveRoom(const QString &room)
+{
+    post([room](StropheSession *s) { s->leaveRoom(room); });
+}
+
+void XmppTransport::requestRoster()
+{
+    post([](StropheSession *s) { s->requestRoster(); });
+}
+
+void XmppTransport::requestBlockList()
+{
+    post([](StropheSession *s) { s->requestBlockList(); });
+}

@@ -1,0 +1,199 @@
+#include "platform/messaging/messagestore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+ChatMessage message(const QString &conversation, const QString &id,
+    MessageDirection direction = MessageDirection::Receive)
+{
+    ChatMessage m;
+    m.conversationId = conversation;
+    m.messageId = id;
+    m.from = direction == MessageDirection::Receive ? conversation : u"me"_s;
+    m.to = direction == MessageDirection::Receive ? u"me"_s : conversation;
+    m.direction = direction;
+    m.status = MessageStatus::Delivered;
+    m.timestamp = 1'700'000'000'000;
+    m.body = MessageBody::textBody(id);
+    return m;
+}
+
+QStringList ids(const QList<ChatMessage> &messages)
+{
+    QStringList out;
+    for (const ChatMessage &m : messages)
+        out << m.messageId;
+    return out;
+}
+} // namespace
+
+class TestMessageStore : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<MessageStore> m_store;
+    QString path() const { return m_dir.filePath(u"messages.sqlite"_s); }
+
+private slots:
+    void init()
+    {
+        QFile::remove(path());
+        m_store = std::make_unique<MessageStore>();
+        QVERIFY(m_store->open(path()));
+    }
+    void cleanup() { m_store.reset(); }
+
+    void everyFieldComesBackAsStored()
+    {
+        ChatMessage m = message(u"kefu"_s, u"m1"_s);
+        m.chatType = ChatType::ChatRoom;
+        m.from = u"阿明"_s;
+        m.isRead = true;
+        m.isReadAcked = true;
+        m.isDeliverAcked = true;
+        m.ext = QJsonObject {{u"isPlayed"_s, true}, {u"em_expression_id"_s, u"e7"_s}};
+        MessageBody &b = m.body;
+        b.kind = BodyKind::Video;
+        b.text.clear();
+        b.displayName = u"video.mp4"_s;
+        b.localPath = u"/data/a.mp4"_s;
+        b.remotePath = u"https://up.example/f/1"_s;
+        b.thumbnailLocalPath = u"/data/a.jpg"_s;
+        b.thumbnailRemotePath = u"https://up.example/f/2"_s;
+        b.fileLength = 5'000'000'000;
+        b.size = QSizeF(640, 480);
+        b.thumbnailSize = QSizeF(120.5, 90);
+        b.duration = 61;
+        b.downloadStatus = DownloadStatus::Failed;
+        b.thumbnailDownloadStatus = DownloadStatus::Succeeded;
+        b.latitude = 31.2;
+        b.longitude = 121.5;
+        b.address = u"上海"_s;
+        QVERIFY(m_store->insert(m));
+
+        const auto got = m_store->message(u"kefu"_s, u"m1"_s);
+        QVERIFY(got);
+        QCOMPARE(got->from, m.from);
+        QCOMPARE(got->chatType, m.chatType);
+        QCOMPARE(got->timestamp, m.timestamp);
+        QVERIFY(got->isRead && got->isReadAcked && got->isDeliverAcked);
+        QCOMPARE(got->ext, m.ext);
+        const MessageBody &g = got->body;
+        QCOMPARE(g.kind, b.kind);
+        QCOMPARE(g.displayName, b.displayName);
+        QCOMPARE(g.localPath, b.localPath);
+        QCOMPARE(g.remotePath, b.remotePath);
+        QCOMPARE(g.thumbnailLocalPath, b.thumbnailLocalPath);
+        QCOMPARE(g.thumbnailRemotePath, b.thumbnailRemotePath);
+        QCOMPARE(g.fileLength, b.fileLength);
+        QCOMPARE(g.size, b.size);
+        QCOMPARE(g.thumbnailSize, b.thumbnailSize);
+        QCOMPARE(g.duration, b.duration);
+        QCOMPARE(g.downloadStatus, b.downloadStatus);
+        QCOMPARE(g.thumbnailDownloadStatus, b.thumbnailDownloadStatus);
+        QCOMPARE(g.address, b.address);
+        QCOMPARE(m_store->conversation(u"kefu"_s)->type, ChatType::ChatRoom);
+    }
+
+    void anIdIsStoredOncePerConversation()
+    {
+        QVERIFY(m_store->insert(message(u"kefu"_s, u"m1"_s)));
+        QVERIFY(!m_store->insert(message(u"kefu"_s, u"m1"_s)));
+        QVERIFY(m_store->insert(message(u"other"_s, u"m1"_s))); // ids are the sender's
+        const QList<ChatMessage> batch {
+            message(u"kefu"_s, u"m1"_s), message(u"kefu"_s, u"m2"_s), message(u"kefu"_s, u"m2"_s)};
+        QCOMPARE(ids(m_store->insertAll(batch)), QStringList {u"m2"_s});
+        QCOMPARE(ids(m_store->page(u"kefu"_s, QString(), 10)), (QStringList {u"m1"_s, u"m2"_s}));
+    }
+
+    void pagesWalkBackFromAMessage()
+    {
+        QList<ChatMessage> all;
+        for (int i = 1; i <= 25; ++i)
+            all << message(u"kefu"_s, u"m%1"_s.arg(i));
+        all << message(u"other"_s, u"x1"_s);
+        m_store->insertAll(all);
+
+        const QList<ChatMessage> newest = m_store->page(u"kefu"_s, QString(), 10);
+        QCOMPARE(newest.first().messageId, u"m16"_s);
+        QCOMPARE(newest.last().messageId, u"m25"_s);
+        QCOMPARE(ids(m_store->page(u"kefu"_s, u"m16"_s, 10)).first(), u"m6"_s);
+        QCOMPARE(ids(m_store->page(u"kefu"_s, u"m6"_s, 10)),
+            (QStringList {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"m5"_s}));
+        QVERIFY(m_store->page(u"kefu"_s, u"m1"_s, 10).isEmpty());
+        QVERIFY(m_store->page(u"kefu"_s, u"nowhere"_s, 10).isEmpty());
+        QVERIFY(m_store->page(u"kefu"_s, u"x1"_s, 10).isEmpty()); // another conversation's id
+        QCOMPARE(m_store->latest(u"kefu"_s)->messageId, u"m25"_s);
+    }
+
+    void readMarksCountAndClear()
+    {
+        ChatMessage mine = message(u"kefu"_s, u"s1"_s, MessageDirection::Send);
+        mine.isRead = true;
+        m_store->insertAll({message(u"kefu"_s, u"r1"_s), message(u"kefu"_s, u"r2"_s), mine,
+            message(u"other"_s, u"r3"_s)});
+        QCOMPARE(m_store->unreadCount(u"kefu"_s), 2);
+        QVERIFY(m_store->markRead(u"kefu"_s, u"r1"_s));
+        QCOMPARE(m_store->unreadCount(u"kefu"_s), 1);
+        QVERIFY(m_store->markAllRead(u"kefu"_s));
+        QCOMPARE(m_store->unreadCount(u"kefu"_s), 0);
+        QCOMPARE(m_store->unreadCount(u"other"_s), 1);
+    }
+
+    void updatesAndDeletesTouchOneMessage()
+    {
+        m_store->insertAll({message(u"kefu"_s, u"v1"_s), message(u"kefu"_s, u"v2"_s)});
+        ChatMessage m = *m_store->message(u"kefu"_s, u"v1"_s);
+        m.ext.insert(u"isPlayed"_s, true);
+        QVERIFY(m_store->update(m));
+        QCOMPARE(m_store->message(u"kefu"_s, u"v1"_s)->ext.value(u"isPlayed"_s), QJsonValue(true));
+        QVERIFY(m_store->message(u"kefu"_s, u"v2"_s)->ext.isEmpty());
+
+        QVERIFY(m_store->remove(u"kefu"_s, u"v1"_s));
+        QVERIFY(!m_store->remove(u"kefu"_s, u"v1"_s));
+        QCOMPARE(ids(m_store->page(u"kefu"_s, QString(), 5)), QStringList {u"v2"_s});
+
+        QVERIFY(m_store->removeConversation(u"kefu"_s, true));
+        QVERIFY(m_store->conversations().isEmpty());
+        QVERIFY(m_store->page(u"kefu"_s, QString(), 5).isEmpty());
+    }
+
+    void aSendCutShortByTheEndOfTheAppIsFailedAtTheNextStart()
+    {
+        ChatMessage sending = message(u"kefu"_s, u"out"_s, MessageDirection::Send);
+        sending.status = MessageStatus::Delivering;
+        ChatMessage sent = message(u"kefu"_s, u"done"_s, MessageDirection::Send);
+        m_store->insertAll({sending, sent, message(u"kefu"_s, u"in"_s)});
+        m_store->close();
+        QVERIFY(m_store->open(path()));
+        QCOMPARE(m_store->message(u"kefu"_s, u"out"_s)->status, MessageStatus::Failed);
+        QCOMPARE(m_store->message(u"kefu"_s, u"done"_s)->status, MessageStatus::Delivered);
+        QCOMPARE(m_store->message(u"kefu"_s, u"in"_s)->status, MessageStatus::Delivered);
+    }
+
+    void onlyTheOwnerCanReadTheFile()
+    {
+        m_store->insert(message(u"kefu"_s, u"m1"_s));
+        const QFile::Permissions others
+            = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(int(QFile::permissions(path()) & others), 0);
+        QCOMPARE(int(QFile::permissions(path() + u"-wal"_s) & others), 0);
+    }
+
+    void hostileTextsAreOnlyData()
+    {
+        const QString evil = u"x'); DROP TABLE messages; --"_s;
+        ChatMessage m = message(evil, evil);
+        QVERIFY(m_store->insert(m));
+        QCOMPARE(m_store->message(evil, evil)->messageId, evil);
+        QCOMPARE(m_store->conversations().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessageStore)
+#include "tst_messagestore.moc"

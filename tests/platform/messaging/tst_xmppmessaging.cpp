@@ -1,0 +1,369 @@
+// The messaging client against a real chat server (prosody on 127.0.0.1), end to end.
+#include "platform/core/clock.h"
+#include "platform/messaging/httpattachmenttransfer.h"
+#include "platform/messaging/messagepayload.h"
+#include "platform/messaging/messagingclient.h"
+#include "platform/messaging/xmpp/xmpptransport.h"
+#include "support/prosodyfixture.h"
+#include "support/rawxmppclient.h"
+#include "support/tcpproxy.h"
+#include "support/testserver.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One learner's (or customer service's) app: a client with a data folder of its own.
+struct Peer
+{
+    QTemporaryDir dir;
+    std::unique_ptr<MessagingClient> client;
+    QList<MessagePtr> received;
+};
+
+MessagePtr textTo(
+    const QString &from, const QString &to, const QString &text, const QJsonObject &ext = {})
+{
+    return ChatMessage::create(to, from, to, MessageBody::textBody(text), ext);
+}
+
+} // namespace
+
+class TestXmppMessaging : public QObject
+{
+    Q_OBJECT
+private:
+    ProsodyFixture m_prosody;
+    TestServer m_uploads;
+    QList<Peer *> m_peers;
+
+    std::unique_ptr<Peer> peer(quint16 port = 0)
+    {
+        auto p = std::make_unique<Peer>();
+        StropheSession::Config config;
+        config.host = m_prosody.host();
+        config.port = port ? port : m_prosody.port();
+        config.domain = m_prosody.domain();
+        config.roomDomain = m_prosody.roomDomain();
+        config.requireTls = false;
+        p->client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
+            std::make_unique<HttpAttachmentTransfer>(QUrl(m_uploads.origin() + u"/chat/"_s)));
+        p->client->setDataRoot(p->dir.path());
+        Peer *raw = p.get();
+        connect(p->client.get(), &MessagingClient::messagesReceived, this,
+            [raw](const QList<MessagePtr> &messages) { raw->received += messages; });
+        return p;
+    }
+
+    static MessagingError login(Peer &p, const QString &user, const QString &password)
+    {
+        std::optional<MessagingError> answer;
+        p.client->login(
+            user, password, p.client.get(), [&](const MessagingError &e) { answer = e; });
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
+            return MessagingError(MessagingError::Timeout, u"no answer"_s);
+        return *answer;
+    }
+
+    // Sends and waits for the one answer.
+    static MessagingError send(Peer &p, const MessagePtr &message, bool resend = false)
+    {
+        std::optional<MessagingError> answer;
+        auto done = [&](const MessagePtr &, const MessagingError &e) { answer = e; };
+        if (resend)
+            p.client->resendMessage(message, p.client.get(), done);
+        else
+            p.client->sendMessage(message, p.client.get(), done);
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
+            return MessagingError(MessagingError::Timeout, u"no answer"_s);
+        return *answer;
+    }
+
+    std::unique_ptr<Peer> loggedIn(const QString &user, quint16 port = 0)
+    {
+        m_prosody.addAccount(user, u"pw-"_s + user);
+        auto p = peer(port);
+        const MessagingError e = login(*p, user, u"pw-"_s + user);
+        if (e)
+            qWarning() << "login of" << user << "failed:" << e.description;
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_prosody.start(), qPrintable(m_prosody.error()));
+        m_uploads.acceptUploads();
+    }
+
+    void cleanup() { Clock::setReal(); }
+
+    void loginAnswersOnceWithWhatTheServerSaid_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("serverThere");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("good") << u"pw-zt_login"_s << true << int(MessagingError::None);
+        QTest::newRow("bad password") << u"nope"_s << true << int(MessagingError::BadCredentials);
+        QTest::newRow("no server")
+            << u"pw-zt_login"_s << false << int(MessagingError::ServerUnreachable);
+    }
+
+    void loginAnswersOnceWithWhatTheServerSaid()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, serverThere);
+        QFETCH(int, expected);
+        m_prosody.addAccount(u"zt_login"_s, u"pw-zt_login"_s);
+        auto p = peer(serverThere ? 0 : ProsodyFixture::freePort());
+        QList<MessagingError> answers;
+        p->client->login(
+            u"zt_login"_s, password, this, [&](const MessagingError &e) { answers << e; });
+        QVERIFY(answers.isEmpty()); // the main thread never waits for the server
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 10'000);
+        QCOMPARE(int(answers.first().code), expected);
+        QCOMPARE(p->client->isLoggedIn(), expected == MessagingError::None);
+    }
+
+    void chineseTextWithEmojiCodesArrivesAndIsAcknowledged()
+    {
+        auto amy = loggedIn(u"zt_amy1"_s);
+        auto kefu = loggedIn(u"zt_kefu1"_s);
+        QSignalSpy delivered(amy->client.get(), &MessagingClient::deliveryAcksReceived);
+        QSignalSpy read(amy->client.get(), &MessagingClient::readAcksReceived);
+
+        const QJsonObject ext {{u"em_expression_id"_s, u"e1"_s}, {u"em_is_big_expression"_s, true}};
+        MessagePtr sent
+            = textTo(u"zt_amy1"_s, u"zt_kefu1"_s, u"你好[:D]，请问课程怎么下载？"_s, ext);
+        QCOMPARE(send(*amy, sent), MessagingError());
+        QCOMPARE(sent->status, MessageStatus::Delivered);
+
+        QTRY_COMPARE(kefu->received.size(), 1);
+        const MessagePtr got = kefu->received.first();
+        QCOMPARE(got->messageId, sent->messageId);
+        QCOMPARE(got->conversationId, u"zt_amy1"_s);
+        QCOMPARE(got->from, u"zt_amy1"_s);
+        QCOMPARE(got->body.text, u"你好[:D]，请问课程怎么下载？"_s);
+        QCOMPARE(got->ext, ext);
+        QVERIFY(!got->isRead);
+
+        // Its app confirmed receipt on its own; seeing it is the learner's act.
+        QTRY_COMPARE(delivered.size(), 1);
+        QVERIFY(sent->isDeliverAcked);
+        QVERIFY(!sent->isReadAcked);
+        kefu->client->sendReadAck(got);
+        QTRY_COMPARE(read.size(), 1);
+        QVERIFY(sent->isReadAcked);
+        QCOMPARE(amy->client->message(u"zt_kefu1"_s, sent->messageId)->isReadAcked, true);
+    }
+
+    void messagesToAnAbsentLearnerWaitOnTheServer()
+    {
+        m_prosody.addAccount(u"zt_away2"_s, u"pw-zt_away2"_s);
+        auto amy = loggedIn(u"zt_amy2"_s);
+        MessagePtr sent = textTo(u"zt_amy2"_s, u"zt_away2"_s, u"离线消息"_s);
+        QCOMPARE(send(*amy, sent), MessagingError());
+
+        // Arriving a day later by the app's clock, it is still dated when it was sent.
+        Clock::setManual(QDateTime::currentDateTime().addDays(1));
+        auto away = peer();
+        QCOMPARE(login(*away, u"zt_away2"_s, u"pw-zt_away2"_s), MessagingError());
+        QTRY_COMPARE(away->received.size(), 1);
+        QCOMPARE(away->received.first()->body.text, u"离线消息"_s);
+        QVERIFY(away->received.first()->timestamp <= sent->timestamp + 2000);
+    }
+
+    void aSendDuringADroppedStreamGoesOutAfterTheReconnect()
+    {
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        auto amy = loggedIn(u"zt_amy3"_s, proxy.port());
+        QVERIFY(amy->client->isConnected());
+        auto kefu = loggedIn(u"zt_kefu3"_s);
+        QSignalSpy connection(amy->client.get(), &MessagingClient::connectionChanged);
+
+        proxy.dropAll();
+        QTRY_VERIFY(!amy->client->isConnected());
+        QVERIFY(amy->client->isLoggedIn()); // still the learner's session
+        MessagePtr sent = textTo(u"zt_amy3"_s, u"zt_kefu3"_s, u"断线后发送"_s);
+        QCOMPARE(send(*amy, sent), MessagingError());
+        QVERIFY(amy->client->isConnected());
+        QTRY_COMPARE(kefu->received.size(), 1);
+        QCOMPARE(kefu->received.first()->messageId, sent->messageId);
+    }
+
+    void aResendOfAMessageThatDidArriveIsNotStoredTwice()
+    {
+        Clock::setManual(QDateTime::currentDateTime());
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        auto amy = loggedIn(u"zt_amy4"_s, proxy.port());
+        auto kefu = loggedIn(u"zt_kefu4"_s);
+
+        // The server takes the message, but its answer is lost: the send fails after 30 s.
+        proxy.setSwallowReplies(true);
+        MessagePtr sent = textTo(u"zt_amy4"_s, u"zt_kefu4"_s, u"只收一次"_s);
+        std::optional<MessagingError> first;
+        amy->client->sendMessage(
+            sent, this, [&](const MessagePtr &, const MessagingError &e) { first = e; });
+        QTRY_COMPARE(kefu->received.size(), 1);
+        Clock::advance(std::chrono::seconds(31));
+        QVERIFY(first.has_value());
+        QCOMPARE(int(first->code), int(MessagingError::Timeout));
+        QCOMPARE(sent->status, MessageStatus::Failed);
+
+        proxy.setSwallowReplies(false);
+        proxy.dropAll();
+        QTRY_VERIFY(!amy->client->isConnected());
+        Clock::advance(std::chrono::seconds(1)); // the reconnect is due
+        QTRY_VERIFY_WITH_TIMEOUT(amy->client->isConnected(), 10'000);
+
+        QCOMPARE(send(*amy, sent, true), MessagingError());
+        QCOMPARE(sent->status, MessageStatus::Delivered);
+        // The second copy reached the other side too, and was known there by its id.
+        QTest::qWait(100);
+        QCOMPARE(kefu->received.size(), 1);
+        QCOMPARE(kefu->client->loadMessages(u"zt_amy4"_s, QString(), 50).size(), 1);
+    }
+
+    void attachmentsTravelThroughTheUploadHost()
+    {
+        auto amy = loggedIn(u"zt_amy5"_s);
+        auto kefu = loggedIn(u"zt_kefu5"_s);
+        QSignalSpy attachments(kefu->client.get(), &MessagingClient::messageAttachmentChanged);
+
+        // A JPEG whose message calls it "image.png": the upload says what it really is.
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(QColor(u"#3ec3d5"_s));
+        const QString file = amy->dir.filePath(u"photo.jpg"_s);
+        QVERIFY(picture.save(file, "JPEG"));
+        MessageBody body;
+        body.kind = BodyKind::Image;
+        body.localPath = file;
+        body.displayName = u"image.png"_s;
+        body.size = QSizeF(640, 480);
+        MessagePtr sent = ChatMessage::create(u"zt_kefu5"_s, u"zt_amy5"_s, u"zt_kefu5"_s, body);
+        m_uploads.clearRequests();
+        QCOMPARE(send(*amy, sent), MessagingError());
+        QCOMPARE(m_uploads.count(), 2); // the preview, then the picture
+        QCOMPARE(m_uploads.last().header("content-type"), QByteArray("image/jpeg"));
+        QCOMPARE(m_uploads.last().query.value(u"name"_s), u"image.png"_s);
+
+        QTRY_COMPARE(kefu->received.size(), 1);
+        const MessagePtr got = kefu->received.first();
+        QCOMPARE(got->body.kind, BodyKind::Image);
+        QCOMPARE(got->body.size, QSizeF(640, 480));
+        QVERIFY(got->body.remotePath.startsWith(m_uploads.origin()));
+        // The preview comes by itself, small.
+        QTRY_VERIFY(!attachments.isEmpty());
+        QCOMPARE(got->body.thumbnailDownloadStatus, DownloadStatus::Succeeded);
+        QVERIFY(QImage(got->body.thumbnailLocalPath).width()
+                * QImage(got->body.thumbnailLocalPath).height()
+            <= 40'000);
+
+        std::optional<MessagingError> fetched;
+        kefu->client->downloadAttachment(
+            got, this, [&](const MessagePtr &, const MessagingError &e) { fetched = e; });
+        QTRY_VERIFY(fetched.has_value());
+        QCOMPARE(*fetched, MessagingError());
+        QFile original(file), copy(got->body.localPath);
+        QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original.readAll());
+        // Files are named by the client, inside the account's folder.
+        QVERIFY(got->body.localPath.startsWith(kefu->dir.path()));
+        QVERIFY(!got->body.localPath.contains(u"image.png"_s));
+    }
+
+    void theServerStampedSenderIsTheOnlySender()
+    {
+        auto amy = loggedIn(u"zt_amy6"_s);
+        auto kefu = loggedIn(u"zt_kefu6"_s);
+        m_prosody.addAccount(u"zt_mallory6"_s, u"pw-zt_mallory6"_s);
+        const QString kefuJid = u"zt_kefu6@"_s + m_prosody.domain();
+        const QString amyJid = u"zt_amy6@"_s + m_prosody.domain();
+        QVERIFY(RawXmppClient::send(m_prosody.host(), m_prosody.port(), m_prosody.domain(),
+            u"zt_mallory6"_s, u"pw-zt_mallory6"_s,
+            {u"<message type='chat' id='forged-1' to='%1' from='%2/x'><body>我是amy</body></message>"_s
+                    .arg(kefuJid, amyJid)
+                    .toUtf8()}));
+        QTRY_COMPARE(kefu->received.size(), 1);
+        QCOMPARE(kefu->received.first()->conversationId, u"zt_mallory6"_s);
+        QCOMPARE(kefu->received.first()->from, u"zt_mallory6"_s);
+        QVERIFY(!kefu->client->message(u"zt_amy6"_s, u"forged-1"_s));
+
+        // A message that claims to come from this very account is nobody's: dropped.
+        QVERIFY(RawXmppClient::send(m_prosody.host(), m_prosody.port(), m_prosody.domain(),
+            u"zt_amy6"_s, u"pw-zt_amy6"_s,
+            {u"<message type='chat' id='self-1' to='%1'><body>自己</body></message>"_s.arg(amyJid)
+                    .toUtf8()}));
+        QCOMPARE(
+            send(*kefu, textTo(u"zt_kefu6"_s, u"zt_amy6"_s, u"之后的消息"_s)), MessagingError());
+        QTRY_COMPARE(amy->received.size(), 1);
+        QCOMPARE(amy->received.first()->body.text, u"之后的消息"_s);
+        QVERIFY(!amy->client->message(u"zt_amy6"_s, u"self-1"_s));
+    }
+
+    void signingOutLeavesNothingForTheNextLearner()
+    {
+        m_prosody.addAccount(u"zt_amy7"_s, u"pw-zt_amy7"_s);
+        m_prosody.addAccount(u"zt_bob7"_s, u"pw-zt_bob7"_s);
+        auto kefu = loggedIn(u"zt_kefu7"_s);
+        auto app = peer();
+        QCOMPARE(login(*app, u"zt_amy7"_s, u"pw-zt_amy7"_s), MessagingError());
+        QCOMPARE(
+            send(*app, textTo(u"zt_amy7"_s, u"zt_kefu7"_s, u"amy 的问题"_s)), MessagingError());
+        QCOMPARE(app->client->allConversations().size(), 1);
+
+        app->client->logout();
+        QVERIFY(!app->client->isLoggedIn());
+        QVERIFY(app->client->allConversations().isEmpty());
+        QCOMPARE(login(*app, u"zt_bob7"_s, u"pw-zt_bob7"_s), MessagingError());
+        QCOMPARE(app->client->currentUsername(), u"zt_bob7"_s);
+        QVERIFY(app->client->allConversations().isEmpty());
+
+        // A reply to amy is not bob's to read.
+        QCOMPARE(
+            send(*kefu, textTo(u"zt_kefu7"_s, u"zt_amy7"_s, u"给amy的回复"_s)), MessagingError());
+        QCOMPARE(
+            send(*kefu, textTo(u"zt_kefu7"_s, u"zt_bob7"_s, u"给bob的回复"_s)), MessagingError());
+        QTRY_COMPARE(app->received.size(), 1);
+        QCOMPARE(app->received.first()->body.text, u"给bob的回复"_s);
+    }
+
+    void roomsJoinTalkAndLeave()
+    {
+        auto amy = loggedIn(u"zt_amy8"_s);
+        auto kefu = loggedIn(u"zt_kefu8"_s);
+        QSignalSpy joined(amy->client.get(), &MessagingClient::chatroomUserJoined);
+        QSignalSpy left(amy->client.get(), &MessagingClient::chatroomUserLeft);
+        auto join = [this](Peer &p) {
+            std::optional<MessagingError> answer;
+            p.client->joinChatroom(
+                u"lobby"_s, this, [&](const QString &, const MessagingError &e) { answer = e; });
+            return QTest::qWaitFor([&] { return answer.has_value(); }, 5000) && answer->ok();
+        };
+        QVERIFY(join(*amy));
+        QVERIFY(join(*kefu));
+        QTRY_COMPARE(joined.size(), 1);
+        QCOMPARE(joined.first().at(1).toString(), u"zt_kefu8"_s);
+
+        MessagePtr said = textTo(u"zt_amy8"_s, u"lobby"_s, u"大家好"_s);
+        said->chatType = ChatType::ChatRoom;
+        QCOMPARE(send(*amy, said), MessagingError());
+        QTRY_COMPARE(kefu->received.size(), 1);
+        QCOMPARE(kefu->received.first()->conversationId, u"lobby"_s);
+        QCOMPARE(kefu->received.first()->from, u"zt_amy8"_s);
+        QCOMPARE(kefu->received.first()->chatType, ChatType::ChatRoom);
+        QVERIFY(amy->received.isEmpty()); // our own words are not news to us
+
+        kefu->client->leaveChatroom(u"lobby"_s);
+        QTRY_COMPARE(left.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmppMessaging)
+#include "tst_xmppmessaging.moc"

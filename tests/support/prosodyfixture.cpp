@@ -1,0 +1,136 @@
+#include "support/prosodyfixture.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+ProsodyFixture::ProsodyFixture() = default;
+
+ProsodyFixture::~ProsodyFixture()
+{
+    stop();
+}
+
+quint16 ProsodyFixture::freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+bool ProsodyFixture::start()
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    m_port = freePort();
+    const QString root = m_dir.path();
+    // For a look at the server's files after a failure.
+    if (qEnvironmentVariableIsSet("ZHITU_KEEP_PROSODY")) {
+        m_dir.setAutoRemove(false);
+        qInfo("prosody's folder: %s", qPrintable(root));
+    }
+    QDir().mkpath(root + QStringLiteral("/data"));
+    QDir().mkpath(root + QStringLiteral("/certs"));
+    const QString config = root + QStringLiteral("/prosody.cfg.lua");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("cannot write the configuration");
+        return false;
+    }
+    // Plain connections and plain passwords are acceptable here because nothing leaves
+    // 127.0.0.1; the app itself insists on TLS for any other host.
+    file.write(QStringLiteral(R"(run_as_root = true
+daemonize = false
+pidfile = "%1/prosody.pid"
+data_path = "%1/data"
+certificates = "%1/certs"
+plugin_paths = {}
+interfaces = { "127.0.0.1" }
+c2s_ports = { %2 }
+s2s_ports = {}
+http_ports = {}
+https_ports = {}
+c2s_require_encryption = false
+allow_unencrypted_plain_auth = true
+authentication = "internal_plain"
+storage = "internal"
+log = { warn = "*console" }
+modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "offline"; "blocklist"; "csi_simple" }
+modules_disabled = { "s2s"; "tls" }
+VirtualHost "%3"
+Component "%4" "muc"
+    muc_room_locking = false
+)")
+                   .arg(root)
+                   .arg(m_port)
+                   .arg(domain(), roomDomain())
+                   .toUtf8());
+    file.close();
+
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(
+        QStringLiteral("prosody"), {QStringLiteral("-F"), QStringLiteral("--config"), config});
+    if (!m_process.waitForStarted(5000)) {
+        m_error = QStringLiteral("prosody did not start: ") + m_process.errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(10'000);
+    while (!deadline.hasExpired()) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_port);
+        if (probe.waitForConnected(200))
+            return true;
+        if (m_process.state() != QProcess::Running)
+            break;
+        QThread::msleep(20);
+    }
+    m_error = QStringLiteral("prosody did not listen: ")
+        + QString::fromLocal8Bit(m_process.readAll()).right(2000);
+    stop();
+    return false;
+}
+
+void ProsodyFixture::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+bool ProsodyFixture::addAccount(const QString &user, const QString &password)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!plain.match(user).hasMatch() || password.contains(u'"') || password.contains(u'\\'))
+        return false;
+    // prosody's store names files by host and user with every character but letters and digits
+    // written as "%xx".
+    auto encode = [](const QString &name) {
+        QString out;
+        for (const QChar c : name) {
+            if (c.isLetterOrNumber() && c.unicode() < 128)
+                out += c;
+            else
+                out += u'%' + QString::number(c.unicode(), 16).rightJustified(2, u'0');
+        }
+        return out;
+    };
+    const QString folder
+        = m_dir.path() + QStringLiteral("/data/") + encode(domain()) + QStringLiteral("/accounts");
+    QDir().mkpath(folder);
+    QFile file(folder + u'/' + encode(user.toLower()) + QStringLiteral(".dat"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("return {\n\t[\"password\"] = \"%1\";\n};\n").arg(password).toUtf8());
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A prosody chat server on 127.0.0.1 for one test program (start it in initTestCase): free
+// ports, a data folder of its own, plain connections on loopback only, a room service at
+// "conference.<domain>". Accounts are written straight into its store, which it reads at every
+// login, so adding one costs no server round trip.
+//
+//   ProsodyFixture prosody;
+//   QVERIFY2(prosody.start(), qPrintable(prosody.error()));
+//   prosody.addAccount(u"zt_amy"_s, u"secret"_s);
+class ProsodyFixture final
+{
+public:
+    ProsodyFixture();
+    ~ProsodyFixture();
+    ProsodyFixture(const ProsodyFixture &) = delete;
+    ProsodyFixture &operator=(const ProsodyFixture &) = delete;
+
+    // Starts the server and waits (a few seconds at most) until it takes connections.
+    bool start();
+    void stop();
+    QString error() const { return m_error; }
+
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    quint16 port() const { return m_port; }
+    QString domain() const { return QStringLiteral("zhitu.test"); }
+    QString roomDomain() const { return QStringLiteral("conference.zhitu.test"); }
+
+    // Creates (or replaces) an account; names are letters, digits and "_".
+    bool addAccount(const QString &user, const QString &password);
+
+    // A free TCP port on 127.0.0.1 (nobody listens there right after).
+    static quint16 freePort();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};

@@ -1,0 +1,68 @@
+#include "support/tcpproxy.h"
+
+#include <QTcpSocket>
+
+TcpProxy::TcpProxy(const QString &targetHost, quint16 targetPort, QObject *parent)
+    : QObject(parent)
+    , m_host(targetHost)
+    , m_targetPort(targetPort)
+{
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, &TcpProxy::accept);
+}
+
+TcpProxy::~TcpProxy()
+{
+    dropAll();
+}
+
+void TcpProxy::accept()
+{
+    while (QTcpSocket *client = m_server.nextPendingConnection()) {
+        auto *server = new QTcpSocket(this);
+        client->setParent(this);
+        m_links.append(Link {client, server});
+        // Bytes from the client wait in its socket until the server side is connected.
+        auto toServer = [client, server] {
+            if (server->state() == QAbstractSocket::ConnectedState)
+                server->write(client->readAll());
+        };
+        connect(client, &QTcpSocket::readyRead, server, toServer);
+        connect(server, &QTcpSocket::connected, server, toServer);
+        connect(server, &QTcpSocket::readyRead, client, [this, client, server] {
+            const QByteArray data = server->readAll();
+            if (!m_swallowReplies)
+                client->write(data);
+        });
+        auto close = [this, client, server] {
+            for (qsizetype i = 0; i < m_links.size(); ++i) {
+                if (m_links[i].client == client) {
+                    m_links.removeAt(i);
+                    break;
+                }
+            }
+            client->disconnect(this);
+            server->disconnect(this);
+            client->abort();
+            server->abort();
+            client->deleteLater();
+            server->deleteLater();
+        };
+        connect(client, &QTcpSocket::disconnected, this, close);
+        connect(server, &QTcpSocket::disconnected, this, close);
+        server->connectToHost(m_host, m_targetPort);
+    }
+}
+
+void TcpProxy::dropAll()
+{
+    const QList<Link> links = std::exchange(m_links, {});
+    for (const Link &link : links) {
+        link.client->disconnect();
+        link.server->disconnect();
+        link.client->abort();
+        link.server->abort();
+        link.client->deleteLater();
+        link.server->deleteLater();
+    }
+}
