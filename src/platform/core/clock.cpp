@@ -96,3 +96,21 @@ bool Clock::isManual()
 {
     return manual().active;
 }
+
+namespace {
+QTimeZone &zoneOverride()
+{
+    static QTimeZone zone;
+    return zone;
+}
+} // namespace
+
+QTimeZone Clock::timeZone()
+{
+    return zoneOverride().isValid() ? zoneOverride() : QTimeZone::systemTimeZone();
+}
+
+void Clock::setTimeZone(const QTimeZone &zone)
+{
+    zoneOverride() = zone;
+}

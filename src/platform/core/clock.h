@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QTimeZone>
 
 #include <chrono>
 #include <functional>
@@ -29,6 +30,11 @@ public:
     static void advance(std::chrono::milliseconds by);
     static void setReal();
     static bool isManual();
+
+    // The zone local times are shown in: the system's, unless a test sets another (an invalid
+    // zone goes back to the system's).
+    static QTimeZone timeZone();
+    static void setTimeZone(const QTimeZone &zone);
 
 signals:
     void advanced();
