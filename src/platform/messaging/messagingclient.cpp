@@ -160,6 +160,8 @@ void MessagingClient::finishLogin(const MessagingError &error)
         if (error.code == MessagingError::BadCredentials
             || error.code == MessagingError::StoreUnavailable) {
             closeStore();
+            m_user.clear();
+            m_password.clear();
         }
     } else {
         m_state = State::LoggedIn;
