@@ -36,6 +36,7 @@ constexpr std::array kServerOptions {
 StoreOptions::StoreOptions(QCommandLineParser &parser)
     : m_dataDir(QStringLiteral("data-dir"),
         QStringLiteral("Keep settings, caches and downloads under DIR."), QStringLiteral("DIR"))
+    , m_chat(parser)
 {
     parser.addOption(m_dataDir);
     for (const ServerOption &o : kServerOptions) {
@@ -70,6 +71,10 @@ bool StoreOptions::apply(const QCommandLineParser &parser, QString *error) const
         roots.append({QString::fromLatin1(kServerOptions[i].settingKey), url});
     }
 
+    QList<std::pair<QString, QVariant>> chat;
+    if (!m_chat.settings(parser, &chat, error))
+        return false;
+
     if (const QString dir = dataDir(parser); !dir.isEmpty())
         AppDirs::setRoot(dir);
     const auto settings = AppDirs::settings();
@@ -77,6 +82,10 @@ bool StoreOptions::apply(const QCommandLineParser &parser, QString *error) const
         // A root already stored is not written again: every write rewrites and syncs the file.
         if (settings->value(key).toString() != url)
             settings->setValue(key, url);
+    }
+    for (const auto &[key, value] : chat) {
+        if (settings->value(key).toString() != value.toString())
+            settings->setValue(key, value);
     }
     return true;
 }

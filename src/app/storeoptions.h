@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chatserveroptions.h"
+
 #include <QCommandLineOption>
 #include <QString>
 
@@ -7,8 +9,9 @@
 
 class QCommandLineParser;
 
-// The command-line options that point the app at other stores and servers: --data-dir and the
-// server roots. The app and the demo tools share them, so both write the same settings.
+// The command-line options that point the app at other stores and servers: --data-dir, the
+// server roots and the chat server (ChatServerOptions). The app and the demo tools share them, so
+// both write the same settings.
 //
 //   QCommandLineParser parser;
 //   const StoreOptions store(parser);
@@ -31,4 +34,5 @@ public:
 private:
     QCommandLineOption m_dataDir;
     std::vector<QCommandLineOption> m_servers;
+    ChatServerOptions m_chat;
 };

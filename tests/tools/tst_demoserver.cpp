@@ -59,6 +59,8 @@ private slots:
     void postedCommentShowsInNextList();
     void savedProgressComesBackInCourseInfo();
     void uploadedTopicPictureIsServed();
+    void chatAttachmentsAreKeptAndServed();
+    void chatAccountMatchesWhatSyncConfigHandsOut();
     void rangeRequest_data();
     void rangeRequest();
     void pathOutsideResourcesIsRefused_data();
@@ -162,6 +164,43 @@ void TestDemoServer::printsEveryServerUrl()
     QCOMPARE(m_urls.value(u"--resource-server"_s), m_origin + u"/res"_s);
     QCOMPARE(m_urls.value(u"--resource-server2"_s), m_origin + u"/res2"_s);
     QCOMPARE(m_urls.value(u"--site"_s), m_origin + u"/site/"_s);
+    QCOMPARE(m_urls.value(u"--chat-upload"_s), m_origin + u"/chat/"_s);
+}
+
+void TestDemoServer::chatAttachmentsAreKeptAndServed()
+{
+    const QByteArray amr = QByteArray("#!AMR\n") + QByteArray(32, '\x3c');
+    QNetworkRequest request(QUrl(m_urls.value(u"--chat-upload"_s) + u"upload?name=audio"_s));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("audio/AMR"));
+    const Answer posted = send(m_net.post(request, amr));
+    QCOMPARE(posted.status, 200);
+    const QString url = posted.json().value(u"url"_s).toString();
+    QVERIFY(url.startsWith(m_urls.value(u"--chat-upload"_s) + u"files/"_s));
+    const Answer fetched = get(url);
+    QCOMPARE(fetched.status, 200);
+    QCOMPARE(fetched.body, amr);
+    QCOMPARE(fetched.headers.value("content-type"), QByteArray("audio/AMR"));
+    QCOMPARE(get(m_urls.value(u"--chat-upload"_s) + u"files/999"_s).status, 404);
+    QCOMPARE(get(m_urls.value(u"--chat-upload"_s) + u"files/../../etc/passwd"_s).status, 404);
+}
+
+void TestDemoServer::chatAccountMatchesWhatSyncConfigHandsOut()
+{
+    QProcess tool;
+    tool.start(QStringLiteral(ZHITU_DEMO_SERVER_BIN), {u"--chat-account"_s, u"demo"_s});
+    QVERIFY(tool.waitForFinished(10000));
+    const QStringList account
+        = QString::fromUtf8(tool.readAllStandardOutput()).trimmed().split(u' ');
+    QCOMPARE(account.size(), 2);
+    const QJsonObject chat = QJsonDocument::fromJson(
+        post(m_urls.value(u"--main-server"_s) + u"sync_config"_s,
+            form({{u"login_name"_s, u"demo"_s}, {u"did"_s, u"dev1"_s}, {u"build"_s, u"100"_s}}))
+            .body)
+                                 .object()
+                                 .value(u"chat_info"_s)
+                                 .toObject();
+    QCOMPARE(chat.value(u"name"_s).toString(), account.at(0));
+    QCOMPARE(chat.value(u"pass"_s).toString(), account.at(1));
 }
 
 void TestDemoServer::signIn_data()

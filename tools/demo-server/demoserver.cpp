@@ -162,6 +162,9 @@ bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
             request.method() == QHttpServerRequest::Method::Head);
     } else if (path.startsWith(kSite) || path == QLatin1String("/site")) {
         answerSite(request, path.mid(kSite.size()), socket);
+    } else if (path.startsWith(ChatUploads::Prefix)) {
+        logRequest(request, QStringLiteral("chat"));
+        m_chatUploads.answer(request, m_urls.origin, socket);
     } else {
         logRequest(request, QStringLiteral("404"));
         writeReply(socket, HttpReply::text(404, "not found\n"),

@@ -9,6 +9,7 @@
 #include "accountapi.h"
 #include "apiroutes.h"
 #include "boardapi.h"
+#include "chatuploads.h"
 #include "courseapi.h"
 #include "oauthprovider.h"
 #include "resourcefiles.h"
@@ -31,6 +32,7 @@ struct DemoUrls
     QString resourceServer() const { return origin + QStringLiteral("/res"); }
     QString resourceServer2() const { return origin + QStringLiteral("/res2"); }
     QString site() const { return origin + QStringLiteral("/site/"); }
+    QString chatUploads() const { return origin + ChatUploads::Prefix; }
 };
 
 class DemoServer final : public QAbstractHttpServer
@@ -64,4 +66,5 @@ private:
     std::unique_ptr<Apis> m_apis;
     ServerRoutes m_routes;
     OAuthProvider m_oauth;
+    ChatUploads m_chatUploads;
 };

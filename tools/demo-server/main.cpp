@@ -22,9 +22,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption root(QStringLiteral("root"),
         QStringLiteral("Read the sample data from DIR."), QStringLiteral("DIR"),
         QStringLiteral(ZHITU_DEMO_DATA_DIR));
+    const QCommandLineOption chatAccount(QStringLiteral("chat-account"),
+        QStringLiteral("Print the chat account (name and password) that LOGIN is given, and quit."),
+        QStringLiteral("LOGIN"));
     parser.addOption(port);
     parser.addOption(root);
+    parser.addOption(chatAccount);
     parser.process(app);
+    if (parser.isSet(chatAccount)) {
+        const auto [name, pass] = StartupApi::chatAccount(parser.value(chatAccount));
+        std::printf("%s %s\n", qPrintable(name), qPrintable(pass));
+        return 0;
+    }
 
     bool portOk = false;
     const uint portNumber = parser.value(port).toUInt(&portOk);
@@ -52,6 +61,7 @@ int main(int argc, char *argv[])
         std::printf("--%s-token-url %s/token\n", provider, qPrintable(base));
         std::printf("--%s-profile-url %s/profile\n", provider, qPrintable(base));
     }
+    std::printf("--chat-upload %s\n", qPrintable(urls.chatUploads()));
     std::fflush(stdout);
     return app.exec();
 }

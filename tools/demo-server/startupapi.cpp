@@ -53,6 +53,16 @@ void StartupApi::addRoutes(ServerRoutes &routes)
     });
 }
 
+std::pair<QString, QString> StartupApi::chatAccount(const QString &login)
+{
+    const QString name = QStringLiteral("zt_") + login;
+    const QString pass = QString::fromLatin1(QCryptographicHash::hash(
+        (name + QStringLiteral("@zhitu-demo")).toUtf8(), QCryptographicHash::Md5)
+                                                 .toHex()
+                                                 .left(12));
+    return {name, pass};
+}
+
 QJsonObject StartupApi::syncConfig(const ApiRequest &request)
 {
     const QString login = request.value(kLogin);
@@ -60,11 +70,7 @@ QJsonObject StartupApi::syncConfig(const ApiRequest &request)
     const QString who = login.isEmpty()
         ? QStringLiteral("guest_") + request.value(QStringLiteral("did")).left(8)
         : login;
-    const QString chatName = QStringLiteral("zt_") + who;
-    const QString chatPass = QString::fromLatin1(QCryptographicHash::hash(
-        (chatName + QStringLiteral("@zhitu-demo")).toUtf8(), QCryptographicHash::Md5)
-                                                     .toHex()
-                                                     .left(12));
+    const auto [chatName, chatPass] = chatAccount(who);
     const QJsonObject chat = m_startup.value(QStringLiteral("chat")).toObject();
     const QJsonObject token {{QStringLiteral("id"), randomHex(16)},
         {QStringLiteral("expires"), m_startup.value(QStringLiteral("token_expires")).toInt(7200)}};

@@ -17,6 +17,10 @@ public:
 
     void addRoutes(ServerRoutes &routes);
 
+    // The chat account that "sync_config" hands the learner `login` (a guest: "guest_" and the
+    // first 8 characters of its device id): the name and its password.
+    static std::pair<QString, QString> chatAccount(const QString &login);
+
 private:
     QJsonObject syncConfig(const ApiRequest &request);
     QJsonObject messageList(const ApiRequest &request) const;
