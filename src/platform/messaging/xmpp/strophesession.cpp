@@ -6,7 +6,11 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QSocketNotifier>
+
 #include <QTimer>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <strophe.h>
 
@@ -260,6 +264,10 @@ void StropheSession::pump()
 void StropheSession::watchSocket(int fd)
 {
     unwatchSocket();
+    // A message and the ping after it are two small writes: without this the second waits for
+    // the server's delayed acknowledgement of the first (40 ms on Linux).
+    const int noDelay = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     m_readWatch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     m_writeWatch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
     connect(m_readWatch.get(), &QSocketNotifier::activated, this, &StropheSession::pump);
