@@ -16,7 +16,8 @@ public:
     DemoServerProcess(const DemoServerProcess &) = delete;
     DemoServerProcess &operator=(const DemoServerProcess &) = delete;
 
-    static constexpr int kServerCount = 12; // five servers, the chat uploads and three addresses per sign-in provider
+    // Five servers, the chat uploads and three addresses per sign-in provider.
+    static constexpr int kServerCount = 12;
 
     // Starts `program` serving `dataDir`; false when it did not come up with every server.
     bool start(const QString &program, const QString &dataDir)
