@@ -179,6 +179,16 @@ private slots:
         QVERIFY(away->received.first()->timestamp <= sent->timestamp + 2000);
     }
 
+    void aMessageTheServerRefusesFailsWithItsReason()
+    {
+        auto amy = loggedIn(u"zt_amy9"_s);
+        MessagePtr sent = textTo(u"zt_amy9"_s, u"zt_nobody9"_s, u"有人吗"_s);
+        const MessagingError e = send(*amy, sent);
+        QCOMPARE(int(e.code), int(MessagingError::Rejected));
+        QVERIFY2(e.description.contains(u"service-unavailable"_s), qPrintable(e.description));
+        QCOMPARE(sent->status, MessageStatus::Failed);
+    }
+
     void aSendDuringADroppedStreamGoesOutAfterTheReconnect()
     {
         TcpProxy proxy(m_prosody.host(), m_prosody.port());

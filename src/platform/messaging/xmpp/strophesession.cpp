@@ -543,10 +543,11 @@ void StropheSession::handleMessage(xmpp_stanza_t *stanza)
     const auto [bare, resource] = splitJid(from);
 
     if (type == u"error") {
+        // Reports run later on the main thread, when libstrophe has freed the stanza.
+        const QString condition = errorCondition(stanza);
         report([=](MessagingTransport &t) {
             emit t.messageRejected(id,
-                MessagingError(MessagingError::Rejected,
-                    QStringLiteral("refused: ") + errorCondition(stanza)));
+                MessagingError(MessagingError::Rejected, QStringLiteral("refused: ") + condition));
         });
         return;
     }
@@ -591,7 +592,8 @@ void StropheSession::handleMessage(xmpp_stanza_t *stanza)
 
 void StropheSession::handlePresence(xmpp_stanza_t *stanza)
 {
-    const auto [bare, nick] = splitJid(attribute(stanza, "from"));
+    const auto [bare, occupant] = splitJid(attribute(stanza, "from"));
+    const QString nick = occupant; // a plain copy: reports capture it
     if (bare.isEmpty() || nick.isEmpty())
         return;
     const QString room = roomFor(bare);
@@ -600,9 +602,10 @@ void StropheSession::handlePresence(xmpp_stanza_t *stanza)
     const QString type = attribute(stanza, "type");
     if (type == u"error") {
         if (m_joining.remove(room)) {
+            const QString condition = errorCondition(stanza);
             report([=](MessagingTransport &t) {
                 emit t.roomJoinFailed(
-                    room, MessagingError(MessagingError::RoomJoinFailed, errorCondition(stanza)));
+                    room, MessagingError(MessagingError::RoomJoinFailed, condition));
             });
         }
         return;
