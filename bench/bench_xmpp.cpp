@@ -1,7 +1,7 @@
 // The messaging client against prosody on 127.0.0.1: 200 texts sent one after another, each
 // timed from send to delivered (target: median at most 10 ms, 95th percentile at most 50 ms),
 // while a 5-ms timer on the main thread records the longest gap between its ticks during the
-// login and the sends (target: none over 20 ms).
+// login and the sends (target: none over 20 ms), next to its longest gap while idle.
 #include "benchmain.h"
 #include "platform/messaging/httpattachmenttransfer.h"
 #include "platform/messaging/messagingclient.h"
@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,10 @@ void BM_SendToDelivered(benchmark::State &state)
     pulse.start();
     ticker.start(5);
 
+    // The same pulse with nothing to do: what the machine's load alone costs.
+    QTest::qWait(300);
+    const qint64 idleGap = std::exchange(longestGap, 0);
+
     bool loggedIn = false;
     client.login(QStringLiteral("zt_bench"), QStringLiteral("pw"), &client,
         [&](const MessagingError &e) { loggedIn = e.ok(); });
@@ -54,6 +59,7 @@ void BM_SendToDelivered(benchmark::State &state)
         state.SkipWithError("no login");
         return;
     }
+    const qint64 loginGap = std::exchange(longestGap, 0);
 
     QList<double> latenciesMs;
     for (auto _ : state) {
@@ -79,7 +85,9 @@ void BM_SendToDelivered(benchmark::State &state)
     std::sort(latenciesMs.begin(), latenciesMs.end());
     state.counters["median_ms"] = latenciesMs.at(latenciesMs.size() / 2);
     state.counters["p95_ms"] = latenciesMs.at(latenciesMs.size() * 95 / 100);
-    state.counters["max_gap_ms"] = longestGap / 1e6;
+    state.counters["idle_gap_ms"] = idleGap / 1e6;
+    state.counters["login_gap_ms"] = loginGap / 1e6;
+    state.counters["send_gap_ms"] = longestGap / 1e6;
 }
 
 } // namespace

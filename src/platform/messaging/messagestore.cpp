@@ -195,31 +195,38 @@ bool MessageStore::open(const QString &filePath)
     }
     {
         QSqlQuery q(d->db);
-        const bool ok = exec(q, QStringLiteral("PRAGMA journal_mode=WAL"))
-            && exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"))
-            && exec(q,
-                QStringLiteral("CREATE TABLE IF NOT EXISTS conversations ("
-                               "id TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL)"))
-            && exec(q,
-                QStringLiteral("CREATE TABLE IF NOT EXISTS messages ("
-                               "seq INTEGER PRIMARY KEY AUTOINCREMENT, "
-                               "conversation TEXT NOT NULL, id TEXT NOT NULL, "
-                               "chat_type INTEGER NOT NULL, direction INTEGER NOT NULL, "
-                               "sender TEXT NOT NULL, receiver TEXT NOT NULL, "
-                               "status INTEGER NOT NULL, timestamp INTEGER NOT NULL, "
-                               "is_read INTEGER NOT NULL, read_acked INTEGER NOT NULL, "
-                               "deliver_acked INTEGER NOT NULL, kind INTEGER NOT NULL, "
-                               "body TEXT NOT NULL, ext TEXT NOT NULL, "
-                               "UNIQUE (conversation, id))"))
-            // SQLite appends the row id to every index, so this one orders a conversation's
-            // messages by arrival: a page is a short walk from one entry.
-            && exec(q,
-                QStringLiteral("CREATE INDEX IF NOT EXISTS messages_by_conversation "
-                               "ON messages (conversation)"))
-            && exec(q,
-                QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unread ON messages "
-                               "(conversation) WHERE is_read = 0"))
-            && exec(q, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        if (!exec(q, QStringLiteral("PRAGMA journal_mode=WAL"))
+            || !exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"))
+            || !exec(q, QStringLiteral("PRAGMA user_version")) || !q.next())
+            return false;
+        // A store of this version is opened without writing: the login's first open happens
+        // aside (see MessagingClient::login), so the one on the main thread stays short.
+        const bool current = q.value(0).toInt() == kSchemaVersion;
+        q.finish();
+        const bool ok = current
+            || (exec(q,
+                    QStringLiteral("CREATE TABLE IF NOT EXISTS conversations ("
+                                   "id TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL)"))
+                && exec(q,
+                    QStringLiteral("CREATE TABLE IF NOT EXISTS messages ("
+                                   "seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                   "conversation TEXT NOT NULL, id TEXT NOT NULL, "
+                                   "chat_type INTEGER NOT NULL, direction INTEGER NOT NULL, "
+                                   "sender TEXT NOT NULL, receiver TEXT NOT NULL, "
+                                   "status INTEGER NOT NULL, timestamp INTEGER NOT NULL, "
+                                   "is_read INTEGER NOT NULL, read_acked INTEGER NOT NULL, "
+                                   "deliver_acked INTEGER NOT NULL, kind INTEGER NOT NULL, "
+                                   "body TEXT NOT NULL, ext TEXT NOT NULL, "
+                                   "UNIQUE (conversation, id))"))
+                // SQLite appends the row id to every index, so this one orders a conversation's
+                // messages by arrival: a page is a short walk from one entry.
+                && exec(q,
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_by_conversation "
+                                   "ON messages (conversation)"))
+                && exec(q,
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unread ON messages "
+                                   "(conversation) WHERE is_read = 0"))
+                && exec(q, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)));
         if (!ok)
             return false;
     }

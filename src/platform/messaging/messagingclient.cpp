@@ -7,10 +7,12 @@
 #include "platform/messaging/messagestore.h"
 #include "platform/messaging/messagingtransport.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QThreadPool>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcMessaging, "zhitu.messaging", QtInfoMsg)
@@ -133,20 +135,49 @@ void MessagingClient::login(
     m_loginWaiters.append({context, std::move(done)});
     m_user = user;
     m_password = password;
-    if (!openStore(user)) {
-        m_state = State::LoggingIn;
-        finishLogin(MessagingError(MessagingError::StoreUnavailable));
-        return;
-    }
     m_state = State::LoggingIn;
     const quint64 attempt = ++m_loginAttempt;
-    m_transport->open(user, password);
     Clock::singleShot(kLoginTimeout, this, [this, attempt] {
         if (attempt != m_loginAttempt || m_state != State::LoggingIn)
             return;
         m_transport->close();
         finishLogin(MessagingError(MessagingError::Timeout, QStringLiteral("login timed out")));
     });
+    const auto connect = [this, attempt] {
+        if (attempt != m_loginAttempt || m_state != State::LoggingIn)
+            return;
+        if (!openStore(m_user)) {
+            finishLogin(MessagingError(MessagingError::StoreUnavailable));
+            return;
+        }
+        m_transport->open(m_user, m_password);
+    };
+    if (m_store->isOpen() && m_store->filePath() == storePath(user))
+        connect();
+    else
+        readyStoreAside(user, connect);
+}
+
+void MessagingClient::readyStoreAside(const QString &user, std::function<void()> then)
+{
+    // Creating or upgrading a store writes and syncs the disk (a tenth of a second on a busy
+    // one). A store of its own on a pool thread does that work, so the main thread's open
+    // afterwards only reads.
+    const QString folder = accountFolder(user);
+    const QString path = storePath(user);
+    QThreadPool::globalInstance()->start(
+        [folder, path, self = QPointer(this), then = std::move(then)]() mutable {
+            if (makePrivateFolder(folder) && makePrivateFolder(folder + QStringLiteral("/files")))
+                MessageStore().open(path);
+            // The main thread's open reports what went wrong, if anything did.
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, then = std::move(then)] {
+                    if (self)
+                        then();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void MessagingClient::finishLogin(const MessagingError &error)
@@ -261,10 +292,15 @@ QString MessagingClient::accountFolder(const QString &user) const
     return root + u'/' + QString::fromLatin1(hash.toHex().left(32));
 }
 
+QString MessagingClient::storePath(const QString &user) const
+{
+    return accountFolder(user) + QStringLiteral("/messages.sqlite");
+}
+
 bool MessagingClient::openStore(const QString &user)
 {
     const QString folder = accountFolder(user);
-    const QString path = folder + QStringLiteral("/messages.sqlite");
+    const QString path = storePath(user);
     if (m_store->isOpen() && m_store->filePath() == path)
         return true;
     closeStore();

@@ -118,9 +118,11 @@ private:
     void onClosed(const MessagingError &reason);
     void finishLogin(const MessagingError &error);
     void scheduleReconnect();
+    void readyStoreAside(const QString &user, std::function<void()> then);
     bool openStore(const QString &user);
     void closeStore();
     QString accountFolder(const QString &user) const;
+    QString storePath(const QString &user) const;
 
     // Messages in memory: one shared object per stored message.
     MessagePtr live(const ChatMessage &stored);
