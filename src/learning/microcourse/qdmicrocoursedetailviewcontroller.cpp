@@ -28,6 +28,28 @@ namespace {
 constexpr quint64 kCourseLikeType = 4;
 constexpr int kSegmentHeight = 40;
 
+// A list shown in or taken off a page that already shows appears or disappears with it there
+// and then (its page log, its loaded signal); one shown while the page is away appears with it.
+void showChild(ViewController *page, ViewController *child)
+{
+    child->show();
+    if (page->isAppeared()) {
+        child->beginAppearanceTransition(true, false);
+        child->endAppearanceTransition();
+    }
+}
+
+void dropChild(ViewController *child)
+{
+    if (child->isAppeared()) {
+        child->beginAppearanceTransition(false, false);
+        child->endAppearanceTransition();
+    }
+    child->removeFromParentViewController();
+    child->hide();
+    child->deleteLater();
+}
+
 } // namespace
 
 QDMicroCourseDetailViewController::QDMicroCourseDetailViewController(QWidget *parent)
@@ -205,8 +227,8 @@ void QDMicroCourseDetailViewController::setUpcommentVC()
     comments->setParent(this);
     addChildViewController(comments);
     comments->setGeometry(m_infoSpanView->geometry());
-    comments->show();
     m_commentVC = comments;
+    showChild(this, comments);
     m_addCommentButton->show();
     m_addCommentButton->raise();
     // One overlay serves every comment list of the page, so a draft survives switching segments.
@@ -227,17 +249,15 @@ void QDMicroCourseDetailViewController::setUpRecommendVC()
     recommendations->setParent(this);
     addChildViewController(recommendations);
     recommendations->setGeometry(m_infoSpanView->geometry());
-    recommendations->show();
     m_recomendVC = recommendations;
+    showChild(this, recommendations);
 }
 
 void QDMicroCourseDetailViewController::dropComments()
 {
     if (QDMicroCourseCommentViewController *comments = m_commentVC.data()) {
         m_commentVC.clear();
-        comments->removeFromParentViewController();
-        comments->hide();
-        comments->deleteLater();
+        dropChild(comments);
     }
 }
 
@@ -245,9 +265,7 @@ void QDMicroCourseDetailViewController::dropRecommendations()
 {
     if (QDMicroCourseRecommendViewController *recommendations = m_recomendVC.data()) {
         m_recomendVC.clear();
-        recommendations->removeFromParentViewController();
-        recommendations->hide();
-        recommendations->deleteLater();
+        dropChild(recommendations);
     }
 }
 

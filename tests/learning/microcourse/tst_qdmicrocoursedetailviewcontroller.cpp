@@ -170,8 +170,8 @@ private slots:
         QCOMPARE(m_server->count(), asked);
     }
 
-    // Each choice of the comments builds a fresh list; the recommendations are of this lesson;
-    // the add-comment button shows with the comments only.
+    // Each choice of the comments builds a fresh list, which appears with the page; the
+    // recommendations are of this lesson; the add-comment button shows with the comments only.
     void segments()
     {
         QDMicroCourseDetailViewController *page = openPage();
@@ -182,6 +182,9 @@ private slots:
         QPointer<QDMicroCourseCommentViewController> first = page->commentVC();
         QVERIFY(first);
         QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), 1);
+        // The list appears with the page that shows it: it logs its page and says it loaded.
+        QTRY_VERIFY(first->isContentLoaded());
+        QVERIFY(m_analytics->calls.contains(u"begin:微课评论列表"_s));
         QVERIFY(!page->infoSpanView()->isVisible());
         QVERIFY(page->addCommentButton()->isVisible());
         QCOMPARE(page->addCommentButton()->geometry(),
@@ -193,6 +196,7 @@ private slots:
         QTRY_COMPARE(requestsTo(*m_server, u"/api/recommend_weike_list"_s), 1);
         QCOMPARE(m_server->last().query.value(u"course_id"_s), u"w301"_s);
         QVERIFY(!page->addCommentButton()->isVisible());
+        QVERIFY(m_analytics->calls.contains(u"end:微课评论列表"_s));
         QTRY_VERIFY(!first);
         clickSegment(segments, 1);
         QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), 2);
