@@ -7,6 +7,27 @@
 #include "platform/ui/animations.h"
 #include "shell/share/sharepicture.h"
 
+namespace {
+
+ShareContent sharedContent(const QString &text, const QByteArray &picture)
+{
+    ShareContent content;
+    content.text = text;
+    content.image = picture;
+    return content;
+}
+
+// Both WeChat targets send the lesson's landing page.
+ShareContent weChatContent(const QString &name, const QByteArray &picture, const QString &link)
+{
+    ShareContent content = sharedContent(name, picture);
+    content.weChatMessageType = ShareContent::kWeChatWebPage;
+    content.weChatUrl = QUrl(link);
+    return content;
+}
+
+} // namespace
+
 void QDMicroCourseDetailViewController::onTapShare()
 {
     if (!m_course || m_vc || m_preparingShare)
@@ -51,37 +72,22 @@ void QDMicroCourseDetailViewController::shareTo(const char *platform, const Shar
 
 void QDMicroCourseDetailViewController::shareSinClick()
 {
-    ShareContent content;
-    content.text = m_shareName;
-    content.image = m_data;
-    shareTo(ShareClient::kSina, content);
+    shareTo(ShareClient::kSina, sharedContent(m_shareName, m_data));
 }
 
 void QDMicroCourseDetailViewController::shareWinXinClick()
 {
-    ShareContent content;
-    content.text = m_course->name;
-    content.image = m_data;
-    content.weChatMessageType = ShareContent::kWeChatWebPage;
-    content.weChatUrl = QUrl(m_shareLink);
-    shareTo(ShareClient::kWeChatSession, content);
+    shareTo(ShareClient::kWeChatSession, weChatContent(m_course->name, m_data, m_shareLink));
 }
 
 void QDMicroCourseDetailViewController::shareWinXinFrinedClick()
 {
-    ShareContent content;
-    content.text = m_course->name;
-    content.image = m_data;
-    content.weChatMessageType = ShareContent::kWeChatWebPage;
-    content.weChatUrl = QUrl(m_shareLink);
-    shareTo(ShareClient::kWeChatTimeline, content);
+    shareTo(ShareClient::kWeChatTimeline, weChatContent(m_course->name, m_data, m_shareLink));
 }
 
 void QDMicroCourseDetailViewController::shareQQClick()
 {
-    ShareContent content;
-    content.text = m_course->name;
-    content.image = m_data;
+    ShareContent content = sharedContent(m_course->name, m_data);
     content.qqUrl = QUrl(m_shareLink);
     content.qqTitle = m_course->name;
     shareTo(ShareClient::kQQ, content);
@@ -89,9 +95,7 @@ void QDMicroCourseDetailViewController::shareQQClick()
 
 void QDMicroCourseDetailViewController::shareQQZoneClick()
 {
-    ShareContent content;
-    content.text = m_course->name;
-    content.image = m_data;
+    ShareContent content = sharedContent(m_course->name, m_data);
     content.qzoneUrl = QUrl(m_shareLink);
     content.qzoneTitle = m_course->name;
     shareTo(ShareClient::kQZone, content);
@@ -99,9 +103,7 @@ void QDMicroCourseDetailViewController::shareQQZoneClick()
 
 void QDMicroCourseDetailViewController::shareMessagedClick()
 {
-    ShareContent content;
-    content.text = m_course->desc;
-    content.image = m_data;
+    ShareContent content = sharedContent(m_course->desc, m_data);
     content.emailTitle = m_course->name;
     shareTo(ShareClient::kEmail, content);
 }
