@@ -1,5 +1,7 @@
 #include "platform/messaging/messagestore.h"
 
+#include "platform/storage/ownerfile.h"
+
 #include <QAtomicInteger>
 #include <QFile>
 #include <QJsonDocument>
@@ -8,10 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcMessageStore, "zhitu.messaging.store", QtInfoMsg)
 
@@ -23,19 +21,6 @@ QString nextConnectionName()
 {
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("zhitu-messages-") + QString::number(counter.fetchAndAddRelaxed(1));
-}
-
-// Creates the file owner-only before SQLite opens it; SQLite gives its journal files the same
-// rights.
-bool prepareOwnerOnlyFile(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    return ok;
 }
 
 bool exec(QSqlQuery &q, const QString &sql)
@@ -180,7 +165,7 @@ MessageStore::~MessageStore() = default;
 bool MessageStore::open(const QString &filePath)
 {
     close();
-    if (!prepareOwnerOnlyFile(filePath)) {
+    if (!createOwnerOnlyFile(filePath)) {
         qCWarning(lcMessageStore) << "cannot create" << filePath;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/storage/ownerfile.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
@@ -14,10 +15,6 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <limits>
 
@@ -48,19 +45,6 @@ QVariant expiryFor(std::chrono::seconds timeout)
     if (secs < 0 && secs < (std::numeric_limits<qint64>::min() + now) / 1000)
         return QVariant::fromValue<qint64>(0);
     return QVariant::fromValue<qint64>(now + secs * 1000);
-}
-
-// The database file is made by us with owner-only rights before SQLite sees it; SQLite gives
-// its -wal and -shm files the same rights as the database.
-bool prepareFile(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    return ok;
 }
 
 bool exec(QSqlQuery &q, const QString &sql)
@@ -162,7 +146,7 @@ bool DiskCache::ensureOpen()
 bool DiskCache::open()
 {
     close();
-    if (!prepareFile(m_filePath)) {
+    if (!createOwnerOnlyFile(m_filePath)) {
         qCWarning(lcDiskCache) << "cannot create" << m_filePath;
         return false;
     }
