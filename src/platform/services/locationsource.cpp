@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGeoPositionInfoSource>
 #include <QLoggingCategory>
+#include <QSettings>
 
 #include <utility>
 
