@@ -91,6 +91,8 @@ void QDCourseDetailViewController::viewDidLoad()
     m_vc = new PlayViewController(this);
     m_vc->setRefreshBlock([this] { fillData(); });
     buildHeader();
+    // Slide pages of this course's chapters take their pictures from the image cache.
+    m_slideImages = std::make_unique<WebViewUrRLProtocol::Registration>();
 
     m_courseInfo = DiskCacheHelper::objectForKey<QDCourseInfo>(cacheKey(m_courseId));
     onSelected(kChapterPage);
@@ -488,14 +490,7 @@ void QDCourseDetailViewController::prefetchSlides(const QDChapter &chapter)
         if (entry.isEmpty() || !url.isValid())
             continue;
         loader->load(url, loader, [loader, entry](const WebImageLoader::Result &result) {
-            if (result.image.isNull())
-                return;
-            const QString key = SlideImageUrl::cacheKey(entry);
-            loader->memoryCache().insert(key, result.image);
-            // The loader kept the bytes as they came under its own key; copy them.
-            const QByteArray bytes = loader->diskCache().data(WebImageLoader::cacheKey(result.url));
-            if (!bytes.isEmpty())
-                loader->diskCache().store(key, bytes);
+            WebViewUrRLProtocol::keepPicture(loader, SlideImageUrl::cacheKey(entry), result);
         });
     }
 }

@@ -2,10 +2,13 @@
 
 #include "learning/course/qdcoursesectionlistviewcontroller.h"
 #include "learning/download/xdownloadstate.h"
+#include "learning/slides/webviewurlprotocol.h"
 #include "shell/screens/qdviewcontroller.h"
 
 #include <QPointer>
 #include <QSharedPointer>
+
+#include <memory>
 
 class CoursePictureButton;
 class PagingScrollView;
@@ -103,6 +106,7 @@ private:
     // A download decision waits for the network monitor's first answer after the tap.
     bool m_netPending = false;
     quint64 m_netTap = 0;
+    std::unique_ptr<WebViewUrRLProtocol::Registration> m_slideImages;
 
     CoursePictureButton *m_imageButton = nullptr;
     QLabel *m_nameLabel = nullptr;

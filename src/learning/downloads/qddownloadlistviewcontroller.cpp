@@ -79,6 +79,8 @@ void QDDownloadListViewController::viewDidLoad()
     QDUITableViewController::viewDidLoad();
     tableView()->setContentInset(QMarginsF(0, 64, 0, 0));
     XDownloadManager::sharedInstance()->addListener(this);
+    // Chapters played from here show their slides from the image cache.
+    m_slideImages = std::make_unique<WebViewUrRLProtocol::Registration>();
     reloadList();
 }
 

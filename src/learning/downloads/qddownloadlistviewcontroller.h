@@ -2,9 +2,12 @@
 
 #include "learning/download/qddownloaditem.h"
 #include "learning/download/xdownloadmanagerlistener.h"
+#include "learning/slides/webviewurlprotocol.h"
 #include "shell/screens/qduitableviewcontroller.h"
 
 #include <QSharedPointer>
+
+#include <memory>
 
 class PlayViewController;
 class QDChapter;
@@ -69,4 +72,5 @@ private:
     QList<QDDownloadItem> m_sections;
     QList<QList<QSharedPointer<QDChapter>>> m_rows;
     PlayViewController *m_launcher = nullptr;
+    std::unique_ptr<WebViewUrRLProtocol::Registration> m_slideImages;
 };

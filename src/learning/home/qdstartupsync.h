@@ -88,6 +88,7 @@ public:
     void loadToken(const QJsonObject &reply);
 
     int pendingModuleRetries() const { return MaxModuleRetries - m_moduleRetries; }
+    bool isModuleRetryScheduled() const { return m_retryScheduled; }
 
 signals:
     // New modules were stored; the home page rebuilds its grid with them.

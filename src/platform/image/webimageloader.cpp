@@ -25,6 +25,16 @@ WebImageLoader::Decoder currentDecoder()
     return decoder ? decoder : WebImageLoader::Decoder(&ImageDecoding::decodeStill);
 }
 
+// The picture of the disk tier's file for `key`, read and decoded on a worker; null when there
+// is none.
+QFuture<WebImage> readFromDisk(const ImageDiskCache &disk, const QString &key)
+{
+    return QtConcurrent::run([disk, key, decode = currentDecoder()] {
+        const QByteArray bytes = disk.data(key);
+        return bytes.isEmpty() ? WebImage {} : decode(bytes);
+    });
+}
+
 bool isLoadable(const QUrl &url)
 {
     if (!url.isValid() || url.isRelative())
@@ -76,6 +86,25 @@ QString WebImageLoader::cacheKey(const QUrl &url)
 WebImage WebImageLoader::imageFromMemory(const QUrl &url) const
 {
     return m_memory.image(cacheKey(url));
+}
+
+void WebImageLoader::cachedImage(
+    const QString &key, QObject *context, std::function<void(const WebImage &)> done)
+{
+    const WebImage cached = m_memory.image(key);
+    if (!cached.isNull()) {
+        done(cached);
+        return;
+    }
+    readFromDisk(m_disk, key)
+        .then(this,
+            [this, key, context = QPointer<QObject>(context), done = std::move(done)](
+                const WebImage &image) {
+                if (!image.isNull())
+                    m_memory.insert(key, image);
+                if (context)
+                    done(image);
+            });
 }
 
 quint64 WebImageLoader::load(
@@ -146,11 +175,7 @@ bool WebImageLoader::isCurrent(const OperationPtr &op) const
 
 void WebImageLoader::lookUpDisk(const OperationPtr &op)
 {
-    const ImageDiskCache disk = m_disk;
-    QtConcurrent::run([disk, key = op->key, decode = currentDecoder()] {
-        const QByteArray bytes = disk.data(key);
-        return bytes.isEmpty() ? WebImage {} : decode(bytes);
-    }).then(this, [this, op](const WebImage &image) {
+    readFromDisk(m_disk, op->key).then(this, [this, op](const WebImage &image) {
         if (!image.isNull())
             m_memory.insert(op->key, image);
         if (!isCurrent(op))

@@ -65,6 +65,12 @@ public:
     void cancel(quint64 ticket);
 
     static QString cacheKey(const QUrl &url);
+    // The picture stored under `key` (by a caller's own key or by cacheKey()): the memory tier
+    // answers before this returns, else the disk tier, read and decoded on a worker; a picture
+    // found on disk joins the memory tier. The answer (null when neither tier has it) arrives
+    // once, unless `context` is destroyed first.
+    void cachedImage(
+        const QString &key, QObject *context, std::function<void(const WebImage &)> done);
     // The picture of `url` when it is in the memory tier, else a null one.
     WebImage imageFromMemory(const QUrl &url) const;
 

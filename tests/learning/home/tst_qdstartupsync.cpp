@@ -308,21 +308,24 @@ private slots:
     {
         start(R"({"ret":0,"token":{"id":"t","expires":60}})");
         m_fx->location->authorization = LocationSource::Authorization::Denied;
+        QSignalSpy processed(m_sync.get(), &QDStartupSync::replyProcessed);
         m_sync->loadMessage(false);
-        QTRY_COMPARE(m_fx->syncRequests(), 1);
         int expected = 1;
         for (const auto delay : {1s, 2s, 4s, 8s, 16s}) {
-            QTest::qWait(30); // the reply is processed and the retry scheduled
+            // The retry is scheduled while the reply is processed.
+            QTRY_COMPARE(processed.size(), expected);
+            QVERIFY(m_sync->isModuleRetryScheduled());
             Clock::advance(delay - 1ms);
-            QTest::qWait(10);
-            QCOMPARE(m_fx->syncRequests(), expected);
+            QVERIFY(m_sync->isModuleRetryScheduled());
             Clock::advance(1ms);
+            QVERIFY(!m_sync->isModuleRetryScheduled());
             ++expected;
             QTRY_COMPARE(m_fx->syncRequests(), expected);
         }
-        QTest::qWait(30);
+        // The fifth retry was the last: its reply schedules nothing more.
+        QTRY_COMPARE(processed.size(), 6);
+        QVERIFY(!m_sync->isModuleRetryScheduled());
         Clock::advance(std::chrono::hours(1));
-        QTest::qWait(30);
         QCOMPARE(m_fx->syncRequests(), 6);
 
         // Modules again: the grid gets them and the retries are spent no more.

@@ -1,5 +1,8 @@
 #include "learning/slides/pptview.h"
+#include "learning/slides/slideimageurl.h"
+#include "learning/slides/webviewurlprotocol.h"
 #include "platform/core/notificationcenter.h"
+#include "platform/image/webimageloader.h"
 #include "platform/web/webengine.h"
 #include "platform/web/webview.h"
 #include "shell/widgets/xbutton.h"
@@ -114,6 +117,35 @@ private slots:
         QCOMPARE(notes.posted,
             QStringList({u"CLICKPPTBUTTONNO"_s, u"CLICKPPTBUTTONYES"_s, u"CLICKPPTBUTTONNO"_s}));
         QVERIFY(panel.grab().save(u"slide-page.png"_s));
+    }
+
+    // With the app's own slide-image protocol: a slide the course screen cached under its key
+    // shows on the page, and one that is neither cached nor reachable shows as missing.
+    void cachedSlideShowsOnThePage()
+    {
+        const QString cached = u"http://127.0.0.1:1/course/7/slide-1.png"_s;
+        QImage picture(48, 36, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        WebImageLoader::shared()->memoryCache().insert(
+            SlideImageUrl::cacheKey(cached), WebImage {picture, {}, 0});
+        WebViewUrRLProtocol::Registration registration;
+        PPTView panel;
+        panel.resize(667, 375);
+        panel.setImages({cached, u"http://127.0.0.1:1/course/7/slide-2.png"_s});
+        panel.show();
+        QTest::mouseClick(panel.toggleButton(), Qt::LeftButton);
+        QSignalSpy loaded(panel.webView(), &WebView::loadFinished);
+        QVERIFY(loaded.wait(kLoadTimeout));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(panel.webView(), u"document.querySelector('.page img').naturalWidth"_s)
+                .toInt(),
+            48, kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(panel.webView(),
+                u"document.querySelectorAll('.page')[1].classList.contains('missing')"_s)
+                .toBool(),
+            kLoadTimeout);
+        QVERIFY(panel.grab().save(u"slide-page-cached.png"_s));
     }
 
 private:
