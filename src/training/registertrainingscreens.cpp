@@ -6,6 +6,8 @@
 #include "training/exams/qdexamsheetviewcontroller.h"
 #include "training/exams/qdexamviewcontroller.h"
 #include "training/exams/qdtrainexaminfoviewcontroller.h"
+#include "training/orders/qdordertableviewcontroller.h"
+#include "training/orders/qdorderviewcontroller.h"
 #include "training/plans/qdtraindetailviewcontroller.h"
 #include "training/plans/qdtrainviewcontroller.h"
 
@@ -30,8 +32,14 @@ void registerTrainingScreens()
     registerByClassName<QDExamViewController>();
     registerByClassName<QDExamSheetViewController>();
     registerByClassName<QDExamReportViewController>();
+    registerByClassName<QDOrderViewController>();
+    registerByClassName<QDOrderTableViewController>();
     // A current plan's row opens its detail.
     ScreenRegistry::registerRoute(nameOf<QDTrainViewController>(),
         QString::fromLatin1(QDTrainViewController::kDetailSegue),
         {nameOf<QDTrainDetailViewController>(), ScreenRegistry::SegueKind::Push, {}});
+    // An unpaid order's pay button opens the order screen.
+    ScreenRegistry::registerRoute(nameOf<QDOrderTableViewController>(),
+        QString::fromLatin1(QDOrderTableViewController::kDetailSegue),
+        {nameOf<QDOrderViewController>(), ScreenRegistry::SegueKind::Push, {}});
 }

@@ -6,6 +6,7 @@
 #include "learning/home/mycollectionviewcell.h"
 #include "learning/microcourse/microcoursechannelscollectionviewcell.h"
 #include "shell/inbox/mymsgcell.h"
+#include "training/orders/orderlistcells.h"
 
 #include <QString>
 
@@ -60,8 +61,8 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"QDCourseListViewController"_s, true},
         {N::Screen, u"QDTrainExamInfoViewController"_s, true},
         {N::Screen, u"QDExamReportViewController"_s, true},
-        {N::Screen, u"QDOrderViewController"_s, false},
-        {N::Screen, u"QDOrderTableViewController"_s, false},
+        {N::Screen, u"QDOrderViewController"_s, true},
+        {N::Screen, u"QDOrderTableViewController"_s, true},
         {N::Screen, u"QDBindViewController"_s, true},
         {N::Screen, u"QDInternalBindViewController"_s, true},
         {N::Screen, u"user_center"_s, true},
@@ -92,7 +93,7 @@ inline std::vector<InterfaceName> interfaceNames()
             u"QDMyMessageViewController"_s},
         {N::Segue, u"plan_list"_s, true, u"QDIndexViewController"_s, u"QDTrainViewController"_s},
         {N::Segue, u"detail"_s, true, u"QDTrainViewController"_s, u"QDTrainDetailViewController"_s},
-        {N::Segue, u"detail"_s, false, u"QDOrderTableViewController"_s, u"QDOrderViewController"_s},
+        {N::Segue, u"detail"_s, true, u"QDOrderTableViewController"_s, u"QDOrderViewController"_s},
         {N::Segue, u"report"_s, true, u"QDMicroCourseCommentViewController"_s,
             u"QDReportViewController"_s},
         {N::Segue, u"FEmail"_s, true, u"QDUserProfileViewController"_s,
@@ -120,5 +121,9 @@ inline std::vector<InterfaceName> interfaceNames()
             [] { return SXCellClass::of<_QDDownloadSessionCell>().name; }},
         {N::Reuse, u"_QDDownloadCourseCell"_s, true, {}, {},
             [] { return SXCellClass::of<_QDDownloadCourseCell>().name; }},
+        {N::Reuse, u"ordercell_paid"_s, true, {}, {},
+            [] { return _OrderCell().reuseIdentifier(); }},
+        {N::Reuse, u"ordercell_needpay"_s, true, {}, {},
+            [] { return _OrderCellNeedPay().reuseIdentifier(); }},
     };
 }

@@ -66,6 +66,7 @@ private slots:
     void pathOutsideResourcesIsRefused_data();
     void pathOutsideResourcesIsRefused();
     void signInProviderPlaysTheWholeExchange();
+    void paymentServiceMarksTheOrderPaid();
 
 private:
     Answer send(QNetworkReply *reply);
@@ -165,6 +166,7 @@ void TestDemoServer::printsEveryServerUrl()
     QCOMPARE(m_urls.value(u"--resource-server2"_s), m_origin + u"/res2"_s);
     QCOMPARE(m_urls.value(u"--site"_s), m_origin + u"/site/"_s);
     QCOMPARE(m_urls.value(u"--chat-upload"_s), m_origin + u"/chat/"_s);
+    QCOMPARE(m_urls.value(u"--payment-service"_s), m_origin + u"/payment"_s);
 }
 
 void TestDemoServer::chatAttachmentsAreKeptAndServed()
@@ -476,3 +478,41 @@ void TestDemoServer::signInProviderPlaysTheWholeExchange()
 
 QTEST_GUILESS_MAIN(TestDemoServer)
 #include "tst_demoserver.moc"
+
+// The payment service's stand-in marks the order its payment text names paid, as the real
+// service tells the product's server: the order moves to the paid list and its plan unlocks; a
+// second payment of it is refused.
+void TestDemoServer::paymentServiceMarksTheOrderPaid()
+{
+    const QString api = m_urls.value(u"--main-server"_s);
+    const QString login = u"pay-tester"_s;
+    const QJsonObject order = post(
+        api + u"create_plan_order"_s, form({{u"login_name"_s, login}, {u"plan_id"_s, u"pl5"_s}}))
+                                  .json()
+                                  .value(u"order"_s)
+                                  .toObject();
+    const QString payInfo = order.value(u"ali_payinfo"_s).toString();
+    QVERIFY(payInfo.contains(order.value(u"no"_s).toString()));
+    const auto pay = [&] {
+        return QUrl(QString::fromUtf8(post(m_urls.value(u"--payment-service"_s),
+            form({{u"payinfo"_s, payInfo}, {u"scheme"_s, u"kivanto"_s}}))
+                                          .body));
+    };
+    const QUrl paid = pay();
+    QCOMPARE(paid.scheme(), u"kivanto"_s);
+    QCOMPARE(paid.host(), u"safepay"_s);
+    QCOMPARE(QUrlQuery(paid).queryItemValue(u"resultStatus"_s), u"9000"_s);
+    const QJsonArray paidList
+        = get(api + u"order_list?order_status=1&page_offset=0&page_size=30&login_name="_s + login)
+              .json()
+              .value(u"list"_s)
+              .toArray();
+    QVERIFY(!paidList.isEmpty());
+    QCOMPARE(paidList.first().toObject().value(u"id"_s), order.value(u"id"_s));
+    const QJsonArray plans
+        = get(api + u"plan_list?login_name="_s + login).json().value(u"list"_s).toArray();
+    for (const QJsonValue &plan : plans)
+        if (plan.toObject().value(u"id"_s) == u"pl5"_s)
+            QCOMPARE(plan.toObject().value(u"status"_s).toInt(), 2);
+    QCOMPARE(QUrlQuery(pay()).queryItemValue(u"resultStatus"_s), u"4000"_s);
+}

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHttpServerRequest>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -160,6 +161,8 @@ bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         logRequest(request, QStringLiteral("oauth"));
         writeReply(socket, m_oauth.answer(request, path.mid(OAuthProvider::kPrefix.size())),
             request.method() == QHttpServerRequest::Method::Head);
+    } else if (path == QLatin1String("/payment")) {
+        answerPayment(request, socket);
     } else if (path.startsWith(kSite) || path == QLatin1String("/site")) {
         answerSite(request, path.mid(kSite.size()), socket);
     } else if (path.startsWith(ChatUploads::Prefix)) {
@@ -201,6 +204,26 @@ void DemoServer::answerApi(const ApiRoutes &routes, const QHttpServerRequest &re
     const QJsonObject reply = (*handler)(ApiRequest::fromHttp(request, endpoint));
     logRequest(request, QStringLiteral("ret=%1").arg(reply.value(QStringLiteral("ret")).toInt()));
     writeReply(socket, HttpReply::json(reply), false);
+}
+
+void DemoServer::answerPayment(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    if (request.method() != QHttpServerRequest::Method::Post) {
+        logRequest(request, QStringLiteral("405"));
+        writeReply(socket, HttpReply::text(405, "POST only\n"),
+            request.method() == QHttpServerRequest::Method::Head);
+        return;
+    }
+    const QUrlQuery form(QString::fromUtf8(request.body()));
+    QString scheme = form.queryItemValue(QStringLiteral("scheme"), QUrl::FullyDecoded);
+    // Returns go to the app's own scheme only.
+    static const QRegularExpression schemeName(QStringLiteral("^[a-z][a-z0-9+.-]{0,31}$"));
+    if (!schemeName.match(scheme).hasMatch())
+        scheme = QStringLiteral("kivanto");
+    const QString returnUrl = m_apis->training->pay(
+        form.queryItemValue(QStringLiteral("payinfo"), QUrl::FullyDecoded), scheme);
+    logRequest(request, QStringLiteral("payment"));
+    writeReply(socket, HttpReply::text(200, returnUrl.toUtf8()), false);
 }
 
 void DemoServer::answerSite(

@@ -4,6 +4,7 @@
 //   /res/..., /res2/...  the two resource roots (the data folder's "res", Range supported)
 //   /site/...      the share landing pages, the product site and the reading service's
 //                  sign-on page
+//   /payment       the payment service's stand-in (POST "payinfo", "scheme")
 #pragma once
 
 #include "accountapi.h"
@@ -33,6 +34,7 @@ struct DemoUrls
     QString resourceServer2() const { return origin + QStringLiteral("/res2"); }
     QString site() const { return origin + QStringLiteral("/site/"); }
     QString chatUploads() const { return origin + ChatUploads::Prefix; }
+    QString paymentService() const { return origin + QStringLiteral("/payment"); }
 };
 
 class DemoServer final : public QAbstractHttpServer
@@ -59,6 +61,7 @@ private:
     void answerApi(const ApiRoutes &routes, const QHttpServerRequest &request,
         const QString &endpoint, QTcpSocket *socket);
     void answerSite(const QHttpServerRequest &request, const QString &path, QTcpSocket *socket);
+    void answerPayment(const QHttpServerRequest &request, QTcpSocket *socket);
     QJsonObject addVote(const ApiRequest &request);
 
     DemoUrls m_urls;

@@ -55,6 +55,7 @@ int main(int argc, char *argv[])
     std::printf("--resource-server %s\n", qPrintable(urls.resourceServer()));
     std::printf("--resource-server2 %s\n", qPrintable(urls.resourceServer2()));
     std::printf("--site %s\n", qPrintable(urls.site()));
+    std::printf("--payment-service %s\n", qPrintable(urls.paymentService()));
     for (const char *provider : {"weibo", "qq"}) {
         const QString base = urls.origin + QStringLiteral("/oauth/") + QLatin1String(provider);
         std::printf("--%s-authorize-url %s/authorize\n", provider, qPrintable(base));

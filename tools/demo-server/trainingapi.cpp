@@ -6,6 +6,9 @@
 #include "servertime.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace envelope;
 
@@ -34,6 +37,7 @@ constexpr int kExamFailed = 4;
 constexpr int kExamRetake = 5;
 constexpr int kOrderNew = 0;
 constexpr int kOrderPaid = 5;
+constexpr int kPaidStatus = 9000; // the payment service's "paid"
 
 int summaryScore(const QJsonObject &summary, const QString &type)
 {
@@ -172,15 +176,30 @@ QJsonObject TrainingApi::planInfo(const ApiRequest &request) const
     const QJsonObject plan = jsonlist::find(m_plans, request.value(kPlanId));
     if (plan.isEmpty())
         return fail(QStringLiteral("培训计划不存在"), 404);
-    const auto courses = [&](const QString &key) {
+    // Elective courses the learner bought count among the plan's courses.
+    const QStringList bought
+        = m_learners.value(login).boughtCourses.value(plan.value(kId).toString());
+    const auto ids = [&plan](const QString &key) {
+        QStringList list;
+        for (const QJsonValue &id : plan.value(key).toArray())
+            list.append(id.toString());
+        return list;
+    };
+    const auto entries = [&](const QStringList &courseIds) {
         QJsonArray list;
-        for (const QJsonValue &id : plan.value(key).toArray()) {
-            const QJsonObject entry = m_courses.courseEntry(id.toString(), login);
+        for (const QString &id : courseIds) {
+            const QJsonObject entry = m_courses.courseEntry(id, login);
             if (!entry.isEmpty())
                 list.append(entry);
         }
         return list;
     };
+    QStringList courseIds = ids(QStringLiteral("course_ids"));
+    for (const QString &id : bought)
+        if (!courseIds.contains(id))
+            courseIds.append(id);
+    QStringList electives = ids(QStringLiteral("unselected_ids"));
+    electives.removeIf([&bought](const QString &id) { return bought.contains(id); });
     QJsonArray exams;
     for (const QJsonValue &exam : plan.value(kExams).toArray())
         exams.append(examFor(exam.toObject(), login));
@@ -189,9 +208,8 @@ QJsonObject TrainingApi::planInfo(const ApiRequest &request) const
             {QStringLiteral("no"), plan.value(QStringLiteral("no"))},
             {QStringLiteral("platform_id"), plan.value(QStringLiteral("platform_id"))},
             {QStringLiteral("account_balance"), plan.value(QStringLiteral("account_balance"))},
-            {QStringLiteral("courses"), courses(QStringLiteral("course_ids"))},
-            {QStringLiteral("unselected"), courses(QStringLiteral("unselected_ids"))},
-            {kExams, exams}});
+            {QStringLiteral("courses"), entries(courseIds)},
+            {QStringLiteral("unselected"), entries(electives)}, {kExams, exams}});
 }
 
 QJsonObject TrainingApi::paperInfo(const ApiRequest &request)
@@ -369,8 +387,9 @@ QJsonObject TrainingApi::cardPay(const ApiRequest &request)
     return ok();
 }
 
-QJsonObject TrainingApi::newOrder(
-    const QString &login, const QJsonArray &items, const QString &info, const QString &image)
+QJsonObject TrainingApi::newOrder(const QString &login, const QString &planId,
+    const QJsonArray &items, const QStringList &courseIds, const QString &info,
+    const QString &image)
 {
     double amount = 0;
     for (const QJsonValue &item : items)
@@ -381,8 +400,9 @@ QJsonObject TrainingApi::newOrder(
     const QJsonObject order {{kId, QStringLiteral("o%1").arg(number)}, {QStringLiteral("no"), no},
         {QStringLiteral("created_at"), servertime::stamp()}, {QStringLiteral("amount"), amount},
         {QStringLiteral("info"), info}, {QStringLiteral("imageURL"), image}, {kStatus, kOrderNew},
-        {QStringLiteral("items"), items},
-        // A stand-in for the signed payment text; the demo has no payment service.
+        {QStringLiteral("items"), items}, {kPlanId, planId},
+        {QStringLiteral("course_ids"), QJsonArray::fromStringList(courseIds)},
+        // A stand-in for the signed payment text, which the demo's payment service reads.
         {QStringLiteral("ali_payinfo"),
             QStringLiteral("partner=\"demo\"&out_trade_no=\"%1\"&subject=\"%2\"&total_fee=\"%3\"")
                 .arg(no, info, QString::number(amount, 'f', 2))}};
@@ -400,10 +420,10 @@ QJsonObject TrainingApi::createPlanOrder(const ApiRequest &request)
         return fail(QStringLiteral("该计划无需购买"));
     const QString image = plan.value(QStringLiteral("image_url")).toString();
     const QString name = plan.value(QStringLiteral("name")).toString();
-    return newOrder(request.value(kLogin),
+    return newOrder(request.value(kLogin), plan.value(kId).toString(),
         QJsonArray {QJsonObject {{QStringLiteral("price"), price},
             {QStringLiteral("image_url"), image}, {QStringLiteral("goods_name"), name}}},
-        name, image);
+        {}, name, image);
 }
 
 QJsonObject TrainingApi::createCourseOrder(const ApiRequest &request)
@@ -413,6 +433,7 @@ QJsonObject TrainingApi::createCourseOrder(const ApiRequest &request)
     if (plan.isEmpty())
         return fail(QStringLiteral("培训计划不存在"), 404);
     QJsonArray items;
+    QStringList courseIds;
     QString image;
     for (const QString &entity :
         request.value(QStringLiteral("course_list")).split(u',', Qt::SkipEmptyParts)) {
@@ -421,6 +442,7 @@ QJsonObject TrainingApi::createCourseOrder(const ApiRequest &request)
             return fail(QStringLiteral("所选课程不存在"), 404);
         if (image.isEmpty())
             image = course.value(QStringLiteral("image_url_s")).toString();
+        courseIds.append(course.value(kId).toString());
         items.append(
             QJsonObject {{QStringLiteral("price"), course.value(QStringLiteral("class_fee"))},
                 {QStringLiteral("image_url"), course.value(QStringLiteral("image_url_s"))},
@@ -428,7 +450,7 @@ QJsonObject TrainingApi::createCourseOrder(const ApiRequest &request)
     }
     if (items.isEmpty())
         return fail(QStringLiteral("请选择课程"));
-    return newOrder(login, items,
+    return newOrder(login, plan.value(kId).toString(), items, courseIds,
         QStringLiteral("%1 选修课程%2门")
             .arg(plan.value(QStringLiteral("name")).toString())
             .arg(items.size()),
@@ -463,4 +485,45 @@ QJsonObject TrainingApi::orderList(const ApiRequest &request)
             list.append(value);
     }
     return ok(QStringLiteral("list"), list);
+}
+
+QString TrainingApi::pay(const QString &payInfo, const QString &scheme)
+{
+    // The order is named as out_trade_no="NO" in the payment text.
+    static const QRegularExpression tradeNo(QStringLiteral("(?:^|&)out_trade_no=\"?([^\"&]*)"));
+    const QString no = tradeNo.match(payInfo).captured(1);
+    const auto answer = [&scheme](int status, const QString &memo, const QString &result) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("resultStatus"), QString::number(status));
+        query.addQueryItem(QStringLiteral("memo"), memo);
+        query.addQueryItem(QStringLiteral("result"), result);
+        QUrl url;
+        url.setScheme(scheme);
+        url.setHost(QStringLiteral("safepay"));
+        url.setPath(QStringLiteral("/"));
+        url.setQuery(query);
+        return QString::fromLatin1(url.toEncoded());
+    };
+    for (Learner &each : m_learners) {
+        const qsizetype at = jsonlist::indexOf(each.orders, no, QStringLiteral("no"));
+        if (no.isEmpty() || at < 0)
+            continue;
+        QJsonObject order = each.orders.at(at).toObject();
+        if (order.value(kStatus).toInt() == kOrderPaid)
+            return answer(4000, QStringLiteral("订单已支付"), no);
+        order.insert(kStatus, kOrderPaid);
+        each.orders.replace(at, order);
+        const QString planId = order.value(kPlanId).toString();
+        const QJsonArray courseIds = order.value(QStringLiteral("course_ids")).toArray();
+        if (courseIds.isEmpty()) {
+            each.planStatus.insert(planId, kPlanActive);
+        } else {
+            QStringList &bought = each.boughtCourses[planId];
+            for (const QJsonValue &id : courseIds)
+                if (!bought.contains(id.toString()))
+                    bought.append(id.toString());
+        }
+        return answer(kPaidStatus, QStringLiteral("支付成功"), no);
+    }
+    return answer(4000, QStringLiteral("订单不存在"), no);
 }

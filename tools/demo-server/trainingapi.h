@@ -18,6 +18,13 @@ public:
 
     void addRoutes(ServerRoutes &routes);
 
+    // The payment service's stand-in (outside the API): `payInfo` is an order's payment text;
+    // the order it names ("out_trade_no") is marked paid, as the real service tells the
+    // product's server, and its plan or courses are unlocked. Answers the return URL of
+    // `scheme`: "SCHEME://safepay/?resultStatus=9000&memo=...&result=ORDER_NO" (4000 for an
+    // unknown or already paid order).
+    QString pay(const QString &payInfo, const QString &scheme);
+
 private:
     struct Attempt
     {
@@ -32,6 +39,7 @@ private:
         QHash<QString, QJsonObject> exams; // exam id -> exam as the learner sees it
         QHash<QString, Attempt> attempts; // paper id -> attempt
         QJsonArray orders;
+        QHash<QString, QStringList> boughtCourses; // plan id -> course ids bought
     };
 
     Learner &learner(const QString &login);
@@ -39,8 +47,8 @@ private:
     QJsonObject examFor(const QJsonObject &exam, const QString &login) const;
     QJsonObject findExam(const QString &examId) const;
     QString examOfPaper(const QString &paperId) const;
-    QJsonObject newOrder(
-        const QString &login, const QJsonArray &items, const QString &info, const QString &image);
+    QJsonObject newOrder(const QString &login, const QString &planId, const QJsonArray &items,
+        const QStringList &courseIds, const QString &info, const QString &image);
 
     QJsonObject planList(const ApiRequest &request) const;
     QJsonObject planInfo(const ApiRequest &request) const;

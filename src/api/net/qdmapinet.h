@@ -263,9 +263,11 @@ public:
     // POST "delete_order".
     static SXNetOperation *orderDelete(
         const QString &orderId, QObject *context, QDFlagComplete complete);
-    // GET "order_list": 30 orders of a status from a page offset, when no error. Without a
-    // bound internal account nothing is sent, nullptr is answered and the completion gets
+    // GET "order_list": kOrderPageSize orders of a status (0 unpaid, 1 paid), newest first,
+    // from `pageOffset`, which counts orders (0, 30, 60, ...), when no error. Without a bound
+    // internal account nothing is sent, nullptr is answered and the completion gets
     // noInternalAccountText() (once, later, on the context's thread).
+    static constexpr int kOrderPageSize = 30;
     static SXNetOperation *orderList(qint64 orderStatus, qint64 pageOffset, QObject *context,
         ListComplete<planOrderModel> complete);
     static const QString &noInternalAccountText();

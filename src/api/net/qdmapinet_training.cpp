@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kMarkSet = 2;
 constexpr int kMarkCleared = 0;
-constexpr auto kOrderPageSize = "30";
 
 } // namespace
 
@@ -158,7 +157,7 @@ SXNetOperation *QDMapiNet::orderList(
     const QVariantMap pars {{u"login_name"_s, loginName},
         {u"order_status"_s, QString::number(orderStatus)},
         {u"page_offset"_s, QString::number(pageOffset)},
-        {u"page_size"_s, QString::fromLatin1(kOrderPageSize)}};
+        {u"page_size"_s, QString::number(kOrderPageSize)}};
     return shared().get(u"order_list"_s, pars, context,
         deliver(std::move(complete), listWhenNoError<planOrderModel>(u"list"_s)));
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kBoxWidth = 270;
 constexpr int kButtonHeight = 44;
+constexpr int kFieldHeight = 30;
 
 QStringList alertButtons(const QString &cancelTitle, const QStringList &otherTitles)
 {
@@ -24,14 +26,14 @@ QStringList alertButtons(const QString &cancelTitle, const QStringList &otherTit
 } // namespace
 
 AlertView::AlertView(QWidget *host, const QString &title, const QString &message,
-    const QString &cancelTitle, const QStringList &otherTitles)
+    const QString &cancelTitle, const QStringList &otherTitles, const TextFields *fields)
     : ButtonOverlay(host, alertButtons(cancelTitle, otherTitles))
     , m_title(title)
     , m_message(message)
     , m_hasCancel(!cancelTitle.isEmpty())
 {
     setObjectName(u"alertView"_s);
-    build();
+    build(fields);
 }
 
 AlertView *AlertView::showAlert(const QString &title, const QString &message,
@@ -43,12 +45,33 @@ AlertView *AlertView::showAlert(const QString &title, const QString &message,
     return alert;
 }
 
+AlertView *AlertView::showLoginAndPasswordAlert(const QString &title, const QString &message,
+    const QString &cancelTitle, const QStringList &otherTitles, const TextFields &fields,
+    QObject *context, FieldsCallback onTap)
+{
+    QWidget *host = PhoneWindow::overlayHost();
+    auto *alert = new AlertView(host, title, message, cancelTitle, otherTitles, &fields);
+    const QPointer<AlertView> self(alert);
+    // The alert is still alive while its callback runs (it goes once the event loop turns).
+    alert->present(host, context, [self, onTap = std::move(onTap)](int index) {
+        if (onTap && self)
+            onTap(index, self->m_fields.at(0)->text(), self->m_fields.at(1)->text());
+    });
+    alert->m_fields.at(0)->setFocus(Qt::OtherFocusReason);
+    return alert;
+}
+
+QLineEdit *AlertView::textFieldAtIndex(int index) const
+{
+    return m_fields.value(index);
+}
+
 AlertView *AlertView::current()
 {
     return static_cast<AlertView *>(newestOpen(staticMetaObject));
 }
 
-void AlertView::build()
+void AlertView::build(const TextFields *fields)
 {
     m_box = new QWidget(this);
     m_box->setObjectName(u"alertBox"_s);
@@ -76,6 +99,22 @@ void AlertView::build()
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
         texts->addWidget(message);
+    }
+    if (fields) {
+        const auto field = [this](const QString &placeholder, const QString &name) {
+            auto *edit = new QLineEdit(m_box);
+            edit->setObjectName(name);
+            edit->setPlaceholderText(placeholder);
+            edit->setFont(Style::font(Style::kAlertMessageFontSize));
+            edit->setFixedHeight(kFieldHeight);
+            m_fields << edit;
+            return edit;
+        };
+        texts->addSpacing(8);
+        texts->addWidget(field(fields->loginPlaceholder, u"alertLoginField"_s));
+        QLineEdit *password = field(fields->passwordPlaceholder, u"alertPasswordField"_s);
+        password->setEchoMode(fields->passwordInClear ? QLineEdit::Normal : QLineEdit::Password);
+        texts->addWidget(password);
     }
     layout->addLayout(texts);
 

@@ -2,6 +2,8 @@
 
 #include "platform/ui/buttonoverlay.h"
 
+class QLineEdit;
+
 // A two-button (or more) alert over the whole window. It never blocks the event loop: it shows
 // and returns; the tapped button's index reaches the callback exactly once, after the alert
 // closed. The cancel button, when given, is index 0 and sits first (at the left of two);
@@ -17,6 +19,21 @@ public:
         const QString &cancelTitle, const QStringList &otherTitles, QObject *context = nullptr,
         Callback onTap = {});
 
+    // The login-and-password form: a login field and a password field under the texts, whose
+    // texts as typed (untrimmed) reach `onTap` with the button. The password field hides what is
+    // typed unless `passwordInClear`.
+    struct TextFields
+    {
+        QString loginPlaceholder;
+        QString passwordPlaceholder;
+        bool passwordInClear = false;
+    };
+    using FieldsCallback = std::function<void(
+        int buttonIndex, const QString &loginText, const QString &passwordText)>;
+    static AlertView *showLoginAndPasswordAlert(const QString &title, const QString &message,
+        const QString &cancelTitle, const QStringList &otherTitles, const TextFields &fields,
+        QObject *context, FieldsCallback onTap);
+
     // The newest alert that is open, else nullptr (tests press its buttons).
     static AlertView *current();
 
@@ -24,6 +41,8 @@ public:
     QString message() const { return m_message; }
     // -1 without a cancel button.
     int cancelButtonIndex() const { return m_hasCancel ? 0 : -1; }
+    // 0 the login field, 1 the password field; nullptr without the form.
+    QLineEdit *textFieldAtIndex(int index) const;
 
 protected:
     void layoutPanel() override;
@@ -31,11 +50,13 @@ protected:
 
 private:
     AlertView(QWidget *host, const QString &title, const QString &message,
-        const QString &cancelTitle, const QStringList &otherTitles);
-    void build();
+        const QString &cancelTitle, const QStringList &otherTitles,
+        const TextFields *fields = nullptr);
+    void build(const TextFields *fields);
 
     QString m_title;
     QString m_message;
     bool m_hasCancel = false;
     QWidget *m_box = nullptr;
+    QList<QLineEdit *> m_fields;
 };

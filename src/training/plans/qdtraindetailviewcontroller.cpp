@@ -14,6 +14,7 @@
 #include "shell/widgets/xbutton.h"
 #include "training/courses/qdcourselistviewcontroller.h"
 #include "training/exams/qdtrainexaminfoviewcontroller.h"
+#include "training/orders/planpurchase.h"
 #include "training/plans/nsdate_helper.h"
 #include "training/showchildren.h"
 #include "training/text/attributedlabel.h"
@@ -38,6 +39,7 @@ constexpr int kTabsTop = kSegmentTop + kSegmentHeight + 10;
 
 QDTrainDetailViewController::QDTrainDetailViewController(QWidget *parent)
     : QDViewController(parent)
+    , m_purchase(new PlanPurchase(this))
 {
     setTitle(u"培训任务详情"_s);
 }
@@ -55,6 +57,11 @@ QDCourseListViewController *QDTrainDetailViewController::selectedCourseVC() cons
 QDTrainExamInfoViewController *QDTrainDetailViewController::examInfoVC() const
 {
     return m_examInfoVC;
+}
+
+QDCourseListViewController *QDTrainDetailViewController::unSelectedCourseVC() const
+{
+    return m_unSelectedCourseVC;
 }
 
 QString QDTrainDetailViewController::cacheKey() const
@@ -157,8 +164,22 @@ void QDTrainDetailViewController::layoutTabs()
         m_payButton->setGeometry(w / 2, 8, w / 2 - 8, 44);
     else
         m_payButton->setGeometry(8, 8, w - 16, bar - 16);
+    fitCoursesPage();
     m_bottomActionView->raise();
     m_contentView->setContentOffsetX(qMax(0, m_segment->selectedSegmentIndex()) * w);
+}
+
+void QDTrainDetailViewController::fitCoursesPage()
+{
+    if (!m_unSelectedCourseVC)
+        return;
+    // The electives take the lower half of the courses page above the bar.
+    const int w = m_contentView->width();
+    const int electivesTop = (m_contentView->height() - TrainingStyle::kBottomBarHeight) / 2;
+    if (m_selectedCourseVC)
+        m_selectedCourseVC->setGeometry(0, 0, w, electivesTop);
+    m_unSelectedCourseVC->setGeometry(0, electivesTop, w, electivesTop);
+    m_unSelectedCourseVC->raise();
 }
 
 // --- Loading ---
@@ -248,7 +269,37 @@ void QDTrainDetailViewController::fillData()
         m_segment->setSelectedSegmentIndex(kCoursesTab);
         onSelectChange(kCoursesTab);
     }
+    setUpUnSelectedController();
     reloadView();
+}
+
+void QDTrainDetailViewController::setUpUnSelectedController()
+{
+    if (m_unSelectedCourseVC) {
+        m_unSelectedCourseVC->hide();
+        m_unSelectedCourseVC->removeFromParentViewController();
+        m_unSelectedCourseVC->deleteLater();
+        m_unSelectedCourseVC.clear();
+    }
+    m_seletedInfoLable->clear();
+    if (!m_courseStatus || !m_plan_info || m_plan_info->unselected.isEmpty())
+        return;
+    auto *electives = new QDCourseListViewController;
+    m_unSelectedCourseVC = electives;
+    electives->setFitilerSelected(1);
+    electives->setPlan(m_plan);
+    electives->setSelectable(m_courseStatus);
+    electives->setEmptyStr(u"暂无选课信息"_s);
+    const QPointer<QLabel> info(m_seletedInfoLable);
+    electives->setOnCourseSelected([info, electives] {
+        if (info)
+            info->setText(u"已经选择了%1门课"_s.arg(electives->set().size()));
+    });
+    electives->setCourses(m_plan_info->unselected);
+    addChildViewController(electives);
+    electives->setParent(m_contentView->contentView());
+    electives->show();
+    layoutTabs();
 }
 
 void QDTrainDetailViewController::reloadView()
@@ -306,6 +357,7 @@ void QDTrainDetailViewController::onSelectChange(int index)
         addChildViewController(courses);
         m_contentView->setPage(kCoursesTab, courses);
         courses->show();
+        fitCoursesPage();
     } else if (index == kExamsTab) {
         removeTab(m_selectedCourseVC);
         removeTab(m_examInfoVC);

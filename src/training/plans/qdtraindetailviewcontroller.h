@@ -8,6 +8,7 @@
 
 class AttributedLabel;
 class PagingScrollView;
+class PlanPurchase;
 class QDCourseListViewController;
 class QDExamInfo;
 class QDPlan;
@@ -22,7 +23,8 @@ class XButton;
 // and its exams, switched by the segmented control or by swiping; each switch builds the tab
 // anew from the data held then. The detail ("plan_info") kept under "QDPlanInfo_<plan id>"
 // shows first. On opening, the video player's last checkpoint is replayed into the study store.
-// The bottom bar of the courses page carries the pay button.
+// The bottom bar of the courses page carries the pay button (PlanPurchase); once the courses
+// are active, the plan's elective courses to tick for buying show above it.
 class QDTrainDetailViewController final : public QDViewController
 {
     Q_OBJECT
@@ -58,6 +60,10 @@ public:
     // The tab screens; null while the other tab shows.
     QDCourseListViewController *selectedCourseVC() const;
     QDTrainExamInfoViewController *examInfoVC() const;
+    // The elective courses to tick for buying, under the plan's courses on the courses page;
+    // null unless the plan's courses are active and it offers electives.
+    QDCourseListViewController *unSelectedCourseVC() const;
+    PlanPurchase *purchase() const { return m_purchase; }
 
     // Reloads the plan's detail; a success is cached and shown.
     void reloadData();
@@ -70,6 +76,8 @@ public:
     void onSelectChange(int index);
     // Titles and places the pay button for whether the courses are active.
     void reloadView();
+    // Builds the elective list anew from the detail held (after every fill of the detail).
+    void setUpUnSelectedController();
     // The pay button.
     void onTapPay();
 
@@ -94,6 +102,7 @@ private:
     void buildBottomBar();
     void layoutViews();
     void layoutTabs();
+    void fitCoursesPage();
     void removeTab(ViewController *tab);
     void onPageChanged(int page);
 
@@ -115,4 +124,6 @@ private:
     XButton *m_payButton = nullptr;
     QPointer<QDCourseListViewController> m_selectedCourseVC;
     QPointer<QDTrainExamInfoViewController> m_examInfoVC;
+    QPointer<QDCourseListViewController> m_unSelectedCourseVC;
+    PlanPurchase *m_purchase;
 };

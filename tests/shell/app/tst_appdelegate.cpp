@@ -201,18 +201,28 @@ private slots:
         QCOMPARE(m_share->openedUrls.last(), paid);
     }
 
-    // The Linux payment client starts no payment, so a forged return posts nothing.
-    void forgedPaymentReturnPostsNothing()
+    // The desktop's payment client reads the app's payment returns: their result goes out with
+    // its known keys only; a URL of another host or scheme is no payment's return. (Whether an
+    // order is paid is for the order screen to ask the server.)
+    void paymentReturnsAreReadByThePaymentClient()
     {
         TestDataDir dir;
         AppDelegate delegate({});
-        int posted = 0;
+        QList<QVariantMap> posted;
         QObject observer;
         NotificationCenter::defaultCenter()->addObserver(u"kAliPaySuccNotificationName"_s,
-            &observer, [&](const NotificationCenter::Notification &) { ++posted; });
+            &observer, [&](const NotificationCenter::Notification &n) {
+                posted.append(n.userInfo.value(u"k"_s).toMap());
+            });
+        delegate.openURL(QUrl(u"kivanto://safepay/?resultStatus=9000&memo=%E6%88%90%E5%8A%9F"
+                              "&token=secret"_s));
+        delegate.openURL(QUrl(u"kivanto://elsewhere/?resultStatus=9000"_s));
+        delegate.openURL(QUrl(u"other://safepay/?resultStatus=9000"_s));
         delegate.openURL(
-            QUrl(u"kivanto://safepay/?%7B%22memo%22%3A%7B%22resultStatus%22%3A%229000%22%7D%7D"_s));
-        QCOMPARE(posted, 0);
+            QUrl(u"kivanto://safepay/?resultStatus=9000&memo="_s + QString(5000, u'x')));
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(
+            posted.first(), (QVariantMap {{u"resultStatus"_s, u"9000"_s}, {u"memo"_s, u"成功"_s}}));
     }
 };
 

@@ -118,10 +118,35 @@ public:
     bool handleAnswer = false; // what handleOpenUrl answers
 };
 
-// Recognises the URLs `recognises` accepts as a payment's return and reports `result` for them.
+// Records every payment and keeps its callback until the test answers it (answerPayment);
+// recognises the URLs `recognises` accepts as a payment's return and reports `result` for them.
 class FakePaymentClient final : public PaymentClient
 {
 public:
+    struct Payment
+    {
+        QString orderString;
+        QString scheme;
+        ResultCallback callback;
+    };
+
+    void payOrder(
+        const QString &orderString, const QString &scheme, ResultCallback callback) override
+    {
+        payments.append({orderString, scheme, std::move(callback)});
+    }
+    // Answers the oldest payment not answered yet; false when none waits.
+    bool answerPayment(const QVariantMap &answer)
+    {
+        for (Payment &payment : payments) {
+            if (!payment.callback)
+                continue;
+            const ResultCallback callback = std::exchange(payment.callback, {});
+            callback(answer);
+            return true;
+        }
+        return false;
+    }
     bool processOrderWithPaymentResult(const QUrl &url, ResultCallback callback) override
     {
         offered << url;
@@ -132,6 +157,7 @@ public:
         return true;
     }
 
+    QList<Payment> payments;
     QList<QUrl> offered;
     std::function<bool(const QUrl &)> recognises;
     QVariantMap result;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "training/orders/paydecision.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSharedPointer>
+
+class QDCourse;
+class QDTrainDetailViewController;
+class planOrderModel;
+
+// What the plan detail's pay button starts: unlocking the plan offline or with an activation
+// card, a plan order, or an order for the ticked elective courses, each decided by PayDecision;
+// an order that needs paying opens the order screen, and a confirmed payment leads to the order
+// list, whose going away reloads the detail.
+class PlanPurchase final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PlanPurchase)
+public:
+    // Follows `detail`'s pay button; lives as the detail's child.
+    explicit PlanPurchase(QDTrainDetailViewController *detail);
+
+    // The decision for the detail as it stands.
+    PayDecision::Input decisionInput() const;
+    void onTapPay();
+
+private:
+    void unlockOffline();
+    void payAlertActCard();
+    void payAlertAlipay();
+    void payWithSelectedCourse();
+    void orderCoursesDirectly();
+    // The ticked electives in ascending row order.
+    QList<QSharedPointer<QDCourse>> chosenCourses() const;
+    void openOrder(const QSharedPointer<planOrderModel> &order,
+        const QList<QSharedPointer<QDCourse>> &courses);
+    void paid(bool paid);
+
+    QDTrainDetailViewController *m_detail;
+};

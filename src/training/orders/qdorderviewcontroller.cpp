@@ -1,0 +1,283 @@
+#include "training/orders/qdorderviewcontroller.h"
+
+#include "api/model/training.h"
+#include "platform/core/clock.h"
+#include "platform/services/paymentclient.h"
+#include "platform/services/services.h"
+#include "platform/ui/alertview.h"
+#include "platform/ui/barbuttonitem.h"
+#include "platform/ui/navigationitem.h"
+#include "platform/ui/progresshud.h"
+#include "platform/ui/style.h"
+#include "shell/app/appdelegate.h"
+#include "shell/widgets/xbutton.h"
+#include "training/orders/ordercells.h"
+#include "training/orders/orderpaidcheck.h"
+#include "training/showchildren.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kBarHeight = 56;
+constexpr qreal kRowHeight = 38;
+constexpr qreal kHeaderHeight = 28;
+constexpr qreal kLastFooterHeight = 38;
+constexpr int kGoodsSection = 2;
+constexpr int kPayMethodSection = 3;
+
+QString paymentNotification()
+{
+    return QString::fromLatin1(AppDelegate::kPaymentNotification);
+}
+
+QPushButton *barButton(
+    const QString &title, const QColor &background, const QColor &text, QWidget *parent)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setFont(Style::font(16));
+    button->setStyleSheet(u"QPushButton { background: %1; color: %2; border: none;"
+                          " border-radius: 4px; }"_s.arg(background.name(), text.name()));
+    return button;
+}
+} // namespace
+
+QDOrderViewController::QDOrderViewController(QWidget *parent)
+    : QDViewController(parent)
+{
+    setTitle(u"订单详情"_s);
+}
+
+QDOrderViewController::~QDOrderViewController()
+{
+    if (m_tabelView) {
+        m_tabelView->setDataSource(nullptr);
+        m_tabelView->setDelegate(nullptr);
+    }
+    if (m_confirming)
+        ProgressHUD::dismiss();
+}
+
+void QDOrderViewController::setModel(const QSharedPointer<planOrderModel> &model)
+{
+    m_dataSource.append(model);
+    if (m_tabelView)
+        m_tabelView->reloadData();
+}
+
+QSharedPointer<planOrderModel> QDOrderViewController::model() const
+{
+    return m_dataSource.isEmpty() ? nullptr : m_dataSource.constLast();
+}
+
+void QDOrderViewController::viewDidLoad()
+{
+    QDViewController::viewDidLoad();
+    navigationItem()->setLeftBarButtonItem(BarButtonItem::withCustomView(
+        XButton::backButton(u"培训任务"_s, this, [this] { onBack(); })));
+    NotificationCenter::defaultCenter()->addObserver(paymentNotification(), this,
+        [this](const NotificationCenter::Notification &n) { onTapPayCallBack(n); });
+
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Style::groupedBackgroundColor());
+    setPalette(p);
+    m_tabelView = new TableView(TableView::Style::Grouped, this);
+    m_tabelView->setObjectName(u"orderTable"_s);
+    m_tabelView->setAllowsSelection(false);
+    m_tabelView->setDataSource(this);
+    m_tabelView->setDelegate(this);
+
+    m_bottomBar = new QWidget(this);
+    m_bottomBar->setAutoFillBackground(true);
+    QPalette bar = m_bottomBar->palette();
+    bar.setColor(QPalette::Window, Qt::white);
+    m_bottomBar->setPalette(bar);
+    m_cancelButton = barButton(u"取消"_s, QColor(0xdd, 0xdd, 0xdd), Qt::black, m_bottomBar);
+    m_payButton = barButton(u"去支付"_s, Style::themeColor(), Qt::white, m_bottomBar);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDOrderViewController::onTapCancel);
+    connect(m_payButton, &QPushButton::clicked, this, &QDOrderViewController::onTapPay);
+    m_tabelView->reloadData();
+    showMadeChildren(this);
+    layoutViews();
+}
+
+void QDOrderViewController::resizeEvent(QResizeEvent *event)
+{
+    QDViewController::resizeEvent(event);
+    layoutViews();
+}
+
+void QDOrderViewController::layoutViews()
+{
+    if (!m_tabelView)
+        return;
+    const int w = width();
+    const int h = height();
+    m_tabelView->setGeometry(0, 0, w, h - kBarHeight);
+    m_bottomBar->setGeometry(0, h - kBarHeight, w, kBarHeight);
+    const int buttonWidth = (w - 3 * 10) / 2;
+    m_cancelButton->setGeometry(10, 8, buttonWidth, kBarHeight - 16);
+    m_payButton->setGeometry(20 + buttonWidth, 8, buttonWidth, kBarHeight - 16);
+}
+
+// --- Table ---
+
+qreal QDOrderViewController::goodsRowHeight(qsizetype lineCount)
+{
+    return lineCount > 0 ? 88.0 * qreal(lineCount) + 40 : 128;
+}
+
+int QDOrderViewController::numberOfRows(TableView *, int section)
+{
+    return section == kGoodsSection ? 2 : 1;
+}
+
+QString QDOrderViewController::titleForHeader(TableView *, int section)
+{
+    switch (section) {
+    case 0:
+        return u"订单编号"_s;
+    case 1:
+        return u"下单时间"_s;
+    case kGoodsSection:
+        return u"商品列表"_s;
+    case kPayMethodSection:
+        return u"支付方式"_s;
+    default:
+        return u"?"_s;
+    }
+}
+
+template<class Cell> static Cell *dequeue(TableView *table)
+{
+    auto *cell = qobject_cast<Cell *>(table->dequeueReusableCell(Cell::reuseIdentifier()));
+    return cell ? cell : new Cell;
+}
+
+TableViewCell *QDOrderViewController::cellForRow(TableView *table, const IndexPath &path)
+{
+    const QSharedPointer<planOrderModel> order = model();
+    if (path.section == 0 || path.section == 1) {
+        auto *cell = dequeue<_OrderTextCell>(table);
+        cell->myTextLabel()->setText(
+            !order ? QString() : (path.section == 0 ? order->no : order->created_at));
+        return cell;
+    }
+    if (path.section == kGoodsSection && path.row == 0) {
+        auto *cell = dequeue<_OrderGoodCell>(table);
+        cell->setModel(order);
+        cell->setImagUrl(m_imagUrl);
+        return cell;
+    }
+    if (path.section == kGoodsSection) {
+        auto *cell = dequeue<_OrderPriceCell>(table);
+        cell->priceLabel()->setText(
+            u"价格：%1 元"_s.arg(QString::number(order ? order->amount : 0.0, 'f', 2)));
+        return cell;
+    }
+    return dequeue<_OrderPayMethodCell>(table);
+}
+
+qreal QDOrderViewController::heightForRow(TableView *, const IndexPath &path)
+{
+    if (path.section == kGoodsSection && path.row == 0)
+        return goodsRowHeight(m_orders.size());
+    return kRowHeight;
+}
+
+qreal QDOrderViewController::heightForHeader(TableView *, int)
+{
+    return kHeaderHeight;
+}
+
+qreal QDOrderViewController::heightForFooter(TableView *, int section)
+{
+    return section == kPayMethodSection ? kLastFooterHeight : std::numeric_limits<qreal>::min();
+}
+
+// --- Paying ---
+
+void QDOrderViewController::onTapPay()
+{
+    const QSharedPointer<planOrderModel> order = model();
+    if (!order || order->ali_payinfo.isEmpty()) {
+        AlertView::showAlert(u"提示"_s, u"支付信息异常,不能进行支付"_s, u"确定"_s, {});
+        return;
+    }
+    if (isPaying())
+        return; // one payment at a time
+    m_paying = true;
+    Services::payment().payOrder(order->ali_payinfo, QString::fromLatin1(kReturnScheme),
+        [self = QPointer<QDOrderViewController>(this)](const QVariantMap &result) {
+            if (!self)
+                return;
+            NotificationCenter::defaultCenter()->post(
+                paymentNotification(), self.data(), {{u"k"_s, result}});
+        });
+}
+
+void QDOrderViewController::onTapPayCallBack(const NotificationCenter::Notification &notification)
+{
+    // Another screen's payment, or a result nobody here asked for: not this screen's business.
+    if (!m_paying)
+        return;
+    m_paying = false;
+    const int status = PaymentClient::resultStatus(notification.userInfo.value(u"k"_s).toMap());
+    if (status != PaymentClient::kPaid && status != PaymentClient::kCancelled)
+        ProgressHUD::showInfoWithStatus(u"支付未成功"_s);
+    if (!m_onPaid)
+        return;
+    if (status != PaymentClient::kPaid) {
+        m_onPaid(false);
+        return;
+    }
+    // Paid says the payment side; the order counts as paid once the server says so.
+    m_confirming = true;
+    ProgressHUD::showWithStatus(u"正在处理订单"_s, ProgressHUD::MaskType::Clear);
+    confirmPayment(0);
+}
+
+void QDOrderViewController::confirmPayment(int attempt)
+{
+    const auto wait = attempt == 0 ? kConfirmChecks.front()
+                                   : kConfirmChecks.at(attempt) - kConfirmChecks.at(attempt - 1);
+    Clock::singleShot(wait, this, [this, attempt] {
+        const QSharedPointer<planOrderModel> order = model();
+        OrderPaidCheck::run(order ? order->id : QString(), this, [this, attempt](bool paid) {
+            emit paymentChecked(paid);
+            if (paid || attempt + 1 >= int(kConfirmChecks.size()))
+                finishPayment(paid);
+            else
+                confirmPayment(attempt + 1);
+        });
+    });
+}
+
+void QDOrderViewController::finishPayment(bool paid)
+{
+    m_confirming = false;
+    if (paid)
+        ProgressHUD::dismiss();
+    else
+        ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+    if (m_onPaid)
+        m_onPaid(paid);
+}
+
+void QDOrderViewController::onBack()
+{
+    if (m_onCancle)
+        m_onCancle();
+}
+
+void QDOrderViewController::onTapCancel()
+{
+    if (m_onCancle)
+        m_onCancle();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/core/notificationcenter.h"
+#include "platform/ui/table/tableview.h"
+#include "shell/screens/qdviewcontroller.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <array>
+#include <chrono>
+#include <functional>
+
+class QDModel;
+class QPushButton;
+class planOrderModel;
+
+// One order ("我的订单"): its number, time, goods, price and way of paying, and the pay button,
+// which hands the order's signed payment text to the payment client. The payment's result comes
+// back as "kAliPaySuccNotificationName" from whoever posts it; this screen takes one only while
+// a payment of its own is under way. A 9000 result is not taken as paid: under "正在处理订单" the
+// screen asks the server whether its own order is paid, a few times over about 20 s, and only
+// the server's yes reports onPaid(true). The opener decides what happens next; the screen never
+// leaves by itself.
+class QDOrderViewController final : public QDViewController,
+                                    public TableViewDataSource,
+                                    public TableViewDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QDOrderViewController)
+public:
+    // When the server is asked again after a 9000 result, counted from that result.
+    static constexpr std::array<std::chrono::milliseconds, 5> kConfirmChecks {
+        std::chrono::milliseconds(3000), std::chrono::milliseconds(6000),
+        std::chrono::milliseconds(10000), std::chrono::milliseconds(15000),
+        std::chrono::milliseconds(20000)};
+    static constexpr char kReturnScheme[] = "kivanto";
+
+    explicit QDOrderViewController(QWidget *parent = nullptr);
+    ~QDOrderViewController() override;
+
+    // Appends `model` to the orders given; the last one shows and is paid.
+    void setModel(const QSharedPointer<planOrderModel> &model);
+    QSharedPointer<planOrderModel> model() const;
+    const QList<QSharedPointer<planOrderModel>> &dataSource() const { return m_dataSource; }
+    void setImagUrl(const QString &url) { m_imagUrl = url; }
+    QString imagUrl() const { return m_imagUrl; }
+    // The goods lines the opener gave (items or courses); only their number counts here.
+    void setOrders(const QList<QSharedPointer<QDModel>> &orders) { m_orders = orders; }
+    const QList<QSharedPointer<QDModel>> &orders() const { return m_orders; }
+    void setOnCancle(std::function<void()> onCancle) { m_onCancle = std::move(onCancle); }
+    void setOnPaid(std::function<void(bool)> onPaid) { m_onPaid = std::move(onPaid); }
+
+    TableView *tabelView() const { return m_tabelView; }
+    QPushButton *payButton() const { return m_payButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+    // Whether a payment of this screen's own is under way (paying or being confirmed).
+    bool isPaying() const { return m_paying || m_confirming; }
+
+    void onTapPay();
+    void onTapCancel();
+    void onBack();
+    void onTapPayCallBack(const NotificationCenter::Notification &notification);
+
+    // Row height of the goods: 88 per line given by the opener, plus 40; 128 with none.
+    static qreal goodsRowHeight(qsizetype lineCount);
+
+    // TableViewDataSource
+    int numberOfSections(TableView *) override { return 4; }
+    int numberOfRows(TableView *table, int section) override;
+    TableViewCell *cellForRow(TableView *table, const IndexPath &path) override;
+    QString titleForHeader(TableView *table, int section) override;
+    // TableViewDelegate
+    qreal heightForRow(TableView *table, const IndexPath &path) override;
+    qreal heightForHeader(TableView *table, int section) override;
+    qreal heightForFooter(TableView *table, int section) override;
+
+signals:
+    // The server was asked whether the order is paid (tests follow the checks).
+    void paymentChecked(bool paid);
+
+protected:
+    void viewDidLoad() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutViews();
+    void confirmPayment(int attempt);
+    void finishPayment(bool paid);
+
+    QList<QSharedPointer<planOrderModel>> m_dataSource;
+    QString m_imagUrl;
+    QList<QSharedPointer<QDModel>> m_orders;
+    std::function<void()> m_onCancle;
+    std::function<void(bool)> m_onPaid;
+    bool m_paying = false;
+    bool m_confirming = false;
+
+    TableView *m_tabelView = nullptr;
+    QWidget *m_bottomBar = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_payButton = nullptr;
+};

@@ -1,0 +1,209 @@
+// The order screen: what it shows, and a payment that counts only once the server confirms it.
+#include "trainingtestsupport.h"
+
+#include "api/model/training.h"
+#include "platform/core/notificationcenter.h"
+#include "training/orders/ordercells.h"
+#include "training/orders/qdorderviewcontroller.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+const QString kNotification = u"kAliPaySuccNotificationName"_s;
+
+QSharedPointer<planOrderModel> makeOrder(const QString &id, const QString &payInfo = u"pay"_s)
+{
+    auto order = QSharedPointer<planOrderModel>::create();
+    order->id = id;
+    order->no = u"NO-"_s + id;
+    order->created_at = u"2024-05-10 10:30:15"_s;
+    order->amount = 228.5;
+    order->ali_payinfo = payInfo;
+    return order;
+}
+
+QByteArray paidList(const QStringList &ids)
+{
+    QJsonArray list;
+    for (const QString &id : ids)
+        list.append(QJsonObject {{u"id"_s, id}, {u"status"_s, 5}});
+    return QJsonDocument(QJsonObject {{u"ret"_s, 0}, {u"list"_s, list}}).toJson();
+}
+
+struct OrderScreen : TrainingFixture
+{
+    OrderScreen()
+    {
+        payment = new FakePaymentClient;
+        Services::setPayment(std::unique_ptr<PaymentClient>(payment));
+    }
+    QDOrderViewController *open(const QSharedPointer<planOrderModel> &order)
+    {
+        screen = new QDOrderViewController;
+        screen->setModel(order);
+        screen->setOnPaid([this](bool paid) { results.append(paid); });
+        screen->setOnCancle([this] { ++cancels; });
+        stack = std::make_unique<PhoneStack>(screen);
+        return screen;
+    }
+    // Runs the payment checks until the screen reports, moving the clock to each one.
+    void runChecks()
+    {
+        QSignalSpy checked(screen, &QDOrderViewController::paymentChecked);
+        for (int i = 0; i < int(QDOrderViewController::kConfirmChecks.size()) && results.isEmpty();
+             ++i) {
+            Clock::advance(i == 0 ? QDOrderViewController::kConfirmChecks[0]
+                                  : QDOrderViewController::kConfirmChecks[size_t(i)]
+                        - QDOrderViewController::kConfirmChecks[size_t(i) - 1]);
+            QVERIFY(checked.size() > i || checked.wait());
+        }
+    }
+
+    FakePaymentClient *payment = nullptr;
+    QDOrderViewController *screen = nullptr;
+    std::unique_ptr<PhoneStack> stack;
+    QList<bool> results;
+    int cancels = 0;
+};
+} // namespace
+
+class TestOrderScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Animations::setEnabled(false); }
+
+    // Sections, texts and the goods row: its lines and height follow what the opener gave.
+    void showsTheLastOrderGiven()
+    {
+        OrderScreen f;
+        auto first = makeOrder(u"o0"_s);
+        auto order = makeOrder(u"o1"_s);
+        order->imageURL = u"http://127.0.0.1:1/p.png"_s;
+        order->info = u"班组长管理能力认证"_s;
+        f.open(first);
+        f.screen->setModel(order);
+        f.screen->setOrders(QList<QSharedPointer<QDModel>>(3)); // three courses bought
+        f.screen->tabelView()->reloadData();
+        QTRY_VERIFY(f.screen->tabelView()->cellForRow({0, 0}));
+        const auto text = [&](int section) {
+            return qobject_cast<_OrderTextCell *>(f.screen->tabelView()->cellForRow({section, 0}))
+                ->myTextLabel()
+                ->text();
+        };
+        QCOMPARE(text(0), u"NO-o1"_s);
+        QCOMPARE(text(1), u"2024-05-10 10:30:15"_s);
+        auto *goods = qobject_cast<_OrderGoodCell *>(f.screen->tabelView()->cellForRow({2, 0}));
+        QVERIFY(goods);
+        QCOMPARE(goods->lineViews().size(), 1); // from the order's own picture and info
+        QCOMPARE(goods->lineViews().first()->nameLabel()->text(), u"班组长管理能力认证"_s);
+        QCOMPARE(goods->lineViews().first()->priceLabel()->text(), u"单价:228.50"_s);
+        QCOMPARE(f.screen->tabelView()->rectForRow({2, 0}).height(), 88.0 * 3 + 40);
+        auto *price = qobject_cast<_OrderPriceCell *>(f.screen->tabelView()->cellForRow({2, 1}));
+        QCOMPARE(price->priceLabel()->text(), u"价格：228.50 元"_s);
+        QCOMPARE(QDOrderViewController::goodsRowHeight(0), 128.0);
+        QVERIFY(f.stack->window.grabScreenshot(u"order-screen.png"_s));
+
+        QTest::mouseClick(f.screen->cancelButton(), Qt::LeftButton);
+        QCOMPARE(f.cancels, 1);
+    }
+
+    void orderWithoutPaymentTextIsNotPaid()
+    {
+        OrderScreen f;
+        f.open(makeOrder(u"o1"_s, QString()));
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QVERIFY(AlertView::current());
+        QCOMPARE(AlertView::current()->message(), u"支付信息异常,不能进行支付"_s);
+        QVERIFY(f.payment->payments.isEmpty());
+    }
+
+    // Every payment result, with the server confirming the order or not.
+    void paymentResults_data()
+    {
+        QTest::addColumn<QVariantMap>("userInfo");
+        QTest::addColumn<bool>("serverPaid");
+        QTest::addColumn<QString>("text"); // the indicator's text in the end
+        QTest::addColumn<bool>("paid");
+        const QString unsure = u"支付结果还在确认中，请稍后在订单列表中查看"_s;
+        const auto k = [](const QVariant &status) {
+            return QVariantMap {{u"k"_s, QVariantMap {{u"resultStatus"_s, status}}}};
+        };
+        QTest::newRow("9000 confirmed") << k(9000) << true << QString() << true;
+        QTest::newRow("9000 as text confirmed") << k(u"9000"_s) << true << QString() << true;
+        QTest::newRow("9000 not confirmed") << k(9000) << false << unsure << false;
+        QTest::newRow("cancelled") << k(6001) << true << QString() << false;
+        QTest::newRow("failed") << k(4000) << true << u"支付未成功"_s << false;
+        QTest::newRow("no result") << QVariantMap() << true << u"支付未成功"_s << false;
+        QTest::newRow("no status") << QVariantMap {{u"k"_s, QVariantMap {{u"memo"_s, u"x"_s}}}}
+                                   << true << u"支付未成功"_s << false;
+    }
+    void paymentResults()
+    {
+        QFETCH(QVariantMap, userInfo);
+        QFETCH(bool, serverPaid);
+        QFETCH(QString, text);
+        QFETCH(bool, paid);
+        OrderScreen f;
+        f.server.setJson(u"/api/order_list"_s,
+            paidList(serverPaid ? QStringList {u"o0"_s, u"o1"_s} : QStringList {u"o0"_s}));
+        f.open(makeOrder(u"o1"_s, u"partner=\"demo\"&total_fee=\"1.00\""_s));
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QCOMPARE(f.payment->payments.size(), 1);
+        QCOMPARE(f.payment->payments.first().orderString, u"partner=\"demo\"&total_fee=\"1.00\""_s);
+        QCOMPARE(f.payment->payments.first().scheme, u"kivanto"_s);
+
+        NotificationCenter::defaultCenter()->post(kNotification, nullptr, userInfo);
+        const bool confirming
+            = ProgressHUD::isShowing() && ProgressHUD::status() == u"正在处理订单"_s;
+        QCOMPARE(confirming, PaymentClient::resultStatus(userInfo.value(u"k"_s).toMap()) == 9000);
+        if (confirming) {
+            QVERIFY(f.results.isEmpty()); // not before the server's word
+            QCOMPARE(ProgressHUD::maskType(), ProgressHUD::MaskType::Clear);
+            f.runChecks();
+            const auto checks = f.requestsTo(u"/api/order_list"_s);
+            QVERIFY(!checks.isEmpty());
+            QCOMPARE(checks.first().query.value(u"order_status"_s), u"1"_s);
+            QCOMPARE(
+                checks.size(), serverPaid ? 1 : int(QDOrderViewController::kConfirmChecks.size()));
+        }
+        QCOMPARE(f.results, QList<bool> {paid});
+        QCOMPARE(ProgressHUD::isShowing() ? ProgressHUD::status() : QString(), text);
+        QVERIFY(!f.screen->isPaying());
+    }
+
+    // Results reach every order screen; one takes a result only while it pays, and checks its
+    // own order whatever the result names.
+    void resultOnlyCountsForTheScreenThatPays()
+    {
+        OrderScreen f;
+        f.server.setJson(u"/api/order_list"_s, paidList({u"other"_s}));
+        f.open(makeOrder(u"o1"_s));
+        const QVariantMap paid {{u"k"_s, QVariantMap {{u"resultStatus"_s, 9000}}}};
+        NotificationCenter::defaultCenter()->post(kNotification, nullptr, paid);
+        QVERIFY(!ProgressHUD::isShowing());
+        Clock::advance(30s);
+        QVERIFY(f.requestsTo(u"/api/order_list"_s).isEmpty());
+        QVERIFY(f.results.isEmpty());
+
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton); // one payment at a time
+        QCOMPARE(f.payment->payments.size(), 1);
+        NotificationCenter::defaultCenter()->post(kNotification, nullptr, paid);
+        NotificationCenter::defaultCenter()->post(kNotification, nullptr, paid); // a replay
+        f.runChecks();
+        QCOMPARE(f.results, QList<bool> {false});
+        QCOMPARE(f.requestsTo(u"/api/order_list"_s).size(),
+            int(QDOrderViewController::kConfirmChecks.size()));
+    }
+};
+
+QTEST_MAIN(TestOrderScreen)
+#include "tst_orderscreen.moc"

@@ -1,0 +1,216 @@
+// The plan detail's pay button: unlocking a plan offline or by card, and buying elective courses
+// through the order screen, a payment and the order list.
+#include "trainingtestsupport.h"
+
+#include "api/model/training.h"
+#include "platform/ui/screenregistry.h"
+#include "shell/app/appdelegate.h"
+#include "shell/widgets/xbutton.h"
+#include "training/courses/qdcoursecell.h"
+#include "training/courses/qdcourselistviewcontroller.h"
+#include "training/orders/qdordertableviewcontroller.h"
+#include "training/orders/qdorderviewcontroller.h"
+#include "training/plans/qdtraindetailviewcontroller.h"
+#include "training/registertrainingscreens.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kInfo = u"/api/plan_info"_s;
+const QByteArray kInfoReply = R"({"ret":0,"plan":{"id":"pl1","account_balance":200,
+    "courses":[{"id":"c1","name":"消防","is_required":true}],
+    "unselected":[{"id":"c3","entity_id":"E3","name":"Excel","class_fee":99},
+                  {"id":"c4","entity_id":"E4","name":"管理","class_fee":129.5}]}})";
+const QByteArray kOrderReply = R"({"ret":0,"order":{"id":"o9","no":"N9","amount":228.5,
+    "ali_payinfo":"out_trade_no=\"N9\"","items":[{"price":99},{"price":129.5}]}})";
+
+QSharedPointer<QDPlan> plan(qint64 status, qint64 payMethod)
+{
+    auto p = QSharedPointer<QDPlan>::create();
+    p->id = u"pl1"_s;
+    p->name = u"入职培训"_s;
+    p->status = status;
+    p->pay_method = payMethod;
+    p->image_url = u"http://127.0.0.1:1/plan.png"_s;
+    p->end_at = TrainingFixture::start().addDays(30);
+    return p;
+}
+
+struct Purchase : TrainingFixture
+{
+    Purchase()
+    {
+        registerTrainingScreens();
+        payment = new FakePaymentClient;
+        Services::setPayment(std::unique_ptr<PaymentClient>(payment));
+        server.setJson(kInfo, kInfoReply);
+    }
+    ~Purchase() { ScreenRegistry::clear(); }
+
+    QDTrainDetailViewController *open(const QSharedPointer<QDPlan> &p)
+    {
+        detail = new QDTrainDetailViewController;
+        detail->setPlan(p);
+        stack = std::make_unique<PhoneStack>(detail);
+        QSignalSpy loaded(detail, &QDTrainDetailViewController::planInfoLoaded);
+        loaded.wait();
+        return detail;
+    }
+    void tapPay() const { QTest::mouseClick(detail->payButton(), Qt::LeftButton); }
+    void tick(int row) const
+    {
+        auto *cell = qobject_cast<QDCourseCell *>(
+            detail->unSelectedCourseVC()->tableView()->cellForRow({0, row}));
+        QTest::mouseClick(cell->tickButton(), Qt::LeftButton);
+    }
+    ViewController *top() const { return stack->nav->topViewController(); }
+
+    FakePaymentClient *payment = nullptr;
+    QDTrainDetailViewController *detail = nullptr;
+    std::unique_ptr<PhoneStack> stack;
+};
+} // namespace
+
+class TestPlanPurchase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Animations::setEnabled(false); }
+
+    void offlineUnlock()
+    {
+        Purchase f;
+        f.server.setJson(u"/api/offline_pay"_s, R"({"ret":0})");
+        const auto p = plan(1, 4);
+        f.open(p);
+        QCOMPARE(f.detail->payButton()->text(), u"我要参加"_s);
+        f.tapPay();
+        QVERIFY(f.waitForRequests(u"/api/offline_pay"_s, 1));
+        QCOMPARE(f.requestsTo(u"/api/offline_pay"_s).first().form.value(u"plan_id"_s), u"pl1"_s);
+        QVERIFY(f.waitForRequests(kInfo, 2));
+        QTRY_COMPARE(f.detail->statusImageName(), u"train_status_studing"_s);
+        QCOMPARE(p->status, 2);
+        QVERIFY(f.detail->courseStatus());
+        QCOMPARE(f.detail->payButton()->text(), u"确定选课"_s);
+    }
+
+    // The card alert: two fields, the code in clear; empty fields are caught before any request,
+    // the number first; what is typed goes as typed.
+    void activationCard()
+    {
+        Purchase f;
+        f.server.setJson(u"/api/card_pay"_s, R"({"ret":0})");
+        f.open(plan(1, 2));
+        const auto tapActivate = [&](const QString &number, const QString &code) {
+            f.tapPay();
+            AlertView *alert = AlertView::current();
+            QVERIFY(alert);
+            QCOMPARE(alert->title(), u"激活"_s);
+            QCOMPARE(alert->textFieldAtIndex(0)->placeholderText(), u"卡号"_s);
+            QCOMPARE(alert->textFieldAtIndex(1)->placeholderText(), u"激活码"_s);
+            QCOMPARE(alert->textFieldAtIndex(1)->echoMode(), QLineEdit::Normal);
+            alert->textFieldAtIndex(0)->setText(number);
+            alert->textFieldAtIndex(1)->setText(code);
+            alert->pressButton(1);
+        };
+        tapActivate(QString(), QString());
+        QCOMPARE(ProgressHUD::status(), u"卡号不能为空"_s);
+        tapActivate(u"ZT1"_s, QString());
+        QCOMPARE(ProgressHUD::status(), u"激活号不能为空"_s);
+        QVERIFY(f.requestsTo(u"/api/card_pay"_s).isEmpty());
+        tapActivate(u"ZT1"_s, u"  "_s);
+        QVERIFY(f.waitForRequests(u"/api/card_pay"_s, 1));
+        const auto form = f.requestsTo(u"/api/card_pay"_s).first().form;
+        QCOMPARE(form.value(u"card_no"_s), u"ZT1"_s);
+        QCOMPARE(form.value(u"card_pass"_s), u"  "_s);
+        QVERIFY(f.waitForRequests(kInfo, 2));
+
+        // Choosing between card and plan order, then cancelling, sends nothing.
+        Purchase g;
+        g.open(plan(1, 3));
+        g.tapPay();
+        QCOMPARE(AlertView::current()->title(), u"选择激活方式"_s);
+        QCOMPARE(AlertView::current()->buttonTitles(),
+            (QStringList {u"取消"_s, u"激活卡"_s, u"银行卡"_s}));
+        AlertView::current()->pressButton(0);
+        QTest::qWait(50);
+        QCOMPARE(g.server.requests().size(), 1); // the detail only
+    }
+
+    // Ticked electives (in row order) become an order after confirmation; a payment the server
+    // confirms leads to the order list, whose going away reloads the detail.
+    void electivesBoughtAndPaid()
+    {
+        Purchase f;
+        f.server.setJson(u"/api/create_course_order"_s, kOrderReply);
+        f.server.setJson(u"/api/order_list"_s, R"({"ret":0,"list":[{"id":"o9","status":5}]})");
+        f.open(plan(2, 0));
+        QVERIFY(f.detail->unSelectedCourseVC());
+        f.tick(1);
+        f.tick(0);
+        QCOMPARE(f.detail->seletedInfoLable()->text(), u"已经选择了2门课"_s);
+        f.tapPay(); // 228.5 is more than the balance of 200
+        QCOMPARE(AlertView::current()->title(), u"确认"_s);
+        QCOMPARE(AlertView::current()->message(), u"确认生成订单？"_s);
+        AlertView::current()->pressButton(1);
+        QVERIFY(f.waitForRequests(u"/api/create_course_order"_s, 1));
+        const auto form = f.requestsTo(u"/api/create_course_order"_s).first().form;
+        QCOMPARE(form.value(u"course_list"_s), u"E3,E4"_s);
+        QCOMPARE(form.value(u"plan_id"_s), u"pl1"_s);
+        QTRY_VERIFY(qobject_cast<QDOrderViewController *>(f.top()));
+        auto *order = qobject_cast<QDOrderViewController *>(f.top());
+        QCOMPARE(order->model()->chapters.size(), 2);
+        QCOMPARE(order->orders().size(), 2);
+        QCOMPARE(order->imagUrl(), u"http://127.0.0.1:1/plan.png"_s);
+
+        QTest::mouseClick(order->payButton(), Qt::LeftButton);
+        QCOMPARE(f.payment->payments.first().orderString, u"out_trade_no=\"N9\""_s);
+        f.payment->answerPayment({{u"resultStatus"_s, 9000}});
+        Clock::advance(QDOrderViewController::kConfirmChecks.front());
+        QTRY_VERIFY(qobject_cast<QDOrderTableViewController *>(f.top()));
+        const int infoLoads = int(f.requestsTo(kInfo).size());
+        f.stack->nav->popViewController(false);
+        QVERIFY(f.waitForRequests(kInfo, infoLoads + 1));
+    }
+
+    // A forged payment return reaches the order screen while it pays; the server does not know
+    // the order as paid, so nothing counts as paid and no order list opens.
+    void forgedReturnIsCheckedWithTheServer()
+    {
+        Purchase f;
+        f.server.setJson(u"/api/create_course_order"_s, kOrderReply);
+        f.server.setJson(u"/api/order_list"_s, R"({"ret":0,"list":[]})");
+        f.payment->recognises = [](const QUrl &url) { return url.scheme() == u"kivanto"; };
+        f.payment->result = {{u"resultStatus"_s, u"9000"_s}};
+        AppDelegate delegate({});
+        f.open(plan(2, 1));
+        f.tick(0);
+        f.tapPay();
+        AlertView::current()->pressButton(1);
+        QTRY_VERIFY(qobject_cast<QDOrderViewController *>(f.top()));
+        auto *order = qobject_cast<QDOrderViewController *>(f.top());
+        const QUrl forged(u"kivanto://safepay/?resultStatus=9000"_s);
+
+        delegate.openURL(forged); // before any payment: ignored
+        Clock::advance(std::chrono::seconds(30));
+        QVERIFY(f.requestsTo(u"/api/order_list"_s).isEmpty());
+
+        QTest::mouseClick(order->payButton(), Qt::LeftButton);
+        delegate.openURL(forged);
+        QCOMPARE(ProgressHUD::status(), u"正在处理订单"_s);
+        QSignalSpy checked(order, &QDOrderViewController::paymentChecked);
+        for (size_t i = 0; i < QDOrderViewController::kConfirmChecks.size(); ++i) {
+            Clock::advance(std::chrono::seconds(5));
+            QTRY_COMPARE(checked.size(), int(i) + 1);
+        }
+        QVERIFY(!order->isPaying());
+        QCOMPARE(f.top(), order);
+        QCOMPARE(ProgressHUD::status(), u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+    }
+};
+
+QTEST_MAIN(TestPlanPurchase)
+#include "tst_planpurchase.moc"
