@@ -55,7 +55,7 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"QDDiscoveryViewController"_s, true},
         {N::Screen, u"QDTopicDetailViewController"_s, true},
         {N::Screen, u"QDReportViewController"_s, true},
-        {N::Screen, u"QDTopicViewControler"_s, false},
+        {N::Screen, u"QDTopicViewControler"_s, true},
         {N::Screen, u"QDTrainViewController"_s, true},
         {N::Screen, u"QDCourseListViewController"_s, true},
         {N::Screen, u"QDTrainExamInfoViewController"_s, true},
