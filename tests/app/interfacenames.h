@@ -6,6 +6,8 @@
 #include "learning/home/mycollectionviewcell.h"
 #include "learning/microcourse/microcoursechannelscollectionviewcell.h"
 #include "shell/inbox/mymsgcell.h"
+#include "topics/mine/qdmycommentlistviewcontroller.h"
+#include "topics/mine/qdmymaklistviewcontroller.h"
 
 #include <QString>
 
@@ -56,6 +58,10 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"QDTopicDetailViewController"_s, true},
         {N::Screen, u"QDReportViewController"_s, true},
         {N::Screen, u"QDTopicViewControler"_s, true},
+        {N::Screen, u"QDPostViewController"_s, true},
+        {N::Screen, u"QDMyMediaViewController"_s, true},
+        {N::Screen, u"QDMyCommentListViewController"_s, true},
+        {N::Screen, u"QDMyMakListViewController"_s, true},
         {N::Screen, u"QDTrainViewController"_s, true},
         {N::Screen, u"QDCourseListViewController"_s, true},
         {N::Screen, u"QDTrainExamInfoViewController"_s, true},
@@ -73,7 +79,7 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Segue, u"showMessage"_s, true, u"QDMyMessageViewController"_s,
             u"QDMyMessageDetailViewController"_s},
         {N::Segue, u"NeedLoginPushSegue"_s, false, u"QDUserCenterViewController"_s},
-        {N::Segue, u"xuexi"_s, false, u"QDIndexViewController"_s, u"QDTopicViewControler"_s},
+        {N::Segue, u"xuexi"_s, true, u"QDIndexViewController"_s, u"QDTopicViewControler"_s},
         {N::Segue, u"discover"_s, true, u"QDIndexViewController"_s, u"QDWebViewController"_s},
         {N::Segue, u"micro_course"_s, true, u"QDIndexViewController"_s,
             u"QDCourseDetailViewController"_s},
@@ -101,5 +107,9 @@ inline std::vector<InterfaceName> interfaceNames()
             [] { return SXCellClass::of<_QDDownloadSessionCell>().name; }},
         {N::Reuse, u"_QDDownloadCourseCell"_s, true, {}, {},
             [] { return SXCellClass::of<_QDDownloadCourseCell>().name; }},
+        {N::Reuse, u"_MyCommentCell"_s, true, {}, {},
+            [] { return SXCellClass::of<_MyCommentCell>().name; }},
+        {N::Reuse, u"_markListCell"_s, true, {}, {},
+            [] { return SXCellClass::of<_markListCell>().name; }},
     };
 }
