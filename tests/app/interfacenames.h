@@ -6,6 +6,8 @@
 #include "learning/home/mycollectionviewcell.h"
 #include "learning/microcourse/microcoursechannelscollectionviewcell.h"
 #include "shell/inbox/mymsgcell.h"
+#include "topics/mine/qdmycommentlistviewcontroller.h"
+#include "topics/mine/qdmymaklistviewcontroller.h"
 #include "training/orders/orderlistcells.h"
 
 #include <QString>
@@ -56,7 +58,11 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"QDDiscoveryViewController"_s, true},
         {N::Screen, u"QDTopicDetailViewController"_s, true},
         {N::Screen, u"QDReportViewController"_s, true},
-        {N::Screen, u"QDTopicViewControler"_s, false},
+        {N::Screen, u"QDTopicViewControler"_s, true},
+        {N::Screen, u"QDPostViewController"_s, true},
+        {N::Screen, u"QDMyMediaViewController"_s, true},
+        {N::Screen, u"QDMyCommentListViewController"_s, true},
+        {N::Screen, u"QDMyMakListViewController"_s, true},
         {N::Screen, u"QDTrainViewController"_s, true},
         {N::Screen, u"QDCourseListViewController"_s, true},
         {N::Screen, u"QDTrainExamInfoViewController"_s, true},
@@ -85,7 +91,7 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Segue, u"about"_s, true, u"QDSettingViewController"_s, u"QDAboutViewController"_s},
         {N::Segue, u"feedback"_s, true, u"QDSettingViewController"_s,
             u"QDFeedBackViewController"_s},
-        {N::Segue, u"xuexi"_s, false, u"QDIndexViewController"_s, u"QDTopicViewControler"_s},
+        {N::Segue, u"xuexi"_s, true, u"QDIndexViewController"_s, u"QDTopicViewControler"_s},
         {N::Segue, u"discover"_s, true, u"QDIndexViewController"_s, u"QDWebViewController"_s},
         {N::Segue, u"micro_course"_s, true, u"QDIndexViewController"_s,
             u"QDCourseDetailViewController"_s},
@@ -125,5 +131,9 @@ inline std::vector<InterfaceName> interfaceNames()
             [] { return _OrderCell().reuseIdentifier(); }},
         {N::Reuse, u"ordercell_needpay"_s, true, {}, {},
             [] { return _OrderCellNeedPay().reuseIdentifier(); }},
+        {N::Reuse, u"_MyCommentCell"_s, true, {}, {},
+            [] { return SXCellClass::of<_MyCommentCell>().name; }},
+        {N::Reuse, u"_markListCell"_s, true, {}, {},
+            [] { return SXCellClass::of<_markListCell>().name; }},
     };
 }

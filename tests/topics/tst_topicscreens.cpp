@@ -7,12 +7,10 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
-#include "topics/detail/qdtopicdetailviewcontroller.h"
 #include "topics/registertopicsscreens.h"
 #include "topics/report/qdreportviewcontroller.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -97,35 +95,6 @@ private slots:
         QCOMPARE(ProgressHUD::status(), u"已经举报过了"_s);
         QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
         QCOMPARE(phone.nav->topViewController(), report);
-    }
-
-    // The topic shows as plain text under "详情"; without a view model the screen makes its own,
-    // with no channel.
-    void topicShowsAsPlainText()
-    {
-        auto topic = QSharedPointer<QDTopic>::create();
-        topic->id = u"12"_s;
-        topic->title = u"<b>标题</b>"_s;
-        topic->content = u"<img src=x onerror=alert(1)>大家好"_s;
-        ViewController *screen = ScreenRegistry::instantiate(u"QDTopicDetailViewController"_s);
-        QVERIFY(screen->setProperty("topic", QVariant::fromValue(topic)));
-        Phone phone(screen);
-        auto *detail = qobject_cast<QDTopicDetailViewController *>(screen);
-        QVERIFY(detail);
-        QCOMPARE(detail->title(), u"详情"_s);
-        QCOMPARE(detail->contentLabel()->textFormat(), Qt::PlainText);
-        QCOMPARE(detail->contentLabel()->text(), topic->content);
-        QCOMPARE(detail->titleLabel()->text(), topic->title);
-        QVERIFY(detail->viewModel());
-        QVERIFY(detail->viewModel()->channelId.isNull());
-        QTRY_VERIFY(detail->contentLabel()->isVisible());
-        // The text is drawn, tags and all.
-        const QImage shot = detail->contentLabel()->grab().toImage();
-        bool inked = false;
-        for (int y = 0; y < shot.height() && !inked; ++y)
-            for (int x = 0; x < shot.width() && !inked; ++x)
-                inked = qGray(shot.pixel(x, y)) < 100;
-        QVERIFY(inked);
     }
 };
 

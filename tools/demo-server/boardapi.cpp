@@ -22,6 +22,8 @@ const QString kVotes = QStringLiteral("votes");
 constexpr qsizetype kPage = 10;
 constexpr qsizetype kMaxReply = 500;
 constexpr int kMaxPictures = 8;
+constexpr qsizetype kMaxClientId = 64;
+constexpr qsizetype kMaxPendingTopics = 100;
 constexpr int kTopicLike = 0;
 constexpr int kPageLike = 1;
 
@@ -275,6 +277,18 @@ QJsonObject BoardApi::addTopic(const QString &login, const QString &clientId,
         {QStringLiteral("created_at"), now.left(16)}, {kTimestamp, now}, {kImageUrls, QJsonArray()},
         {QStringLiteral("on_top"), false}, {QStringLiteral("reads"), 0}, {kVotes, 0},
         {kReplies, QJsonArray()}});
+    // The pictures that came first, in their index order.
+    PendingPictures pending = m_pending.take(clientId);
+    if (pending.login == login && !pending.pictures.isEmpty()) {
+        std::stable_sort(pending.pictures.begin(), pending.pictures.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
+        QJsonArray urls;
+        for (const auto &picture : std::as_const(pending.pictures))
+            urls.append(picture.second);
+        QJsonObject topic = m_topics.last().toObject();
+        topic.insert(kImageUrls, urls);
+        m_topics.replace(m_topics.size() - 1, topic);
+    }
     return ok();
 }
 
@@ -284,19 +298,36 @@ QJsonObject BoardApi::addPicture(const QString &login, const QString &topicId, c
     if (m_accounts.userInfo(login).isEmpty())
         return notSignedIn();
     const qsizetype at = topicIndex(topicId);
-    if (at < 0)
-        return fail(QStringLiteral("话题不存在或已删除"), 404);
-    QJsonObject topic = m_topics.at(at).toObject();
-    if (topic.value(QStringLiteral("login_name")).toString() != login)
+    if (at < 0 && (topicId.isEmpty() || topicId.size() > kMaxClientId))
+        return fail(QStringLiteral("话题编号无效"));
+    if (at >= 0
+        && m_topics.at(at).toObject().value(QStringLiteral("login_name")).toString() != login)
         return fail(QStringLiteral("只能给自己的话题添加图片"), 403);
     const auto file = std::find_if(
         files.cbegin(), files.cend(), [&](const UploadedFile &f) { return f.field == field; });
     if (file == files.cend())
         return fail(QStringLiteral("没有收到图片"));
-    QJsonArray urls = topic.value(kImageUrls).toArray();
     bool numeric = false;
     const int slot = index.toInt(&numeric);
-    if (!numeric || slot < 0 || slot >= kMaxPictures || urls.size() >= kMaxPictures)
+    if (!numeric || slot < 0 || slot > kMaxPictures)
+        return fail(QStringLiteral("图片序号无效"));
+    if (at < 0) {
+        // The topic comes after its pictures: keep them for it.
+        PendingPictures &pending = m_pending[topicId];
+        if (!pending.login.isEmpty() && pending.login != login)
+            return fail(QStringLiteral("只能给自己的话题添加图片"), 403);
+        if (pending.pictures.size() >= kMaxPictures || m_pending.size() > kMaxPendingTopics)
+            return fail(QStringLiteral("图片序号无效"));
+        const QString path = m_files.storeUpload(file->data);
+        if (path.isEmpty())
+            return fail(QStringLiteral("图片上传失败"));
+        pending.login = login;
+        pending.pictures.append({slot, m_files.baseUrl() + u'/' + path});
+        return ok();
+    }
+    QJsonObject topic = m_topics.at(at).toObject();
+    QJsonArray urls = topic.value(kImageUrls).toArray();
+    if (urls.size() >= kMaxPictures)
         return fail(QStringLiteral("图片序号无效"));
     const QString path = m_files.storeUpload(file->data);
     if (path.isEmpty())

@@ -51,6 +51,14 @@ private:
     ResourceFiles &m_files;
     QJsonArray m_topics;
     QHash<QString, QList<QPair<QString, QString>>> m_follows; // login -> (topic id, since)
+    // Pictures sent before their topic exists (the app uploads them first): topic id -> the
+    // uploader and (index, address) of each, attached when "add_topic" creates the topic.
+    struct PendingPictures
+    {
+        QString login;
+        QList<QPair<int, QString>> pictures;
+    };
+    QHash<QString, PendingPictures> m_pending;
     QList<QJsonObject> m_reports;
     int m_nextReply = 7001;
 };

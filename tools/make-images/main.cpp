@@ -21,7 +21,7 @@
 //   "train_status_closed" 48x20, "check_box_bg_normal", "check_box_bg_checked" 22x22,
 //   "datika", "exam_timeout", "jiaojuan" 20x20 (exam bar), "mark_normal", "mark_checked" 23x23;
 // - topics: "pen_review_article" 30x30, "empty_photo" 80x80, "delete_pic_normal" 24x24,
-//   "post_add_pic_b" 80x80;
+//   "post_add_pic_b" 80x80, "bbs_pv", "bbs_message", "bottom_share_normal" 18x18;
 // - feedback chat: "chatListCellHead@2x" 40x40, "messageToolbarBg" 8x46, "chatmore",
 //   "chatmoreSelected" 30x30, "imageDownloadFail" 100x100, "chat_item_file" 40x40;
 // - the chat kit's bundle, "LumoUIResource.bundle/" followed by: "user", "group" 40x40, "back"

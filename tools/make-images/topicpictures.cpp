@@ -2,6 +2,8 @@
 // picture strip.
 #include "picture.h"
 
+#include <QPainterPath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,6 +43,44 @@ void addPicture(QPainter &p, const QRectF &box)
     g.line(0, 0.5, 1, 0.5);
 }
 
+// The footer's actions, grey: views (an eye), replies (a speech bubble), sharing (an arrow out
+// of a box).
+void views(QPainter &p, const QRectF &box)
+{
+    const QRectF r = box.adjusted(1, 4, -1, -4);
+    p.setPen(Ink::stroke(Ink::lightGrey(), 1.5));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath eye;
+    eye.moveTo(r.left(), r.center().y());
+    eye.quadTo(r.center().x(), r.top() - 4, r.right(), r.center().y());
+    eye.quadTo(r.center().x(), r.bottom() + 4, r.left(), r.center().y());
+    p.drawPath(eye);
+    Ink::disc(p, Ink::centred(box, 5), Ink::lightGrey());
+}
+
+void replies(QPainter &p, const QRectF &box)
+{
+    const QRectF r = box.adjusted(1.5, 2, -1.5, -5);
+    p.setPen(Ink::stroke(Ink::lightGrey(), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, 3, 3);
+    p.drawPolyline(QPolygonF({QPointF(r.left() + 4, r.bottom()),
+        QPointF(r.left() + 3, box.bottom() - 1.5), QPointF(r.left() + 8, r.bottom())}));
+}
+
+void share(QPainter &p, const QRectF &box)
+{
+    Glyph g(p, box.adjusted(2, 2, -2, -2), Ink::lightGrey(), 0.1);
+    g.line(0.5, 0, 0.5, 0.6);
+    g.line(0.3, 0.2, 0.5, 0);
+    g.line(0.7, 0.2, 0.5, 0);
+    g.line(0.2, 0.45, 0, 0.45);
+    g.line(0, 0.45, 0, 1);
+    g.line(0, 1, 1, 1);
+    g.line(1, 1, 1, 0.45);
+    g.line(1, 0.45, 0.8, 0.45);
+}
+
 } // namespace
 
 QList<Picture> topicPictures()
@@ -50,5 +90,8 @@ QList<Picture> topicPictures()
         {u"empty_photo"_s, {80, 80}, emptyPhoto},
         {u"delete_pic_normal"_s, {24, 24}, deletePicture},
         {u"post_add_pic_b"_s, {80, 80}, addPicture},
+        {u"bbs_pv"_s, {18, 18}, views},
+        {u"bbs_message"_s, {18, 18}, replies},
+        {u"bottom_share_normal"_s, {18, 18}, share},
     };
 }

@@ -4,6 +4,8 @@
 #include "api/model/xuser.h"
 #include "api/serverroots.h"
 
+#include <QJsonObject>
+
 namespace {
 constexpr qint64 kTopicLikeType = 0;
 constexpr qint64 kMarkType = 0;
@@ -13,6 +15,13 @@ constexpr qint64 kCommentLikeType = 3;
 QString QDTopic::urlPrefix() const
 {
     return ServerRoots::resourceServer();
+}
+
+void QDTopic::afterFill(const QJsonObject &json)
+{
+    QDModel::afterFill(json);
+    if (!json.value(QStringLiteral("title")).isString())
+        title.clear();
 }
 
 bool QDTopic::isLike() const

@@ -67,6 +67,9 @@ public:
     QString html; // the topic page
 
     QString urlPrefix() const override;
+    // The fill turns numbers into text; a title that did not come as a JSON string (a number,
+    // say) is none.
+    void afterFill(const QJsonObject &json) override;
 
     // What this device recorded: a like of type 0, a follow (mark) of the topic.
     bool isLike() const;

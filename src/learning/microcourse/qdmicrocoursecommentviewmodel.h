@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/list/runningrequest.h"
 #include "kit/list/sxviewmodel.h"
-#include "learning/microcourse/runningrequest.h"
 
 #include <QList>
 #include <QSharedPointer>

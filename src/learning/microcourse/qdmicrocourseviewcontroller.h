@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/list/runningrequest.h"
 #include "learning/microcourse/qdmicrocourseviewmodel.h"
-#include "learning/microcourse/runningrequest.h"
 #include "shell/screens/qduitableviewcontroller.h"
 
 #include <QSharedPointer>

@@ -40,6 +40,8 @@ public:
     void stop();
 
     QUrl url() const;
+    // The address of the document of the last loadHtml(), while it may show.
+    QUrl documentUrl() const { return m_document; }
     QString title() const;
     bool isLoading() const { return m_loading; }
 

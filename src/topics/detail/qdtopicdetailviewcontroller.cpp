@@ -1,33 +1,52 @@
 #include "topics/detail/qdtopicdetailviewcontroller.h"
 
+#include "api/net/qdmapinet.h"
+#include "kit/categories/uiview_sideborder.h"
+#include "platform/core/clock.h"
+#include "platform/services/services.h"
+#include "platform/services/urlopener.h"
+#include "platform/ui/growingtextview.h"
+#include "platform/ui/navigationcontroller.h"
+#include "platform/ui/progresshud.h"
 #include "platform/ui/style.h"
+#include "platform/web/webview.h"
+#include "shell/reply/xreplyview.h"
+#include "shell/screens/screenopener.h"
+#include "shell/widgets/uiviewcontroller_loginalert.h"
+#include "shell/widgets/xbutton.h"
+#include "topics/list/topicshare.h"
+#include "topics/list/topicstyle.h"
 
-#include <QLabel>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
 
 namespace {
 
-constexpr int kMargin = 15;
+constexpr int kBarHeight = 44;
+constexpr int kLikeWidth = 90;
+constexpr quint64 kPageItemType = 1; // likes and reports of an item of a topic page
+// How long after a tap a navigation still counts as the tap's.
+constexpr qint64 kTapWindowMs = 1000;
 
-QLabel *plainLabel(int fontSize, bool bold)
+QString hookScript()
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText); // the board's texts are the learners' own
-    label->setWordWrap(true);
-    label->setFont(Style::font(fontSize, bold));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
+    QFile file(QStringLiteral(":/topics/hook.js"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace
 
 QDTopicDetailViewController::QDTopicDetailViewController(QWidget *parent)
     : QDViewController(parent)
-{ }
+{
+    setLoadsContent(true);
+}
 
-QDTopicDetailViewController::~QDTopicDetailViewController() = default;
+QDTopicDetailViewController::~QDTopicDetailViewController()
+{
+    ProgressHUD::dismiss();
+}
 
 QDTopicViewModel *QDTopicDetailViewController::viewModel() const
 {
@@ -36,31 +55,262 @@ QDTopicViewModel *QDTopicDetailViewController::viewModel() const
     return m_viewModel;
 }
 
+QString QDTopicDetailViewController::htmlContentByAppendingHookJs(const QString &html)
+{
+    if (html.isEmpty())
+        return html;
+    return html + QStringLiteral(" <script type='text/javascript'>") + hookScript()
+        + QStringLiteral("</script>");
+}
+
 void QDTopicDetailViewController::viewDidLoad()
 {
     QDViewController::viewDidLoad();
     setTitle(QStringLiteral("详情"));
     viewModel(); // the screen's own when none was given
+    if (!m_topic)
+        m_topic = QSharedPointer<QDTopic>::create();
 
-    m_titleLabel = plainLabel(Style::kNavigationTitleFontSize, true);
-    m_contentLabel = plainLabel(Style::kBodyFontSize, false);
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    column->addWidget(m_titleLabel);
-    column->addWidget(m_contentLabel);
-    column->addStretch(1);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(page);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    m_webView = new WebView(this);
+    // The engine reports a script's navigation as a clicked link too: a link counts as clicked
+    // only when the learner tapped the page just before, and every navigation of the page uses
+    // that tap up.
+    qApp->installEventFilter(this);
+    m_webView->setNavigationCheck([this](const WebNavigation &navigation) {
+        const bool tapped = navigation.mainFrame && takeRecentTap();
+        WebNavigation checked = navigation;
+        checked.userClick = navigation.userClick && tapped;
+        const TopicLinkBridge::Action action
+            = TopicLinkBridge::route(checked, m_webView->documentUrl(), TopicShare::linkPrefix());
+        if (action.kind != TopicLinkBridge::Action::LoadInPage)
+            perform(action);
+        return action.policy();
+    });
+    connect(m_webView, &WebView::loadFinished, this, [this](bool ok) {
+        setFollowStatues(m_topic->isFollow());
+        if (!m_topic->html.isEmpty())
+            markContentLoaded();
+        emit pageShown(ok);
+    });
 
-    const QString title = m_topic ? m_topic->title : QString();
-    m_titleLabel->setText(title);
-    m_titleLabel->setVisible(!title.isEmpty());
-    m_contentLabel->setText(m_topic ? m_topic->content : QString());
+    m_bottomBar = new QWidget(this);
+    m_bottomBar->setAutoFillBackground(true);
+    m_inputFakeView = new QPushButton(QStringLiteral("写评论..."), m_bottomBar);
+    m_inputFakeView->setFlat(true);
+    m_inputFakeView->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px;"));
+    connect(
+        m_inputFakeView, &QPushButton::clicked, this, &QDTopicDetailViewController::onTapReplyFake);
+    m_likeButton = new XButton(m_bottomBar);
+    m_likeButton->setImageWithNames({QStringLiteral("good_normal"), QStringLiteral("good_press")});
+    connect(m_likeButton, &XButton::clicked, this, &QDTopicDetailViewController::onTapLike);
+    UIViewSideBorder::setLeftBorder(
+        m_inputFakeView, true, TopicStyle::borderColor(), QMarginsF(-8, 3, 0, 3), 1);
+
+    m_replayView = new XReplyView(rect(), this);
+    m_replayView->inputSpanView()->inputView()->setPlaceholderText(
+        QString::fromUtf8(kReplyPlaceholder));
+    m_replyTopicId = m_topic->id;
+    m_replayView->setSendBlock([this](const QString &text) { sendReply(text); });
+
+    // Made while the screen may already be showing: shown by hand.
+    m_webView->show();
+    m_bottomBar->show();
+    layoutSubviews();
+    fillData();
+    loadData();
+}
+
+bool QDTopicDetailViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd) && m_webView
+        && watched->isWidgetType() && m_webView->isAncestorOf(static_cast<QWidget *>(watched)))
+        m_lastTapMs = Clock::nowMSecs();
+    return QDViewController::eventFilter(watched, event);
+}
+
+bool QDTopicDetailViewController::takeRecentTap()
+{
+    const bool recent = m_lastTapMs >= 0 && Clock::nowMSecs() - m_lastTapMs <= kTapWindowMs;
+    m_lastTapMs = -1; // one tap, one link
+    return recent;
+}
+
+void QDTopicDetailViewController::resizeEvent(QResizeEvent *event)
+{
+    QDViewController::resizeEvent(event);
+    layoutSubviews();
+}
+
+void QDTopicDetailViewController::layoutSubviews()
+{
+    if (!m_webView)
+        return;
+    const int w = width();
+    const int h = height();
+    m_webView->setGeometry(0, 0, w, h - kBarHeight);
+    m_bottomBar->setGeometry(0, h - kBarHeight, w, kBarHeight);
+    m_inputFakeView->setGeometry(0, 0, w - kLikeWidth, kBarHeight);
+    m_likeButton->setGeometry(w - kLikeWidth, 0, kLikeWidth, kBarHeight);
+    m_replayView->setGeometry(rect());
+    m_replayView->raise();
+}
+
+void QDTopicDetailViewController::fillData()
+{
+    m_likeButton->setText(QString::number(m_topic->votes));
+    m_likeButton->setSelected(m_topic->has_voted);
+    QPalette palette = m_likeButton->palette();
+    palette.setColor(QPalette::ButtonText,
+        m_topic->has_voted ? TopicStyle::likeTitleSelectedColor() : QColor(Qt::lightGray));
+    m_likeButton->setPalette(palette);
+    m_webView->loadHtml(htmlContentByAppendingHookJs(m_topic->html));
+}
+
+void QDTopicDetailViewController::loadData()
+{
+    if (!m_topic->html.isEmpty())
+        return;
+    ProgressHUD::show();
+    QDMapiNet::getDetailTopic(m_topic->id, this,
+        [this](SXNetOperation *, const QSharedPointer<QDTopic> &fetched, const QString &errorText) {
+            const bool ok = errorText.isNull() && fetched;
+            if (!ok) {
+                // The topic keeps its counts and like state (shared with the list).
+                ProgressHUD::showErrorWithStatus(errorText);
+                markContentLoaded();
+                emit topicLoaded(false);
+                return;
+            }
+            ProgressHUD::dismiss();
+            m_topic->votes = fetched->votes;
+            m_topic->html = fetched->html;
+            m_topic->has_voted = fetched->has_voted;
+            fillData();
+            emit topicLoaded(true);
+        });
+}
+
+void QDTopicDetailViewController::setFollowStatues(bool followed)
+{
+    // The only script the app runs in the page.
+    m_webView->runJavaScript(
+        followed ? QStringLiteral("follow(1)") : QStringLiteral("follow(0)"), this);
+}
+
+void QDTopicDetailViewController::perform(const TopicLinkBridge::Action &action)
+{
+    using Kind = TopicLinkBridge::Action::Kind;
+    switch (action.kind) {
+    case Kind::Report:
+        if (check_login(this)) {
+            ScreenOpener::push(this, QStringLiteral("QDReportViewController"),
+                {{QStringLiteral("contentType"), QVariant::fromValue<qulonglong>(kPageItemType)},
+                    {QStringLiteral("contentId"), action.id}});
+        }
+        break;
+    case Kind::LikeItem:
+        if (check_login(this))
+            likeItem(action.id);
+        break;
+    case Kind::ToggleFollow:
+        if (check_login(this))
+            toggleFollow(action.followed);
+        break;
+    case Kind::OpenTopic:
+        openTopic(action.id);
+        break;
+    case Kind::OpenOutside:
+        Services::urlOpener().openUrl(action.url);
+        break;
+    case Kind::Nothing:
+    case Kind::LoadInPage:
+        break;
+    }
+}
+
+void QDTopicDetailViewController::likeItem(const QString &id)
+{
+    QDMapiNet::like(kPageItemType, id, this, [](SXNetOperation *, bool ok, const QString &text) {
+        if (!ok)
+            ProgressHUD::showErrorWithStatus(text);
+    });
+}
+
+void QDTopicDetailViewController::toggleFollow(bool followed)
+{
+    auto done = [this, followed](SXNetOperation *, bool ok, const QString &errorText) {
+        if (ok)
+            setFollowStatues(!followed);
+        else
+            ProgressHUD::showErrorWithStatus(errorText);
+        emit followFinished(ok);
+    };
+    const QString id = m_topic->id;
+    if (followed)
+        QDMapiNet::unfollow_topic(id, this, done);
+    else
+        QDMapiNet::follow_topic(id, this, done);
+}
+
+void QDTopicDetailViewController::openTopic(const QString &id)
+{
+    ProgressHUD::show();
+    QDMapiNet::getDetailTopic(id, this,
+        [this, id](
+            SXNetOperation *, const QSharedPointer<QDTopic> &fetched, const QString &errorText) {
+            if (!errorText.isNull() || !fetched) {
+                ProgressHUD::showErrorWithStatus(errorText);
+                return;
+            }
+            fetched->id = id;
+            auto *next = new QDTopicDetailViewController;
+            next->setTopic(fetched);
+            if (NavigationController *nav = navigationController())
+                nav->pushViewController(next, true);
+            else
+                delete next;
+            ProgressHUD::dismiss();
+        });
+}
+
+void QDTopicDetailViewController::onTapReplyFake()
+{
+    if (check_login(this))
+        m_replayView->show();
+}
+
+void QDTopicDetailViewController::sendReply(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
+    viewModel()->postComment(m_replyTopicId, text, [this](bool ok, const QString &errorText) {
+        if (!ok) {
+            ProgressHUD::showErrorWithStatus(errorText);
+        } else {
+            ProgressHUD::dismiss();
+            m_replayView->dismiss();
+            m_topic->html.clear();
+            loadData(); // the page comes again with the new reply
+        }
+        emit replyFinished(ok);
+    });
+}
+
+void QDTopicDetailViewController::onTapLike()
+{
+    if (m_topic->has_voted || !check_login(this))
+        return;
+    const qint64 before = m_topic->votes;
+    m_likeButton->setSelected(true);
+    viewModel()->like(m_topic->id, [this, before](bool ok) {
+        if (ok) {
+            m_topic->has_voted = true;
+            // Once, whether or not the list's view model raised the same topic already.
+            m_topic->votes = before + 1;
+            fillData();
+        }
+        emit likeFinished(ok);
+    });
 }

@@ -2,16 +2,25 @@
 
 #include "api/model/board.h"
 #include "shell/screens/qdviewcontroller.h"
-#include "topics/detail/qdtopicviewmodel.h"
+#include "topics/detail/topiclinkbridge.h"
+#include "topics/list/qdtopicviewmodel.h"
 
 #include <QPointer>
 #include <QSharedPointer>
 
-class QLabel;
+class QPushButton;
+class WebView;
+class XButton;
+class XReplyView;
 
-// The topic screen ("详情"). For now it shows the topic it is given as plain text: its title and
-// its text. Opened by registry name with the inputs "topic" and, optionally, "viewModel"; without
-// one it makes its own board view model, with no channel.
+// The page of one topic ("详情"): the server's HTML of the topic and its replies with the app's
+// page script, the topic's like button and a reply bar under it. The page talks back through
+// the link bridge (TopicLinkBridge): report and like a page item, follow the topic, open
+// another topic, open an outside link.
+//
+// Opened by name with the inputs "topic" (at least its id) and "viewModel" (the list's, so
+// likes and replies raise its counts; without one the screen makes a fresh one, with no
+// channel). A topic without its page is fetched on opening.
 class QDTopicDetailViewController final : public QDViewController
 {
     Q_OBJECT
@@ -19,6 +28,8 @@ class QDTopicDetailViewController final : public QDViewController
     Q_PROPERTY(QSharedPointer<QDTopic> topic READ topic WRITE setTopic)
     Q_PROPERTY(QDTopicViewModel *viewModel READ viewModel WRITE setViewModel)
 public:
+    static constexpr char kReplyPlaceholder[] = "评论(不超过500字)";
+
     explicit QDTopicDetailViewController(QWidget *parent = nullptr);
     ~QDTopicDetailViewController() override;
 
@@ -28,15 +39,53 @@ public:
     QDTopicViewModel *viewModel() const;
     void setViewModel(QDTopicViewModel *viewModel) { m_viewModel = viewModel; }
 
-    QLabel *titleLabel() const { return m_titleLabel; }
-    QLabel *contentLabel() const { return m_contentLabel; }
+    // The topic's page with the app's script after it; an empty page stays empty.
+    static QString htmlContentByAppendingHookJs(const QString &html);
+
+    WebView *webView() const { return m_webView; }
+    XButton *likeButton() const { return m_likeButton; }
+    QPushButton *inputFakeView() const { return m_inputFakeView; }
+    XReplyView *replayView() const { return m_replayView; }
+
+    void onTapReplyFake();
+    void onTapLike();
+    // Does what the bridge decided for a navigation of the page.
+    void perform(const TopicLinkBridge::Action &action);
+
+signals:
+    // The topic's page was fetched (or the fetch failed).
+    void topicLoaded(bool ok);
+    // The web view finished a load and the follow state went into the page.
+    void pageShown(bool ok);
+    void likeFinished(bool ok);
+    void replyFinished(bool ok);
+    void followFinished(bool ok);
 
 protected:
     void viewDidLoad() override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Notes the learner's taps on the page.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fillData();
+    void loadData();
+    void setFollowStatues(bool followed);
+    void sendReply(const QString &text);
+    void toggleFollow(bool followed);
+    void likeItem(const QString &id);
+    void openTopic(const QString &id);
+    void layoutSubviews();
+    // Whether the learner tapped the page just now (an outside link opens only then).
+    bool takeRecentTap();
+
     QSharedPointer<QDTopic> m_topic;
     mutable QPointer<QDTopicViewModel> m_viewModel;
-    QLabel *m_titleLabel = nullptr;
-    QLabel *m_contentLabel = nullptr;
+    QString m_replyTopicId;
+    qint64 m_lastTapMs = -1;
+    WebView *m_webView = nullptr;
+    QWidget *m_bottomBar = nullptr;
+    XButton *m_likeButton = nullptr;
+    QPushButton *m_inputFakeView = nullptr;
+    XReplyView *m_replayView = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "learning/microcourse/runningrequest.h"
+#include "kit/list/runningrequest.h"
 
 #include <QNetworkReply>
 

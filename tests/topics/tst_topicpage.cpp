@@ -1,0 +1,249 @@
+#include "platform/core/appdirs.h"
+#include "platform/services/services.h"
+#include "platform/ui/animations.h"
+#include "platform/ui/growingtextview.h"
+#include "platform/ui/progresshud.h"
+#include "platform/ui/screenregistry.h"
+#include "shell/reply/xreplyview.h"
+#include "shell/widgets/uiviewcontroller_loginalert.h"
+#include "shell/widgets/xbutton.h"
+#include "support/fakes/fakeclients.h"
+#include "support/phone.h"
+#include "support/testdatadir.h"
+#include "support/testserver.h"
+#include "support/webtesting.h"
+#include "topics/detail/qdtopicdetailviewcontroller.h"
+#include "topics/list/topicshare.h"
+#include "topics/registertopicsscreens.h"
+#include "topics/report/qdreportviewcontroller.h"
+
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using WebTesting::evaluate;
+using WebTesting::kLoadTimeout;
+
+namespace {
+
+constexpr int kRow = 60;
+
+// A topic page with one control per row, each kRow high.
+QString controlsPage()
+{
+    const QString row = u"style='display:block;height:60px;margin:0'"_s;
+    return u"<html><body style='margin:0'>"
+           u"<a id='out' href='https://example.com/x' "_s
+        + row + u">外链</a><a id='more' data-action='more' data-id='5' "_s + row
+        + u">举报</a><a id='zan' data-action='appzan' data-id='9' "_s + row
+        + u">赞</a><a id='follow' "_s + row + u">关注</a><a id='tl' href='"_s
+        + TopicShare::linkPrefix() + u"t2' "_s + row + u">另一个话题</a></body></html>"_s;
+}
+
+} // namespace
+
+class TestTopicPage : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDataDir> m_data;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<Phone> m_phone;
+    FakeUrlOpener *m_opener = nullptr;
+
+    QDTopicDetailViewController *openTopic(
+        const QSharedPointer<QDTopic> &topic, QDTopicViewModel *model = nullptr)
+    {
+        auto *detail = new QDTopicDetailViewController;
+        detail->setTopic(topic);
+        if (model)
+            detail->setViewModel(model);
+        m_phone = std::make_unique<Phone>(detail);
+        return detail;
+    }
+
+    // A real click of the learner at row `row` of the page.
+    void clickRow(QDTopicDetailViewController *detail, int row)
+    {
+        WebView *view = detail->webView();
+        const QPoint point(100, row * kRow + kRow / 2);
+        QWidget *surface = view->childAt(point);
+        QVERIFY(surface);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, surface->mapFrom(view, point));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Animations::setEnabled(false);
+        m_data = std::make_unique<TestDataDir>();
+        m_server = std::make_unique<TestServer>();
+        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
+        AppDirs::settings()->setValue(u"servers/site"_s, u"http://share.example"_s);
+        registerTopicsScreens();
+        LoginAlert::setIsLoginSource([] { return true; });
+    }
+    void init()
+    {
+        m_server->clearRequests();
+        m_opener = new FakeUrlOpener;
+        Services::setUrlOpener(std::unique_ptr<UrlOpener>(m_opener));
+    }
+    void cleanup() { m_phone.reset(); }
+
+    // The page gets the hook and follow(0) after its load; each control the learner clicks
+    // reaches the app: report, item like, follow, another topic, an outside link. A link that
+    // a script starts goes nowhere, and no handled link moves the page.
+    void pageControlsReachTheApp()
+    {
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/follow_topic"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/topic_info"_s,
+            R"({"ret":0,"topic":{"id":"ignored","html":"<p>二</p>","votes":1}})");
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t1"_s;
+        topic->votes = 7;
+        topic->html = controlsPage();
+        QDTopicDetailViewController *detail = openTopic(topic);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(shown.wait(kLoadTimeout));
+        QCOMPARE(m_server->count(), 0); // a topic with its page sends nothing on entry
+        QCOMPARE(detail->title(), u"详情"_s);
+        QCOMPARE(detail->likeButton()->text(), u"7"_s);
+        WebView *view = detail->webView();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, u"document.documentElement.getAttribute('data-followed')"_s).toString(),
+            u"0"_s, kLoadTimeout);
+        const QUrl page = view->url();
+        QVERIFY(m_phone->window.grab().save(u"topic-page.png"_s));
+
+        clickRow(detail, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener->opened.size(), 1, kLoadTimeout);
+        QCOMPARE(m_opener->opened.first(), QUrl(u"https://example.com/x"_s));
+
+        clickRow(detail, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<QDReportViewController *>(m_phone->nav->topViewController()),
+            kLoadTimeout);
+        auto *report = qobject_cast<QDReportViewController *>(m_phone->nav->topViewController());
+        QCOMPARE(report->contentType(), 1ULL);
+        QCOMPARE(report->contentId(), u"5"_s);
+        m_phone->nav->popViewController(false);
+
+        clickRow(detail, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, kLoadTimeout);
+        QCOMPARE(m_server->last().path, u"/api/add_vote"_s);
+        QCOMPARE(m_server->last().form.value(u"type"_s), u"1"_s);
+        QCOMPARE(m_server->last().form.value(u"id"_s), u"9"_s);
+
+        QSignalSpy followed(detail, &QDTopicDetailViewController::followFinished);
+        clickRow(detail, 3);
+        QVERIFY(followed.wait(kLoadTimeout));
+        QCOMPARE(m_server->last().path, u"/api/follow_topic"_s);
+        QCOMPARE(m_server->last().form.value(u"topic_id"_s), u"t1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, u"document.documentElement.getAttribute('data-followed')"_s).toString(),
+            u"1"_s, kLoadTimeout);
+
+        clickRow(detail, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(m_phone->nav->topViewController() != detail, kLoadTimeout);
+        QCOMPARE(m_server->last().path, u"/api/topic_info"_s);
+        QCOMPARE(m_server->last().query.value(u"topic_id"_s), u"t2"_s);
+        auto *next = qobject_cast<QDTopicDetailViewController *>(m_phone->nav->topViewController());
+        QVERIFY(next);
+        QCOMPARE(next->topic()->id, u"t2"_s);
+        QVERIFY(next->viewModel() && next->viewModel() != detail->viewModel());
+        m_phone->nav->popViewController(false);
+
+        evaluate(view, u"location.href = 'https://example.com/script'"_s);
+        QTest::qWait(300);
+        QCOMPARE(m_opener->opened, QList<QUrl>({QUrl(u"https://example.com/x"_s)}));
+        QCOMPARE(view->url(), page);
+    }
+
+    // A page far past the 2 MB of an inline page loads whole (its bulk kept out of layout).
+    void largePageLoads()
+    {
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"big"_s;
+        topic->html = u"<html><body><p>大</p><div id='p' style='display:none'>"_s
+            + QString(3 * 1024 * 1024, u'字') + u"</div></body></html>"_s;
+        QDTopicDetailViewController *detail = openTopic(topic);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(shown.wait(kLoadTimeout));
+        QCOMPARE(shown.first().first().toBool(), true);
+        QCOMPARE(evaluate(detail->webView(), u"document.getElementById('p').textContent.length"_s)
+                     .toInt(),
+            3 * 1024 * 1024);
+        QCOMPARE(evaluate(detail->webView(), u"typeof follow"_s).toString(), u"function"_s);
+    }
+
+    // A failed fetch of the page changes nothing on the topic, whose counts the list shares,
+    // and says why.
+    void failedFetchKeepsTheTopic()
+    {
+        m_server->setJson(u"/api/topic_info"_s, R"({"ret":1,"msg":"话题不存在"})");
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t3"_s;
+        topic->votes = 4;
+        topic->has_voted = true;
+        QDTopicDetailViewController *detail = openTopic(topic);
+        QSignalSpy loaded(detail, &QDTopicDetailViewController::topicLoaded);
+        QVERIFY(loaded.wait(kLoadTimeout));
+        QCOMPARE(loaded.first().first().toBool(), false);
+        QCOMPARE(m_server->last().query.value(u"topic_id"_s), u"t3"_s);
+        QCOMPARE(topic->votes, 4);
+        QVERIFY(topic->has_voted);
+        QCOMPARE(ProgressHUD::status(), u"话题不存在"_s);
+        QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+        QCOMPARE(detail->likeButton()->text(), u"4"_s);
+    }
+
+    // A like raises the shown count by exactly one, also when the list's view model raised the
+    // same topic already; a reply closes the overlay and fetches the page again.
+    void likeOnceAndReplyReloads()
+    {
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/comment_topic"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/topic_info"_s,
+            R"({"ret":0,"topic":{"id":"t4","html":"<p id='r'>新回复</p>","votes":3,"has_voted":true}})");
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t4"_s;
+        topic->votes = 2;
+        topic->html = u"<p>原文</p>"_s;
+        QDTopicViewModel list;
+        list.setObjs({topic});
+        QDTopicDetailViewController *detail = openTopic(topic, &list);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(shown.wait(kLoadTimeout));
+
+        QSignalSpy liked(detail, &QDTopicDetailViewController::likeFinished);
+        QTest::mouseClick(detail->likeButton(), Qt::LeftButton);
+        QVERIFY(detail->likeButton()->isSelected());
+        QVERIFY(liked.wait());
+        QCOMPARE(m_server->last().form.value(u"type"_s), u"0"_s);
+        QCOMPARE(topic->votes, 3);
+        QVERIFY(topic->has_voted);
+        QCOMPARE(detail->likeButton()->text(), u"3"_s);
+        QTest::mouseClick(detail->likeButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 1);
+
+        QTest::mouseClick(detail->inputFakeView(), Qt::LeftButton);
+        XReplyView *overlay = detail->replayView();
+        QVERIFY(overlay->isVisible());
+        overlay->inputSpanView()->inputView()->setText(u"同意"_s);
+        QSignalSpy loaded(detail, &QDTopicDetailViewController::topicLoaded);
+        QTest::mouseClick(overlay->inputSpanView()->sendButton(), Qt::LeftButton);
+        QVERIFY(loaded.wait());
+        QCOMPARE(topic->comments, 1);
+        QTRY_VERIFY(!overlay->isVisible());
+        QCOMPARE(overlay->inputSpanView()->inputView()->text(), u"同意"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(detail->webView(), u"document.getElementById('r') ? 1 : 0"_s).toInt(), 1,
+            kLoadTimeout);
+    }
+};
+
+ZHITU_WEB_TEST_MAIN(TestTopicPage)
+#include "tst_topicpage.moc"

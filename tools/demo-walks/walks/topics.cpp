@@ -1,0 +1,66 @@
+// The topics board: a channel from the home grid, a topic's page with its replies, the editor
+// posting a new topic, and the learner's own topics, comments and favourites.
+#include "platform/ui/navigationcontroller.h"
+#include "platform/ui/placeholdertextview.h"
+#include "platform/ui/viewcontroller.h"
+#include "topics/mine/qdmycommentlistviewcontroller.h"
+#include "topics/mine/qdmymaklistviewcontroller.h"
+#include "topics/mine/qdmymediaviewcontroller.h"
+#include "topics/post/qdpostviewcontroller.h"
+#include "walk.h"
+#include "walkregistry.h"
+
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+void walkTopics(Walk &walk)
+{
+    ViewController *home = walk.open(u"QDIndexViewController"_s);
+    walk.waitLoaded(home);
+    walk.tap(u"学习园地"_s);
+    ViewController *board = walk.waitForScreen(u"QDTopicViewControler"_s);
+    walk.waitLoaded(board);
+    walk.settle(800ms); // the pictures of the rows on screen
+    walk.snap(u"board"_s);
+
+    walk.tap(u"课程视频播放卡顿怎么办？"_s);
+    ViewController *page = walk.waitForScreen(u"QDTopicDetailViewController"_s);
+    walk.waitLoaded(page, 30s);
+    walk.settle(800ms);
+    walk.snap(u"topic-page"_s);
+    board->navigationController()->popViewController(false);
+
+    auto *editor = qobject_cast<QDPostViewController *>(
+        walk.push(u"QDPostViewController"_s, {{u"moduleId"_s, u"ch_study"_s}}));
+    walk.waitForScreen(u"QDPostViewController"_s);
+    walk.type(editor->textView(), u"今天完成了安全生产课程，分享一下笔记。"_s);
+    walk.snap(u"editor"_s);
+    walk.tap(editor->sendButton());
+    walk.waitForScreen(u"QDTopicViewControler"_s);
+    walk.waitUntil(u"the new topic on the board"_s,
+        [&walk] { return walk.find(u"今天完成了安全生产课程，分享一下笔记。"_s) != nullptr; });
+    walk.snap(u"posted"_s);
+
+    auto *hub = qobject_cast<QDMyMediaViewController *>(walk.open(u"QDMyMediaViewController"_s));
+    walk.waitForScreen(u"QDMyMediaViewController"_s);
+    walk.waitUntil(
+        u"my topics"_s, [hub] { return hub->topicVC() && hub->topicVC()->isContentLoaded(); });
+    walk.settle();
+    walk.snap(u"my-topics"_s);
+    hub->onSelect(1);
+    walk.waitUntil(
+        u"my comments"_s, [hub] { return hub->postVC() && hub->postVC()->isContentLoaded(); });
+    walk.snap(u"my-comments"_s);
+    hub->onSelect(2);
+    walk.waitUntil(
+        u"my favourites"_s, [hub] { return hub->markVC() && hub->markVC()->isContentLoaded(); });
+    walk.snap(u"my-favourites"_s);
+}
+
+} // namespace
+
+ZHITU_DEMO_WALK("topics", walkTopics)
