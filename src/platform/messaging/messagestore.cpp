@@ -118,24 +118,27 @@ const QString kColumns = QStringLiteral(
     "conversation, id, chat_type, direction, sender, receiver, status, timestamp, is_read, "
     "read_acked, deliver_acked, kind, body, ext");
 
-ChatMessage messageFromRow(const QSqlQuery &q)
+// The message in kColumns order, starting at column `first`.
+ChatMessage messageFromRow(const QSqlQuery &q, int first = 0)
 {
     ChatMessage m;
-    m.conversationId = q.value(0).toString();
-    m.messageId = q.value(1).toString();
-    m.chatType = clampedEnum(q.value(2).toInt(), ChatType::Chat, ChatType::ChatRoom);
-    m.direction
-        = clampedEnum(q.value(3).toInt(), MessageDirection::Send, MessageDirection::Receive);
-    m.from = q.value(4).toString();
-    m.to = q.value(5).toString();
-    m.status = clampedEnum(q.value(6).toInt(), MessageStatus::Pending, MessageStatus::Failed);
-    m.timestamp = q.value(7).toLongLong();
-    m.isRead = q.value(8).toBool();
-    m.isReadAcked = q.value(9).toBool();
-    m.isDeliverAcked = q.value(10).toBool();
-    const BodyKind kind = clampedEnum(q.value(11).toInt(), BodyKind::Text, BodyKind::Command);
-    m.body = bodyFromJson(kind, q.value(12).toByteArray());
-    m.ext = QJsonDocument::fromJson(q.value(13).toByteArray()).object();
+    m.conversationId = q.value(first + 0).toString();
+    m.messageId = q.value(first + 1).toString();
+    m.chatType = clampedEnum(q.value(first + 2).toInt(), ChatType::Chat, ChatType::ChatRoom);
+    m.direction = clampedEnum(
+        q.value(first + 3).toInt(), MessageDirection::Send, MessageDirection::Receive);
+    m.from = q.value(first + 4).toString();
+    m.to = q.value(first + 5).toString();
+    m.status
+        = clampedEnum(q.value(first + 6).toInt(), MessageStatus::Pending, MessageStatus::Failed);
+    m.timestamp = q.value(first + 7).toLongLong();
+    m.isRead = q.value(first + 8).toBool();
+    m.isReadAcked = q.value(first + 9).toBool();
+    m.isDeliverAcked = q.value(first + 10).toBool();
+    const BodyKind kind
+        = clampedEnum(q.value(first + 11).toInt(), BodyKind::Text, BodyKind::Command);
+    m.body = bodyFromJson(kind, q.value(first + 12).toByteArray());
+    m.ext = QJsonDocument::fromJson(q.value(first + 13).toByteArray()).object();
     return m;
 }
 
@@ -459,6 +462,39 @@ QList<MessageStore::Conversation> MessageStore::conversations() const
     while (q.next()) {
         out.append({q.value(0).toString(),
             clampedEnum(q.value(1).toInt(), ChatType::Chat, ChatType::ChatRoom)});
+    }
+    return out;
+}
+
+QList<MessageStore::ConversationSummary> MessageStore::conversationSummaries() const
+{
+    QList<ConversationSummary> out;
+    if (!m_db)
+        return out;
+    // Each conversation's latest message is its highest seq, found through the conversation
+    // index; the unread count goes through the index of unread messages.
+    QString messageColumns;
+    for (const QString &column : kColumns.split(QStringLiteral(", ")))
+        messageColumns += QStringLiteral(", m.") + column;
+    QSqlQuery q(m_db->db);
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT c.id, c.type, "
+                                       "(SELECT COUNT(*) FROM messages u "
+                                       "WHERE u.conversation = c.id AND u.is_read = 0), m.seq")
+        + messageColumns
+        + QStringLiteral(" FROM conversations c LEFT JOIN messages m ON m.seq = "
+                         "(SELECT MAX(l.seq) FROM messages l WHERE l.conversation = c.id) "
+                         "ORDER BY c.rowid DESC");
+    if (!exec(q, sql))
+        return out;
+    while (q.next()) {
+        ConversationSummary summary;
+        summary.conversation = {q.value(0).toString(),
+            clampedEnum(q.value(1).toInt(), ChatType::Chat, ChatType::ChatRoom)};
+        summary.unreadCount = q.value(2).toInt();
+        if (!q.value(3).isNull())
+            summary.latest = messageFromRow(q, 4);
+        out.append(std::move(summary));
     }
     return out;
 }

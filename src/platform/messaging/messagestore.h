@@ -58,6 +58,15 @@ public:
         ChatType type = ChatType::Chat;
     };
     QList<Conversation> conversations() const;
+    // Every conversation with its latest message (the last to arrive) and unread count, in the
+    // order of conversations(): one statement, whatever the number of conversations.
+    struct ConversationSummary
+    {
+        Conversation conversation;
+        std::optional<ChatMessage> latest;
+        int unreadCount = 0;
+    };
+    QList<ConversationSummary> conversationSummaries() const;
     std::optional<Conversation> conversation(const QString &id) const;
     bool ensureConversation(const QString &id, ChatType type);
     // Removes the conversation, and its messages when asked.

@@ -370,8 +370,17 @@ ConversationInfo MessagingClient::conversation(
 QList<ConversationInfo> MessagingClient::allConversations()
 {
     QList<ConversationInfo> out;
-    for (const MessageStore::Conversation &c : m_store->conversations())
-        out.append(conversation(c.id, c.type, false));
+    const QList<MessageStore::ConversationSummary> summaries = m_store->conversationSummaries();
+    out.reserve(summaries.size());
+    for (const MessageStore::ConversationSummary &s : summaries) {
+        ConversationInfo info;
+        info.conversationId = s.conversation.id;
+        info.type = s.conversation.type;
+        if (s.latest)
+            info.latestMessage = live(*s.latest);
+        info.unreadCount = s.unreadCount;
+        out.append(std::move(info));
+    }
     return out;
 }
 

@@ -145,6 +145,39 @@ private slots:
         QCOMPARE(m_store->unreadCount(u"other"_s), 1);
     }
 
+    void conversationSummariesBringLatestMessageAndUnreadCount()
+    {
+        ChatMessage read = message(u"kefu"_s, u"k2"_s, MessageDirection::Send);
+        read.isRead = true;
+        read.body.kind = BodyKind::Image;
+        m_store->insertAll({message(u"kefu"_s, u"k1"_s), read, message(u"amy"_s, u"a1"_s),
+            message(u"amy"_s, u"a2"_s), message(u"amy"_s, u"a3"_s)});
+        QVERIFY(m_store->ensureConversation(u"room"_s, ChatType::ChatRoom));
+        QVERIFY(m_store->markRead(u"amy"_s, u"a1"_s));
+
+        // Most recently created first; the latest message is the last to arrive, whole.
+        const auto summaries = m_store->conversationSummaries();
+        QCOMPARE(summaries.size(), 3);
+        QCOMPARE(summaries[0].conversation.id, u"room"_s);
+        QCOMPARE(summaries[0].conversation.type, ChatType::ChatRoom);
+        QVERIFY(!summaries[0].latest);
+        QCOMPARE(summaries[0].unreadCount, 0);
+        QCOMPARE(summaries[1].conversation.id, u"amy"_s);
+        QCOMPARE(summaries[1].latest->messageId, u"a3"_s);
+        QCOMPARE(summaries[1].unreadCount, 2);
+        QCOMPARE(summaries[2].conversation.id, u"kefu"_s);
+        QCOMPARE(summaries[2].latest->messageId, u"k2"_s);
+        QCOMPARE(summaries[2].latest->body.kind, BodyKind::Image);
+        QCOMPARE(summaries[2].latest->direction, MessageDirection::Send);
+        QCOMPARE(summaries[2].latest->timestamp, 1'700'000'000'000);
+        QCOMPARE(summaries[2].unreadCount, 1);
+
+        // Deleting a conversation with its messages takes it out of the summaries.
+        QVERIFY(m_store->removeConversation(u"amy"_s, true));
+        QCOMPARE(m_store->conversationSummaries().size(), 2);
+        QVERIFY(m_store->page(u"amy"_s, QString(), 10).isEmpty());
+    }
+
     void updatesAndDeletesTouchOneMessage()
     {
         m_store->insertAll({message(u"kefu"_s, u"v1"_s), message(u"kefu"_s, u"v2"_s)});

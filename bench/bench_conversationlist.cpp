@@ -1,0 +1,85 @@
+// Loading the conversation list of an account with 1,000 conversations: every conversation with
+// its latest message and unread count read in one store statement, put newest first, one row
+// model each. Aim: at most 20 ms.
+#include "benchmain.h"
+#include "chat/kit/conversation/conversationtexts.h"
+#include "chat/kit/conversation/lumoconversationmodel.h"
+#include "platform/messaging/messagestore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kConversations = 1'000;
+constexpr int kMessagesEach = 20;
+
+MessageStore &store()
+{
+    static QTemporaryDir dir;
+    static MessageStore store;
+    if (!store.isOpen()) {
+        store.open(QDir(dir.path()).filePath(QStringLiteral("list.sqlite")));
+        QList<ChatMessage> batch;
+        for (int i = 0; i < kMessagesEach; ++i) {
+            for (int c = 0; c < kConversations; ++c) {
+                ChatMessage m;
+                m.conversationId = QStringLiteral("zt_user%1").arg(c);
+                m.messageId = QStringLiteral("m%1-%2").arg(c).arg(i);
+                m.from = m.conversationId;
+                m.to = QStringLiteral("zt_amy");
+                m.direction = MessageDirection::Receive;
+                m.status = MessageStatus::Delivered;
+                // Conversations take turns, so the newest-first order is not the store's.
+                m.timestamp = 1'700'000'000'000
+                    + (qint64(i) * kConversations + (c * 7919) % kConversations) * 1000;
+                m.isRead = i < kMessagesEach - (c % 5);
+                m.body = MessageBody::textBody(QStringLiteral("第 %1 条消息 [:D]").arg(i));
+                batch.append(m);
+            }
+        }
+        store.insertAll(batch);
+    }
+    return store;
+}
+
+void BM_LoadConversationList(benchmark::State &state)
+{
+    MessageStore &messages = store();
+    for (auto _ : state) {
+        const QList<MessageStore::ConversationSummary> summaries = messages.conversationSummaries();
+        QList<ConversationInfo> conversations;
+        conversations.reserve(summaries.size());
+        for (const MessageStore::ConversationSummary &s : summaries) {
+            ConversationInfo info;
+            info.conversationId = s.conversation.id;
+            info.type = s.conversation.type;
+            if (s.latest)
+                info.latestMessage = MessagePtr::create(*s.latest);
+            info.unreadCount = s.unreadCount;
+            conversations.append(std::move(info));
+        }
+        sortNewestFirst(conversations);
+        QList<ConversationModelPtr> rows;
+        rows.reserve(conversations.size());
+        for (const ConversationInfo &c : conversations)
+            rows.append(std::make_shared<LumoConversationModel>(c));
+        if (rows.size() != kConversations)
+            state.SkipWithError("rows missing");
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kConversations);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadConversationList)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    // The row models' pictures need a GUI application.
+    QGuiApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
+}
