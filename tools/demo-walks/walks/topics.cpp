@@ -1,7 +1,9 @@
 // The topics board: a channel from the home grid, a topic's page with its replies, the editor
 // posting a new topic, and the learner's own topics, comments and favourites.
+#include "learning/home/qdindexviewcontroller.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/placeholdertextview.h"
+#include "platform/ui/table/collectionview.h"
 #include "platform/ui/viewcontroller.h"
 #include "topics/mine/qdmycommentlistviewcontroller.h"
 #include "topics/mine/qdmymaklistviewcontroller.h"
@@ -12,6 +14,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -21,6 +25,13 @@ void walkTopics(Walk &walk)
 {
     ViewController *home = walk.open(u"QDIndexViewController"_s);
     walk.waitLoaded(home);
+    // A signed-in learner's grid is taller than the window: bring its last row into view.
+    if (auto *index = qobject_cast<QDIndexViewController *>(home)) {
+        CollectionView *grid = index->myCollectionView();
+        grid->setContentOffset(
+            QPointF(0, std::max(0.0, grid->contentSize().height() - grid->height())));
+        walk.settle();
+    }
     walk.tap(u"学习园地"_s);
     ViewController *board = walk.waitForScreen(u"QDTopicViewControler"_s);
     walk.waitLoaded(board);
