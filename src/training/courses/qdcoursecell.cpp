@@ -3,6 +3,7 @@
 #include "api/model/course.h"
 #include "platform/image/webimageview.h"
 #include "shell/widgets/xbutton.h"
+#include "training/text/plainlabel.h"
 #include "training/trainingstyle.h"
 
 #include <QLabel>
@@ -13,17 +14,6 @@ namespace {
 constexpr int kMargin = 10;
 constexpr int kIconWidth = 96;
 constexpr int kIconHeight = 60;
-
-QLabel *plainLabel(QWidget *parent, int fontSize, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // course names come from the server
-    label->setFont(::Style::font(fontSize));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
-}
 
 QLabel *tagLabel(QWidget *parent, const QString &text, const QColor &color)
 {

@@ -2,6 +2,7 @@
 
 #include "api/model/training.h"
 #include "training/plans/nsdate_helper.h"
+#include "training/text/plainlabel.h"
 #include "training/trainingstyle.h"
 
 #include <QLabel>
@@ -14,16 +15,6 @@ constexpr int kMargin = 12;
 constexpr int kLine = 20;
 constexpr int kGoWidth = 76;
 
-QLabel *plainLabel(QWidget *parent, int fontSize, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // exam names come from the server
-    label->setFont(::Style::font(fontSize));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
-}
 } // namespace
 
 ExamTableViewCell::ExamTableViewCell(QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "api/model/training.h"
 #include "platform/ui/style.h"
+#include "training/text/plainlabel.h"
 
 #include <QLabel>
 
@@ -13,14 +14,6 @@ constexpr int kMargin = 12;
 template<class Cell> QString classNameOf()
 {
     return QString::fromLatin1(Cell::staticMetaObject.className());
-}
-
-QLabel *plainLabel(QWidget *parent, int fontSize)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // order texts come from the server
-    label->setFont(::Style::font(fontSize));
-    return label;
 }
 
 void whiteBackground(QWidget *cell)

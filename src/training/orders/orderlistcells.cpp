@@ -2,6 +2,7 @@
 
 #include "api/model/training.h"
 #include "platform/ui/style.h"
+#include "training/text/plainlabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,17 +14,6 @@ constexpr int kMargin = 8;
 constexpr int kLinesTop = 30;
 constexpr int kButtonWidth = 64;
 constexpr int kButtonHeight = 28;
-
-QLabel *plainLabel(QWidget *parent, int fontSize, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // order texts come from the server
-    label->setFont(::Style::font(fontSize));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
-}
 
 QPushButton *smallButton(const QString &title, const QColor &color, QWidget *parent)
 {
