@@ -167,8 +167,9 @@ private slots:
 
         m_server->holdReplies(u"/api/topic_list"_s);
         m_server->setJson(u"/api/topic_list"_s, page(u"late"_s, 3, 80));
+        // The footer's own start asks once; its end from the last page may still be queued.
+        QTRY_VERIFY(!list->loadMoreControl()->isLoading());
         list->loadMoreControl()->setLoading(true);
-        list->loadMoreDidTriggered(list->loadMoreControl());
         QTRY_COMPARE(m_server->heldCount(), 1);
         QVERIFY(model->isLoadRunning());
         QSignalSpy refreshed(list, &SXTableViewController::refreshFinished);
