@@ -46,8 +46,14 @@ QImage SXImageCache::imageNamed(const QString &name)
     static QHash<QString, QImage> decoded;
     const QMutexLocker lock(&mutex);
     auto found = decoded.constFind(path);
-    if (found == decoded.constEnd())
-        found = decoded.insert(path, QImage(path));
+    if (found == decoded.constEnd()) {
+        QImage image(path);
+        // Palette pictures go to 32-bit once here: Qt 6.4 crashes smooth-scaling some of them
+        // (VoiceSearchFeedback*), and every painter converts them anyway.
+        if (image.format() == QImage::Format_Indexed8)
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        found = decoded.insert(path, image);
+    }
     return *found;
 }
 

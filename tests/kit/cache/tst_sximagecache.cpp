@@ -78,6 +78,17 @@ private slots:
         QVERIFY(!first.isNull());
         QCOMPARE(SXImageCache::imageNamed(u"home_find"_s).cacheKey(), first.cacheKey());
     }
+
+    // Palette pictures come out in 32 bits: Qt 6.4 crashes smooth-scaling this one as decoded.
+    void palettePicturesScaleSmoothly()
+    {
+        const QImage image =
+            SXImageCache::imageNamed(u"LumoUIResource.bundle/VoiceSearchFeedback001"_s);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(image.scaled(120, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation).size(),
+            QSize(110, 110));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSXImageCache)
