@@ -74,12 +74,6 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("message.toolBar.record.upCancel"), QStringLiteral("手指上滑，取消发送")},
         {QStringLiteral("message.toolBar.record.loosenCancel"),
             QStringLiteral("松开手指，取消发送")},
-        // The latest message of a conversation in the conversation list, by kind.
-        {QStringLiteral("message.image1"), QStringLiteral("[图片]")},
-        {QStringLiteral("message.video1"), QStringLiteral("[视频]")},
-        {QStringLiteral("message.location1"), QStringLiteral("[位置]")},
-        {QStringLiteral("message.voice1"), QStringLiteral("[语音]")},
-        {QStringLiteral("message.file1"), QStringLiteral("[文件]")},
     };
     return table;
 }

@@ -82,8 +82,8 @@ private slots:
     // Palette pictures come out in 32 bits: Qt 6.4 crashes smooth-scaling this one as decoded.
     void palettePicturesScaleSmoothly()
     {
-        const QImage image =
-            SXImageCache::imageNamed(u"LumoUIResource.bundle/VoiceSearchFeedback001"_s);
+        const QImage image
+            = SXImageCache::imageNamed(u"LumoUIResource.bundle/VoiceSearchFeedback001"_s);
         QVERIFY(!image.isNull());
         QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(image.scaled(120, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation).size(),
