@@ -57,6 +57,7 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
         [this](const QString &room, const QString &subject) {
             if (auto done = m_roomJoins.take(room))
                 done(subject, {});
+            emit groupListChanged();
         });
     connect(t, &MessagingTransport::roomJoinFailed, this,
         [this](const QString &room, const MessagingError &e) {
@@ -70,7 +71,10 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
             else
                 emit chatroomUserLeft(room, nick);
         });
-    connect(t, &MessagingTransport::removedFromRoom, this, &MessagingClient::removedFromChatroom);
+    connect(t, &MessagingTransport::removedFromRoom, this, [this](const QString &room) {
+        emit removedFromChatroom(room);
+        emit groupListChanged();
+    });
     connect(t, &MessagingTransport::rosterArrived, this,
         [this](const QStringList &names, const MessagingError &e) {
             const auto waiters = std::exchange(m_contactWaiters, {});
@@ -475,8 +479,10 @@ void MessagingClient::joinChatroom(const QString &room, QObject *context,
 
 void MessagingClient::leaveChatroom(const QString &room)
 {
-    if (m_connected && !room.isEmpty())
-        m_transport->leaveRoom(room);
+    if (!m_connected || room.isEmpty())
+        return;
+    m_transport->leaveRoom(room);
+    emit groupListChanged();
 }
 
 void MessagingClient::fetchContacts(

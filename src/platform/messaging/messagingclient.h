@@ -107,6 +107,8 @@ signals:
     void chatroomUserJoined(const QString &room, const QString &user);
     void chatroomUserLeft(const QString &room, const QString &user);
     void removedFromChatroom(const QString &room);
+    // The rooms the account is in changed: one was joined or left, or the account was removed.
+    void groupListChanged();
 
 private:
     enum class State { LoggedOut, LoggingIn, LoggedIn };

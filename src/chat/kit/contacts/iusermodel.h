@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -24,3 +25,4 @@ public:
 };
 
 using UserModelPtr = std::shared_ptr<IUserModel>;
+Q_DECLARE_METATYPE(UserModelPtr)

@@ -3,6 +3,7 @@
 #include "platform/messaging/chatmessage.h"
 
 #include <QImage>
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -26,3 +27,4 @@ public:
 };
 
 using ConversationModelPtr = std::shared_ptr<IConversationModel>;
+Q_DECLARE_METATYPE(ConversationModelPtr)

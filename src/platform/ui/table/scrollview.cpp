@@ -257,8 +257,16 @@ bool ScrollView::viewportEvent(QEvent *event)
         if (!m_pressed)
             break;
         const QPoint pos = e->position().toPoint();
+        if (m_swiping)
+            return true;
         if (!m_dragging
             && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            const QPoint moved = pos - m_pressPos;
+            if (std::abs(moved.x()) > std::abs(moved.y()) && beginSwipe(m_pressPos)) {
+                m_swiping = true;
+                handlePressCancelled();
+                return true;
+            }
             m_dragging = true;
             handlePressCancelled();
             emit willBeginDragging();
@@ -274,7 +282,10 @@ bool ScrollView::viewportEvent(QEvent *event)
         if (e->button() != Qt::LeftButton || !m_pressed)
             break;
         m_pressed = false;
-        if (m_dragging) {
+        if (m_swiping) {
+            m_swiping = false;
+            endSwipe(m_pressPos, e->position().toPoint());
+        } else if (m_dragging) {
             m_dragging = false;
             emit didEndDragging(false);
             springBackIfNeeded();

@@ -71,6 +71,10 @@ protected:
     virtual void handleTap(QPoint) { }
     virtual void handlePress(QPoint) { }
     virtual void handlePressCancelled() { }
+    // A drag that starts sideways: answer true to take it as a swipe instead of a scroll; the
+    // swipe then ends with its start and end points (viewport coordinates).
+    virtual bool beginSwipe(QPoint) { return false; }
+    virtual void endSwipe(QPoint, QPoint) { }
 
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -99,6 +103,7 @@ private:
     qreal m_pressOffsetY = 0;
     bool m_pressed = false;
     bool m_dragging = false;
+    bool m_swiping = false;
     bool m_wheelActive = false;
     quint64 m_wheelGeneration = 0;
     bool m_syncingScrollBar = false;

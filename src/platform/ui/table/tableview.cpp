@@ -35,6 +35,7 @@ TableView::TableView(Style style, QWidget *parent)
     pal.setColor(
         QPalette::Window, style == Style::Grouped ? kGroupedBackground : QColor(Qt::white));
     viewport()->setPalette(pal);
+    connect(this, &ScrollView::willBeginDragging, this, &TableView::hideDeleteConfirmation);
 }
 
 TableView::~TableView()
@@ -58,6 +59,7 @@ void TableView::setDelegate(TableViewDelegate *delegate)
 
 void TableView::reloadData()
 {
+    hideDeleteConfirmation();
     enqueueAllCells();
     m_needsRebuild = true;
     rebuildMetrics();
@@ -267,7 +269,7 @@ void TableView::deselectRow(const IndexPath &path)
 void TableView::handlePress(QPoint viewportPos)
 {
     clearHighlight();
-    if (!m_allowsSelection)
+    if (!m_allowsSelection || m_deleteRow)
         return;
     const auto row = globalRowAt(viewportPos.y() + contentOffset().y());
     if (!row)
@@ -296,6 +298,11 @@ void TableView::clearHighlight()
 void TableView::handleTap(QPoint viewportPos)
 {
     clearHighlight();
+    // A tap beside a shown delete button only puts it away.
+    if (m_deleteRow) {
+        hideDeleteConfirmation();
+        return;
+    }
     if (!m_allowsSelection)
         return;
     const auto path = indexPathForRowAt(viewportPos);

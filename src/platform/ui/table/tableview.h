@@ -13,7 +13,12 @@
 #include <optional>
 #include <vector>
 
+class QPushButton;
 class TableView;
+
+// How a row can be edited, and how removed rows leave the table.
+enum class TableViewEditingStyle { None, Delete, Insert };
+enum class TableViewRowAnimation { None, Fade };
 
 // What a table shows. The table asks only for what it needs: counts and titles when it reloads,
 // a cell when a row comes on screen. Implementations dequeue cells with
@@ -27,6 +32,9 @@ public:
     virtual TableViewCell *cellForRow(TableView *table, const IndexPath &path) = 0;
     virtual QString titleForHeader(TableView *, int) { return {}; }
     virtual QString titleForFooter(TableView *, int) { return {}; }
+    // Editable rows show a delete button after a left swipe; pressing it commits the edit here.
+    virtual bool canEditRow(TableView *, const IndexPath &) { return false; }
+    virtual void commitEditingStyle(TableView *, TableViewEditingStyle, const IndexPath &) { }
 };
 
 // Sizes and reactions. Heights are asked for every row at reload (the table keeps their sums),
@@ -44,6 +52,11 @@ public:
     virtual QWidget *viewForFooter(TableView *, int) { return nullptr; }
     virtual void willDisplayCell(TableView *, TableViewCell *, const IndexPath &) { }
     virtual void didSelectRow(TableView *, const IndexPath &) { }
+    // The edit a swipe offers on an editable row.
+    virtual TableViewEditingStyle editingStyleForRow(TableView *, const IndexPath &)
+    {
+        return TableViewEditingStyle::Delete;
+    }
 };
 
 // A list of sections of rows that makes widgets only for the rows on screen and recycles them
@@ -94,6 +107,16 @@ public:
     void selectRow(const IndexPath &path, ScrollPosition position = ScrollPosition::None);
     void deselectRow(const IndexPath &path);
 
+    // Takes out rows that the data source has already dropped; Fade fades their cells away.
+    void deleteRows(const QList<IndexPath> &paths, TableViewRowAnimation animation);
+
+    // The red "删除" button that a left swipe shows at the end of an editable row; pressing it
+    // commits the delete through the data source. Any other touch, a scroll or a reload hides it.
+    void showDeleteConfirmation(const IndexPath &path);
+    void hideDeleteConfirmation();
+    std::optional<IndexPath> deleteConfirmationRow() const { return m_deleteRow; }
+    QPushButton *deleteConfirmationButton() const { return m_deleteButton; }
+
     // Cell widgets the data source made (not dequeued) since the table was built.
     int createdCellCount() const { return m_cells.createdCount(); }
     int queuedCellCount() const { return m_cells.queuedCount(); }
@@ -106,6 +129,8 @@ protected:
     void handleTap(QPoint viewportPos) override;
     void handlePress(QPoint viewportPos) override;
     void handlePressCancelled() override;
+    bool beginSwipe(QPoint viewportPos) override;
+    void endSwipe(QPoint start, QPoint end) override;
 
 private:
     struct Section
@@ -130,6 +155,9 @@ private:
     TableViewCell *requestCell(int globalRow);
     std::optional<int> globalRowAt(qreal contentY) const;
     void clearHighlight();
+    bool isEditableDeleteRow(const IndexPath &path);
+    void commitDeleteConfirmation();
+    void fadeOut(TableViewCell *cell);
 
     Style m_style;
     TableViewDataSource *m_dataSource = nullptr;
@@ -152,4 +180,7 @@ private:
 
     std::optional<IndexPath> m_selected;
     std::optional<int> m_highlightedRow;
+
+    QPushButton *m_deleteButton = nullptr; // made on the first swipe
+    std::optional<IndexPath> m_deleteRow;
 };
