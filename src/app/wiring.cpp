@@ -3,6 +3,7 @@
 #include "api/hooks.h"
 #include "api/model/chantmodel.h"
 #include "chat/communication/qdcommunication.h"
+#include "chat/feedback/chatviewcontroller.h"
 #include "kit/categories/uiimage_multiformat.h"
 #include "kit/list/gallery/kitgallery.h"
 #include "learning/registerlearningscreens.h"
@@ -34,6 +35,10 @@ void wireLayers()
     ShellHooks &shell = ShellHooks::current();
     shell.removeChatID = [] { QDCommunication::shareInatance()->removeChatID(); };
     shell.reloadWhenUserLogin = [] { QDStudyManager::sharedInstance()->reloadWhenUserLogin(); };
+    // The home grid's and the user centre's feedback openers push the chat screen.
+    shell.makeChatScreen = [](const QString &chatter, int conversationType) -> ViewController * {
+        return ChatViewController::create(chatter, conversationType);
+    };
 
     // Outside sign-in pages open in the app's web screen.
     installSignInPage();

@@ -70,6 +70,7 @@ std::optional<PickedPicture> AlbumPictureSource::readPicture(
         return fail(QStringLiteral("这个文件不是图片，请选择其他图片"));
     if (upright)
         picture.exifOrientation = 1;
+    picture.fileData = data;
     return picture;
 }
 

@@ -36,7 +36,7 @@ void CameraPictureSource::pick(
         = presentSourceScreen(presenter, screen, allowsEditing, context, std::move(completion));
     connect(
         screen, &CaptureScreen::captured, screen, [picked = answers.picked](const QImage &image) {
-            picked(PickedPicture {image, 1});
+            picked(PickedPicture {image, 1, {}});
         });
     connect(screen, &CaptureScreen::cancelled, screen, answers.cancelled);
 }

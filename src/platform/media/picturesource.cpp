@@ -28,7 +28,7 @@ void finishPick(ViewController *presenter, bool allowsEditing, const PickedPictu
         });
     };
     QObject::connect(crop, &ImageCropScreen::cropped, crop, [answer](const QImage &image) {
-        answer(PickedPicture {image, 1});
+        answer(PickedPicture {image, 1, {}});
     });
     QObject::connect(crop, &ImageCropScreen::cancelled, crop, [answer] { answer(std::nullopt); });
     presenter->presentViewController(crop, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,8 @@ struct PickedPicture
 {
     QImage image;
     int exifOrientation = 1;
+    // A picture from a file: the file's bytes as stored (null for a camera capture).
+    QByteArray fileData;
 };
 
 // Where pictures come from: the album (files) or the camera. A source presents its own screen

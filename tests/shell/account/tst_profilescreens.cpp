@@ -55,7 +55,7 @@ public:
     {
         ++picks;
         QVERIFY(!allowsEditing);
-        completion(PickedPicture {picture, 6});
+        completion(PickedPicture {picture, 6, {}});
     }
 };
 

@@ -1,0 +1,449 @@
+#include "chat/kit/message/lumomessageviewcontroller.h"
+
+#include "chat/kit/categories/nsdate_category.h"
+#include "chat/kit/cells/classstyle.h"
+#include "chat/kit/cells/lumobasemessagecell.h"
+#include "chat/kit/cells/lumocustommessagecell.h"
+#include "chat/kit/cells/lumomessagetimecell.h"
+#include "chat/kit/helper/lumosdkhelper.h"
+#include "chat/kit/kitresources.h"
+#include "chat/kit/message/messagerows.h"
+#include "chat/kit/model/lumomessagemodel.h"
+#include "platform/messaging/messagingclient.h"
+#include "platform/services/applifecycle.h"
+#include "platform/services/services.h"
+#include "platform/ui/table/tableview.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+constexpr auto kLongPress = std::chrono::milliseconds(500);
+constexpr int kPressSlop = 10; // points a finger may wander and still hold
+
+ChatType chatTypeOf(int conversationType)
+{
+    switch (conversationType) {
+    case 1:
+        return ChatType::GroupChat;
+    case 2:
+        return ChatType::ChatRoom;
+    default:
+        return ChatType::Chat;
+    }
+}
+
+// A bubble picture stretched from the point (left, top), as the phone's stretchable images are.
+void setBubbleImage(const QMetaObject *cls, const char *key, const char *name, int left, int top)
+{
+    const QImage image = kitImage(QString::fromLatin1(name));
+    ClassStyle::set(cls, key, image);
+    const QSize size = image.deviceIndependentSize().toSize();
+    const QMargins caps(
+        left, top, std::max(0, size.width() - left - 1), std::max(0, size.height() - top - 1));
+    ClassStyle::set(cls, QByteArray(key) + "Caps", QVariant::fromValue(caps));
+}
+
+// The bubbles and the avatar of every message cell of the kit; a subclass with values of its
+// own keeps them.
+void styleMessageCells()
+{
+    const QMetaObject *cls = &LumoBaseMessageCell::staticMetaObject;
+    LumoBaseMessageCell::ensureClassDefaults(cls);
+    setBubbleImage(cls, "sendBubbleBackgroundImage", "LumoUIResource.bundle/chat_sender_bg", 5, 35);
+    setBubbleImage(
+        cls, "recvBubbleBackgroundImage", "LumoUIResource.bundle/chat_receiver_bg", 35, 35);
+    ClassStyle::set(cls, "avatarSize", 40.0);
+    ClassStyle::set(cls, "avatarCornerRadius", 20.0);
+}
+
+} // namespace
+
+LumoMessageViewController *LumoMessageViewController::initWithConversationChatter(
+    const QString &chatter, int conversationType)
+{
+    if (chatter.isEmpty())
+        return nullptr;
+    return new LumoMessageViewController(chatter, conversationType, nullptr);
+}
+
+LumoMessageViewController::LumoMessageViewController(
+    const QString &chatter, int conversationType, QWidget *parent)
+    : LumoRefreshTableViewController(TableView::Style::Plain, parent)
+    , m_client(&Services::messaging())
+    , m_conversationId(chatter)
+    , m_conversationType(chatTypeOf(conversationType))
+{
+    m_client->conversation(m_conversationId, m_conversationType, true);
+    m_client->markAllMessagesAsRead(m_conversationId);
+}
+
+LumoMessageViewController::~LumoMessageViewController()
+{
+    // Stop listening before any member goes: a report arriving now must not reach a screen
+    // half taken apart.
+    m_client->disconnect(this);
+    LMCDDeviceManager *device = LMCDDeviceManager::sharedInstance();
+    device->stopPlaying();
+    if (device->delegate() == this)
+        device->setDelegate(nullptr);
+    if (TableView *table = tableView()) {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
+}
+
+void LumoMessageViewController::viewDidLoad()
+{
+    LumoRefreshTableViewController::viewDidLoad();
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(248, 248, 248));
+    setPalette(palette);
+    tableView()->setAllowsSelection(false);
+
+    m_longPressTimer = new QTimer(this);
+    m_longPressTimer->setSingleShot(true);
+    m_longPressTimer->setInterval(kLongPress);
+    connect(m_longPressTimer, &QTimer::timeout, this, [this] { handleLongPress(m_pressPos); });
+    tableView()->viewport()->installEventFilter(this);
+
+    LMCDDeviceManager::sharedInstance()->setDelegate(this, this);
+    listenToClient();
+    if (m_conversationType == ChatType::ChatRoom)
+        joinChatroom(m_conversationId);
+    connect(&Services::lifecycle(), &AppLifecycle::didBecomeActive, this,
+        &LumoMessageViewController::didBecomeActive);
+
+    styleMessageCells();
+    tableViewDidTriggerHeaderRefresh();
+}
+
+void LumoMessageViewController::listenToClient()
+{
+    MessagingClient *c = m_client;
+    connect(c, &MessagingClient::messagesReceived, this,
+        &LumoMessageViewController::messagesDidReceive);
+    connect(c, &MessagingClient::commandMessagesReceived, this,
+        &LumoMessageViewController::cmdMessagesDidReceive);
+    connect(
+        c, &MessagingClient::deliveryAcksReceived, this, [this](const QList<MessagePtr> &messages) {
+            for (const MessagePtr &message : messages)
+                updateMessageStatus(message);
+        });
+    connect(c, &MessagingClient::readAcksReceived, this,
+        &LumoMessageViewController::hasReadAcksDidReceive);
+    connect(c, &MessagingClient::messageStatusChanged, this,
+        [this](const MessagePtr &message) { updateMessageStatus(message); });
+    connect(c, &MessagingClient::messageAttachmentChanged, this,
+        &LumoMessageViewController::attachmentStatusDidChange);
+    connect(c, &MessagingClient::chatroomUserJoined, this,
+        [this](
+            const QString &room, const QString &user) { chatroomUserChanged(room, user, true); });
+    connect(c, &MessagingClient::chatroomUserLeft, this,
+        [this](
+            const QString &room, const QString &user) { chatroomUserChanged(room, user, false); });
+    connect(c, &MessagingClient::removedFromChatroom, this,
+        &LumoMessageViewController::removedFromChatroom);
+}
+
+void LumoMessageViewController::setDataSource(LumoMessageViewControllerDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+}
+
+void LumoMessageViewController::setChatToolbar(QWidget *toolbar)
+{
+    if (m_chatToolbar == toolbar)
+        return;
+    if (m_chatToolbar) {
+        m_chatToolbar->hide();
+        m_chatToolbar->deleteLater();
+    }
+    m_chatToolbar = toolbar;
+    if (toolbar) {
+        toolbar->setParent(this);
+        toolbar->show();
+    }
+    layoutTableAboveToolbar();
+}
+
+void LumoMessageViewController::layoutTableAboveToolbar()
+{
+    TableView *table = tableView();
+    if (!table)
+        return;
+    const int barHeight = m_chatToolbar ? m_chatToolbar->height() : 0;
+    if (m_chatToolbar)
+        m_chatToolbar->setGeometry(0, height() - barHeight, width(), barHeight);
+    table->setGeometry(table->x(), table->y(), width(), height() - barHeight - table->y());
+}
+
+void LumoMessageViewController::chatToolbarDidChangeFrameToHeight(double toolbarHeight)
+{
+    if (TableView *table = tableView())
+        table->setGeometry(table->x(), 0, table->width(), height() - int(toolbarHeight));
+    scrollViewToBottom(false);
+}
+
+void LumoMessageViewController::resizeEvent(QResizeEvent *event)
+{
+    LumoRefreshTableViewController::resizeEvent(event);
+    layoutTableAboveToolbar();
+}
+
+void LumoMessageViewController::viewWillAppear(bool animated)
+{
+    LumoRefreshTableViewController::viewWillAppear(animated);
+    setIsViewDidAppear(true);
+    LumoSDKHelper::shareHelper()->setIsShowingimagePicker(false);
+    if (m_scrollToBottomWhenAppear)
+        scrollViewToBottom(false);
+    m_scrollToBottomWhenAppear = true;
+}
+
+void LumoMessageViewController::viewWillDisappear(bool animated)
+{
+    LumoRefreshTableViewController::viewWillDisappear(animated);
+    m_isViewDidAppear = false;
+    LMCDDeviceManager::sharedInstance()->disableProximitySensor();
+    m_sendtext.clear();
+}
+
+void LumoMessageViewController::didBecomeActive()
+{
+    dataArray() = formatMessages(m_messsagesSource);
+    if (TableView *table = tableView())
+        table->reloadData();
+    if (m_isViewDidAppear) {
+        setIsViewDidAppear(true);
+    }
+}
+
+// --- Rows ---
+
+MessageModelPtr LumoMessageViewController::modelForMessage(const MessagePtr &message)
+{
+    if (m_dataSource) {
+        if (MessageModelPtr model = m_dataSource->modelForMessage(this, message))
+            return model;
+    }
+    auto model = QSharedPointer<LumoMessageModel>::create(message);
+    model->setAvatarImage(kitImage(QStringLiteral("LumoUIResource.bundle/user")));
+    model->setFailImageName(QStringLiteral("imageDownloadFail"));
+    return model;
+}
+
+QVariantList LumoMessageViewController::formatMessages(const QList<MessagePtr> &messages)
+{
+    QVariantList rows;
+    const bool timeRows = MessageRows::timeRowsEnabled(m_sendtext);
+    for (const MessagePtr &message : messages) {
+        if (!message)
+            continue;
+        if (timeRows && MessageRows::needsTimeRow(m_messageTimeIntervalTag, message->timestamp)) {
+            const QDateTime date
+                = DateCategory::dateWithTimeIntervalInMilliSecondSince1970(message->timestamp);
+            std::optional<QString> text;
+            if (m_dataSource)
+                text = m_dataSource->stringForDate(this, date);
+            rows << QVariant(text ? *text : DateCategory::formattedTime(date));
+            m_messageTimeIntervalTag = message->timestamp;
+        }
+        const MessageModelPtr model = modelForMessage(message);
+        if (model && !MessageRows::isHiddenText(model->text()))
+            rows << MessageRows::messageRow(model);
+    }
+    return rows;
+}
+
+void LumoMessageViewController::tableViewDidTriggerHeaderRefresh()
+{
+    m_messageTimeIntervalTag = -1;
+    const QString oldest
+        = m_messsagesSource.isEmpty() ? QString() : m_messsagesSource.first()->messageId;
+    loadMessagesBefore(oldest, m_messageCountOfPage, true);
+    tableViewDidFinishTriggerHeader(true, true);
+}
+
+void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int count, bool append)
+{
+    const QList<MessagePtr> messages = m_client->loadMessages(m_conversationId, beforeId, count);
+    if (messages.isEmpty())
+        return;
+    const QVariantList rows = formatMessages(messages);
+    if (append) {
+        m_messsagesSource = messages + m_messsagesSource;
+        MessageRows::prependPage(dataArray(), rows);
+    } else {
+        m_messsagesSource = messages;
+        dataArray() = rows;
+    }
+    m_messageTimeIntervalTag = m_messsagesSource.last()->timestamp;
+    applyRowsAndScroll(true);
+    for (const MessagePtr &message : messages)
+        downloadMessageAttachments(message);
+    QList<MessagePtr> unread;
+    for (const MessagePtr &message : messages) {
+        if (!message->isRead)
+            unread << message;
+    }
+    sendHasReadResponseForMessages(unread, false);
+}
+
+void LumoMessageViewController::addMessageToDataSource(const MessagePtr &message)
+{
+    m_messsagesSource.append(message);
+    dataArray().append(formatMessages({message}));
+    applyRowsAndScroll(true);
+}
+
+void LumoMessageViewController::applyRowsAndScroll(bool scroll)
+{
+    TableView *table = tableView();
+    if (!table)
+        return;
+    table->reloadData();
+    if (scroll && !dataArray().isEmpty())
+        table->scrollToRow(
+            IndexPath {0, int(dataArray().size()) - 1}, TableView::ScrollPosition::Bottom, true);
+}
+
+void LumoMessageViewController::reloadTableViewDataWithMessage(const MessagePtr &message)
+{
+    if (!message || message->conversationId != m_conversationId || dataArray().isEmpty())
+        return;
+    const int row = MessageRows::rowOfMessage(dataArray(), message->messageId);
+    if (row < 0)
+        return;
+    const MessageModelPtr old = MessageRows::modelOf(dataArray().at(row));
+    // Only kit models are rebuilt here; an owner's model stays as it is.
+    if (!dynamic_cast<LumoMessageModel *>(old.data()))
+        return;
+    dataArray()[row] = MessageRows::messageRow(modelForMessage(message));
+    applyRowsAndScroll(false);
+}
+
+void LumoMessageViewController::updateMessageStatus(const MessagePtr &message)
+{
+    if (!message || message->conversationId != m_conversationId)
+        return;
+    const int row = MessageRows::rowOfMessage(dataArray(), message->messageId);
+    if (row < 0)
+        return;
+    dataArray()[row] = MessageRows::messageRow(modelForMessage(message));
+    applyRowsAndScroll(false);
+}
+
+void LumoMessageViewController::scrollViewToBottom(bool animated)
+{
+    TableView *table = tableView();
+    if (!table)
+        return;
+    const qreal overflow = table->contentSize().height() - table->boundsHeight();
+    if (overflow > 0)
+        table->setContentOffset(QPointF(0, overflow), animated);
+}
+
+// --- Table ---
+
+int LumoMessageViewController::numberOfRows(TableView *, int)
+{
+    return int(dataArray().size());
+}
+
+TableViewCell *LumoMessageViewController::cellForRow(TableView *table, const IndexPath &path)
+{
+    const QVariant &row = dataArray().at(path.row);
+    if (MessageRows::isTimeRow(row)) {
+        auto *cell = static_cast<LumoMessageTimeCell *>(
+            table->dequeueReusableCell(LumoMessageTimeCell::cellIdentifier()));
+        if (!cell)
+            cell = new LumoMessageTimeCell;
+        cell->setTitle(row.toString());
+        return cell;
+    }
+    const MessageModelPtr model = MessageRows::modelOf(row);
+    if (m_delegate) {
+        if (TableViewCell *cell = m_delegate->cellForMessageModel(table, model)) {
+            if (auto *messageCell = qobject_cast<LumoMessageCell *>(cell);
+                messageCell && !messageCell->delegate())
+                messageCell->setDelegate(this);
+            return cell;
+        }
+    }
+    if (m_dataSource && m_dataSource->isEmotionMessage(this, model)) {
+        const QString identifier = LumoCustomMessageCell::cellIdentifierWithModel(*model);
+        auto *cell = qobject_cast<LumoCustomMessageCell *>(table->dequeueReusableCell(identifier));
+        if (!cell)
+            cell = new LumoCustomMessageCell(identifier, model);
+        cell->setModel(model);
+        cell->setDelegate(this);
+        return cell;
+    }
+    // A kind the kit cannot show still gets a row: an empty bubble.
+    QString identifier = LumoMessageCell::cellIdentifierWithModel(*model);
+    if (identifier.isEmpty())
+        identifier = QStringLiteral("LumoMessageCellUnknown");
+    auto *cell = qobject_cast<LumoMessageCell *>(table->dequeueReusableCell(identifier));
+    if (!cell)
+        cell = new LumoBaseMessageCell(identifier, model);
+    cell->setDelegate(this);
+    cell->setModel(model);
+    return cell;
+}
+
+qreal LumoMessageViewController::heightForRow(TableView *table, const IndexPath &path)
+{
+    const QVariant &row = dataArray().at(path.row);
+    if (MessageRows::isTimeRow(row))
+        return m_timeCellHeight;
+    const MessageModelPtr model = MessageRows::modelOf(row);
+    if (m_delegate) {
+        const double height = m_delegate->heightForMessageModel(this, model, table->width());
+        if (height > 0)
+            return height;
+    }
+    if (m_dataSource && m_dataSource->isEmotionMessage(this, model))
+        return LumoBaseMessageCell::cellHeightWithModel(
+            *model, &LumoCustomMessageCell::staticMetaObject);
+    return LumoBaseMessageCell::cellHeightWithModel(*model, &LumoBaseMessageCell::staticMetaObject);
+}
+
+// --- Long press on the list ---
+
+bool LumoMessageViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (TableView *table = tableView(); table && watched == table->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_pressPos = static_cast<QMouseEvent *>(event)->position().toPoint();
+            m_longPressTimer->start();
+            break;
+        case QEvent::MouseMove:
+            if ((static_cast<QMouseEvent *>(event)->position().toPoint() - m_pressPos)
+                    .manhattanLength()
+                > kPressSlop)
+                m_longPressTimer->stop();
+            break;
+        case QEvent::MouseButtonRelease:
+            m_longPressTimer->stop();
+            break;
+        default:
+            break;
+        }
+    }
+    return LumoRefreshTableViewController::eventFilter(watched, event);
+}
+
+ChatType LumoMessageViewController::messageType() const
+{
+    return m_conversationType;
+}
+
+bool LumoMessageViewController::isMine(const MessagePtr &message) const
+{
+    return message && message->conversationId == m_conversationId;
+}

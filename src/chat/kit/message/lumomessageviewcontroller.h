@@ -1,0 +1,210 @@
+#pragma once
+
+#include "chat/kit/base/lumorefreshtableviewcontroller.h"
+#include "chat/kit/cells/lumomessagecell.h"
+#include "chat/kit/message/messageviewcontrollerprotocols.h"
+#include "chat/kit/voice/lmcddevicemanager.h"
+#include "platform/messaging/chatmessage.h"
+
+#include <QJsonObject>
+#include <QMenu>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class MessagingClient;
+struct MessagingError;
+class PictureSource;
+class QTimer;
+struct PickedPicture;
+
+// The chat screen of one conversation: time rows and message rows above the input toolbar,
+// older messages page by page when the list is pulled down, rows kept current as messages are
+// sent, received, delivered, read and downloaded. Sending is in lumomessagesending.cpp,
+// receiving and read acknowledgements in lumomessagereceiving.cpp, taps, the long-press menu
+// and chat rooms in lumomessageactions.cpp.
+//
+// Every row change happens on the main thread, in the order it was asked for. The screen
+// listens to the messaging client while it exists and stops when it goes.
+class LumoMessageViewController : public LumoRefreshTableViewController,
+                                  public LumoMessageCellDelegate,
+                                  public LMCDDeviceManagerDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LumoMessageViewController)
+public:
+    static constexpr int kMessageCountOfPage = 10;
+    static constexpr qint64 kMaxLibraryImageBytes = 10'000'000;
+
+    // Null for an empty chatter (the other party's name); type 0 one-to-one, 1 group, 2 room.
+    static LumoMessageViewController *initWithConversationChatter(
+        const QString &chatter, int conversationType);
+    ~LumoMessageViewController() override;
+
+    QString conversationId() const { return m_conversationId; }
+    ChatType conversationType() const { return m_conversationType; }
+    const QList<MessagePtr> &messsagesSource() const { return m_messsagesSource; }
+    int messageCountOfPage() const { return m_messageCountOfPage; }
+    void setMessageCountOfPage(int count) { m_messageCountOfPage = count; }
+    double timeCellHeight() const { return m_timeCellHeight; }
+    qint64 messageTimeIntervalTag() const { return m_messageTimeIntervalTag; }
+    bool scrollToBottomWhenAppear() const { return m_scrollToBottomWhenAppear; }
+    void setScrollToBottomWhenAppear(bool scroll) { m_scrollToBottomWhenAppear = scroll; }
+    bool isViewDidAppear() const { return m_isViewDidAppear; }
+    // True sends the acknowledgements the screen owes for what is now on view.
+    void setIsViewDidAppear(bool appeared);
+    bool isPlayingAudio() const { return m_isPlayingAudio; }
+    bool isKicked() const { return m_isKicked; }
+    // The last text handed to the send path on this visit (empty once the screen went away).
+    QString sendtext() const { return m_sendtext; }
+
+    LumoMessageViewControllerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(LumoMessageViewControllerDelegate *delegate) { m_delegate = delegate; }
+    LumoMessageViewControllerDataSource *dataSource() const { return m_dataSource; }
+    void setDataSource(LumoMessageViewControllerDataSource *dataSource);
+
+    // The input bar at the bottom (null until one is set); the list takes the height above it.
+    QWidget *chatToolbar() const { return m_chatToolbar; }
+    void setChatToolbar(QWidget *toolbar);
+    std::optional<IndexPath> menuIndexPath() const { return m_menuIndexPath; }
+    void setMenuIndexPath(const std::optional<IndexPath> &path) { m_menuIndexPath = path; }
+    QMenu *menuController() const { return m_menuController; }
+
+    // --- Rows ---
+    // The rows for `messages` (in order) under the visit's time-row rule; hidden texts get none.
+    QVariantList formatMessages(const QList<MessagePtr> &messages);
+    void addMessageToDataSource(const MessagePtr &message);
+    // Up to `count` messages older than `beforeId` (the newest without one); with `append`
+    // they go above the list, otherwise they replace it.
+    void loadMessagesBefore(const QString &beforeId, int count, bool append);
+    void reloadTableViewDataWithMessage(const MessagePtr &message);
+    void updateMessageStatus(const MessagePtr &message);
+    void scrollViewToBottom(bool animated);
+    void tableViewDidTriggerHeaderRefresh() override;
+
+    // --- Sending (lumomessagesending.cpp) ---
+    void sendTextMessage(const QString &text, const QJsonObject &ext = {});
+    void didSendText(const QString &text);
+    void sendImageMessageWithData(const QByteArray &imageData);
+    void sendImageMessage(const QImage &image);
+    void sendVoiceMessageWithLocalPath(const QString &localPath, int duration);
+    void sendVideoMessageWithURL(const QUrl &url);
+    void sendLocationMessageLatitude(double latitude, double longitude, const QString &address);
+    void sendMessage(const MessagePtr &message);
+    void statusButtonSelcted(const MessageModelPtr &model, LumoMessageCell *cell) override;
+
+    // More-panel actions.
+    void moreViewPhotoAction();
+    void moreViewTakePicAction();
+    void moreViewLocationAction();
+    void moreViewAudioCallAction();
+    void moreViewVideoCallAction();
+    void didItemInMoreViewAtIndex(QWidget *moreView, int index);
+    // The picture sources of the two actions (the album dialog and the camera unless set).
+    void setPictureSources(PictureSource *album, PictureSource *camera);
+    // A picture from the album (its file's own bytes) or the camera.
+    void didFinishPickingPicture(const PickedPicture &picture);
+    // A movie from the camera: converted to MPEG-4 in the chat data folder and sent; a movie
+    // that cannot be converted sends nothing. `pickedFileIsOurs` says whether the picked file
+    // is a capture of this app that may be deleted afterwards.
+    void didFinishPickingMovie(const QUrl &picked, bool pickedFileIsOurs);
+    // The MPEG-4 copy of a movie in the chat data folder, or an empty URL.
+    using MovieConverter = std::function<QUrl(const QUrl &movie)>;
+    void setMovieConverter(MovieConverter converter) { m_movieConverter = std::move(converter); }
+    static QUrl convert2Mp4(const QUrl &movie);
+
+    // --- Receiving and read acknowledgements (lumomessagereceiving.cpp) ---
+    bool shouldSendHasReadAckForMessage(const MessagePtr &message, bool read) const;
+    void sendHasReadResponseForMessages(const QList<MessagePtr> &messages, bool isRead);
+    bool shouldMarkMessageAsRead();
+    void downloadMessageAttachments(const MessagePtr &message);
+    void proximitySensorChanged(bool isCloseToUser) override;
+
+    // --- Taps, menu and rooms (lumomessageactions.cpp) ---
+    void messageCellSelected(const MessageModelPtr &model) override;
+    void avatarViewSelcted(const MessageModelPtr &model) override;
+    // A press held on the table's viewport at `viewportPos`.
+    void handleLongPress(QPoint viewportPos);
+    void showMenuViewController(QWidget *bubble, const IndexPath &path, BodyKind kind);
+    void copyMenuAction();
+    void deleteMenuAction();
+    void joinChatroom(const QString &room);
+    void saveChatroom(const QString &room, const QString &subject);
+
+    // --- Table ---
+    int numberOfRows(TableView *table, int section) override;
+    TableViewCell *cellForRow(TableView *table, const IndexPath &path) override;
+    qreal heightForRow(TableView *table, const IndexPath &path) override;
+
+    // The toolbar grew or shrank: the list takes the rest.
+    void chatToolbarDidChangeFrameToHeight(double toolbarHeight);
+
+protected:
+    LumoMessageViewController(const QString &chatter, int conversationType, QWidget *parent);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    MessagingClient &client() const { return *m_client; }
+    MessageModelPtr modelForMessage(const MessagePtr &message);
+
+private:
+    void didBecomeActive();
+    void layoutTableAboveToolbar();
+    void applyRowsAndScroll(bool scroll);
+    ChatType messageType() const;
+    void listenToClient();
+    bool isMine(const MessagePtr &message) const;
+    PictureSource *albumSource();
+    PictureSource *cameraSource();
+    void pickFrom(PictureSource *source);
+
+    // Client events (lumomessagereceiving.cpp).
+    void messagesDidReceive(const QList<MessagePtr> &messages);
+    void cmdMessagesDidReceive(const QList<MessagePtr> &messages);
+    void hasReadAcksDidReceive(const QList<MessagePtr> &messages);
+    void attachmentStatusDidChange(const MessagePtr &message);
+    void downloadDone(const MessagePtr &message, const MessagingError &error);
+
+    // Tap handlers (lumomessageactions.cpp).
+    void imageMessageCellSelected(const MessageModelPtr &model);
+    void videoMessageCellSelected(const MessageModelPtr &model);
+    void locationMessageCellSelected(const MessageModelPtr &model);
+    void audioMessageCellSelected(const MessageModelPtr &model);
+    void showImageAt(const QString &path);
+    void playVideo(const MessageModelPtr &model, const QString &path);
+    void chatroomUserChanged(const QString &room, const QString &user, bool joined);
+    void removedFromChatroom(const QString &room);
+
+    MessagingClient *m_client;
+    QString m_conversationId;
+    ChatType m_conversationType;
+    QList<MessagePtr> m_messsagesSource;
+    int m_messageCountOfPage = kMessageCountOfPage;
+    double m_timeCellHeight = 30;
+    qint64 m_messageTimeIntervalTag = 0;
+    bool m_scrollToBottomWhenAppear = true;
+    bool m_isViewDidAppear = false;
+    bool m_isPlayingAudio = false;
+    MessageModelPtr m_playingVoiceModel;
+    bool m_isKicked = false;
+    QString m_sendtext;
+
+    LumoMessageViewControllerDelegate *m_delegate = nullptr;
+    LumoMessageViewControllerDataSource *m_dataSource = nullptr;
+
+    QPointer<QWidget> m_chatToolbar;
+    QPointer<QMenu> m_menuController;
+    std::optional<IndexPath> m_menuIndexPath;
+    QTimer *m_longPressTimer = nullptr;
+    QPoint m_pressPos;
+
+    QPointer<PictureSource> m_album;
+    QPointer<PictureSource> m_camera;
+    MovieConverter m_movieConverter;
+};

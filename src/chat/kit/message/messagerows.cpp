@@ -1,0 +1,60 @@
+#include "chat/kit/message/messagerows.h"
+
+namespace MessageRows {
+
+bool isHiddenText(const QString &text)
+{
+    return text.startsWith(senderInformationPrefix());
+}
+
+bool timeRowsEnabled(const QString &lastSentText)
+{
+    return !lastSentText.isEmpty() && !lastSentText.startsWith(senderInformationPrefix());
+}
+
+bool needsTimeRow(qint64 tag, qint64 timestamp)
+{
+    if (tag < 0)
+        return true;
+    const double gap = double(tag - timestamp) / 1000.0;
+    return gap < -60 || gap > 60;
+}
+
+void prependPage(QVariantList &rows, const QVariantList &page)
+{
+    if (!rows.isEmpty() && isTimeRow(rows.first())) {
+        const QString top = rows.first().toString();
+        for (auto it = page.crbegin(); it != page.crend(); ++it) {
+            if (isTimeRow(*it) && it->toString() == top) {
+                rows.removeFirst();
+                break;
+            }
+        }
+    }
+    rows = page + rows;
+}
+
+QList<int> rowsToDelete(const QVariantList &rows, int row)
+{
+    if (row < 0 || row >= rows.size() || isTimeRow(rows.at(row)))
+        return {};
+    const bool timeAbove = row > 0 && isTimeRow(rows.at(row - 1));
+    const bool nothingBelow = row + 1 >= rows.size() || isTimeRow(rows.at(row + 1));
+    if (timeAbove && nothingBelow)
+        return {row - 1, row};
+    return {row};
+}
+
+int rowOfMessage(const QVariantList &rows, const QString &messageId)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (isTimeRow(rows.at(i)))
+            continue;
+        const MessageModelPtr model = modelOf(rows.at(i));
+        if (model && model->messageId() == messageId)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace MessageRows
