@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     case 3: {
         const QJsonValue reply = documentValue(bytes);
-        const QString text = QDNetBase::strErr(reply, std::nullopt);
+        QString text = QDNetBase::strErr(reply, std::nullopt);
         (void)QDNetBase::obj(reply, u"version.latest");
         (void)QDNetBase::accountFromReply(reply, text);
         break;
