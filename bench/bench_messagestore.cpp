@@ -1,13 +1,16 @@
 // A page of 10 messages from a conversation of 1,000 and of 100,000 stored messages, newest
 // and from deep in the history. Pages are found through the index from a message id, so the
-// page at 100,000 should cost at most 1.5 times the page at 1,000 (median under 1 ms).
+// page at 100,000 should cost at most 1.5 times the page at 1,000 (median under 1 ms). Beside
+// them, the longest single write while texts are sent.
 #include "benchmain.h"
 #include "platform/messaging/messagestore.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -86,8 +89,48 @@ void BM_StorePageDeep(benchmark::State &state)
     }
 }
 
+// The writes of 1,000 texts sent one after another, as the client makes them (stored as
+// delivering, then marked delivered): the longest single write is what the main thread stalls
+// for. Journal checkpoints, which sync the disk, must not land inside one of them.
+void BM_StoreSendWrites(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MessageStore store;
+    store.open(QDir(dir.path()).filePath(QStringLiteral("sends.sqlite")));
+    QList<double> writesMs;
+    int n = 0;
+    for (auto _ : state) {
+        writesMs.clear();
+        for (int i = 0; i < 1000; ++i, ++n) {
+            ChatMessage m;
+            m.conversationId = QStringLiteral("zt_kefu");
+            m.messageId = idFor(n);
+            m.from = QStringLiteral("zt_amy");
+            m.to = m.conversationId;
+            m.direction = MessageDirection::Send;
+            m.status = MessageStatus::Delivering;
+            m.isRead = true;
+            m.timestamp = 1'700'000'000'000 + n * 1000LL;
+            m.body = MessageBody::textBody(QStringLiteral("第 %1 条 [:D]").arg(n));
+            QElapsedTimer timer;
+            timer.start();
+            store.insert(m);
+            writesMs.append(timer.nsecsElapsed() / 1e6);
+            m.status = MessageStatus::Delivered;
+            timer.restart();
+            store.update(m);
+            writesMs.append(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    std::sort(writesMs.begin(), writesMs.end());
+    state.counters["median_ms"] = writesMs.at(writesMs.size() / 2);
+    state.counters["p99_ms"] = writesMs.at(writesMs.size() * 99 / 100);
+    state.counters["longest_ms"] = writesMs.last();
+}
+
 } // namespace
 
+BENCHMARK(BM_StoreSendWrites)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StorePageNewest)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorePageDeep)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
