@@ -1,5 +1,6 @@
 #include "platform/messaging/messagestore.h"
 
+#include "platform/storage/backgroundcheckpoint.h"
 #include "platform/storage/ownerfile.h"
 
 #include <QAtomicInteger>
@@ -148,6 +149,7 @@ struct MessageStore::Db
 {
     QString name;
     QSqlDatabase db;
+    std::optional<BackgroundCheckpoint> checkpoint;
     // Prepared once: the statements of every page, send and arrival.
     QSqlQuery insert, update, seqOf, pageBefore, pageNewest, one, unread, ensure;
 
@@ -164,6 +166,13 @@ struct MessageStore::Db
 
 MessageStore::MessageStore() = default;
 MessageStore::~MessageStore() = default;
+
+bool MessageStore::committed(bool wrote, int commits)
+{
+    if (wrote && m_db)
+        m_db->checkpoint->noteCommits(commits);
+    return wrote;
+}
 
 bool MessageStore::open(const QString &filePath)
 {
@@ -184,8 +193,15 @@ bool MessageStore::open(const QString &filePath)
     {
         QSqlQuery q(d->db);
         if (!exec(q, QStringLiteral("PRAGMA journal_mode=WAL"))
-            || !exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"))
-            || !exec(q, QStringLiteral("PRAGMA user_version")) || !q.next())
+            || !exec(q, QStringLiteral("PRAGMA synchronous=NORMAL")))
+            return false;
+        // The journal is folded back into the file aside, not inside whichever send or arrival
+        // crosses SQLite's threshold.
+        for (const char *pragma : BackgroundCheckpoint::kPragmas) {
+            if (!exec(q, QString::fromLatin1(pragma)))
+                return false;
+        }
+        if (!exec(q, QStringLiteral("PRAGMA user_version")) || !q.next())
             return false;
         // A store of this version is opened without writing: the login's first open happens
         // aside (see MessagingClient::login), so the one on the main thread stays short.
@@ -246,6 +262,7 @@ bool MessageStore::open(const QString &filePath)
         qCWarning(lcMessageStore) << "cannot prepare statements:" << d->db.lastError().text();
         return false;
     }
+    d->checkpoint.emplace(filePath);
     m_db = std::move(d);
     m_filePath = filePath;
     failUnfinishedSends();
@@ -267,7 +284,7 @@ bool MessageStore::failUnfinishedSends()
     q.addBindValue(int(MessageDirection::Send));
     q.addBindValue(int(MessageStatus::Pending));
     q.addBindValue(int(MessageStatus::Delivering));
-    return run(q);
+    return committed(run(q));
 }
 
 bool MessageStore::bindAndInsert(const ChatMessage &m)
@@ -298,7 +315,7 @@ bool MessageStore::insert(const ChatMessage &message)
 {
     if (!m_db || message.messageId.isEmpty() || message.conversationId.isEmpty())
         return false;
-    return bindAndInsert(message);
+    return committed(bindAndInsert(message));
 }
 
 QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
@@ -316,6 +333,7 @@ QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
         m_db->db.rollback();
         stored.clear();
     }
+    committed(!stored.isEmpty(), int(stored.size()));
     return stored;
 }
 
@@ -334,7 +352,7 @@ bool MessageStore::update(const ChatMessage &m)
     q.addBindValue(m.messageId);
     const bool ok = run(q) && q.numRowsAffected() > 0;
     q.finish();
-    return ok;
+    return committed(ok);
 }
 
 std::optional<ChatMessage> MessageStore::message(
@@ -425,7 +443,7 @@ bool MessageStore::markAllRead(const QString &conversationId)
     q.prepare(
         QStringLiteral("UPDATE messages SET is_read = 1 WHERE conversation = ? AND is_read = 0"));
     q.addBindValue(conversationId);
-    return run(q);
+    return committed(run(q));
 }
 
 bool MessageStore::markRead(const QString &conversationId, const QString &id)
@@ -436,7 +454,7 @@ bool MessageStore::markRead(const QString &conversationId, const QString &id)
     q.prepare(QStringLiteral("UPDATE messages SET is_read = 1 WHERE conversation = ? AND id = ?"));
     q.addBindValue(conversationId);
     q.addBindValue(id);
-    return run(q) && q.numRowsAffected() > 0;
+    return committed(run(q) && q.numRowsAffected() > 0);
 }
 
 bool MessageStore::remove(const QString &conversationId, const QString &id)
@@ -447,7 +465,7 @@ bool MessageStore::remove(const QString &conversationId, const QString &id)
     q.prepare(QStringLiteral("DELETE FROM messages WHERE conversation = ? AND id = ?"));
     q.addBindValue(conversationId);
     q.addBindValue(id);
-    return run(q) && q.numRowsAffected() > 0;
+    return committed(run(q) && q.numRowsAffected() > 0);
 }
 
 QList<MessageStore::Conversation> MessageStore::conversations() const
@@ -537,5 +555,5 @@ bool MessageStore::removeConversation(const QString &id, bool withMessages)
         q.addBindValue(id);
         ok = run(q);
     }
-    return ok ? m_db->db.commit() : (m_db->db.rollback(), false);
+    return committed(ok ? m_db->db.commit() : (m_db->db.rollback(), false));
 }

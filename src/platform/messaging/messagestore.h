@@ -11,7 +11,8 @@
 // The messages of one messaging account, in a SQLite file that only the user can read (WAL
 // journal). Messages keep their arrival order; a page is found through the index from a
 // message id, never by counting rows, so paging costs the same at any depth. A message id is
-// stored at most once per conversation. Every value is bound as a parameter.
+// stored at most once per conversation. Every value is bound as a parameter. The journal is
+// checkpointed on a pool thread, so no write here waits for the disk to sync.
 //
 // Use it from the thread that opened it (the main thread in the app).
 class MessageStore final
@@ -76,6 +77,8 @@ private:
     struct Db;
     bool bindAndInsert(const ChatMessage &message);
     bool failUnfinishedSends();
+    // Counts a write that went through towards the next checkpoint; answers `wrote`.
+    bool committed(bool wrote, int commits = 1);
 
     QString m_filePath;
     std::unique_ptr<Db> m_db;

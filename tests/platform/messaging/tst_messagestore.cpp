@@ -1,6 +1,7 @@
 #include "platform/messaging/messagestore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -216,6 +217,27 @@ private slots:
             = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
         QCOMPARE(int(QFile::permissions(path()) & others), 0);
         QCOMPARE(int(QFile::permissions(path() + u"-wal"_s) & others), 0);
+    }
+
+    void theJournalIsFoldedIntoTheFileWhileTheStoreStaysOpen()
+    {
+        // Sends and arrivals commit one by one. Until a checkpoint copies them, their pages live
+        // in the journal only and the database file keeps its empty size.
+        const QString wal = path() + u"-wal"_s;
+        const qint64 emptySize = QFileInfo(path()).size();
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(m_store->insert(message(u"kefu"_s, QString::number(i))));
+        QTRY_VERIFY(QFileInfo(path()).size() > emptySize + 256 * 1024);
+        // Once the checkpoints have caught up, the next write starts the journal over and cuts
+        // it back to its limit.
+        int late = 0;
+        QTRY_VERIFY(m_store->insert(message(u"late"_s, QString::number(late++)))
+            && QFileInfo(wal).size() <= 4 * 1024 * 1024);
+
+        m_store->close();
+        QVERIFY(m_store->open(path()));
+        QCOMPARE(m_store->page(u"kefu"_s, QString(), 5000).size(), 2000);
+        QCOMPARE(m_store->page(u"late"_s, QString(), 5000).size(), late);
     }
 
     void hostileTextsAreOnlyData()

@@ -1,0 +1,83 @@
+#include "platform/storage/backgroundcheckpoint.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcCheckpoint, "zhitu.storage.checkpoint", QtInfoMsg)
+
+namespace {
+
+// Rounds of checkpointing while the writer keeps appending; each copies what came since the last.
+constexpr int kMaxRounds = 8;
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("zhitu-checkpoint-") + QString::number(counter.fetchAndAddRelaxed(1));
+}
+
+// Passive checkpoints on a connection of this thread: they copy what no reader still needs and
+// never wait for the writer, which goes on appending meanwhile. Answers whether everything in
+// the journal has been copied.
+bool checkpoint(const QString &path)
+{
+    // A connection creates a missing file: the store may have been deleted since the request.
+    if (!QFile::exists(path))
+        return true;
+    bool caughtUp = false;
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            for (int round = 0; round < kMaxRounds && !caughtUp; ++round) {
+                if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) || !q.next()) {
+                    qCWarning(lcCheckpoint) << "checkpoint failed:" << q.lastError().text();
+                    break;
+                }
+                // The answer: busy, frames in the journal, frames copied into the file.
+                caughtUp = q.value(1).toInt() == q.value(2).toInt();
+                q.finish();
+            }
+        } else {
+            qCWarning(lcCheckpoint) << "cannot open for a checkpoint:" << db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return caughtUp;
+}
+
+} // namespace
+
+BackgroundCheckpoint::BackgroundCheckpoint(QString databasePath, int commitsPerCheckpoint)
+    : m_path(std::move(databasePath))
+    , m_every(std::max(1, commitsPerCheckpoint))
+{ }
+
+void BackgroundCheckpoint::noteCommits(int commits)
+{
+    m_pending += commits;
+    if (m_shared->running) {
+        // The running checkpoint may have looked at the journal before this commit.
+        m_committedMeanwhile = true;
+        return;
+    }
+    if (m_pending < m_every && !m_committedMeanwhile && !m_shared->behind)
+        return;
+    m_pending = 0;
+    m_committedMeanwhile = false;
+    m_shared->running = true;
+    QThreadPool::globalInstance()->start([path = m_path, shared = m_shared] {
+        shared->behind = !checkpoint(path);
+        shared->running = false;
+    });
+}

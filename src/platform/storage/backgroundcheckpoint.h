@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+// Folds a WAL database's journal back into the database file on a pool thread. SQLite's own
+// automatic checkpoint runs inside the commit that crosses its threshold and syncs the disk
+// there, which stalls the writing thread (the main one) for as long as a busy disk takes. A
+// connection that hands its checkpoints to this one sets kPragmas and reports its commits.
+//
+// Every commit is in the journal before it returns, so moving the checkpoint loses nothing: it
+// only keeps the journal from growing. The journal starts over once everything in it has been
+// copied; the writer's next commit then cuts the file back to the size limit. A checkpoint still
+// running when this object goes away finishes on its own.
+class BackgroundCheckpoint final
+{
+public:
+    // For the writing connection: no automatic checkpoint, and a journal cut back to 4 MB (what
+    // SQLite's automatic checkpoint lets it reach) whenever it starts over.
+    static constexpr const char *kPragmas[]
+        = {"PRAGMA wal_autocheckpoint=0", "PRAGMA journal_size_limit=4194304"};
+
+    explicit BackgroundCheckpoint(QString databasePath, int commitsPerCheckpoint = 200);
+    BackgroundCheckpoint(const BackgroundCheckpoint &) = delete;
+    BackgroundCheckpoint &operator=(const BackgroundCheckpoint &) = delete;
+
+    // Counts `commits` write transactions. Starts a checkpoint when none is running and enough
+    // have gathered since the last one, or the last one may have left some behind (it could not
+    // catch up, or commits came while it ran): the journal only starts over once all is copied.
+    void noteCommits(int commits = 1);
+
+private:
+    struct Shared
+    {
+        std::atomic_bool running {false};
+        std::atomic_bool behind {false};
+    };
+
+    QString m_path;
+    int m_every;
+    int m_pending = 0;
+    bool m_committedMeanwhile = false;
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+};
