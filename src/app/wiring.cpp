@@ -4,6 +4,7 @@
 #include "api/model/chantmodel.h"
 #include "chat/communication/qdcommunication.h"
 #include "chat/feedback/chatviewcontroller.h"
+#include "chat/kit/gallery/chatlistgallery.h"
 #include "kit/categories/uiimage_multiformat.h"
 #include "kit/list/gallery/kitgallery.h"
 #include "learning/registerlearningscreens.h"
@@ -47,6 +48,7 @@ void wireLayers()
 void registerScreens()
 {
     registerKitGallery();
+    registerChatListGallery();
     registerShellScreens();
     registerAccountScreens();
     registerLearningScreens();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/kit/contacts/lumousercell.h"
+#include "chat/kit/conversation/lumoconversationcell.h"
 #include "kit/list/sxcellobj.h"
 #include "learning/discovery/discoverytableviewcell.h"
 #include "learning/downloads/downloadcells.h"
@@ -135,5 +137,9 @@ inline std::vector<InterfaceName> interfaceNames()
             [] { return SXCellClass::of<_MyCommentCell>().name; }},
         {N::Reuse, u"_markListCell"_s, true, {}, {},
             [] { return SXCellClass::of<_markListCell>().name; }},
+        {N::Reuse, u"LumoConversationCell"_s, true, {}, {},
+            [] { return LumoConversationCell().reuseIdentifier(); }},
+        {N::Reuse, u"LumoUserCell"_s, true, {}, {},
+            [] { return LumoUserCell().reuseIdentifier(); }},
     };
 }

@@ -94,7 +94,23 @@ KitGalleryViewController::KitGalleryViewController(QWidget *parent)
         if (NavigationController *nav = navigationController())
             nav->pushViewController(new KitMediaGalleryViewController, true);
     });
-    navigationItem()->setRightBarButtonItem(media);
+    QList<BarButtonItem *> items {media};
+    // The chat kit's lists, when the app has them.
+    for (const auto &[title, screen] : {std::pair {"会话", "kit-gallery-conversations"},
+             std::pair {"联系人", "kit-gallery-contacts"}}) {
+        const QString identifier = QString::fromLatin1(screen);
+        if (!ScreenRegistry::contains(identifier))
+            continue;
+        auto *item = new BarButtonItem(QString::fromUtf8(title), this);
+        item->setAction(this, [this, identifier] {
+            NavigationController *nav = navigationController();
+            ViewController *list = nav ? ScreenRegistry::instantiate(identifier) : nullptr;
+            if (list)
+                nav->pushViewController(list, true);
+        });
+        items.append(item);
+    }
+    navigationItem()->setRightBarButtonItems(items);
 }
 
 SXCellSections KitGalleryViewController::buildCellObjes(const ATCModelList &objs)

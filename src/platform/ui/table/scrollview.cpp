@@ -238,6 +238,15 @@ void ScrollView::springBackIfNeeded()
     animateTo(target, kSpringBackMs);
 }
 
+void ScrollView::cancelTouch()
+{
+    if (!m_pressed || m_dragging)
+        return;
+    m_pressed = false;
+    m_swiping = false;
+    handlePressCancelled();
+}
+
 bool ScrollView::viewportEvent(QEvent *event)
 {
     switch (event->type()) {

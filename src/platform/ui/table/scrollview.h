@@ -38,6 +38,9 @@ public:
     qreal boundsHeight() const; // height of the visible area (the viewport)
 
     bool isDragging() const { return m_dragging || m_wheelActive; }
+    // A gesture inside the content took the press over (a long press on a row): the press ends
+    // here, and its release is neither a tap nor the end of a drag.
+    void cancelTouch();
     bool isAnimating() const;
 
     bool showsVerticalScrollIndicator() const;
