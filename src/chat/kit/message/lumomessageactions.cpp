@@ -290,10 +290,13 @@ void LumoMessageViewController::deleteMenuAction()
     client().deleteMessage(m_conversationId, id);
     m_messsagesSource.removeIf(
         [&id](const MessagePtr &message) { return message->messageId == id; });
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+    QList<IndexPath> removed;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         dataArray().removeAt(*it);
+        removed.append({0, *it});
+    }
     if (tableView())
-        tableView()->reloadData();
+        tableView()->deleteRows(removed);
 }
 
 // --- Chat rooms ---

@@ -282,7 +282,9 @@ void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int 
         dataArray() = rows;
     }
     m_messageTimeIntervalTag = m_messsagesSource.last()->timestamp;
-    applyRowsAndScroll(true);
+    if (TableView *table = tableView())
+        table->reloadData();
+    scrollToLastRow();
     for (const MessagePtr &message : messages)
         downloadMessageAttachments(message);
     QList<MessagePtr> unread;
@@ -296,19 +298,31 @@ void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int 
 void LumoMessageViewController::addMessageToDataSource(const MessagePtr &message)
 {
     m_messsagesSource.append(message);
+    const int first = int(dataArray().size());
     dataArray().append(formatMessages({message}));
-    applyRowsAndScroll(true);
-}
-
-void LumoMessageViewController::applyRowsAndScroll(bool scroll)
-{
     TableView *table = tableView();
     if (!table)
         return;
-    table->reloadData();
-    if (scroll && !dataArray().isEmpty())
+    // Only the new rows are measured: a long chat gains a message at the cost of one row.
+    QList<IndexPath> added;
+    for (int row = first; row < dataArray().size(); ++row)
+        added.append({0, row});
+    table->insertRows(added);
+    scrollToLastRow();
+}
+
+void LumoMessageViewController::scrollToLastRow()
+{
+    if (TableView *table = tableView(); table && !dataArray().isEmpty())
         table->scrollToRow(
             IndexPath {0, int(dataArray().size()) - 1}, TableView::ScrollPosition::Bottom, true);
+}
+
+void LumoMessageViewController::replaceRow(int row, const MessagePtr &message)
+{
+    dataArray()[row] = MessageRows::messageRow(modelForMessage(message));
+    if (TableView *table = tableView())
+        table->reloadRows({{0, row}});
 }
 
 void LumoMessageViewController::reloadTableViewDataWithMessage(const MessagePtr &message)
@@ -322,8 +336,7 @@ void LumoMessageViewController::reloadTableViewDataWithMessage(const MessagePtr 
     // Only kit models are rebuilt here; an owner's model stays as it is.
     if (!dynamic_cast<LumoMessageModel *>(old.data()))
         return;
-    dataArray()[row] = MessageRows::messageRow(modelForMessage(message));
-    applyRowsAndScroll(false);
+    replaceRow(row, message);
 }
 
 void LumoMessageViewController::updateMessageStatus(const MessagePtr &message)
@@ -331,10 +344,8 @@ void LumoMessageViewController::updateMessageStatus(const MessagePtr &message)
     if (!message || message->conversationId != m_conversationId)
         return;
     const int row = MessageRows::rowOfMessage(dataArray(), message->messageId);
-    if (row < 0)
-        return;
-    dataArray()[row] = MessageRows::messageRow(modelForMessage(message));
-    applyRowsAndScroll(false);
+    if (row >= 0)
+        replaceRow(row, message);
 }
 
 void LumoMessageViewController::scrollViewToBottom(bool animated)

@@ -156,7 +156,9 @@ protected:
 private:
     void didBecomeActive();
     void layoutTableAboveToolbar();
-    void applyRowsAndScroll(bool scroll);
+    void scrollToLastRow();
+    // The row of `message` drawn again with a new model.
+    void replaceRow(int row, const MessagePtr &message);
     ChatType messageType() const;
     void listenToClient();
     bool isMine(const MessagePtr &message) const;

@@ -88,6 +88,13 @@ public:
 
     // Asks the data source again for everything and shows the result.
     void reloadData();
+    // Row updates after the data source changed: only the heights of the inserted or reloaded
+    // rows are asked for, the other rows keep theirs (a long chat gains a message without
+    // measuring the others again). The rows on screen are asked for again. A table of several
+    // sections, or counts that do not add up, reloads everything instead.
+    void insertRows(const QList<IndexPath> &paths);
+    void deleteRows(const QList<IndexPath> &paths);
+    void reloadRows(const QList<IndexPath> &paths);
     // A queued cell of this identifier, or nullptr: the caller then makes one.
     TableViewCell *dequeueReusableCell(const QString &identifier);
 
@@ -148,6 +155,10 @@ private:
     };
 
     void rebuildMetrics();
+    // For the row updates: the sorted rows of section 0, or nullopt when only a reload will do.
+    std::optional<std::vector<int>> singleSectionRows(const QList<IndexPath> &paths, int added);
+    void restackRowsFrom(int row);
+    void showUpdatedRows();
     void enqueueAllCells();
     void layoutRows(qreal top, qreal bottom);
     void layoutSupplementary(qreal top, qreal bottom);

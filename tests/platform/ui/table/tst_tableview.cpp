@@ -10,6 +10,8 @@
 
 using namespace std::chrono_literals;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Rows named "s.r"; `heights` gives per-row heights when not empty.
@@ -110,6 +112,75 @@ private slots:
         QTest::keyClick(&table, Qt::Key_Home);
         QCOMPARE(visibleTexts(table).first(), QStringLiteral("0.0"));
         QVERIFY(table.createdCellCount() <= onScreen);
+    }
+
+    // Inserting, deleting and reloading rows asks only for the changed rows' heights and
+    // leaves every row where a full reload would put it.
+    void rowUpdatesMeasureOnlyTheChangedRows()
+    {
+        QList<int> ids; // a row's height follows its id, which moves with it
+        for (int i = 0; i < 1'000; ++i)
+            ids << i;
+        int measured = 0;
+        Rows rows;
+        rows.counts = {int(ids.size())};
+        rows.height = [&](IndexPath path) {
+            ++measured;
+            return 20.0 + ids.at(path.row) % 3 * 10;
+        };
+        TableView table;
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+        table.resize(375, 667);
+        table.show();
+        table.reloadData();
+        const auto sameAsAReload = [&] {
+            TableView fresh;
+            fresh.setDataSource(&rows);
+            fresh.setDelegate(&rows);
+            fresh.resize(375, 667);
+            fresh.reloadData();
+            if (fresh.contentSize().height() != table.contentSize().height())
+                return false;
+            for (int r = 0; r < ids.size(); ++r) {
+                const QRectF a = fresh.rectForRow({0, r});
+                const QRectF b = table.rectForRow({0, r});
+                if (a.top() != b.top() || a.height() != b.height())
+                    return false;
+            }
+            return true;
+        };
+
+        measured = 0;
+        ids.insert(5, 1'000);
+        ids.append(1'001);
+        rows.counts = {int(ids.size())};
+        table.insertRows({{0, 5}, {0, int(ids.size()) - 1}});
+        QCOMPARE(measured, 2);
+        QVERIFY(sameAsAReload());
+        QCOMPARE(table.cellForRow({0, 5})->text(), u"0.5"_s);
+
+        measured = 0;
+        ids.removeAt(7);
+        ids.removeAt(0);
+        rows.counts = {int(ids.size())};
+        table.deleteRows({{0, 7}, {0, 0}});
+        QCOMPARE(measured, 0);
+        QVERIFY(sameAsAReload());
+
+        measured = 0;
+        ids[3] = 2'000; // another height
+        table.reloadRows({{0, 3}});
+        QCOMPARE(measured, 1);
+        QVERIFY(sameAsAReload());
+
+        // Counts that do not add up: everything again.
+        measured = 0;
+        ids.append(3'000);
+        rows.counts = {int(ids.size())};
+        table.deleteRows({{0, 1}});
+        QCOMPARE(measured, int(ids.size()));
+        QVERIFY(sameAsAReload());
     }
 
     void rowHeightsOfTheirOwnAndSectionHeaders_data()

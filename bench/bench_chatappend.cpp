@@ -1,0 +1,97 @@
+// One received message added to a chat of 10,000 rows: its row formatted and measured, the
+// table updated and scrolled to the end, the new last rows laid out and painted offscreen.
+// Aim: at most 4 ms. Row heights are cached in the models, so no earlier row is measured
+// again ("remeasured" counts models without a cached height before each addition).
+#include "benchmain.h"
+#include "chat/feedback/chatviewcontroller.h"
+#include "chat/kit/message/messagerows.h"
+#include "chat/kit/model/lumomessagemodel.h"
+#include "platform/core/appdirs.h"
+#include "platform/ui/animations.h"
+#include "platform/ui/navigationcontroller.h"
+#include "platform/ui/phonewindow.h"
+#include "platform/ui/table/tableview.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kRows = 10'000;
+const QString kService = QStringLiteral("zt_kefu");
+
+MessagePtr message(int i)
+{
+    const bool mine = i % 3 == 0;
+    MessageBody body = MessageBody::textBody(i % 7 == 0
+            ? QStringLiteral("第 %1 条：视频打不开，请问怎么办？我已经重启过应用了，还是不行。")
+                  .arg(i)
+            : QStringLiteral("第 %1 条消息 [:D]").arg(i));
+    if (i % 11 == 0) {
+        body.kind = BodyKind::Image;
+        body.thumbnailSize = QSizeF(160, 90);
+    } else if (i % 13 == 0) {
+        body.kind = BodyKind::Voice;
+        body.duration = 5;
+    }
+    MessagePtr m = ChatMessage::create(kService, mine ? QStringLiteral("zt_amy") : kService,
+        mine ? kService : QStringLiteral("zt_amy"), body);
+    m->direction = mine ? MessageDirection::Send : MessageDirection::Receive;
+    m->status = MessageStatus::Delivered;
+    m->timestamp = 1'700'000'000'000 + qint64(i) * 1000;
+    return m;
+}
+
+int uncachedRows(LumoMessageViewController *screen)
+{
+    int count = 0;
+    for (const QVariant &row : screen->dataArray()) {
+        if (!MessageRows::isTimeRow(row) && MessageRows::modelOf(row)->cellHeight() <= 0)
+            ++count;
+    }
+    return count;
+}
+
+void BM_AddReceivedMessageTo10000Rows(benchmark::State &state)
+{
+    QTemporaryDir home;
+    AppDirs::setRoot(home.path());
+    Animations::setEnabled(false);
+    auto *screen = ChatViewController::create(kService, 0);
+    PhoneWindow window;
+    window.setRootViewController(new NavigationController(screen));
+    window.makeKeyAndVisible();
+    QApplication::processEvents();
+
+    QVariantList rows;
+    for (int i = 0; i < kRows; ++i)
+        rows << MessageRows::messageRow(MessageModelPtr(new LumoMessageModel(message(i))));
+    screen->dataArray() = rows;
+    screen->tableView()->reloadData();
+    screen->scrollViewToBottom(false);
+
+    int i = kRows;
+    int remeasured = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const MessagePtr next = message(i++);
+        next->direction = MessageDirection::Receive;
+        remeasured += uncachedRows(screen);
+        state.ResumeTiming();
+        screen->addMessageToDataSource(next);
+        screen->grab(); // the rows on screen, painted
+    }
+    state.counters["remeasured"] = remeasured;
+    state.counters["rows"] = double(screen->dataArray().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_AddReceivedMessageTo10000Rows)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
+}

@@ -1,0 +1,120 @@
+// Row insertions, deletions and reloads that keep the heights of the other rows.
+#include "platform/ui/table/tableview.h"
+
+#include <algorithm>
+
+std::optional<std::vector<int>> TableView::singleSectionRows(
+    const QList<IndexPath> &paths, int added)
+{
+    if (m_needsRebuild || !m_dataSource || m_sections.size() != 1
+        || m_dataSource->numberOfSections(this) != 1)
+        return std::nullopt;
+    const int before = m_rows.count(0);
+    const int after = std::max(0, m_dataSource->numberOfRows(this, 0));
+    if (after != before + added)
+        return std::nullopt;
+    std::vector<int> rows;
+    rows.reserve(size_t(paths.size()));
+    for (const IndexPath &path : paths) {
+        if (path.section != 0)
+            return std::nullopt;
+        rows.push_back(path.row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.size() != size_t(paths.size()))
+        return std::nullopt; // a row named twice
+    return rows;
+}
+
+void TableView::restackRowsFrom(int row)
+{
+    Section &section = m_sections.front();
+    qreal y = section.top + section.headerHeight;
+    if (row > 0 && size_t(row) <= m_rowTops.size())
+        y = m_rowTops[size_t(row - 1)] + m_rowHeights[size_t(row - 1)];
+    else
+        row = 0;
+    for (size_t r = size_t(row); r < m_rowHeights.size(); ++r) {
+        m_rowTops[r] = y;
+        y += m_rowHeights[r];
+    }
+    section.bottom = y + section.footerHeight;
+    m_rows.clear();
+    m_rows.append(int(m_rowHeights.size()));
+    setContentSize(QSizeF(viewport()->width(), section.bottom));
+}
+
+void TableView::showUpdatedRows()
+{
+    if (!isDragging() && !isAnimating()) {
+        const qreal y = contentOffset().y();
+        if (y > maxOffsetY() && y > minOffsetY())
+            setContentOffset(QPointF(contentOffset().x(), maxOffsetY()));
+    }
+    layoutContent();
+}
+
+void TableView::insertRows(const QList<IndexPath> &paths)
+{
+    const auto rows = singleSectionRows(paths, int(paths.size()));
+    if (!rows) {
+        reloadData();
+        return;
+    }
+    if (rows->empty())
+        return;
+    const int total = m_rows.count(0) + int(rows->size());
+    if (rows->back() >= total) {
+        reloadData();
+        return;
+    }
+    enqueueAllCells(); // rows below the first insertion move to new indices
+    for (int row : *rows) {
+        const qreal h = m_delegate ? m_delegate->heightForRow(this, {0, row}) : m_defaultRowHeight;
+        m_rowHeights.insert(m_rowHeights.begin() + row, std::max<qreal>(0, h));
+        m_rowTops.insert(m_rowTops.begin() + row, 0);
+    }
+    if (m_selected && m_selected->row >= rows->front())
+        m_selected.reset();
+    restackRowsFrom(rows->front());
+    showUpdatedRows();
+}
+
+void TableView::deleteRows(const QList<IndexPath> &paths)
+{
+    const auto rows = singleSectionRows(paths, -int(paths.size()));
+    if (!rows || (!rows->empty() && rows->back() >= m_rows.count(0))) {
+        reloadData();
+        return;
+    }
+    if (rows->empty())
+        return;
+    enqueueAllCells();
+    for (auto it = rows->rbegin(); it != rows->rend(); ++it) {
+        m_rowHeights.erase(m_rowHeights.begin() + *it);
+        m_rowTops.erase(m_rowTops.begin() + *it);
+    }
+    if (m_selected && m_selected->row >= rows->front())
+        m_selected.reset();
+    restackRowsFrom(rows->front());
+    showUpdatedRows();
+}
+
+void TableView::reloadRows(const QList<IndexPath> &paths)
+{
+    const auto rows = singleSectionRows(paths, 0);
+    if (!rows || (!rows->empty() && rows->back() >= m_rows.count(0))) {
+        reloadData();
+        return;
+    }
+    if (rows->empty())
+        return;
+    enqueueAllCells();
+    for (int row : *rows) {
+        const qreal h = m_delegate ? m_delegate->heightForRow(this, {0, row}) : m_defaultRowHeight;
+        m_rowHeights[size_t(row)] = std::max<qreal>(0, h);
+    }
+    restackRowsFrom(rows->front());
+    showUpdatedRows();
+}

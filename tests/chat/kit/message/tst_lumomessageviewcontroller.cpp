@@ -1,0 +1,475 @@
+// The chat screen over the messaging client (with an in-memory server): paging, time rows,
+// sending while logged out, read acknowledgements, deletes and copies, taps and picked media.
+#include "chat/communication/qdcommunication.h"
+#include "chat/kit/cells/lumomessagecell.h"
+#include "chat/kit/message/lumomessageviewcontroller.h"
+#include "chat/kit/message/messagerows.h"
+#include "chat/kit/voice/lmcddevicemanager.h"
+#include "platform/core/clock.h"
+#include "platform/media/picturesource.h"
+#include "platform/messaging/messagingtransport.h"
+#include "platform/services/services.h"
+#include "platform/ui/animations.h"
+#include "platform/ui/hintindicator.h"
+#include "platform/ui/navigationcontroller.h"
+#include "platform/ui/phonewindow.h"
+#include "platform/ui/progresshud.h"
+#include "platform/ui/screenregistry.h"
+#include "platform/ui/table/tableview.h"
+#include "support/fakes/fakeapplifecycle.h"
+#include "support/fakes/fakemessaging.h"
+#include "support/fakes/fakereachability.h"
+#include "support/fakes/recordingscreen.h"
+#include "support/testdatadir.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kService = u"zt_kefu"_s;
+const qint64 kStart = 1'765'000'000'000; // ms
+
+// The texts of the rows, a time row as "[time]".
+QStringList rowTexts(LumoMessageViewController *screen)
+{
+    QStringList out;
+    for (const QVariant &row : screen->dataArray())
+        out << (MessageRows::isTimeRow(row) ? u"[time]"_s : MessageRows::modelOf(row)->text());
+    return out;
+}
+
+QStringList hintTexts()
+{
+    QStringList out;
+    for (HintIndicator *hint : HintIndicator::hintsOnView(PhoneWindow::keyWindow()))
+        out << hint->text();
+    return out;
+}
+
+// A PNG of exactly `size` bytes (a picture followed by padding its decoder ignores).
+QByteArray pngOfSize(qint64 size)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(&buffer, "PNG");
+    png.append(QByteArray(size - png.size(), '\0'));
+    return png;
+}
+
+} // namespace
+
+class TestLumoMessageViewController : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDataDir> m_data;
+    FakeMessaging m_chat;
+    FakeReachability *m_reachability = nullptr;
+    std::unique_ptr<PhoneWindow> m_window;
+    NavigationController *m_nav = nullptr;
+    QPointer<LumoMessageViewController> m_screen;
+
+    void logIn()
+    {
+        bool done = false;
+        m_chat.client->login(
+            u"zt_amy"_s, u"pw"_s, this, [&](const MessagingError &) { done = true; });
+        QTRY_VERIFY(done);
+        QVERIFY(m_chat.client->isLoggedIn());
+    }
+
+    // A text from customer service, stamped by the server `offset` ms after kStart.
+    void receive(const QString &text, qint64 offset)
+    {
+        QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
+        IncomingStanza in;
+        in.id = u"in-"_s + QString::number(offset);
+        in.from = kService;
+        in.body = text;
+        in.stamp = kStart + offset;
+        m_chat.transport->receiveStanza(in);
+        QVERIFY(arrived.wait(2000));
+    }
+
+    void open()
+    {
+        m_screen = LumoMessageViewController::initWithConversationChatter(kService, 0);
+        QVERIFY(m_screen);
+        m_nav->pushViewController(m_screen, false);
+        QTRY_VERIFY(m_screen->isAppeared());
+    }
+
+    // A received message of `kind` listed on the screen as it stands.
+    MessageModelPtr addReceived(BodyKind kind)
+    {
+        MessageBody body = MessageBody::textBody(u"x"_s);
+        body.kind = kind;
+        MessagePtr message = ChatMessage::create(kService, kService, u"zt_amy"_s, body);
+        message->direction = MessageDirection::Receive;
+        m_screen->addMessageToDataSource(message);
+        return MessageRows::modelOf(m_screen->dataArray().last());
+    }
+
+private slots:
+    void initTestCase() { Animations::setEnabled(false); }
+    void init()
+    {
+        m_data = std::make_unique<TestDataDir>();
+        Clock::setManual(QDateTime::fromMSecsSinceEpoch(kStart));
+        m_chat = FakeMessaging::install();
+        m_chat.transport->accounts.insert(u"zt_amy"_s, u"pw"_s);
+        // The screen rebuilds its rows when the app becomes active: only when a test says so.
+        Services::setLifecycle(std::make_unique<FakeAppLifecycle>());
+        m_reachability = new FakeReachability;
+        Services::setReachability(std::unique_ptr<Reachability>(m_reachability));
+        logIn();
+        m_nav = new NavigationController(new RecordingScreen(u"home"_s));
+        m_window = std::make_unique<PhoneWindow>();
+        m_window->setRootViewController(m_nav);
+        m_window->makeKeyAndVisible();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        ProgressHUD::dismiss();
+        ScreenRegistry::clear();
+        Services::reset();
+        Clock::setReal();
+        m_data.reset();
+    }
+
+    void anEmptyChatterMakesNoScreen()
+    {
+        QVERIFY(!LumoMessageViewController::initWithConversationChatter(QString(), 0));
+    }
+
+    // Pages of 10 from the newest; each pull adds the next older page above; no time rows
+    // until the learner writes.
+    void pullingLoadsOlderPages()
+    {
+        for (int i = 0; i < 25; ++i)
+            receive(u"第%1条"_s.arg(i), i * 120'000);
+        open();
+        QCOMPARE(m_screen->dataArray().size(), 10);
+        QCOMPARE(rowTexts(m_screen).first(), u"第15条"_s);
+        QCOMPARE(rowTexts(m_screen).last(), u"第24条"_s);
+
+        m_screen->tableViewDidTriggerHeaderRefresh();
+        QCOMPARE(m_screen->dataArray().size(), 20);
+        QCOMPARE(rowTexts(m_screen).first(), u"第5条"_s);
+        m_screen->tableViewDidTriggerHeaderRefresh();
+        QCOMPARE(rowTexts(m_screen).first(), u"第0条"_s);
+        QCOMPARE(m_screen->messsagesSource().size(), 25);
+        m_screen->tableViewDidTriggerHeaderRefresh();
+        QCOMPARE(m_screen->dataArray().size(), 25);
+        QVERIFY(!rowTexts(m_screen).contains(u"[time]"_s));
+        // Every load ends at the last row.
+        QTRY_COMPARE(
+            m_screen->tableView()->contentOffset().y(), m_screen->tableView()->maxOffsetY());
+    }
+
+    // After the learner's own text a message more than 60 s after the last time row gets one.
+    void timeRowsAfterTheLearnersText()
+    {
+        open();
+        m_screen->sendTextMessage(u"反馈者信息：zt_amy"_s);
+        receive(u"您好"_s, 1000);
+        QCOMPARE(rowTexts(m_screen), QStringList {u"您好"_s});
+
+        m_screen->sendTextMessage(u"视频打不开"_s); // stamped kStart
+        receive(u"收到"_s, 60'000);
+        receive(u"请重启试试"_s, 61'000);
+        QCOMPARE(rowTexts(m_screen),
+            (QStringList {
+                u"您好"_s, u"[time]"_s, u"视频打不开"_s, u"收到"_s, u"[time]"_s, u"请重启试试"_s}));
+    }
+
+    // Only the sender information is hidden; other texts starting with "反馈" are listed.
+    void feedbackTextsAreListed()
+    {
+        open();
+        m_screen->sendTextMessage(u"反馈者信息：zt_amy"_s);
+        m_screen->sendTextMessage(u"反馈：视频打不开"_s);
+        receive(u"反馈已收到"_s, 1000);
+        QCOMPARE(rowTexts(m_screen).filter(u"反馈"_s),
+            (QStringList {u"反馈：视频打不开"_s, u"反馈已收到"_s}));
+        QCOMPARE(m_chat.transport->sent.size(), 2);
+    }
+
+    // A text typed while the client is logged out stays, as failed, and resending it after
+    // the next login delivers it. A network loss afterwards closes the screen; once the screen
+    // is gone, its watch is too.
+    void aTextWhileLoggedOutCanBeResent()
+    {
+        open();
+        m_chat.client->logout();
+        m_screen->sendTextMessage(u"在吗"_s);
+        QCOMPARE(rowTexts(m_screen), (QStringList {u"[time]"_s, u"在吗"_s}));
+        const MessageModelPtr model = MessageRows::modelOf(m_screen->dataArray().last());
+        QTRY_COMPARE(model->messageStatus(), MessageStatus::Failed);
+        QVERIFY(m_chat.transport->sent.isEmpty());
+
+        logIn();
+        m_screen->statusButtonSelcted(model, nullptr);
+        QTRY_COMPARE(model->message()->status, MessageStatus::Delivered);
+        QCOMPARE(m_chat.transport->sent.size(), 1);
+
+        m_reachability->setStatus(Reachability::Status::NotReachable);
+        QTRY_COMPARE(ProgressHUD::status(), u"网络连接失败,初始化失败"_s);
+        QTRY_VERIFY(!m_screen);
+        ProgressHUD::dismiss();
+        m_reachability->setStatus(Reachability::Status::ReachableViaWiFi);
+        m_reachability->setStatus(Reachability::Status::NotReachable);
+        QTest::qWait(10);
+        QVERIFY(!ProgressHUD::isShowing());
+    }
+
+    void resendIsOnlyForPendingAndFailed()
+    {
+        open();
+        m_screen->sendTextMessage(u"你好"_s);
+        const MessageModelPtr model = MessageRows::modelOf(m_screen->dataArray().last());
+        QTRY_COMPARE(model->messageStatus(), MessageStatus::Delivered);
+        m_screen->statusButtonSelcted(model, nullptr);
+        QTest::qWait(10);
+        QCOMPARE(m_chat.transport->sent.size(), 1);
+    }
+
+    // An acknowledgement for a message that is not listed does not stop the rest of its batch.
+    void aReadAckBatchWithAnUnknownMessage()
+    {
+        open();
+        m_screen->sendTextMessage(u"第一句"_s);
+        m_screen->sendTextMessage(u"第二句"_s);
+        const MessagePtr first = MessageRows::modelOf(m_screen->dataArray().at(1))->message();
+        const MessagePtr second = MessageRows::modelOf(m_screen->dataArray().at(2))->message();
+        QTRY_COMPARE(second->status, MessageStatus::Delivered);
+        MessagePtr stranger = ChatMessage::create(
+            kService, u"zt_amy"_s, kService, MessageBody::textBody(u"not listed"_s));
+        emit m_chat.client->readAcksReceived({stranger, second});
+        QVERIFY(second->isReadAcked);
+        QVERIFY(!first->isReadAcked);
+        const auto shownRead = [this] {
+            auto *cell = qobject_cast<LumoMessageCell *>(
+                m_screen->tableView()->cellForRow(IndexPath {0, 2}));
+            return cell && cell->hasRead()->isVisible();
+        };
+        QTRY_VERIFY(shownRead());
+    }
+
+    // A received text is acknowledged at once while on view; a picture only when opened;
+    // another conversation's message changes nothing.
+    void receivedMessagesAndAcknowledgements()
+    {
+        open();
+        receive(u"您好"_s, 1000);
+        QTRY_COMPARE(m_chat.transport->displayed.size(), 1);
+
+        MessageModelPtr picture = addReceived(BodyKind::Image);
+        QCOMPARE(m_chat.transport->displayed.size(), 1);
+        m_screen->sendHasReadResponseForMessages({picture->message()}, true);
+        QCOMPARE(m_chat.transport->displayed.size(), 2);
+
+        const int rows = int(m_screen->dataArray().size());
+        QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
+        m_chat.transport->receive(u"zt_bob"_s, u"hi"_s);
+        QVERIFY(arrived.wait(2000));
+        QCOMPARE(m_screen->dataArray().size(), rows);
+    }
+
+    // Copy and delete work on every message row, the first one too; a deleted message's lone
+    // time row goes with it, a time row with another message under it stays.
+    void copyAndDeleteOnEveryRow()
+    {
+        receive(u"最早的一条"_s, -600'000);
+        open();
+        QCOMPARE(rowTexts(m_screen), QStringList {u"最早的一条"_s});
+        m_screen->setMenuIndexPath(IndexPath {0, 0});
+        m_screen->copyMenuAction();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"最早的一条"_s);
+        QVERIFY(!m_screen->menuIndexPath());
+
+        m_screen->sendTextMessage(u"一"_s); // kStart
+        Clock::advance(std::chrono::seconds(120));
+        m_screen->sendTextMessage(u"二"_s);
+        Clock::advance(std::chrono::seconds(5));
+        m_screen->sendTextMessage(u"三"_s);
+        QCOMPARE(rowTexts(m_screen),
+            (QStringList {u"最早的一条"_s, u"[time]"_s, u"一"_s, u"[time]"_s, u"二"_s, u"三"_s}));
+
+        m_screen->setMenuIndexPath(IndexPath {0, 4}); // "二": "三" keeps the time row
+        m_screen->deleteMenuAction();
+        QCOMPARE(rowTexts(m_screen),
+            (QStringList {u"最早的一条"_s, u"[time]"_s, u"一"_s, u"[time]"_s, u"三"_s}));
+        m_screen->setMenuIndexPath(IndexPath {0, 2}); // "一", alone under its time row
+        m_screen->deleteMenuAction();
+        QCOMPARE(rowTexts(m_screen), (QStringList {u"最早的一条"_s, u"[time]"_s, u"三"_s}));
+        m_screen->setMenuIndexPath(IndexPath {0, 0});
+        m_screen->deleteMenuAction();
+        QCOMPARE(rowTexts(m_screen), (QStringList {u"[time]"_s, u"三"_s}));
+        QCOMPARE(m_screen->messsagesSource().size(), 1);
+        QCOMPARE(m_chat.client->loadMessages(kService, {}, 10).size(), 1);
+    }
+
+    // The menu offers copy and delete for a text, only delete for other kinds.
+    void longPressMenuByKind()
+    {
+        struct AllowAll : LumoMessageViewControllerDataSource
+        {
+            bool canLongPressRowAtIndexPath(LumoMessageViewController *, const IndexPath &) override
+            {
+                return true;
+            }
+        } dataSource;
+        open();
+        m_screen->setDataSource(&dataSource);
+        receive(u"您好"_s, 1000);
+        addReceived(BodyKind::Location);
+        TableView *table = m_screen->tableView();
+        const auto press = [&](int row) {
+            m_screen->handleLongPress(
+                table->viewportPoint(table->rectForRow({0, row}).center()).toPoint());
+            QStringList items;
+            for (QAction *action : m_screen->menuController()->actions())
+                items << action->text();
+            m_screen->menuController()->close();
+            return items;
+        };
+        QCOMPARE(press(0), (QStringList {u"复制"_s, u"删除"_s}));
+        QCOMPARE(m_screen->menuIndexPath()->row, 0);
+        QCOMPARE(press(1), QStringList {u"删除"_s});
+        m_screen->setDataSource(nullptr);
+    }
+
+    // A kind the cells do not know still gets a row: an empty bubble 60 high.
+    void anUnknownKindGetsAnEmptyRow()
+    {
+        open();
+        addReceived(BodyKind::Command);
+        TableView *table = m_screen->tableView();
+        QCOMPARE(table->rectForRow({0, 0}).height(), 60.0);
+        auto *cell = qobject_cast<LumoMessageCell *>(table->cellForRow({0, 0}));
+        QVERIFY(cell);
+        QVERIFY(!cell->reuseIdentifier().isEmpty());
+    }
+
+    void tapsByKind()
+    {
+        RecordingScreen::registerAs(u"LumoLocationViewController"_s);
+        open();
+        m_screen->messageCellSelected(addReceived(BodyKind::File));
+        QVERIFY(hintTexts().contains(u"Custom implementation!"_s));
+        QVERIFY(!m_screen->scrollToBottomWhenAppear());
+
+        m_screen->setScrollToBottomWhenAppear(true);
+        m_screen->messageCellSelected(addReceived(BodyKind::Location));
+        QTRY_VERIFY(
+            RecordingScreen::as(m_nav->topViewController(), u"LumoLocationViewController"_s));
+        QVERIFY(!m_screen->scrollToBottomWhenAppear());
+        m_nav->popViewController(false);
+        // Coming back keeps the position once.
+        QTRY_VERIFY(m_screen->isAppeared());
+        QVERIFY(m_screen->scrollToBottomWhenAppear());
+
+        m_screen->setScrollToBottomWhenAppear(true);
+        m_screen->avatarViewSelcted(MessageRows::modelOf(m_screen->dataArray().last()));
+        QVERIFY(!m_screen->scrollToBottomWhenAppear());
+    }
+
+    // Album pictures go as their file's bytes up to 10,000,000; beyond, a hint and nothing.
+    void albumPictureSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("at the limit") << qint64(10'000'000) << true;
+        QTest::newRow("one byte more") << qint64(10'000'001) << false;
+    }
+    void albumPictureSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, sent);
+        open();
+        PickedPicture picked;
+        picked.fileData = pngOfSize(size);
+        picked.image = QImage::fromData(picked.fileData);
+        m_screen->didFinishPickingPicture(picked);
+        QCOMPARE(m_screen->dataArray().size(), sent ? 1 : 0);
+        QCOMPARE(hintTexts().contains(u"图片太大了，换个小点的"_s), !sent);
+        if (sent) {
+            const MessagePtr message
+                = MessageRows::modelOf(m_screen->dataArray().first())->message();
+            QCOMPARE(message->body.kind, BodyKind::Image);
+            QFile file(message->body.localPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.size(), size);
+        }
+    }
+
+    // A movie goes as an MPEG-4 copy in the chat folder; one that cannot be converted sends
+    // nothing. Only a capture the app made is deleted, never a file the learner picked.
+    void pickedMovies_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("ours");
+        QTest::addColumn<bool>("sent");
+        const QByteArray mp4 = QByteArray("\0\0\0\x18"
+                                          "ftypmp42",
+                                   12)
+            + QByteArray(100, 'x');
+        QTest::newRow("learner's mp4") << mp4 << false << true;
+        QTest::newRow("app's capture") << mp4 << true << true;
+        QTest::newRow("not convertible") << QByteArray("RIFF....AVI ") << false << false;
+    }
+    void pickedMovies()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, ours);
+        QFETCH(bool, sent);
+        open();
+        const QString path = m_data->path() + u"/clip.mov"_s;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        m_screen->didFinishPickingMovie(QUrl::fromLocalFile(path), ours);
+        QCOMPARE(m_screen->dataArray().size(), sent ? 1 : 0);
+        QCOMPARE(QFile::exists(path), !ours);
+        if (sent) {
+            const MessagePtr message
+                = MessageRows::modelOf(m_screen->dataArray().first())->message();
+            QCOMPARE(message->body.kind, BodyKind::Video);
+            QVERIFY(message->body.localPath.startsWith(LMCDDeviceManager::dataPath()));
+            QVERIFY(message->body.localPath.endsWith(u".mp4"_s));
+        } else {
+            QVERIFY(hintTexts().contains(u"视频转换失败，未发送"_s));
+        }
+    }
+
+    // The screen stops listening when it goes: later reports reach nothing.
+    void aClosedScreenHearsNothing()
+    {
+        open();
+        m_nav->popViewController(false);
+        QTRY_VERIFY(!m_screen);
+        QCOMPARE(LMCDDeviceManager::sharedInstance()->delegate(), nullptr);
+        receive(u"还在吗"_s, 1000);
+        m_chat.transport->dropConnection();
+        QTest::qWait(10);
+    }
+};
+
+QTEST_MAIN(TestLumoMessageViewController)
+#include "tst_lumomessageviewcontroller.moc"
