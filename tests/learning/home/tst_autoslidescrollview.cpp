@@ -1,9 +1,9 @@
 #include "learning/home/banner/autoslidescrollview.h"
 #include "learning/home/banner/bannerslots.h"
-#include "learning/home/banner/pagecontrol.h"
 #include "platform/core/clock.h"
 #include "platform/core/repeatingtimer.h"
 #include "platform/ui/animations.h"
+#include "platform/ui/pagecontrol.h"
 #include "platform/ui/pagingscrollview.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "learning/home/banner/pagecontrol.h"
+#include "platform/ui/pagecontrol.h"
 
 #include <QPainter>
 

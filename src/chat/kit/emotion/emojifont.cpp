@@ -1,0 +1,15 @@
+#include "chat/kit/emotion/emojifont.h"
+
+#include <mutex>
+
+QFont emojiFont(int pixelSize)
+{
+    static std::once_flag substituted;
+    std::call_once(substituted, [] {
+        QFont::insertSubstitution(
+            QStringLiteral("AppleColorEmoji"), QStringLiteral("Noto Color Emoji"));
+    });
+    QFont font(QStringLiteral("AppleColorEmoji"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
