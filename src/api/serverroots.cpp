@@ -2,14 +2,14 @@
 
 #include "platform/core/appdirs.h"
 
-#include <QSettings>
-
 namespace ServerRoots {
 
 QString value(const QString &key, const QString &fallback)
 {
-    QString root
-        = AppDirs::settings()->value(QStringLiteral("servers/") + key, fallback).toString();
+    // Read for every request: from memory, which follows our own changes of the
+    // settings.
+    const QVariant stored = AppDirs::memorizedSetting(QStringLiteral("servers/") + key);
+    QString root = stored.isValid() ? stored.toString() : fallback;
     while (root.endsWith(u'/'))
         root.chop(1);
     return root;

@@ -38,8 +38,13 @@ QJsonValue jsonForKey(const QString &key)
     const auto bytes = DiskCache::shared().value(key);
     if (!bytes)
         return QJsonValue(QJsonValue::Undefined);
+    return jsonFromBytes(*bytes);
+}
+
+QJsonValue jsonFromBytes(const QByteArray &bytes)
+{
     QCborParserError error;
-    const QCborValue cbor = QCborValue::fromCbor(*bytes, &error);
+    const QCborValue cbor = QCborValue::fromCbor(bytes, &error);
     if (error.error != QCborError::NoError)
         return QJsonValue(QJsonValue::Undefined);
     return cbor.toJsonValue();

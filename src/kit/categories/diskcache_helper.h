@@ -17,6 +17,8 @@ namespace DiskCacheHelper {
 // --- JSON values ---
 // The stored value, or an undefined QJsonValue when there is none (or it is not JSON).
 QJsonValue jsonForKey(const QString &key);
+// The JSON value of an entry's bytes as setJson() wrote them; undefined when they are not.
+QJsonValue jsonFromBytes(const QByteArray &bytes);
 bool setJson(const QJsonValue &value, const QString &key);
 bool setForeverJson(const QJsonValue &value, const QString &key);
 

@@ -120,8 +120,6 @@ QString SXApp::oldApiServer()
 {
     // "servers/old", beside the other server roots of the API layer (ServerRoots); the command
     // line and the demo set it.
-    const auto settings = AppDirs::settings();
-    return settings
-        ->value(QStringLiteral("servers/old"), QStringLiteral("http://old.kivanto.com/api/"))
-        .toString();
+    const QVariant stored = AppDirs::memorizedSetting(QStringLiteral("servers/old"));
+    return stored.isValid() ? stored.toString() : QStringLiteral("http://old.kivanto.com/api/");
 }

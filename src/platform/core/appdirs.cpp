@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
@@ -62,6 +63,45 @@ QString ensuredFile(const QString &path)
     return path;
 }
 
+// What memorizedSetting() keeps: the values read since the settings last changed. Every QSettings
+// handed out by settings() counts as a change when it goes, since it may have written.
+struct SettingsMemo
+{
+    QMutex lock;
+    quint64 generation = 1;
+    int open = 0; // QSettings of settings() alive now
+    quint64 valuesGeneration = 0;
+    QHash<QString, QVariant> values;
+};
+
+SettingsMemo &settingsMemo()
+{
+    static SettingsMemo memo;
+    return memo;
+}
+
+class TrackedSettings final : public QSettings
+{
+public:
+    explicit TrackedSettings(const QString &file)
+        : QSettings(file, QSettings::IniFormat)
+    {
+        SettingsMemo &memo = settingsMemo();
+        const QMutexLocker locker(&memo.lock);
+        ++memo.open;
+    }
+    ~TrackedSettings() override
+    {
+        // Written out first, so a read after this one finds the change on file too.
+        sync();
+        SettingsMemo &memo = settingsMemo();
+        const QMutexLocker locker(&memo.lock);
+        --memo.open;
+        ++memo.generation;
+    }
+    Q_DISABLE_COPY_MOVE(TrackedSettings)
+};
+
 } // namespace
 
 namespace AppDirs {
@@ -71,6 +111,12 @@ void setRoot(const QString &root)
     rootRef() = root.isEmpty() ? QString() : QDir(root).absolutePath();
     if (!rootRef().isEmpty())
         ensured(rootRef());
+    {
+        // Another settings file: nothing read from the last one holds.
+        SettingsMemo &memo = settingsMemo();
+        const QMutexLocker locker(&memo.lock);
+        ++memo.generation;
+    }
 }
 
 QString root()
@@ -102,7 +148,24 @@ QString settingsFile()
 
 std::unique_ptr<QSettings> settings()
 {
-    return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+    return std::make_unique<TrackedSettings>(settingsFile());
+}
+
+QVariant memorizedSetting(const QString &key)
+{
+    SettingsMemo &memo = settingsMemo();
+    const QMutexLocker locker(&memo.lock);
+    // A QSettings of settings() still open may be changing the value right now.
+    if (memo.open > 0)
+        return QSettings(settingsFile(), QSettings::IniFormat).value(key);
+    if (memo.valuesGeneration != memo.generation) {
+        memo.values.clear();
+        memo.valuesGeneration = memo.generation;
+    }
+    auto it = memo.values.constFind(key);
+    if (it == memo.values.cend())
+        it = memo.values.insert(key, QSettings(settingsFile(), QSettings::IniFormat).value(key));
+    return it.value();
 }
 
 } // namespace AppDirs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -26,5 +27,10 @@ QString settingsFile(); // the user-defaults file (INI)
 // The user defaults. One QSettings per call, all on the same file; cheap enough for the few
 // reads the app makes, and never stale between instances.
 std::unique_ptr<QSettings> settings();
+
+// The user default `key` (an invalid QVariant when it is not set), kept in memory for values read
+// on every request (the server roots). It follows every change made through settings() (while
+// such a QSettings is open, it reads through to it) and a move of the data folder.
+QVariant memorizedSetting(const QString &key);
 
 } // namespace AppDirs

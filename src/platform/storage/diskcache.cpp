@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include <atomic>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcDiskCache, "zhitu.diskcache")
@@ -45,6 +46,14 @@ QVariant expiryFor(std::chrono::seconds timeout)
     if (secs < 0 && secs < (std::numeric_limits<qint64>::min() + now) / 1000)
         return QVariant::fromValue<qint64>(0);
     return QVariant::fromValue<qint64>(now + secs * 1000);
+}
+
+// Unique in the process, so a store opened afresh (resetShared()) never repeats one that an
+// earlier store handed out.
+quint64 nextGeneration()
+{
+    static std::atomic<quint64> counter {0};
+    return ++counter;
 }
 
 bool exec(QSqlQuery &q, const QString &sql)
@@ -90,11 +99,13 @@ QString DiskCache::fileName()
 
 DiskCache::DiskCache()
     : m_followsAppDirs(true)
+    , m_generation(nextGeneration())
     , m_ownerThread(QThread::currentThread())
 { }
 
 DiskCache::DiskCache(const QString &filePath)
     : m_filePath(filePath)
+    , m_generation(nextGeneration())
     , m_ownerThread(QThread::currentThread())
 { }
 
@@ -191,8 +202,8 @@ bool DiskCache::open()
         conn.del = QSqlQuery(conn.db);
         conn.delAll = QSqlQuery(conn.db);
         conn.get.setForwardOnly(true);
-        ok = conn.get.prepare(QStringLiteral(
-                 "SELECT value FROM entries WHERE key = ? AND (expires IS NULL OR expires > ?)"))
+        ok = conn.get.prepare(QStringLiteral("SELECT value, expires FROM entries "
+                                             "WHERE key = ? AND (expires IS NULL OR expires > ?)"))
             && conn.put.prepare(QStringLiteral(
                 "INSERT OR REPLACE INTO entries (key, value, expires) VALUES (?, ?, ?)"))
             && conn.del.prepare(QStringLiteral("DELETE FROM entries WHERE key = ?"))
@@ -207,8 +218,18 @@ bool DiskCache::open()
     return true;
 }
 
+quint64 DiskCache::generation()
+{
+    if (!onOwnerThread())
+        return 0;
+    if (m_followsAppDirs)
+        followAppDirs();
+    return m_generation;
+}
+
 void DiskCache::close()
 {
+    m_generation = nextGeneration();
     if (!m_conn)
         return;
     const QString name = m_conn->name;
@@ -255,6 +276,7 @@ bool DiskCache::set(const QString &key, const QByteArray &value, std::chrono::se
 {
     if (key.isEmpty() || !ensureOpen())
         return false;
+    m_generation = nextGeneration();
     const QVariant expires = expiryFor(timeout);
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery &q = m_conn->put;
@@ -271,6 +293,14 @@ bool DiskCache::set(const QString &key, const QByteArray &value, std::chrono::se
 
 std::optional<QByteArray> DiskCache::value(const QString &key)
 {
+    std::optional<Entry> found = entry(key);
+    if (!found)
+        return std::nullopt;
+    return std::move(found->value);
+}
+
+std::optional<DiskCache::Entry> DiskCache::entry(const QString &key)
+{
     if (key.isEmpty() || !ensureOpen())
         return std::nullopt;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -278,9 +308,12 @@ std::optional<QByteArray> DiskCache::value(const QString &key)
         q.bindValue(0, key);
         q.bindValue(1, Clock::nowMSecs());
         if (q.exec()) {
-            std::optional<QByteArray> result;
-            if (q.next())
-                result = q.value(0).toByteArray();
+            std::optional<Entry> result;
+            if (q.next()) {
+                result = Entry {q.value(0).toByteArray(), std::nullopt};
+                if (const QVariant expires = q.value(1); !expires.isNull())
+                    result->expiresAtMSecs = expires.toLongLong();
+            }
             // Ends the read transaction so writers and checkpoints are not held up.
             q.finish();
             return result;
@@ -295,6 +328,7 @@ bool DiskCache::remove(const QString &key)
 {
     if (key.isEmpty() || !ensureOpen())
         return false;
+    m_generation = nextGeneration();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery &q = m_conn->del;
         q.bindValue(0, key);
@@ -310,6 +344,7 @@ bool DiskCache::removeAll()
 {
     if (!ensureOpen())
         return false;
+    m_generation = nextGeneration();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery &q = m_conn->delAll;
         if (q.exec())

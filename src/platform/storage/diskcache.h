@@ -50,6 +50,17 @@ public:
     }
     // The stored bytes while the entry's time-out has not passed; nothing otherwise.
     std::optional<QByteArray> value(const QString &key);
+    // The same with the moment its time-out passes (ms since the epoch; none: never).
+    struct Entry
+    {
+        QByteArray value;
+        std::optional<qint64> expiresAtMSecs;
+    };
+    std::optional<Entry> entry(const QString &key);
+    // Changes with every write and removal, and whenever the store is reopened (a new data
+    // folder, a corrupt file): a value kept in memory is still the stored one while this stays
+    // the same and its time-out has not passed. 0 off the owner thread: keep nothing then.
+    quint64 generation();
     bool contains(const QString &key) { return value(key).has_value(); }
     bool remove(const QString &key);
     bool removeAll();
@@ -73,6 +84,7 @@ private:
     QString m_root; // the AppDirs root the shared store was opened under
     bool m_followsAppDirs = false;
     bool m_openFailed = false; // after a failed open, stay closed until the path changes
+    quint64 m_generation = 0;
     std::unique_ptr<Connection> m_conn;
     const void *m_ownerThread = nullptr;
 };
