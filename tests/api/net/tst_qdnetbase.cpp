@@ -50,6 +50,17 @@ private slots:
         QTest::newRow("true is one")
             << QByteArray(R"({"status":true})") << false << QString() << unknown;
         // not clearly a success: failures
+        // Codes beyond any integer, or no number at all, never read as 0.
+        QTest::newRow("ret beyond any integer")
+            << QByteArray(R"({"ret":1e300,"msg":"m"})") << false << QString() << u"m"_s;
+        QTest::newRow("status below any integer")
+            << QByteArray(R"({"status":-1e300})") << false << QString() << unknown;
+        QTest::newRow("error text beyond any integer")
+            << QByteArray(R"({"error":"1e300"})") << false << QString() << unknown;
+        QTest::newRow("ret text NaN")
+            << QByteArray(R"({"ret":"NaN"})") << false << QString() << unknown;
+        QTest::newRow("status text infinity")
+            << QByteArray(R"({"status":"inf"})") << false << QString() << unknown;
         QTest::newRow("ret not a number")
             << QByteArray(R"({"ret":"abc"})") << false << QString() << unknown;
         QTest::newRow("status an object")
