@@ -1,12 +1,13 @@
 // One GET of a 100 KB JSON reply from a local server: through QDMapiNet into inbox models, against
 // the same GET with a bare QNetworkAccessManager and QJsonDocument::fromJson. The client's own
-// work (token header from the disk cache, envelope check, model fill) should cost at most half
+// work (token header, common parameters, envelope check, model fill) should cost at most half
 // again the bare request.
 
 #include "api/model/inbox.h"
 #include "api/net/qdmapinet.h"
 #include "benchmain.h"
 #include "platform/core/appdirs.h"
+#include "platform/core/processheap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,6 +119,8 @@ BENCHMARK(BM_QDMapiNetIntoModels)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    // The heap behaves as in the app, for both roads alike.
+    ProcessHeap::keepSpareForBursts();
     QCoreApplication app(argc, argv);
     return runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "appoptions.h"
 #include "learning/home/qdindexviewcontroller.h"
 #include "platform/app/openurlreceiver.h"
+#include "platform/core/processheap.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    ProcessHeap::keepSpareForBursts();
     WebEngine::prepare();
     QApplication app(argc, argv);
     identifyApplication();
