@@ -4,6 +4,7 @@
 #include "api/model/chantmodel.h"
 #include "chat/communication/qdcommunication.h"
 #include "chat/feedback/chatviewcontroller.h"
+#include "chat/registerchatscreens.h"
 #include "kit/categories/uiimage_multiformat.h"
 #include "kit/list/gallery/kitgallery.h"
 #include "learning/registerlearningscreens.h"
@@ -52,4 +53,5 @@ void registerScreens()
     registerLearningScreens();
     registerTrainingScreens();
     registerTopicsScreens();
+    registerChatScreens();
 }
