@@ -1,9 +1,9 @@
 #include "platform/messaging/messagestore.h"
 
 #include "platform/storage/backgroundcheckpoint.h"
+#include "platform/storage/connectionname.h"
 #include "platform/storage/ownerfile.h"
 
-#include <QAtomicInteger>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -17,12 +17,6 @@ Q_LOGGING_CATEGORY(lcMessageStore, "zhitu.messaging.store", QtInfoMsg)
 namespace {
 
 constexpr int kSchemaVersion = 1;
-
-QString nextConnectionName()
-{
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("zhitu-messages-") + QString::number(counter.fetchAndAddRelaxed(1));
-}
 
 bool exec(QSqlQuery &q, const QString &sql)
 {
@@ -182,7 +176,7 @@ bool MessageStore::open(const QString &filePath)
         return false;
     }
     auto d = std::make_unique<Db>();
-    d->name = nextConnectionName();
+    d->name = uniqueConnectionName("messages");
     d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->name);
     d->db.setDatabaseName(filePath);
     d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));

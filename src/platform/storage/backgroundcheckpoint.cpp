@@ -1,6 +1,7 @@
 #include "platform/storage/backgroundcheckpoint.h"
 
-#include <QAtomicInteger>
+#include "platform/storage/connectionname.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -18,12 +19,6 @@ namespace {
 // Rounds of checkpointing while the writer keeps appending; each copies what came since the last.
 constexpr int kMaxRounds = 8;
 
-QString nextConnectionName()
-{
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("zhitu-checkpoint-") + QString::number(counter.fetchAndAddRelaxed(1));
-}
-
 // Passive checkpoints on a connection of this thread: they copy what no reader still needs and
 // never wait for the writer, which goes on appending meanwhile. Answers whether everything in
 // the journal has been copied.
@@ -33,7 +28,7 @@ bool checkpoint(const QString &path)
     if (!QFile::exists(path))
         return true;
     bool caughtUp = false;
-    const QString name = nextConnectionName();
+    const QString name = uniqueConnectionName("checkpoint");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);

@@ -2,9 +2,9 @@
 
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/storage/connectionname.h"
 #include "platform/storage/ownerfile.h"
 
-#include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -25,12 +25,6 @@ namespace {
 
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
-
-QString nextConnectionName()
-{
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("zhitu.diskcache.%1").arg(counter.fetchAndAddRelaxed(1));
-}
 
 // Moment (ms since the epoch) at which an entry stored now with `timeout` stops being readable;
 // a null variant for entries that never expire.
@@ -162,7 +156,7 @@ bool DiskCache::open()
         return false;
     }
     auto c = std::make_unique<Connection>();
-    c->name = nextConnectionName();
+    c->name = uniqueConnectionName("diskcache");
     c->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
     c->db.setDatabaseName(m_filePath);
     c->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
