@@ -114,7 +114,7 @@ public:
     void selectRow(const IndexPath &path, ScrollPosition position = ScrollPosition::None);
     void deselectRow(const IndexPath &path);
 
-    // Takes out rows that the data source has already dropped; Fade fades their cells away.
+    // deleteRows() above, with the leaving cells faded away (Fade).
     void deleteRows(const QList<IndexPath> &paths, TableViewRowAnimation animation);
 
     // The red "删除" button that a left swipe shows at the end of an editable row; pressing it

@@ -78,13 +78,14 @@ void TableView::commitDeleteConfirmation()
 
 void TableView::deleteRows(const QList<IndexPath> &paths, TableViewRowAnimation animation)
 {
+    hideDeleteConfirmation();
     if (animation == TableViewRowAnimation::Fade && Animations::enabled()) {
         for (const IndexPath &path : paths) {
             if (TableViewCell *cell = cellForRow(path))
                 fadeOut(cell);
         }
     }
-    reloadData();
+    deleteRows(paths);
 }
 
 // A picture of the leaving cell fades where the cell stood while the rows below move up.
