@@ -4,7 +4,7 @@
 #include "benchmain.h"
 #include "chat/kit/conversation/conversationtexts.h"
 #include "chat/kit/conversation/lumoconversationmodel.h"
-#include "platform/messaging/messagestore.h"
+#include "conversationstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,25 +22,7 @@ MessageStore &store()
     static MessageStore store;
     if (!store.isOpen()) {
         store.open(QDir(dir.path()).filePath(QStringLiteral("list.sqlite")));
-        QList<ChatMessage> batch;
-        for (int i = 0; i < kMessagesEach; ++i) {
-            for (int c = 0; c < kConversations; ++c) {
-                ChatMessage m;
-                m.conversationId = QStringLiteral("zt_user%1").arg(c);
-                m.messageId = QStringLiteral("m%1-%2").arg(c).arg(i);
-                m.from = m.conversationId;
-                m.to = QStringLiteral("zt_amy");
-                m.direction = MessageDirection::Receive;
-                m.status = MessageStatus::Delivered;
-                // Conversations take turns, so the newest-first order is not the store's.
-                m.timestamp = 1'700'000'000'000
-                    + (qint64(i) * kConversations + (c * 7919) % kConversations) * 1000;
-                m.isRead = i < kMessagesEach - (c % 5);
-                m.body = MessageBody::textBody(QStringLiteral("第 %1 条消息 [:D]").arg(i));
-                batch.append(m);
-            }
-        }
-        store.insertAll(batch);
+        fillConversationStore(store, QStringLiteral("zt_amy"), kConversations, kMessagesEach);
     }
     return store;
 }

@@ -1,21 +1,18 @@
 #include "chat/kit/helper/messagescreenopener.h"
 
+#include "chat/kit/message/lumomessageviewcontroller.h"
 #include "platform/ui/navigationcontroller.h"
-#include "platform/ui/screenregistry.h"
-#include "platform/ui/viewcontroller.h"
 
-ViewController *openMessageScreen(
+LumoMessageViewController *openMessageScreen(
     ViewController *from, const QString &chatter, ChatType type, const QString &title)
 {
     NavigationController *navigation = from ? from->navigationController() : nullptr;
     if (!navigation)
         return nullptr;
-    ViewController *screen
-        = ScreenRegistry::instantiate(QStringLiteral("LumoMessageViewController"));
+    LumoMessageViewController *screen
+        = LumoMessageViewController::initWithConversationChatter(chatter, int(type));
     if (!screen)
         return nullptr;
-    screen->setProperty("conversationChatter", chatter);
-    screen->setProperty("conversationType", int(type));
     screen->setTitle(title);
     navigation->pushViewController(screen, true);
     return screen;

@@ -4,12 +4,12 @@
 
 #include <QString>
 
+class LumoMessageViewController;
 class ViewController;
 
-// Opens the chat screen of one conversation from a list: a new LumoMessageViewController (made
-// by the screen registry under its class name, with the properties "conversationChatter" and
-// "conversationType" set before it loads), titled `title`, pushed with animation on the
-// navigation controller of `from`. Answers the screen, or nullptr when none could be made or
-// `from` is in no navigation controller (the screen is then not kept).
-ViewController *openMessageScreen(
+// Opens the chat screen of one conversation from a list: a new LumoMessageViewController for
+// `chatter` and `type`, titled `title`, pushed with animation on the navigation controller of
+// `from`. Answers the screen, or nullptr when `from` is in no navigation controller or there is
+// no chatter.
+LumoMessageViewController *openMessageScreen(
     ViewController *from, const QString &chatter, ChatType type, const QString &title);

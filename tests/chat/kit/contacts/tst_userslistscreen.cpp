@@ -3,10 +3,10 @@
 #include "chat/kit/contacts/lumousercell.h"
 #include "chat/kit/contacts/lumousermodel.h"
 #include "chat/kit/contacts/lumouserslistviewcontroller.h"
+#include "chat/kit/message/lumomessageviewcontroller.h"
 #include "platform/core/clock.h"
 #include "platform/services/services.h"
 #include "platform/ui/animations.h"
-#include "platform/ui/screenregistry.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
@@ -19,16 +19,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-class FakeMessageScreen final : public ViewController
-{
-    Q_OBJECT
-    Q_PROPERTY(QString conversationChatter MEMBER chatter)
-    Q_PROPERTY(int conversationType MEMBER type)
-public:
-    QString chatter;
-    int type = -1;
-};
 
 // One row of its own in section 0; nicknames for every contact but "zt_bob"; leaves "zt_gone"
 // out.
@@ -96,12 +86,10 @@ private slots:
             u"zt_amy"_s, u"pw"_s, this, [&](const MessagingError &) { done = true; });
         QTRY_VERIFY(done);
         QTRY_COMPARE(m_chat.client->blockedNames(), QStringList({u"zt_spam"_s}));
-        ScreenRegistry::registerScreen<FakeMessageScreen>(u"LumoMessageViewController"_s);
     }
     void cleanup()
     {
         Clock::setReal();
-        ScreenRegistry::clear();
         Services::reset();
         m_data.reset();
     }
@@ -159,10 +147,10 @@ private slots:
         QCOMPARE(phone.nav->topViewController(), list);
 
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centreOf(table, {1, 1}));
-        auto *chat = qobject_cast<FakeMessageScreen *>(phone.nav->topViewController());
+        auto *chat = qobject_cast<LumoMessageViewController *>(phone.nav->topViewController());
         QVERIFY(chat);
-        QCOMPARE(chat->chatter, u"zt_bob"_s);
-        QCOMPARE(chat->type, 0);
+        QCOMPARE(chat->conversationId(), u"zt_bob"_s);
+        QCOMPARE(chat->conversationType(), ChatType::Chat);
         QCOMPARE(chat->title(), QString()); // zt_bob has no nickname
         list->setDataSource(nullptr);
     }
@@ -203,7 +191,7 @@ private slots:
         QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
         Clock::advance(1000ms);
         QCOMPARE(recorder.presses.size(), 1);
-        QVERIFY(qobject_cast<FakeMessageScreen *>(phone.nav->topViewController()));
+        QVERIFY(qobject_cast<LumoMessageViewController *>(phone.nav->topViewController()));
         cell->setDelegate(nullptr);
     }
 };

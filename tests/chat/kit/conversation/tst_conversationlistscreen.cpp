@@ -4,11 +4,11 @@
 #include "chat/kit/conversation/lumoconversationcell.h"
 #include "chat/kit/conversation/lumoconversationlistviewcontroller.h"
 #include "chat/kit/conversation/lumoconversationmodel.h"
+#include "chat/kit/message/lumomessageviewcontroller.h"
 #include "chat/kit/views/lumoimageview.h"
 #include "platform/messaging/messagingtransport.h"
 #include "platform/services/services.h"
 #include "platform/ui/animations.h"
-#include "platform/ui/screenregistry.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
@@ -22,17 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Stands in for the chat screen: shows what the list handed it.
-class FakeMessageScreen final : public ViewController
-{
-    Q_OBJECT
-    Q_PROPERTY(QString conversationChatter MEMBER chatter)
-    Q_PROPERTY(int conversationType MEMBER type)
-public:
-    QString chatter;
-    int type = -1;
-};
 
 class TakingDelegate final : public LumoConversationListViewControllerDelegate
 {
@@ -135,11 +124,9 @@ private slots:
         m_chat.client->login(
             u"zt_amy"_s, u"pw"_s, this, [&](const MessagingError &) { done = true; });
         QTRY_VERIFY(done);
-        ScreenRegistry::registerScreen<FakeMessageScreen>(u"LumoMessageViewController"_s);
     }
     void cleanup()
     {
-        ScreenRegistry::clear();
         Services::reset();
         m_data.reset();
     }
@@ -219,10 +206,10 @@ private slots:
         Phone phone(list);
         showList(phone);
         tapRow(list->tableView(), 1);
-        auto *chat = qobject_cast<FakeMessageScreen *>(phone.nav->topViewController());
+        auto *chat = qobject_cast<LumoMessageViewController *>(phone.nav->topViewController());
         QVERIFY(chat);
-        QCOMPARE(chat->chatter, u"zt_b"_s);
-        QCOMPARE(chat->type, 0);
+        QCOMPARE(chat->conversationId(), u"zt_b"_s);
+        QCOMPARE(chat->conversationType(), ChatType::Chat);
         QCOMPARE(chat->title(), u"客服 zt_b"_s);
         phone.nav->popViewController(false);
 
@@ -284,7 +271,7 @@ private slots:
         QCOMPARE(titles(list->tableView()).first(), u"zt_c"_s);
         QCOMPARE(list->dataArray().size(), 4);
 
-        phone.nav->pushViewController(new FakeMessageScreen, false);
+        phone.nav->pushViewController(new ViewController, false);
         receive(u"zt_d"_s, u"d1"_s, 1'800'000'000'000);
         m_chat.transport->removeFromRoom(u"room1"_s);
         QCOMPARE(list->dataArray().size(), 4);
