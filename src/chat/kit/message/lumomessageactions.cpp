@@ -296,7 +296,7 @@ void LumoMessageViewController::deleteMenuAction()
         removed.append({0, *it});
     }
     if (tableView())
-        tableView()->deleteRows(removed);
+        tableView()->deleteRows(removed, TableViewRowAnimation::Fade);
 }
 
 // --- Chat rooms ---

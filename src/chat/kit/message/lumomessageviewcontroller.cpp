@@ -1,5 +1,6 @@
 #include "chat/kit/message/lumomessageviewcontroller.h"
 
+#include "chat/kit/base/lumoviewcontroller.h"
 #include "chat/kit/categories/nsdate_category.h"
 #include "chat/kit/cells/classstyle.h"
 #include "chat/kit/cells/lumobasemessagecell.h"
@@ -441,6 +442,9 @@ bool LumoMessageViewController::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::MouseButtonRelease:
             m_longPressTimer->stop();
+            // A tap on the list puts the keyboard away.
+            if (m_chatToolbar)
+                endEditing(m_chatToolbar);
             break;
         default:
             break;

@@ -93,7 +93,6 @@ public:
     // measuring the others again). The rows on screen are asked for again. A table of several
     // sections, or counts that do not add up, reloads everything instead.
     void insertRows(const QList<IndexPath> &paths);
-    void deleteRows(const QList<IndexPath> &paths);
     void reloadRows(const QList<IndexPath> &paths);
     // A queued cell of this identifier, or nullptr: the caller then makes one.
     TableViewCell *dequeueReusableCell(const QString &identifier);
@@ -114,7 +113,8 @@ public:
     void selectRow(const IndexPath &path, ScrollPosition position = ScrollPosition::None);
     void deselectRow(const IndexPath &path);
 
-    // Takes out rows that the data source has already dropped; Fade fades their cells away.
+    // Takes out rows that the data source has already dropped (keeping the other rows' heights,
+    // as above); Fade fades their cells away.
     void deleteRows(const QList<IndexPath> &paths, TableViewRowAnimation animation);
 
     // The red "删除" button that a left swipe shows at the end of an editable row; pressing it
@@ -158,6 +158,7 @@ private:
     // For the row updates: the sorted rows of section 0, or nullopt when only a reload will do.
     std::optional<std::vector<int>> singleSectionRows(const QList<IndexPath> &paths, int added);
     void restackRowsFrom(int row);
+    void removeRows(const QList<IndexPath> &paths);
     void showUpdatedRows();
     void enqueueAllCells();
     void layoutRows(qreal top, qreal bottom);

@@ -84,7 +84,7 @@ void TableView::deleteRows(const QList<IndexPath> &paths, TableViewRowAnimation 
                 fadeOut(cell);
         }
     }
-    reloadData();
+    removeRows(paths);
 }
 
 // A picture of the leaving cell fades where the cell stood while the rows below move up.

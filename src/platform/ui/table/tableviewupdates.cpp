@@ -69,6 +69,7 @@ void TableView::insertRows(const QList<IndexPath> &paths)
         reloadData();
         return;
     }
+    hideDeleteConfirmation();
     enqueueAllCells(); // rows below the first insertion move to new indices
     for (int row : *rows) {
         const qreal h = m_delegate ? m_delegate->heightForRow(this, {0, row}) : m_defaultRowHeight;
@@ -81,7 +82,7 @@ void TableView::insertRows(const QList<IndexPath> &paths)
     showUpdatedRows();
 }
 
-void TableView::deleteRows(const QList<IndexPath> &paths)
+void TableView::removeRows(const QList<IndexPath> &paths)
 {
     const auto rows = singleSectionRows(paths, -int(paths.size()));
     if (!rows || (!rows->empty() && rows->back() >= m_rows.count(0))) {
@@ -90,6 +91,7 @@ void TableView::deleteRows(const QList<IndexPath> &paths)
     }
     if (rows->empty())
         return;
+    hideDeleteConfirmation();
     enqueueAllCells();
     for (auto it = rows->rbegin(); it != rows->rend(); ++it) {
         m_rowHeights.erase(m_rowHeights.begin() + *it);
@@ -110,6 +112,7 @@ void TableView::reloadRows(const QList<IndexPath> &paths)
     }
     if (rows->empty())
         return;
+    hideDeleteConfirmation();
     enqueueAllCells();
     for (int row : *rows) {
         const qreal h = m_delegate ? m_delegate->heightForRow(this, {0, row}) : m_defaultRowHeight;

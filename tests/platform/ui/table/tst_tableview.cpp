@@ -164,7 +164,7 @@ private slots:
         ids.removeAt(7);
         ids.removeAt(0);
         rows.counts = {int(ids.size())};
-        table.deleteRows({{0, 7}, {0, 0}});
+        table.deleteRows({{0, 7}, {0, 0}}, TableViewRowAnimation::None);
         QCOMPARE(measured, 0);
         QVERIFY(sameAsAReload());
 
@@ -178,7 +178,7 @@ private slots:
         measured = 0;
         ids.append(3'000);
         rows.counts = {int(ids.size())};
-        table.deleteRows({{0, 1}});
+        table.deleteRows({{0, 1}}, TableViewRowAnimation::None);
         QCOMPARE(measured, int(ids.size()));
         QVERIFY(sameAsAReload());
     }
