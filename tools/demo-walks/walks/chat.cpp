@@ -1,0 +1,70 @@
+// The feedback chat: from the home page's "意见反馈" tile (the first network report opens it)
+// to a conversation with the customer-service responder: its greeting, a text and its answer, a
+// picture and a voice message from customer service.
+#include "chat/feedback/chatviewcontroller.h"
+#include "chat/kit/message/messagerows.h"
+#include "learning/home/qdindexviewcontroller.h"
+#include "platform/ui/alertview.h"
+#include "platform/ui/table/collectionview.h"
+#include "walk.h"
+#include "walkregistry.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Whether the chat lists a received message of `kind` (and, for a text, containing `text`).
+bool hasReceived(ChatViewController *chat, BodyKind kind, const QString &text = {})
+{
+    const QVariantList &rows = chat->dataArray();
+    return std::any_of(rows.cbegin(), rows.cend(), [&](const QVariant &row) {
+        if (MessageRows::isTimeRow(row))
+            return false;
+        const MessageModelPtr model = MessageRows::modelOf(row);
+        return !model->isSender() && model->bodyType() == kind && model->text().contains(text);
+    });
+}
+
+void walkChat(Walk &walk)
+{
+    ViewController *home = walk.open(u"QDIndexViewController"_s);
+    walk.waitLoaded(home);
+    if (AlertView::current())
+        walk.tap(u"下次提醒"_s);
+    if (auto *index = qobject_cast<QDIndexViewController *>(home)) {
+        CollectionView *grid = index->myCollectionView();
+        grid->setContentOffset(
+            QPointF(0, std::max(0.0, grid->contentSize().height() - grid->height())));
+        walk.settle();
+    }
+    walk.tap(u"意见反馈"_s);
+    auto *chat = qobject_cast<ChatViewController *>(walk.waitForScreen(u"ChatViewController"_s));
+    if (!chat)
+        walk.fail(u"the feedback chat did not open"_s);
+    walk.waitUntil(
+        u"the responder's greeting"_s,
+        [chat] { return hasReceived(chat, BodyKind::Text, u"欢迎使用知途意见反馈"_s); }, 15s);
+    walk.settle();
+    walk.snap(u"greeting"_s);
+
+    chat->sendTextMessage(u"视频播放到一半会卡住，怎么办？"_s);
+    walk.waitUntil(
+        u"the answer to the text"_s,
+        [chat] { return hasReceived(chat, BodyKind::Text, u"收到您的反馈"_s); }, 15s);
+    chat->sendTextMessage(u"能发一张操作示意图吗？"_s);
+    walk.waitUntil(
+        u"the responder's picture"_s, [chat] { return hasReceived(chat, BodyKind::Image); }, 15s);
+    chat->sendTextMessage(u"麻烦再发一段语音说明"_s);
+    walk.waitUntil(
+        u"the responder's voice message"_s, [chat] { return hasReceived(chat, BodyKind::Voice); },
+        15s);
+    walk.settle(800ms); // the picture's download
+    walk.snap(u"chat"_s);
+}
+
+} // namespace
+
+ZHITU_DEMO_WALK("chat", walkChat)
