@@ -271,6 +271,14 @@ QList<ViewController *> ViewController::childrenForAppearance() const
 
 void ViewController::showEvent(QShowEvent *event)
 {
-    loadViewIfNeeded();
+    if (!m_viewLoaded) {
+        loadViewIfNeeded();
+        // Qt showed this widget's children just before this event: the ones viewDidLoad() made
+        // now show as they would have, had they been there (unless it hid them).
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                child->show();
+        }
+    }
     QWidget::showEvent(event);
 }

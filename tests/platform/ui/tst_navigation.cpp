@@ -5,6 +5,7 @@
 #include "platform/ui/screenregistry.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -74,6 +75,23 @@ public:
     LoadingScreen() { setLoadsContent(true); }
 };
 
+// Makes its widgets when it loads, as most screens do: one to show, one it hides.
+class BuildingScreen final : public ViewController
+{
+    Q_OBJECT
+public:
+    QLabel *shown = nullptr;
+    QLabel *hidden = nullptr;
+
+protected:
+    void viewDidLoad() override
+    {
+        shown = new QLabel(u"shown"_s, this);
+        hidden = new QLabel(u"hidden"_s, this);
+        hidden->hide();
+    }
+};
+
 class TestNavigation : public QObject
 {
     Q_OBJECT
@@ -116,6 +134,23 @@ private slots:
         QVERIFY(!nav->navigationBar()->backButton());
         QCOMPARE(a->loads, 1);
         QTRY_VERIFY(!popped); // deleted later
+    }
+
+    void widgetsMadeOnLoadShowOnEveryRoad()
+    {
+        // The first screen of a window loads only when Qt shows it; a pushed one before.
+        PhoneWindow window;
+        auto *first = new BuildingScreen;
+        auto *nav = new NavigationController(first);
+        window.setRootViewController(nav);
+        window.show();
+        QVERIFY(first->shown && first->shown->isVisible());
+        QVERIFY(!first->hidden->isVisible());
+
+        auto *pushed = new BuildingScreen;
+        nav->pushViewController(pushed, false);
+        QVERIFY(pushed->shown && pushed->shown->isVisible());
+        QVERIFY(!pushed->hidden->isVisible());
     }
 
     void screensSayOnceWhenTheyHaveLoaded()
