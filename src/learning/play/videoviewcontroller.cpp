@@ -189,18 +189,20 @@ void VideoViewController::viewWillDisappear(bool animated)
         QDStudyManager::sharedInstance()->saveStudyProgress(double(s), m_courseId, m_chapter->id);
     }
     m_isFirst = true;
-    mergeCourse();
     closePlayer();
 
-    if (!m_chapter)
-        return;
-    const QDStudyManager::Record progress
-        = QDStudyManager::sharedInstance()->studyProgressForCourseId(m_courseId, m_chapter->id);
-    const QString status = progress.value(QStringLiteral("lesson_status")).toString();
-    if (status == kCompleted || status == kIncomplete)
-        m_chapter->localStatus = status;
-    NotificationCenter::defaultCenter()->post(
-        kBackNotification, nullptr, {{kBackChapterKey, QVariant::fromValue(m_chapter)}});
+    if (m_chapter) {
+        const QDStudyManager::Record progress
+            = QDStudyManager::sharedInstance()->studyProgressForCourseId(m_courseId, m_chapter->id);
+        const QString status = progress.value(QStringLiteral("lesson_status")).toString();
+        if (status == kCompleted || status == kIncomplete)
+            m_chapter->localStatus = status;
+        NotificationCenter::defaultCenter()->post(
+            kBackNotification, nullptr, {{kBackChapterKey, QVariant::fromValue(m_chapter)}});
+    }
+    // After the chapter list has written the chapter's new status into it, so that the course
+    // screen's progress line, refreshed now, counts the chapter just finished.
+    mergeCourse();
 }
 
 void VideoViewController::closePlayer()

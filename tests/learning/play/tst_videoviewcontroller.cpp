@@ -286,6 +286,13 @@ private slots:
             });
         const auto info = course();
         auto vc = open(info);
+        // The course screen recounts its progress line on the last refresh: the chapter list
+        // must have taken the reported status by then.
+        bool lastRefreshSawReport = false;
+        vc->setRefreshBlock([this, &reported, &lastRefreshSawReport] {
+            ++m_refreshes;
+            lastRefreshSawReport = !reported.isNull();
+        });
         started();
         player()->reportTime(1500, 600'000);
         player()->reportTime(61'700);
@@ -298,6 +305,7 @@ private slots:
         QCOMPARE(reported, info->chapters.first());
         QCOMPARE(reported->localStatus, u"incomplete"_s);
         QVERIFY(m_refreshes >= 2);
+        QVERIFY(lastRefreshSawReport);
     }
 
     void previewSavesNothing()
