@@ -5,6 +5,7 @@
 #include "chat/communication/qdcommunication.h"
 #include "chat/feedback/chatviewcontroller.h"
 #include "chat/kit/gallery/chatlistgallery.h"
+#include "chat/registerchatscreens.h"
 #include "kit/categories/uiimage_multiformat.h"
 #include "kit/list/gallery/kitgallery.h"
 #include "learning/registerlearningscreens.h"
@@ -54,4 +55,5 @@ void registerScreens()
     registerLearningScreens();
     registerTrainingScreens();
     registerTopicsScreens();
+    registerChatScreens();
 }

@@ -77,6 +77,7 @@ inline std::vector<InterfaceName> interfaceNames()
         {N::Screen, u"login_nav"_s, true},
         {N::Screen, u"signup_nav"_s, true},
         {N::Screen, u"QDSetNameViewController_nav"_s, true},
+        {N::Screen, u"LumoLocationViewController"_s, true},
 
         // Segues.
         {N::Segue, u"showMessage"_s, true, u"QDMyMessageViewController"_s,

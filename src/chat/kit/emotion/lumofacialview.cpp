@@ -37,7 +37,7 @@ FacialGridLayout FacialGridLayout::compute(const QList<LumoEmotionManager> &sets
         x += std::ceil(double(count) / rows) * key.width();
         const int page = rows * columns;
         const int remainder = page - count % page;
-        QSizeF footer;
+        QSizeF footer(0, 0);
         if (remainder >= rows && count % page != 0)
             footer = QSizeF(key.width() * (remainder / rows), gridSize.height());
         layout.footers.append(footer);
