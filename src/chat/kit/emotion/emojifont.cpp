@@ -13,3 +13,10 @@ QFont emojiFont(int pixelSize)
     font.setPixelSize(pixelSize);
     return font;
 }
+
+QFont withColourEmoji(const QFont &font)
+{
+    QFont out = font;
+    out.setFamilies({font.family(), QStringLiteral("Noto Color Emoji")});
+    return out;
+}

@@ -1,5 +1,6 @@
 #include "chat/kit/toolbar/lumotextview.h"
 
+#include "chat/kit/emotion/emojifont.h"
 #include "chat/kit/emotion/lumoemotionescape.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -37,7 +38,7 @@ LumoTextView::LumoTextView(const QRect &frame, QWidget *parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QFont font = this->font();
+    QFont font = withColourEmoji(this->font());
     font.setPixelSize(kFontSize);
     setFont(font);
     document()->setDefaultFont(font);
