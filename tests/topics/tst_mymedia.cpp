@@ -187,6 +187,21 @@ private slots:
         auto *cell = qobject_cast<_MyCommentCell *>(comments->tableView()->cellForRow({0, 1}));
         QVERIFY(cell);
         QCOMPARE(cell->titleLabel()->text(), u"标题1"_s);
+        QCOMPARE(comments->tableView()->rectForRow({0, 1}).height(), _MyCommentCell::kRowHeight);
+
+        // A long comment grows its row so that every wrapped line shows whole.
+        QJsonArray longer = items(u"e"_s, 1);
+        QJsonObject first = longer.first().toObject();
+        first.insert(u"content"_s, QString(u"视频第三讲的字幕和画面对不上，"_s.repeated(6)));
+        longer.replace(0, first);
+        m_server->setJson(u"/api/my_comments"_s, listOf(longer));
+        comments->reloadData();
+        QVERIFY(loaded.wait());
+        auto *grown = qobject_cast<_MyCommentCell *>(comments->tableView()->cellForRow({0, 0}));
+        QVERIFY(grown);
+        QLabel *text = grown->contentLabel();
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
+        QVERIFY(comments->tableView()->rectForRow({0, 0}).height() > _MyCommentCell::kRowHeight);
     }
 
     // Favourites page 25 at a time by the last stamp; unfollowing the last one reloads the

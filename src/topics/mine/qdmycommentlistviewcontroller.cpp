@@ -4,7 +4,30 @@
 #include "platform/ui/style.h"
 #include "shell/widgets/celllabel.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kMargin = 12;
+constexpr qreal kContentTop = 52;
+constexpr qreal kBottomGap = 8;
+
+} // namespace
+
+qreal _MyCommentCell::heightForContent(const SXContent &content, qreal limitWidth, const QVariant &)
+{
+    const auto post = qSharedPointerObjectCast<QDPost>(content);
+    if (!post || post->content.isEmpty())
+        return kRowHeight;
+    static const QFontMetricsF metrics(::Style::font(::Style::kDetailFontSize));
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, limitWidth - 2 * kMargin, 1e6),
+        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, post->content);
+    return std::max(kRowHeight, std::ceil(kContentTop + box.height() + kBottomGap));
+}
 
 void _MyCommentCell::onInitialize()
 {
@@ -33,9 +56,10 @@ void _MyCommentCell::resizeEvent(QResizeEvent *event)
     const int w = width();
     m_internalView->setGeometry(rect());
     m_internalView->lower();
-    m_titleLabel->setGeometry(12, 10, w - 24, 22);
-    m_timeLabel->setGeometry(12, 34, w - 24, 16);
-    m_contentLabel->setGeometry(12, 52, w - 24, height() - 60);
+    m_titleLabel->setGeometry(kMargin, 10, w - 2 * kMargin, 22);
+    m_timeLabel->setGeometry(kMargin, 34, w - 2 * kMargin, 16);
+    m_contentLabel->setGeometry(
+        kMargin, kContentTop, w - 2 * kMargin, height() - kContentTop - kBottomGap);
 }
 
 SXCellSections QDMyCommentListViewController::buildCellObjes(const ATCModelList &objs)

@@ -11,11 +11,12 @@ class _MyCommentCell final : public SXTableViewCell
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(_MyCommentCell)
 public:
+    // The height of a one-line comment; longer comments grow the row by their wrapped lines.
     static constexpr qreal kRowHeight = 88;
 
     using SXTableViewCell::SXTableViewCell;
 
-    static qreal heightForContent(const SXContent &, qreal, const QVariant &) { return kRowHeight; }
+    static qreal heightForContent(const SXContent &content, qreal limitWidth, const QVariant &);
     void setContent(const SXContent &content, const QVariant &ext) override;
 
     QLabel *titleLabel() const { return m_titleLabel; }
