@@ -2,7 +2,6 @@
 
 #include "chat/communication/qdcommunication.h"
 #include "chat/feedback/custommessagecell.h"
-#include "chat/kit/base/lumoviewcontroller.h"
 #include "chat/kit/message/messagerows.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/progresshud.h"
@@ -83,8 +82,7 @@ double ChatViewController::heightForMessageModel(
 
 void ChatViewController::didSelectMoreView(LumoMessageViewController *, QWidget *, int)
 {
-    if (QWidget *toolbar = chatToolbar())
-        endEditing(toolbar);
+    endToolbarEditing();
 }
 
 bool ChatViewController::canLongPressRowAtIndexPath(LumoMessageViewController *, const IndexPath &)

@@ -5,8 +5,10 @@
 #include "chat/kit/base/lumoviewcontroller.h"
 #include "chat/kit/base/uiviewcontroller_hud.h"
 #include "chat/kit/helper/lumosdkhelper.h"
+#include "chat/kit/kitresources.h"
 #include "chat/kit/message/lumomessageviewcontroller.h"
 #include "chat/kit/voice/lmcddevicemanager.h"
+#include "chat/kit/voice/lumorecordview.h"
 #include "platform/core/notificationcenter.h"
 #include "platform/core/softassert.h"
 #include "platform/media/albumpicturesource.h"
@@ -15,6 +17,7 @@
 #include "platform/services/reachability.h"
 #include "platform/services/services.h"
 #include "platform/ui/animations.h"
+#include "platform/ui/hintindicator.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
@@ -67,6 +70,38 @@ void LumoMessageViewController::didSendText(const QString &text)
 {
     if (!text.isEmpty())
         sendTextMessage(text);
+}
+
+void LumoMessageViewController::didSendText(const QString &text, const QVariantMap &ext)
+{
+    const QVariant emotionValue = ext.value(QStringLiteral("em_emotion"));
+    if (emotionValue.canConvert<LumoEmotion>()
+        && emotionValue.metaType() == QMetaType::fromType<LumoEmotion>()) {
+        const LumoEmotion emotion = emotionValue.value<LumoEmotion>();
+        std::optional<QJsonObject> sent;
+        if (m_dataSource)
+            sent = m_dataSource->emotionExt(this, emotion);
+        sendTextMessage(emotion.emotionTitle,
+            sent.value_or(QJsonObject {{QStringLiteral("em_expression_id"), emotion.emotionId},
+                {QStringLiteral("em_is_big_expression"), true}}));
+        return;
+    }
+    if (!text.isEmpty())
+        sendTextMessage(text, QJsonObject::fromVariantMap(ext));
+}
+
+void LumoMessageViewController::inputTextViewWillBeginEditing(LumoTextView *)
+{
+    if (m_menuController)
+        m_menuController->clear();
+}
+
+void LumoMessageViewController::endToolbarEditing()
+{
+    if (auto *bar = qobject_cast<LumoChatToolbar *>(m_chatToolbar.data()))
+        bar->endEditing(true);
+    else if (m_chatToolbar)
+        endEditing(m_chatToolbar);
 }
 
 void LumoMessageViewController::sendMessage(const MessagePtr &message)
@@ -151,7 +186,7 @@ PictureSource *LumoMessageViewController::cameraSource()
 
 void LumoMessageViewController::pickFrom(PictureSource *source)
 {
-    endEditing(this);
+    endToolbarEditing();
     if (!source->isAvailable()) {
         showHint(source->unavailableReason());
         return;
@@ -166,12 +201,12 @@ void LumoMessageViewController::pickFrom(PictureSource *source)
     });
 }
 
-void LumoMessageViewController::moreViewPhotoAction()
+void LumoMessageViewController::moreViewPhotoAction(LumoChatBarMoreView *)
 {
     pickFrom(albumSource());
 }
 
-void LumoMessageViewController::moreViewTakePicAction()
+void LumoMessageViewController::moreViewTakePicAction(LumoChatBarMoreView *)
 {
     pickFrom(cameraSource());
 }
@@ -222,9 +257,9 @@ void LumoMessageViewController::didFinishPickingMovie(const QUrl &picked, bool p
     sendVideoMessageWithURL(converted);
 }
 
-void LumoMessageViewController::moreViewLocationAction()
+void LumoMessageViewController::moreViewLocationAction(LumoChatBarMoreView *)
 {
-    endEditing(this);
+    endToolbarEditing();
     ViewController *location
         = ScreenRegistry::instantiate(QStringLiteral("LumoLocationViewController"));
     if (!location)
@@ -235,22 +270,97 @@ void LumoMessageViewController::moreViewLocationAction()
         delete location;
 }
 
-void LumoMessageViewController::moreViewAudioCallAction()
+void LumoMessageViewController::moreViewAudioCallAction(LumoChatBarMoreView *)
 {
-    endEditing(this);
+    endToolbarEditing();
     NotificationCenter::defaultCenter()->post(QStringLiteral("callOutWithChatter"), nullptr,
         {{QStringLiteral("chatter"), m_conversationId}, {QStringLiteral("type"), 0}});
 }
 
-void LumoMessageViewController::moreViewVideoCallAction()
+void LumoMessageViewController::moreViewVideoCallAction(LumoChatBarMoreView *)
 {
-    endEditing(this);
+    endToolbarEditing();
     NotificationCenter::defaultCenter()->post(QStringLiteral("callOutWithChatter"), nullptr,
         {{QStringLiteral("chatter"), m_conversationId}, {QStringLiteral("type"), 1}});
 }
 
-void LumoMessageViewController::didItemInMoreViewAtIndex(QWidget *moreView, int index)
+void LumoMessageViewController::moreView(LumoChatBarMoreView *moreView, int index)
 {
     if (m_delegate)
         m_delegate->didSelectMoreView(this, moreView, index);
+}
+
+// --- Recording (for an input bar with a hold-to-talk button) ---
+
+void LumoMessageViewController::didStartRecordingVoiceAction(QWidget *recordView)
+{
+    if (!m_delegate || !m_delegate->didSelectRecordView(this, recordView, 0)) {
+        if (auto *view = qobject_cast<LumoRecordView *>(recordView))
+            view->recordButtonTouchDown();
+    }
+    LMCDDeviceManager *device = LMCDDeviceManager::sharedInstance();
+    if (!device->lmCheckMicrophoneAvailability())
+        return;
+    if (recordView) {
+        recordView->setParent(this);
+        recordView->move(rect().center() - recordView->rect().center());
+        recordView->show();
+        recordView->raise();
+    }
+    const QString fileName = QStringLiteral("%1%2")
+                                 .arg(QDateTime::currentSecsSinceEpoch())
+                                 .arg(QRandomGenerator::global()->bounded(100000));
+    device->asyncStartRecordingWithFileName(fileName, [](const std::optional<DeviceError> &error) {
+        if (error)
+            qCWarning(lcZhitu) << kitText("message.startRecordFail");
+    });
+}
+
+void LumoMessageViewController::didCancelRecordingVoiceAction(QWidget *recordView)
+{
+    LMCDDeviceManager::sharedInstance()->cancelCurrentRecording();
+    if (!m_delegate || !m_delegate->didSelectRecordView(this, recordView, 2)) {
+        if (auto *view = qobject_cast<LumoRecordView *>(recordView))
+            view->recordButtonTouchUpOutside();
+        if (recordView)
+            recordView->hide();
+    }
+}
+
+void LumoMessageViewController::didFinishRecoingVoiceAction(QWidget *recordView)
+{
+    if (!m_delegate || !m_delegate->didSelectRecordView(this, recordView, 1)) {
+        if (auto *view = qobject_cast<LumoRecordView *>(recordView))
+            view->recordButtonTouchUpInside();
+        if (recordView)
+            recordView->hide();
+    }
+    const QPointer<LumoMessageViewController> screen(this);
+    LMCDDeviceManager::sharedInstance()->asyncStopRecordingWithCompletion(
+        [screen](const QString &path, qint64 duration, const std::optional<DeviceError> &error) {
+            if (!screen)
+                return;
+            if (error) {
+                if (HintIndicator *hud = showHudInView(screen, screen, kitText("media.timeShort")))
+                    hud->dismissAfter(std::chrono::seconds(1));
+                return;
+            }
+            screen->sendVoiceMessageWithLocalPath(path, int(duration));
+        });
+}
+
+void LumoMessageViewController::didDragInsideAction(QWidget *recordView)
+{
+    if (m_delegate && m_delegate->didSelectRecordView(this, recordView, 3))
+        return;
+    if (auto *view = qobject_cast<LumoRecordView *>(recordView))
+        view->recordButtonDragInside();
+}
+
+void LumoMessageViewController::didDragOutsideAction(QWidget *recordView)
+{
+    if (m_delegate && m_delegate->didSelectRecordView(this, recordView, 4))
+        return;
+    if (auto *view = qobject_cast<LumoRecordView *>(recordView))
+        view->recordButtonDragOutside();
 }

@@ -6,6 +6,7 @@
 #include "chat/kit/cells/lumobasemessagecell.h"
 #include "chat/kit/cells/lumocustommessagecell.h"
 #include "chat/kit/cells/lumomessagetimecell.h"
+#include "chat/kit/emotion/lumofaceview.h"
 #include "chat/kit/helper/lumosdkhelper.h"
 #include "chat/kit/kitresources.h"
 #include "chat/kit/message/messagerows.h"
@@ -119,6 +120,10 @@ void LumoMessageViewController::viewDidLoad()
         &LumoMessageViewController::didBecomeActive);
 
     styleMessageCells();
+    LumoChatBarMoreView::appearanceMoreViewBackgroundColor() = QColor(240, 242, 247);
+    const int barHeight = int(LumoChatToolbar::defaultHeight());
+    setChatToolbar(new LumoChatToolbar(QRect(0, height() - barHeight, width(), barHeight),
+        m_conversationType == ChatType::Chat ? 0 : 1));
     tableViewDidTriggerHeaderRefresh();
 }
 
@@ -153,6 +158,18 @@ void LumoMessageViewController::listenToClient()
 void LumoMessageViewController::setDataSource(LumoMessageViewControllerDataSource *dataSource)
 {
     m_dataSource = dataSource;
+    setupEmotion();
+}
+
+void LumoMessageViewController::setupEmotion()
+{
+    auto *face = qobject_cast<LumoFaceView *>(m_faceView);
+    if (!face)
+        return;
+    std::optional<QList<LumoEmotionManager>> sets;
+    if (m_dataSource)
+        sets = m_dataSource->emotionManagers(this);
+    face->setEmotionManagers(sets ? *sets : QList<LumoEmotionManager> {defaultEmojiEmotionSet()});
 }
 
 void LumoMessageViewController::setChatToolbar(QWidget *toolbar)
@@ -168,6 +185,15 @@ void LumoMessageViewController::setChatToolbar(QWidget *toolbar)
         toolbar->setParent(this);
         toolbar->show();
     }
+    if (auto *bar = qobject_cast<LumoChatToolbar *>(toolbar)) {
+        bar->setDelegate(this);
+        m_chatBarMoreView = bar->moreView();
+        m_faceView = bar->faceView();
+        m_recordView = bar->recordView();
+        if (auto *more = qobject_cast<LumoChatBarMoreView *>(m_chatBarMoreView.data()))
+            more->setDelegate(this);
+        setupEmotion();
+    }
     layoutTableAboveToolbar();
 }
 
@@ -177,8 +203,11 @@ void LumoMessageViewController::layoutTableAboveToolbar()
     if (!table)
         return;
     const int barHeight = m_chatToolbar ? m_chatToolbar->height() : 0;
-    if (m_chatToolbar)
-        m_chatToolbar->setGeometry(0, height() - barHeight, width(), barHeight);
+    const QRect barFrame(0, height() - barHeight, width(), barHeight);
+    if (auto *bar = qobject_cast<LumoChatToolbar *>(m_chatToolbar.data()))
+        bar->setFrame(barFrame);
+    else if (m_chatToolbar)
+        m_chatToolbar->setGeometry(barFrame);
     table->setGeometry(table->x(), table->y(), width(), height() - barHeight - table->y());
 }
 
@@ -391,6 +420,10 @@ TableViewCell *LumoMessageViewController::cellForRow(TableView *table, const Ind
         auto *cell = qobject_cast<LumoCustomMessageCell *>(table->dequeueReusableCell(identifier));
         if (!cell)
             cell = new LumoCustomMessageCell(identifier, model);
+        if (const std::optional<LumoEmotion> emotion = m_dataSource->emotionURL(this, model)) {
+            model->setImage(kitImage(emotion->emotionOriginal));
+            model->setFileURLPath(emotion->emotionOriginalURL);
+        }
         cell->setModel(model);
         cell->setDelegate(this);
         return cell;

@@ -3,6 +3,9 @@
 #include "chat/kit/base/lumorefreshtableviewcontroller.h"
 #include "chat/kit/cells/lumomessagecell.h"
 #include "chat/kit/message/messageviewcontrollerprotocols.h"
+#include "chat/kit/moreview/lumochatbarmoreview.h"
+#include "chat/kit/toolbar/lumochattoolbar.h"
+#include "chat/kit/views/kitbutton.h" // the bar's items hold its buttons
 #include "chat/kit/voice/lmcddevicemanager.h"
 #include "platform/messaging/chatmessage.h"
 
@@ -30,7 +33,9 @@ struct PickedPicture;
 // listens to the messaging client while it exists and stops when it goes.
 class LumoMessageViewController : public LumoRefreshTableViewController,
                                   public LumoMessageCellDelegate,
-                                  public LMCDDeviceManagerDelegate
+                                  public LMCDDeviceManagerDelegate,
+                                  public LMChatToolbarDelegate,
+                                  public LumoChatBarMoreViewDelegate
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LumoMessageViewController)
@@ -68,6 +73,10 @@ public:
     // The input bar at the bottom (null until one is set); the list takes the height above it.
     QWidget *chatToolbar() const { return m_chatToolbar; }
     void setChatToolbar(QWidget *toolbar);
+    // The bar's more panel, emotion keyboard and recording view (null without a kit bar).
+    QWidget *chatBarMoreView() const { return m_chatBarMoreView; }
+    QWidget *faceView() const { return m_faceView; }
+    QWidget *recordView() const { return m_recordView; }
     std::optional<IndexPath> menuIndexPath() const { return m_menuIndexPath; }
     void setMenuIndexPath(const std::optional<IndexPath> &path) { m_menuIndexPath = path; }
     QMenu *menuController() const { return m_menuController; }
@@ -86,7 +95,15 @@ public:
 
     // --- Sending (lumomessagesending.cpp) ---
     void sendTextMessage(const QString &text, const QJsonObject &ext = {});
-    void didSendText(const QString &text);
+    void didSendText(const QString &text) override;
+    // A big expression ({"em_emotion": LumoEmotion}) goes as its title with its extension.
+    void didSendText(const QString &text, const QVariantMap &ext) override;
+    void inputTextViewWillBeginEditing(LumoTextView *) override;
+    void didStartRecordingVoiceAction(QWidget *recordView) override;
+    void didCancelRecordingVoiceAction(QWidget *recordView) override;
+    void didFinishRecoingVoiceAction(QWidget *recordView) override;
+    void didDragInsideAction(QWidget *recordView) override;
+    void didDragOutsideAction(QWidget *recordView) override;
     void sendImageMessageWithData(const QByteArray &imageData);
     void sendImageMessage(const QImage &image);
     void sendVoiceMessageWithLocalPath(const QString &localPath, int duration);
@@ -96,12 +113,12 @@ public:
     void statusButtonSelcted(const MessageModelPtr &model, LumoMessageCell *cell) override;
 
     // More-panel actions.
-    void moreViewPhotoAction();
-    void moreViewTakePicAction();
-    void moreViewLocationAction();
-    void moreViewAudioCallAction();
-    void moreViewVideoCallAction();
-    void didItemInMoreViewAtIndex(QWidget *moreView, int index);
+    void moreViewPhotoAction(LumoChatBarMoreView *) override;
+    void moreViewTakePicAction(LumoChatBarMoreView *) override;
+    void moreViewLocationAction(LumoChatBarMoreView *) override;
+    void moreViewAudioCallAction(LumoChatBarMoreView *) override;
+    void moreViewVideoCallAction(LumoChatBarMoreView *) override;
+    void moreView(LumoChatBarMoreView *moreView, int index) override;
     // The picture sources of the two actions (the album dialog and the camera unless set).
     void setPictureSources(PictureSource *album, PictureSource *camera);
     // A picture from the album (its file's own bytes) or the camera.
@@ -139,7 +156,7 @@ public:
     qreal heightForRow(TableView *table, const IndexPath &path) override;
 
     // The toolbar grew or shrank: the list takes the rest.
-    void chatToolbarDidChangeFrameToHeight(double toolbarHeight);
+    void chatToolbarDidChangeFrameToHeight(double toolbarHeight) override;
 
 protected:
     LumoMessageViewController(const QString &chatter, int conversationType, QWidget *parent);
@@ -152,6 +169,8 @@ protected:
 
     MessagingClient &client() const { return *m_client; }
     MessageModelPtr modelForMessage(const MessagePtr &message);
+    // The input bar ends editing: the keyboard and any panel go.
+    void endToolbarEditing();
 
 private:
     void didBecomeActive();
@@ -165,6 +184,7 @@ private:
     PictureSource *albumSource();
     PictureSource *cameraSource();
     void pickFrom(PictureSource *source);
+    void setupEmotion();
 
     // Client events (lumomessagereceiving.cpp).
     void messagesDidReceive(const QList<MessagePtr> &messages);
@@ -201,6 +221,9 @@ private:
     LumoMessageViewControllerDataSource *m_dataSource = nullptr;
 
     QPointer<QWidget> m_chatToolbar;
+    QPointer<QWidget> m_chatBarMoreView;
+    QPointer<QWidget> m_faceView;
+    QPointer<QWidget> m_recordView;
     QPointer<QMenu> m_menuController;
     std::optional<IndexPath> m_menuIndexPath;
     QTimer *m_longPressTimer = nullptr;

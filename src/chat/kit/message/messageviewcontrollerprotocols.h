@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chat/kit/emotion/lumoemotion.h"
 #include "chat/kit/model/imessagemodel.h"
 #include "platform/ui/table/indexpath.h"
 
 #include <QDateTime>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -98,5 +101,22 @@ public:
     virtual bool isEmotionMessage(LumoMessageViewController *, const MessageModelPtr &)
     {
         return false;
+    }
+    // For a big-expression row: the emotion whose animated picture it shows; nullopt leaves
+    // the model's picture as it is.
+    virtual std::optional<LumoEmotion> emotionURL(
+        LumoMessageViewController *, const MessageModelPtr &)
+    {
+        return std::nullopt;
+    }
+    // The sets of the emotion keyboard; nullopt: the kit's emoji.
+    virtual std::optional<QList<LumoEmotionManager>> emotionManagers(LumoMessageViewController *)
+    {
+        return std::nullopt;
+    }
+    // The extension sent with a big expression; nullopt: its id and the big-expression mark.
+    virtual std::optional<QJsonObject> emotionExt(LumoMessageViewController *, const LumoEmotion &)
+    {
+        return std::nullopt;
     }
 };

@@ -108,6 +108,8 @@ public:
 
     // Shows `view` below the bar in place of the current one (null: none).
     void willShowBottomView(QWidget *view);
+    // Moves the bar (with its panel) to `frame`, as its screen lays it out.
+    void setFrame(const QRect &frame) { applyFrame(frame, {}); }
     // Ends editing, deselects the buttons and removes the panel.
     bool endEditing(bool force);
     void cancelTouchRecord();

@@ -4,6 +4,9 @@
 #include "chat/kit/cells/lumomessagecell.h"
 #include "chat/kit/message/lumomessageviewcontroller.h"
 #include "chat/kit/message/messagerows.h"
+#include "chat/kit/moreview/lumochatbarmoreview.h"
+#include "chat/kit/toolbar/lumochattoolbar.h"
+#include "chat/kit/toolbar/lumotextview.h"
 #include "chat/kit/voice/lmcddevicemanager.h"
 #include "platform/core/clock.h"
 #include "platform/media/picturesource.h"
@@ -352,6 +355,47 @@ private slots:
         QCOMPARE(m_screen->menuIndexPath()->row, 0);
         QCOMPARE(press(1), QStringList {u"删除"_s});
         m_screen->setDataSource(nullptr);
+    }
+
+    // The input bar stands at the bottom under the list: its send button lists the text, and
+    // the more panel's photo item sends the picked file's bytes.
+    void theInputBarSendsTextsAndPictures()
+    {
+        class Album final : public PictureSource
+        {
+        public:
+            QByteArray bytes;
+            bool isAvailable() const override { return true; }
+            QString unavailableReason() const override { return {}; }
+            void pick(ViewController *, bool, QObject *, Completion done) override
+            {
+                PickedPicture picked;
+                picked.fileData = bytes;
+                picked.image = QImage::fromData(bytes);
+                done(picked);
+            }
+        };
+        open();
+        auto *bar = qobject_cast<LumoChatToolbar *>(m_screen->chatToolbar());
+        QVERIFY(bar);
+        QCOMPARE(bar->geometry().bottom(), m_screen->height() - 1);
+        QCOMPARE(m_screen->tableView()->height(), m_screen->height() - bar->height());
+
+        bar->inputTextView()->setText(u"你好"_s);
+        bar->sendClick();
+        QCOMPARE(rowTexts(m_screen).last(), u"你好"_s);
+
+        auto *album = new Album;
+        album->bytes = pngOfSize(2'000);
+        m_screen->setPictureSources(album, nullptr);
+        auto *more = qobject_cast<LumoChatBarMoreView *>(m_screen->chatBarMoreView());
+        QVERIFY(more);
+        more->photoAction();
+        const MessagePtr sent = MessageRows::modelOf(m_screen->dataArray().last())->message();
+        QCOMPARE(sent->body.kind, BodyKind::Image);
+        QFile file(sent->body.localPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), album->bytes);
     }
 
     // A kind the cells do not know still gets a row: an empty bubble 60 high.
