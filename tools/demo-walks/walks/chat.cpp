@@ -1,8 +1,12 @@
 // The feedback chat: from the home page's "意见反馈" tile (the first network report opens it)
-// to a conversation with the customer-service responder: its greeting, a text and its answer, a
-// picture and a voice message from customer service.
+// to a conversation with the customer-service responder: its greeting, a text typed in the input
+// bar and its answer, a picture and a voice message from customer service, and the bar's more
+// panel.
 #include "chat/feedback/chatviewcontroller.h"
 #include "chat/kit/message/messagerows.h"
+#include "chat/kit/toolbar/lumochattoolbar.h"
+#include "chat/kit/toolbar/lumotextview.h"
+#include "chat/kit/views/kitbutton.h"
 #include "learning/home/qdindexviewcontroller.h"
 #include "platform/ui/alertview.h"
 #include "platform/ui/table/collectionview.h"
@@ -50,7 +54,11 @@ void walkChat(Walk &walk)
     walk.settle();
     walk.snap(u"greeting"_s);
 
-    chat->sendTextMessage(u"视频播放到一半会卡住，怎么办？"_s);
+    auto *bar = qobject_cast<LumoChatToolbar *>(chat->chatToolbar());
+    if (!bar)
+        walk.fail(u"the chat has no input bar"_s);
+    walk.type(bar->inputTextView(), u"视频播放到一半会卡住，怎么办？"_s);
+    walk.tap(bar->sendBtn());
     walk.waitUntil(
         u"the answer to the text"_s,
         [chat] { return hasReceived(chat, BodyKind::Text, u"收到您的反馈"_s); }, 15s);
@@ -63,6 +71,10 @@ void walkChat(Walk &walk)
         15s);
     walk.settle(800ms); // the picture's download
     walk.snap(u"chat"_s);
+
+    walk.tap(bar->moreButton());
+    walk.settle();
+    walk.snap(u"more-panel"_s);
 }
 
 } // namespace
