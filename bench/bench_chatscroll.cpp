@@ -3,17 +3,21 @@
 // locations, videos and files both ways, with a time row every few messages. Aims: a step
 // through 10,000 messages at most 4 ms and at most 1.5 times the step through 100; message
 // cells are reused, not made per row; scrolling from top to bottom measures no text again
-// (each height is measured once, when the list first asks for it).
+// (each height is measured once, when the list first asks for it) and lays each text's lines
+// out once (a text cell made during the run may lay out its first text once more when its
+// style arrives).
 #include "benchmain.h"
 #include "chat/kit/cells/lumobasemessagecell.h"
 #include "chat/kit/cells/lumomessagetimecell.h"
 #include "chat/kit/model/lumomessagemodel.h"
+#include "chat/kit/views/messagetextview.h"
 #include "platform/ui/table/tableview.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <variant>
 
 namespace {
@@ -153,6 +157,23 @@ void BM_ChatScrollStep(benchmark::State &state)
 }
 BENCHMARK(BM_ChatScrollStep)->Arg(100)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
+// The same screen painted again (a caret blink, a spinner, a read mark): the bubbles draw from
+// what they already laid out.
+void BM_ChatRepaintScreen(benchmark::State &state)
+{
+    ChatList list(int(state.range(0)));
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    list.step(image);
+    const int layoutsBefore = MessageTextView::layoutsMade();
+    for (auto _ : state) {
+        QPainter painter(&image);
+        list.table.viewport()->render(&painter);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["text_layouts"] = MessageTextView::layoutsMade() - layoutsBefore;
+}
+BENCHMARK(BM_ChatRepaintScreen)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
 // From the top to the bottom of 10,000 messages: the cells made stay near what one screen
 // shows, and no row's height is measured again.
 void BM_ChatScrollTopToBottom(benchmark::State &state)
@@ -160,21 +181,34 @@ void BM_ChatScrollTopToBottom(benchmark::State &state)
     const int messages = int(state.range(0));
     int created = 0;
     int measuredWhileScrolling = 0;
+    int textLayouts = 0;
+    int texts = 0;
     for (auto _ : state) {
+        const int layoutsBefore = MessageTextView::layoutsMade();
         ChatList list(messages);
+        texts = int(std::count_if(
+            list.conversation.rows.cbegin(), list.conversation.rows.cend(), [](const Row &row) {
+                const auto *model = std::get_if<MessageModelPtr>(&row);
+                return model && (*model)->bodyType() == BodyKind::Text;
+            }));
         const int measuredAtLoad = list.conversation.heightsMeasured;
         QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
         while (list.table.contentOffset().y() < list.table.maxOffsetY())
             list.step(image);
         created = list.table.createdCellCount();
+        textLayouts = MessageTextView::layoutsMade() - layoutsBefore;
         measuredWhileScrolling = list.conversation.heightsMeasured - measuredAtLoad;
         if (measuredAtLoad != messages)
             state.SkipWithError("a height was not measured at load");
     }
     state.counters["cells_created"] = created;
     state.counters["heights_measured_while_scrolling"] = measuredWhileScrolling;
+    state.counters["text_messages"] = texts;
+    state.counters["text_layouts"] = textLayouts;
     if (measuredWhileScrolling != 0)
         state.SkipWithError("scrolling measured a text again");
+    else if (textLayouts < texts || textLayouts > texts + created)
+        state.SkipWithError("a text was laid out more than once");
 }
 BENCHMARK(BM_ChatScrollTopToBottom)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -3,12 +3,12 @@
 #include "chat/kit/cells/classstyle.h"
 #include "chat/kit/cells/lumocustommessagecell.h"
 #include "chat/kit/views/lumobubbleview.h"
+#include "chat/kit/views/messagetextview.h"
 #include "chat/kit/views/stretchimageview.h"
 #include "platform/image/webimageview.h"
 #include "platform/ui/imageview.h"
 #include "platform/ui/table/activityindicatorview.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 
 #include <QToolButton>
@@ -165,12 +165,9 @@ void LumoBaseMessageCell::layoutCell()
                   .value<QMarginsF>();
         bubbleWidth = pictureBubbleWidth(model()->thumbnailImageSize(), left);
     } else if (kind() == BodyKind::Text && bubble->textLabel()) {
-        const QFontMetricsF metrics(bubble->textLabel()->font());
+        // The lines laid out here are the ones the bubble draws.
         const double textWidth
-            = metrics
-                  .boundingRect(QRectF(0, 0, maxWidth - margin.left() - margin.right(), 1e6),
-                      Qt::TextWordWrap, model()->text())
-                  .width();
+            = bubble->textLabel()->naturalWidth(maxWidth - margin.left() - margin.right());
         bubbleWidth = std::min(maxWidth, std::ceil(textWidth) + margin.left() + margin.right());
     } else if (bubble->kind() == LumoBubbleView::Kind::Gif) {
         bubbleWidth = LumoBubbleView::kGifMaxWidth;

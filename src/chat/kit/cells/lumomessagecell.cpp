@@ -3,6 +3,7 @@
 #include "chat/kit/cells/classstyle.h"
 #include "chat/kit/kitresources.h"
 #include "chat/kit/views/lumobubbleview.h"
+#include "chat/kit/views/messagetextview.h"
 #include "chat/kit/views/stretchimageview.h"
 #include "platform/image/webimageview.h"
 #include "platform/messaging/chatserversettings.h"
@@ -80,6 +81,16 @@ void styleLabel(QLabel *label, const QVariant &fontValue, const QVariant &colour
         label->setFont(fontOf(fontValue));
     if (colourValue.isValid())
         label->setStyleSheet(colourRule(colourValue));
+}
+
+void styleText(MessageTextView *view, const QVariant &fontValue, const QVariant &colourValue)
+{
+    if (!view)
+        return;
+    if (fontValue.isValid())
+        view->setFont(fontOf(fontValue));
+    if (colourValue.isValid())
+        view->setColor(colourValue.value<QColor>());
 }
 
 } // namespace
@@ -171,7 +182,7 @@ void LumoMessageCell::applyStyle()
 {
     buildBubble();
     const QMetaObject *cls = metaObject();
-    styleLabel(m_bubbleView->textLabel(), style("messageTextFont"), style("messageTextColor"));
+    styleText(m_bubbleView->textLabel(), style("messageTextFont"), style("messageTextColor"));
     styleLabel(
         m_bubbleView->locationLabel(), style("messageLocationFont"), style("messageLocationColor"));
     styleLabel(m_bubbleView->voiceDurationLabel(), style("messageVoiceDurationFont"),

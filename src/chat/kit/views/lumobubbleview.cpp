@@ -1,5 +1,6 @@
 #include "chat/kit/views/lumobubbleview.h"
 
+#include "chat/kit/views/messagetextview.h"
 #include "chat/kit/views/stretchimageview.h"
 #include "platform/ui/imageview.h"
 
@@ -57,8 +58,7 @@ ImageView *LumoBubbleView::makeImageView(QWidget *parent)
 void LumoBubbleView::setupTextBubbleView()
 {
     m_kind = Kind::Text;
-    m_textLabel = makeLabel(backgroundImageView());
-    m_textLabel->setWordWrap(true);
+    m_textLabel = new MessageTextView(backgroundImageView());
     layoutContent();
 }
 

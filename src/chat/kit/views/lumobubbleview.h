@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ImageView;
+class MessageTextView;
 class QLabel;
 class StretchImageView;
 
@@ -42,7 +43,7 @@ public:
     // How many margin updates changed the layout (tests).
     int marginChanges() const { return m_marginChanges; }
 
-    QLabel *textLabel() const { return m_textLabel; }
+    MessageTextView *textLabel() const { return m_textLabel; }
     ImageView *imageView() const { return m_imageView; }
     ImageView *videoImageView() const { return m_videoImageView; }
     ImageView *videoTagView() const { return m_videoTagView; }
@@ -69,7 +70,7 @@ private:
     Kind m_kind = Kind::None;
     int m_marginChanges = 0;
     StretchImageView *m_background = nullptr;
-    QLabel *m_textLabel = nullptr;
+    MessageTextView *m_textLabel = nullptr;
     ImageView *m_imageView = nullptr;
     ImageView *m_videoImageView = nullptr;
     ImageView *m_videoTagView = nullptr;

@@ -4,6 +4,7 @@
 #include "chat/kit/cells/lumomessagetimecell.h"
 #include "chat/kit/model/lumomessagemodel.h"
 #include "chat/kit/views/lumobubbleview.h"
+#include "chat/kit/views/messagetextview.h"
 #include "chat/kit/views/stretchimageview.h"
 #include "platform/ui/imageview.h"
 #include "platform/ui/table/activityindicatorview.h"
@@ -16,11 +17,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MessageModelPtr makeModel(BodyKind kind, bool sent, MessageStatus status = MessageStatus::Delivered)
+MessageModelPtr makeModel(BodyKind kind, bool sent, MessageStatus status = MessageStatus::Delivered,
+    const QString &text = u"你好"_s)
 {
     MessageBody body;
     body.kind = kind;
-    body.text = u"你好"_s;
+    body.text = text;
     body.duration = 7;
     body.size = QSizeF(400, 300);
     body.address = u"北京市海淀区"_s;
@@ -188,6 +190,36 @@ private slots:
             first);
         ClassStyle::set(&LumoMessageCell::staticMetaObject, "bubbleMargin",
             QVariant::fromValue(QMarginsF(0, 8, 0, 8)));
+    }
+
+    void aReusedTextCellDrawsItsNewMessage()
+    {
+        const MessageModelPtr first = makeModel(BodyKind::Text, false, MessageStatus::Delivered,
+            u"课程视频打不开，一直在缓冲，换了网络也一样，请帮忙看看。"_s);
+        const MessageModelPtr second
+            = makeModel(BodyKind::Text, false, MessageStatus::Delivered, u"已经可以播放了"_s);
+        const auto grab = [](LumoMessageCell &cell) {
+            QImage image(cell.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            cell.render(&image);
+            return image;
+        };
+        auto reused = makeCell<LumoBaseMessageCell>(first);
+        grab(*reused);
+        reused->setModel(second);
+        reused->resize(375,
+            int(LumoBaseMessageCell::cellHeightWithModel(
+                *second, &LumoBaseMessageCell::staticMetaObject)));
+        auto fresh = makeCell<LumoBaseMessageCell>(second);
+        QCOMPARE(reused->bubbleView()->textLabel()->text(), second->text());
+        QCOMPARE(reused->bubbleView()->geometry(), fresh->bubbleView()->geometry());
+        QCOMPARE(grab(*reused), grab(*fresh));
+
+        // Shown again for the same message, the cell keeps the lines it laid out.
+        const int layouts = MessageTextView::layoutsMade();
+        reused->setModel(second);
+        grab(*reused);
+        QCOMPARE(MessageTextView::layoutsMade(), layouts);
     }
 
     void bigExpressionsAndTimeRows()

@@ -1,4 +1,5 @@
 #include "chat/kit/views/lumobubbleview.h"
+#include "chat/kit/views/messagetextview.h"
 #include "chat/kit/views/stretchimageview.h"
 #include "platform/ui/imageview.h"
 
