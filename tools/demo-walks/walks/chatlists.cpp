@@ -12,6 +12,7 @@
 #include "platform/messaging/defaultmessagingclient.h"
 #include "platform/messaging/messagingclient.h"
 #include "platform/services/services.h"
+#include "platform/ui/alertview.h"
 #include "platform/ui/navigationcontroller.h"
 #include "walk.h"
 #include "walkregistry.h"
@@ -59,6 +60,12 @@ void sendText(Walk &walk, MessagingClient &client, const QString &to, const QStr
 
 void walkChatLists(Walk &walk)
 {
+    // Signing in drops the chat identity until the next start-up synchronisation brings the
+    // learner's own: the home page runs it, as after a start.
+    walk.waitLoaded(walk.open(u"QDIndexViewController"_s));
+    if (AlertView::current())
+        walk.tap(u"下次提醒"_s);
+
     MessagingClient &learner = Services::messaging();
     QObject context;
     std::optional<bool> loggedIn;
