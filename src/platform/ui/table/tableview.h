@@ -157,6 +157,9 @@ private:
     void rebuildMetrics();
     // For the row updates: the sorted rows of section 0, or nullopt when only a reload will do.
     std::optional<std::vector<int>> singleSectionRows(const QList<IndexPath> &paths, int added);
+    // The rows of an update applied in place, with the cells put away; nullopt when there is
+    // nothing to do or the table reloaded instead (rows out of range, counts that don't add up).
+    std::optional<std::vector<int>> beginRowUpdate(const QList<IndexPath> &paths, int added);
     void restackRowsFrom(int row);
     void removeRows(const QList<IndexPath> &paths);
     void showUpdatedRows();

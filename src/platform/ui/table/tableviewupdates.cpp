@@ -27,6 +27,21 @@ std::optional<std::vector<int>> TableView::singleSectionRows(
     return rows;
 }
 
+std::optional<std::vector<int>> TableView::beginRowUpdate(const QList<IndexPath> &paths, int added)
+{
+    const auto rows = singleSectionRows(paths, added);
+    const int limit = m_rows.count(0) + std::max(0, added);
+    if (!rows || (!rows->empty() && rows->back() >= limit)) {
+        reloadData();
+        return std::nullopt;
+    }
+    if (rows->empty())
+        return std::nullopt;
+    hideDeleteConfirmation();
+    enqueueAllCells(); // rows after the first one updated move to new indices
+    return rows;
+}
+
 void TableView::restackRowsFrom(int row)
 {
     Section &section = m_sections.front();
@@ -57,20 +72,9 @@ void TableView::showUpdatedRows()
 
 void TableView::insertRows(const QList<IndexPath> &paths)
 {
-    const auto rows = singleSectionRows(paths, int(paths.size()));
-    if (!rows) {
-        reloadData();
+    const auto rows = beginRowUpdate(paths, int(paths.size()));
+    if (!rows)
         return;
-    }
-    if (rows->empty())
-        return;
-    const int total = m_rows.count(0) + int(rows->size());
-    if (rows->back() >= total) {
-        reloadData();
-        return;
-    }
-    hideDeleteConfirmation();
-    enqueueAllCells(); // rows below the first insertion move to new indices
     for (int row : *rows) {
         const qreal h = m_delegate ? m_delegate->heightForRow(this, {0, row}) : m_defaultRowHeight;
         m_rowHeights.insert(m_rowHeights.begin() + row, std::max<qreal>(0, h));
@@ -84,15 +88,9 @@ void TableView::insertRows(const QList<IndexPath> &paths)
 
 void TableView::removeRows(const QList<IndexPath> &paths)
 {
-    const auto rows = singleSectionRows(paths, -int(paths.size()));
-    if (!rows || (!rows->empty() && rows->back() >= m_rows.count(0))) {
-        reloadData();
+    const auto rows = beginRowUpdate(paths, -int(paths.size()));
+    if (!rows)
         return;
-    }
-    if (rows->empty())
-        return;
-    hideDeleteConfirmation();
-    enqueueAllCells();
     for (auto it = rows->rbegin(); it != rows->rend(); ++it) {
         m_rowHeights.erase(m_rowHeights.begin() + *it);
         m_rowTops.erase(m_rowTops.begin() + *it);
@@ -105,15 +103,9 @@ void TableView::removeRows(const QList<IndexPath> &paths)
 
 void TableView::reloadRows(const QList<IndexPath> &paths)
 {
-    const auto rows = singleSectionRows(paths, 0);
-    if (!rows || (!rows->empty() && rows->back() >= m_rows.count(0))) {
-        reloadData();
+    const auto rows = beginRowUpdate(paths, 0);
+    if (!rows)
         return;
-    }
-    if (rows->empty())
-        return;
-    hideDeleteConfirmation();
-    enqueueAllCells();
     for (int row : *rows) {
         const qreal h = m_delegate ? m_delegate->heightForRow(this, {0, row}) : m_defaultRowHeight;
         m_rowHeights[size_t(row)] = std::max<qreal>(0, h);
