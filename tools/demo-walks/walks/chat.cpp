@@ -1,7 +1,7 @@
 // The feedback chat: from the home page's "意见反馈" tile (the first network report opens it)
 // to a conversation with the customer-service responder: its greeting, a text typed in the input
-// bar and its answer, a picture and a voice message from customer service, and the bar's more
-// panel.
+// bar and its answer, a picture and a voice message from customer service, the bar's more
+// panel and a place's location screen.
 #include "chat/feedback/chatviewcontroller.h"
 #include "chat/kit/message/messagerows.h"
 #include "chat/kit/toolbar/lumochattoolbar.h"
@@ -75,6 +75,13 @@ void walkChat(Walk &walk)
     walk.tap(bar->moreButton());
     walk.settle();
     walk.snap(u"more-panel"_s);
+
+    // A place as a location bubble opens it: one pin, its coordinates and its address.
+    walk.push(u"LumoLocationViewController"_s,
+        {{u"latitude"_s, 31.2304}, {u"longitude"_s, 121.4737},
+            {u"address"_s, u"上海市黄浦区人民大道200号"_s}});
+    walk.settle();
+    walk.snap(u"location"_s);
 }
 
 } // namespace

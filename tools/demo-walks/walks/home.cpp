@@ -3,6 +3,7 @@
 // through its signed sign-on link.
 #include "api/model/xuser.h"
 #include "api/serverroots.h"
+#include "chat/communication/qdcommunication.h"
 #include "learning/home/banner/autoslidescrollview.h"
 #include "platform/core/appdirs.h"
 #include "platform/ui/alertview.h"
@@ -41,8 +42,12 @@ public:
     }
     ~SignedOutWhileAlive()
     {
-        if (m_user)
-            XUserManager::sharedInstance()->setUser(m_user);
+        if (!m_user)
+            return;
+        // As a sign-in does: the guest's chat identity goes, and the next start-up
+        // synchronisation brings the learner's own.
+        QDCommunication::shareInatance()->removeChatID();
+        XUserManager::sharedInstance()->setUser(m_user);
     }
     SignedOutWhileAlive(const SignedOutWhileAlive &) = delete;
     SignedOutWhileAlive &operator=(const SignedOutWhileAlive &) = delete;
