@@ -16,10 +16,10 @@ MessageModelPtr textModel(const QString &text)
 }
 
 // "t" is a time row, anything else a message with that text.
-QVariantList rows(const QStringList &spec)
+QVariantList rows(const QStringList &entries)
 {
     QVariantList out;
-    for (const QString &entry : spec)
+    for (const QString &entry : entries)
         out << (entry.startsWith(u't') ? QVariant(entry)
                                        : MessageRows::messageRow(textModel(entry)));
     return out;
