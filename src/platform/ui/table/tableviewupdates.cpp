@@ -31,7 +31,7 @@ std::optional<std::vector<int>> TableView::beginRowUpdate(const QList<IndexPath>
 {
     const auto rows = singleSectionRows(paths, added);
     const int limit = m_rows.count(0) + std::max(0, added);
-    if (!rows || (!rows->empty() && rows->back() >= limit)) {
+    if (!rows || (!rows->empty() && (rows->front() < 0 || rows->back() >= limit))) {
         reloadData();
         return std::nullopt;
     }

@@ -181,6 +181,15 @@ private slots:
         table.deleteRows({{0, 1}}, TableViewRowAnimation::None);
         QCOMPARE(measured, int(ids.size()));
         QVERIFY(sameAsAReload());
+
+        // A row outside the list, below or above it: a reload too, never a write past the ends.
+        measured = 0;
+        table.reloadRows({{0, -1}});
+        QCOMPARE(measured, int(ids.size()));
+        measured = 0;
+        table.reloadRows({{0, int(ids.size())}});
+        QCOMPARE(measured, int(ids.size()));
+        QVERIFY(sameAsAReload());
     }
 
     void rowHeightsOfTheirOwnAndSectionHeaders_data()
