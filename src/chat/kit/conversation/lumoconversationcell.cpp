@@ -90,8 +90,8 @@ void LumoConversationCell::setModel(const ConversationModelPtr &model)
     const ConversationInfo &conversation = model->conversation();
     const QString title = model->title();
     m_titleLabel->setText(title.isEmpty() ? conversation.conversationId : title);
-    if (m_showAvatar)
-        fillAvatar(m_avatarView, model->avatarURLPath(), model->avatarImage());
+    // Filled even while hidden, so that showing it later never shows an earlier row's picture.
+    fillAvatar(m_avatarView, model->avatarURLPath(), model->avatarImage());
     if (conversation.unreadCount != 0) {
         m_avatarView->setShowBadge(true);
         m_avatarView->setBadge(conversation.unreadCount);
