@@ -1,6 +1,7 @@
 #include "storeoptions.h"
 
 #include "platform/core/appdirs.h"
+#include "platform/services/paymentclient.h"
 
 #include <QCommandLineParser>
 #include <QSettings>
@@ -24,7 +25,7 @@ constexpr std::array kServerOptions {
     ServerOption {"resource-server", "servers/resource", "Root of the first resource server."},
     ServerOption {"resource-server2", "servers/resource2", "Root of the second resource server."},
     ServerOption {"site", "servers/site", "Root of the share landing pages and the product site."},
-    ServerOption {"payment-service", "services/payment",
+    ServerOption {"payment-service", LocalPaymentClient::kServiceSetting,
         "The payment service that the app's own cashier pays through."},
     ServerOption {"weibo-authorize-url", "services/weiboAuthorizeUrl", "Weibo's sign-in page."},
     ServerOption {"weibo-token-url", "services/weiboTokenUrl", "Weibo's token address."},

@@ -32,7 +32,7 @@ void LumoMessageViewController::cmdMessagesDidReceive(const QList<MessagePtr> &m
 
 void LumoMessageViewController::hasReadAcksDidReceive(const QList<MessagePtr> &messages)
 {
-    bool reload = false;
+    QList<IndexPath> changed;
     for (const MessagePtr &message : messages) {
         if (!isMine(message))
             continue;
@@ -44,10 +44,10 @@ void LumoMessageViewController::hasReadAcksDidReceive(const QList<MessagePtr> &m
         const MessageModelPtr model = MessageRows::modelOf(dataArray().at(row));
         model->message()->isReadAcked = true;
         if (!m_delegate || !m_delegate->didReceiveHasReadAckForModel(this, model))
-            reload = true;
+            changed.append({0, row});
     }
-    if (reload && tableView())
-        tableView()->reloadData();
+    if (!changed.isEmpty() && tableView())
+        tableView()->reloadRows(changed);
 }
 
 void LumoMessageViewController::attachmentStatusDidChange(const MessagePtr &message)

@@ -7,6 +7,7 @@
 #include "chat/kit/helper/lumosdkhelper.h"
 #include "chat/kit/kitresources.h"
 #include "chat/kit/message/lumomessageviewcontroller.h"
+#include "chat/kit/message/messagerows.h"
 #include "chat/kit/voice/lmcddevicemanager.h"
 #include "chat/kit/voice/lumorecordview.h"
 #include "platform/core/notificationcenter.h"
@@ -45,7 +46,7 @@ void LumoMessageViewController::sendTextMessage(const QString &text, const QJson
 {
     m_sendtext = text;
     QDCommunication *bridge = QDCommunication::shareInatance();
-    const bool senderInformation = text.startsWith(QStringLiteral("反馈者信息"));
+    const bool senderInformation = MessageRows::isHiddenText(text);
     if (!bridge->islogin()) {
         if (senderInformation)
             return; // nothing to keep: the next opening writes it again

@@ -261,7 +261,9 @@ MessageModelPtr LumoMessageViewController::modelForMessage(const MessagePtr &mes
             return model;
     }
     auto model = QSharedPointer<LumoMessageModel>::create(message);
-    model->setAvatarImage(kitImage(QStringLiteral("LumoUIResource.bundle/user")));
+    // Decoded once: every row of every chat starts with it.
+    static const QImage avatar = kitImage(QStringLiteral("LumoUIResource.bundle/user"));
+    model->setAvatarImage(avatar);
     model->setFailImageName(QStringLiteral("imageDownloadFail"));
     return model;
 }

@@ -47,7 +47,8 @@ QList<int> rowsToDelete(const QVariantList &rows, int row)
 
 int rowOfMessage(const QVariantList &rows, const QString &messageId)
 {
-    for (int i = 0; i < rows.size(); ++i) {
+    // From the end: acknowledgements and status changes are mostly for the newest rows.
+    for (int i = int(rows.size()) - 1; i >= 0; --i) {
         if (isTimeRow(rows.at(i)))
             continue;
         const MessageModelPtr model = modelOf(rows.at(i));
