@@ -75,12 +75,9 @@ double messagePartHeight(const BubbleInsets &insets, const MessageContent &conte
         height += std::max(content.textHeight, kMinTextHeight) + kRowGap;
         break;
     case BodyKind::Image:
-    case BodyKind::Video: {
-        const QSizeF size = content.thumbnailSize;
-        const bool wide = size.width() > size.height() && size.width() != 0 && size.height() != 0;
-        height += wide ? size.height() * kPictureSide / size.width() : kPictureSide;
+    case BodyKind::Video:
+        height += pictureBubbleContentSize(content.thumbnailSize).height();
         break;
-    }
     case BodyKind::Location:
         height += kLocationHeight;
         break;
@@ -104,7 +101,5 @@ double messageRowHeight(double avatarSize, double nameHeight, double messagePart
 
 double pictureBubbleWidth(const QSizeF &size, const QMarginsF &leftInsets)
 {
-    const bool wide = size.width() > size.height() || size.width() == 0 || size.height() == 0;
-    const double picture = wide ? kPictureSide : size.width() * kPictureSide / size.height();
-    return picture + leftInsets.left() + leftInsets.right();
+    return pictureBubbleContentSize(size).width() + leftInsets.left() + leftInsets.right();
 }

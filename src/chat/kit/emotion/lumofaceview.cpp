@@ -17,10 +17,7 @@ const QSizeF kKeySize(30, 30);
 
 LumoEmotionManager defaultEmojiEmotionSet()
 {
-    QList<LumoEmotion> emotions;
-    for (const QString &emoji : LumoEmoji::allEmoji())
-        emotions.append(LumoEmotion({}, emoji, emoji, emoji, {}, LumoEmotion::Emoji));
-    return LumoEmotionManager(LumoEmotion::Emoji, 3, 7, emotions);
+    return LumoEmotionManager(LumoEmotion::Emoji, 3, 7, LumoEmoji::allEmoji());
 }
 
 LumoFaceView::LumoFaceView(const QRect &frame, QWidget *parent)

@@ -152,10 +152,10 @@ void LumoChatBarMoreView::removeItematIndex(int index)
         if (KitButton *next = m_items.take(i + 1)) {
             placeItem(next, i);
             m_items.insert(i, next);
-            followSlot(i);
         }
     }
     --m_maxIndex;
+    followSlot(m_maxIndex);
     delete removed;
     setPanelHeight(m_maxIndex > kOneRowMaxIndex ? kOneToOneHeight : kGroupHeight);
 }

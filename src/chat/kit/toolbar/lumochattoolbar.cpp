@@ -403,7 +403,7 @@ void LumoChatToolbar::returnKeyPressed()
 {
     if (!m_delegate)
         return;
-    m_delegate->didSendText(m_inputTextView->text());
+    m_delegate->didSendText(m_inputTextView->textWithAttachmentNames());
     m_inputTextView->clear();
     textViewDidChange();
 }
