@@ -217,7 +217,16 @@ private slots:
         QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
         QVERIFY(shown.wait(kLoadTimeout));
 
+        // A refused like leaves the button as it was.
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":1,"error":"稍后再试"})");
         QSignalSpy liked(detail, &QDTopicDetailViewController::likeFinished);
+        QTest::mouseClick(detail->likeButton(), Qt::LeftButton);
+        QVERIFY(liked.wait());
+        QCOMPARE(liked.takeFirst().value(0).toBool(), false);
+        QVERIFY(!detail->likeButton()->isSelected());
+        QCOMPARE(topic->votes, 2);
+
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
         QTest::mouseClick(detail->likeButton(), Qt::LeftButton);
         QVERIFY(detail->likeButton()->isSelected());
         QVERIFY(liked.wait());
@@ -227,7 +236,7 @@ private slots:
         QCOMPARE(detail->likeButton()->text(), u"3"_s);
         QTest::mouseClick(detail->likeButton(), Qt::LeftButton);
         QTest::qWait(50);
-        QCOMPARE(m_server->count(), 1);
+        QCOMPARE(m_server->count(), 2); // the refused like and the one that counted
 
         QTest::mouseClick(detail->inputFakeView(), Qt::LeftButton);
         XReplyView *overlay = detail->replayView();

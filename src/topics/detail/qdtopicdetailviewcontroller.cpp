@@ -29,10 +29,14 @@ constexpr quint64 kPageItemType = 1; // likes and reports of an item of a topic 
 // How long after a tap a navigation still counts as the tap's.
 constexpr qint64 kTapWindowMs = 1000;
 
-QString hookScript()
+// Read once: every fill of the page embeds it.
+const QString &hookScript()
 {
-    QFile file(QStringLiteral(":/topics/hook.js"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    static const QString script = [] {
+        QFile file(QStringLiteral(":/topics/hook.js"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return script;
 }
 
 } // namespace
@@ -310,6 +314,8 @@ void QDTopicDetailViewController::onTapLike()
             // Once, whether or not the list's view model raised the same topic already.
             m_topic->votes = before + 1;
             fillData();
+        } else {
+            m_likeButton->setSelected(m_topic->has_voted); // the like did not count
         }
         emit likeFinished(ok);
     });
