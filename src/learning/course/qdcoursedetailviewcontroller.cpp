@@ -489,9 +489,13 @@ void QDCourseDetailViewController::prefetchSlides(const QDChapter &chapter)
         const QUrl url(entry);
         if (entry.isEmpty() || !url.isValid())
             continue;
-        loader->load(url, loader, [loader, entry](const WebImageLoader::Result &result) {
-            WebViewUrRLProtocol::keepPicture(loader, SlideImageUrl::cacheKey(entry), result);
-        });
+        // Kept under the key the slide page asks for: the encoded address, not the entry's text
+        // (they differ for Chinese or spaces in a file name).
+        loader->load(url, loader,
+            [loader, key = WebViewUrRLProtocol::cacheUniqKey(url)](
+                const WebImageLoader::Result &result) {
+                WebViewUrRLProtocol::keepPicture(loader, key, result);
+            });
     }
 }
 

@@ -112,12 +112,19 @@ private slots:
         }
     }
 
-    // A picture the course screen prefetched (its bytes on disk under the MD5 of the entry) is
-    // shown with no network, as a PNG; it joins the memory tier on the way.
+    // A picture the course screen prefetched (its bytes on disk under the key of its encoded
+    // address) is shown with no network, as a PNG; it joins the memory tier on the way.
+    void prefetchedPictureNeedsNoNetwork_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain name") << u"/slides/1.jpg"_s;
+        QTest::newRow("Chinese name with a space") << u"/slides/安全 第1页.jpg"_s;
+    }
     void prefetchedPictureNeedsNoNetwork()
     {
-        const QString entry = m_server->origin() + u"/slides/1.jpg"_s;
-        const QString key = SlideImageUrl::cacheKey(entry);
+        QFETCH(QString, path);
+        const QString entry = m_server->origin() + path;
+        const QString key = WebViewUrRLProtocol::cacheUniqKey(QUrl(entry));
         QImage jpeg(64, 48, QImage::Format_RGB32);
         jpeg.fill(Qt::red);
         QByteArray bytes;
