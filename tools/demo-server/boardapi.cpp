@@ -313,14 +313,20 @@ QJsonObject BoardApi::addPicture(const QString &login, const QString &topicId, c
         return fail(QStringLiteral("图片序号无效"));
     if (at < 0) {
         // The topic comes after its pictures: keep them for it.
+        // A new topic id counts against the cap before it takes a place.
+        if (!m_pending.contains(topicId) && m_pending.size() >= kMaxPendingTopics)
+            return fail(QStringLiteral("图片序号无效"));
         PendingPictures &pending = m_pending[topicId];
         if (!pending.login.isEmpty() && pending.login != login)
             return fail(QStringLiteral("只能给自己的话题添加图片"), 403);
-        if (pending.pictures.size() >= kMaxPictures || m_pending.size() > kMaxPendingTopics)
+        if (pending.pictures.size() >= kMaxPictures)
             return fail(QStringLiteral("图片序号无效"));
         const QString path = m_files.storeUpload(file->data);
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            if (pending.pictures.isEmpty())
+                m_pending.remove(topicId);
             return fail(QStringLiteral("图片上传失败"));
+        }
         pending.login = login;
         pending.pictures.append({slot, m_files.baseUrl() + u'/' + path});
         return ok();
