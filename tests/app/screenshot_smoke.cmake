@@ -13,12 +13,15 @@ file(READ ${WORK}/window.png head LIMIT 8 HEX)
 if(NOT head STREQUAL "89504e470d0a1a0a")
     message(FATAL_ERROR "no PNG written: ${out}")
 endif()
-# The web engine is a module loaded by the first web page, never a library of the program: linked,
-# it would cost every start about 28 MB before main() runs.
+# Libraries that only some screens need are opened when first used, never linked into the
+# program: linked, each is mapped and relocated before main() runs at every start (QtWebEngine
+# alone costs about 28 MB).
 execute_process(COMMAND readelf -d ${ZHITU} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "readelf failed on ${ZHITU}")
 endif()
-if(dynamic MATCHES "WebEngine")
-    message(FATAL_ERROR "zhitu links QtWebEngine: it must load it when a web page opens")
-endif()
+foreach(lib WebEngine libstrophe libvlc)
+    if(dynamic MATCHES "NEEDED[^\n]*${lib}")
+        message(FATAL_ERROR "zhitu links ${lib}: it must open it when first used")
+    endif()
+endforeach()

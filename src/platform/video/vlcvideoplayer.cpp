@@ -3,11 +3,10 @@
 #include "platform/core/softassert.h"
 #include "platform/video/videoframes.h"
 #include "platform/video/videoview.h"
+#include "platform/video/vlclibrary.h"
 
 #include <QFile>
 #include <QGuiApplication>
-
-#include <vlc/vlc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,18 +33,23 @@ void logFromVlc(void *, int level, const libvlc_log_t *, const char *format, va_
 // repeat per player. It is never released (libVLC keeps its own threads until exit).
 libvlc_instance_t *vlcInstance()
 {
-    static libvlc_instance_t *instance = [] {
+    static libvlc_instance_t *instance = []() -> libvlc_instance_t * {
+        QString error;
+        if (!VlcLibrary::load(&error)) {
+            qCWarning(lcZhitu, "libVLC cannot be used: %s", qPrintable(error));
+            return nullptr;
+        }
         std::vector<const char *> args {"--no-video-title-show", "--no-osd", "--no-stats",
             "--no-snapshot-preview", "--no-lua", "--quiet"};
         // Offscreen nobody listens, and a machine without a sound server would make every
         // opening wait for an audio device that never answers.
         if (QGuiApplication::platformName() == QLatin1StringView("offscreen"))
             args.push_back("--aout=dummy");
-        libvlc_instance_t *made = libvlc_new(int(args.size()), args.data());
+        libvlc_instance_t *made = vlc().libvlc_new(int(args.size()), args.data());
         if (!made)
-            qCWarning(lcZhitu, "libVLC could not start: %s", libvlc_errmsg());
+            qCWarning(lcZhitu, "libVLC could not start: %s", vlc().libvlc_errmsg());
         else
-            libvlc_log_set(made, logFromVlc, nullptr);
+            vlc().libvlc_log_set(made, logFromVlc, nullptr);
         return made;
     }();
     return instance;
@@ -98,11 +102,11 @@ VlcVideoPlayer::VlcVideoPlayer(QObject *parent)
         QMetaObject::invokeMethod(this, &VlcVideoPlayer::applyFrame, Qt::QueuedConnection);
     });
     if (libvlc_instance_t *instance = vlcInstance())
-        m_player = libvlc_media_player_new(instance);
+        m_player = vlc().libvlc_media_player_new(instance);
     if (!m_player)
         return;
-    libvlc_video_set_callbacks(m_player, lockFrame, nullptr, displayFrame, m_frames.get());
-    libvlc_video_set_format_callbacks(m_player, setupFormat, cleanupFormat);
+    vlc().libvlc_video_set_callbacks(m_player, lockFrame, nullptr, displayFrame, m_frames.get());
+    vlc().libvlc_video_set_format_callbacks(m_player, setupFormat, cleanupFormat);
     attachEvents(true);
 }
 
@@ -113,18 +117,18 @@ VlcVideoPlayer::~VlcVideoPlayer()
     // No report after this point; stopping joins libVLC's threads, so no video callback runs
     // once the release below starts, and the frames outlive them all.
     attachEvents(false);
-    libvlc_media_player_stop(m_player);
-    libvlc_media_player_release(m_player);
+    vlc().libvlc_media_player_stop(m_player);
+    vlc().libvlc_media_player_release(m_player);
 }
 
 void VlcVideoPlayer::attachEvents(bool attach)
 {
-    libvlc_event_manager_t *events = libvlc_media_player_event_manager(m_player);
+    libvlc_event_manager_t *events = vlc().libvlc_media_player_event_manager(m_player);
     for (libvlc_event_e type : kEvents) {
         if (attach)
-            libvlc_event_attach(events, type, &VlcVideoPlayer::onEvent, this);
+            vlc().libvlc_event_attach(events, type, &VlcVideoPlayer::onEvent, this);
         else
-            libvlc_event_detach(events, type, &VlcVideoPlayer::onEvent, this);
+            vlc().libvlc_event_detach(events, type, &VlcVideoPlayer::onEvent, this);
     }
 }
 
@@ -247,14 +251,14 @@ void VlcVideoPlayer::setMedia(const QUrl &url)
         return;
     libvlc_media_t *media = nullptr;
     if (url.isLocalFile())
-        media = libvlc_media_new_path(
+        media = vlc().libvlc_media_new_path(
             vlcInstance(), QFile::encodeName(url.toLocalFile()).constData());
     else
-        media = libvlc_media_new_location(vlcInstance(), url.toEncoded().constData());
+        media = vlc().libvlc_media_new_location(vlcInstance(), url.toEncoded().constData());
     if (!media)
         return;
-    libvlc_media_player_set_media(m_player, media);
-    libvlc_media_release(media);
+    vlc().libvlc_media_player_set_media(m_player, media);
+    vlc().libvlc_media_release(media);
     m_hasMedia = true;
 }
 
@@ -276,7 +280,7 @@ void VlcVideoPlayer::play()
             this, [this] { applyState(State::Error); }, Qt::QueuedConnection);
         return;
     }
-    if (libvlc_media_player_play(m_player) != 0)
+    if (vlc().libvlc_media_player_play(m_player) != 0)
         QMetaObject::invokeMethod(
             this, [this] { applyState(State::Error); }, Qt::QueuedConnection);
 }
@@ -284,40 +288,40 @@ void VlcVideoPlayer::play()
 void VlcVideoPlayer::pause()
 {
     if (m_player)
-        libvlc_media_player_set_pause(m_player, 1);
+        vlc().libvlc_media_player_set_pause(m_player, 1);
 }
 
 void VlcVideoPlayer::stop()
 {
     m_stopRequested = true;
     if (m_player && m_hasMedia)
-        libvlc_media_player_stop(m_player);
+        vlc().libvlc_media_player_stop(m_player);
 }
 
 bool VlcVideoPlayer::isPlaying() const
 {
-    return m_player && libvlc_media_player_is_playing(m_player) != 0;
+    return m_player && vlc().libvlc_media_player_is_playing(m_player) != 0;
 }
 
 void VlcVideoPlayer::setPosition(double position)
 {
     if (m_player)
-        libvlc_media_player_set_position(m_player, float(std::clamp(position, 0.0, 1.0)));
+        vlc().libvlc_media_player_set_position(m_player, float(std::clamp(position, 0.0, 1.0)));
 }
 
 double VlcVideoPlayer::position() const
 {
     if (!m_player)
         return 0;
-    return std::max(0.0f, libvlc_media_player_get_position(m_player));
+    return std::max(0.0f, vlc().libvlc_media_player_get_position(m_player));
 }
 
 void VlcVideoPlayer::jumpForward(int seconds)
 {
     if (!m_player)
         return;
-    const qint64 now = std::max<qint64>(0, libvlc_media_player_get_time(m_player));
-    libvlc_media_player_set_time(m_player, std::max<qint64>(0, now + qint64(seconds) * 1000));
+    const qint64 now = std::max<qint64>(0, vlc().libvlc_media_player_get_time(m_player));
+    vlc().libvlc_media_player_set_time(m_player, std::max<qint64>(0, now + qint64(seconds) * 1000));
 }
 
 quint64 VlcVideoPlayer::decodedFrames() const

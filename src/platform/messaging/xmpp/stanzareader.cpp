@@ -2,11 +2,11 @@
 
 #include <QDateTime>
 
-#include <strophe.h>
+#include "platform/messaging/xmpp/strophelibrary.h"
 
 QString attribute(xmpp_stanza_t *stanza, const char *name)
 {
-    const char *value = stanza ? xmpp_stanza_get_attribute(stanza, name) : nullptr;
+    const char *value = stanza ? strophe().xmpp_stanza_get_attribute(stanza, name) : nullptr;
     return value ? QString::fromUtf8(value) : QString();
 }
 
@@ -20,27 +20,28 @@ std::pair<QString, QString> splitJid(const QString &jid)
 
 QString childText(xmpp_stanza_t *stanza, const char *name, const char *ns, bool *found)
 {
-    xmpp_stanza_t *child = ns ? xmpp_stanza_get_child_by_name_and_ns(stanza, name, ns)
-                              : xmpp_stanza_get_child_by_name(stanza, name);
+    xmpp_stanza_t *child = ns ? strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, name, ns)
+                              : strophe().xmpp_stanza_get_child_by_name(stanza, name);
     if (found)
         *found = child != nullptr;
     if (!child)
         return {};
-    char *text = xmpp_stanza_get_text(child);
+    char *text = strophe().xmpp_stanza_get_text(child);
     if (!text)
         return {};
     const QString out = QString::fromUtf8(text);
-    xmpp_free(xmpp_stanza_get_context(stanza), text);
+    strophe().xmpp_free(strophe().xmpp_stanza_get_context(stanza), text);
     return out;
 }
 
 QString errorCondition(xmpp_stanza_t *stanza)
 {
-    xmpp_stanza_t *error = xmpp_stanza_get_child_by_name(stanza, "error");
-    for (xmpp_stanza_t *c = error ? xmpp_stanza_get_children(error) : nullptr; c;
-         c = xmpp_stanza_get_next(c)) {
-        if (xmpp_stanza_is_tag(c) && qstrcmp(xmpp_stanza_get_name(c), "text") != 0)
-            return QString::fromUtf8(xmpp_stanza_get_name(c));
+    xmpp_stanza_t *error = strophe().xmpp_stanza_get_child_by_name(stanza, "error");
+    for (xmpp_stanza_t *c = error ? strophe().xmpp_stanza_get_children(error) : nullptr; c;
+         c = strophe().xmpp_stanza_get_next(c)) {
+        if (strophe().xmpp_stanza_is_tag(c)
+            && qstrcmp(strophe().xmpp_stanza_get_name(c), "text") != 0)
+            return QString::fromUtf8(strophe().xmpp_stanza_get_name(c));
     }
     return {};
 }
@@ -48,10 +49,11 @@ QString errorCondition(xmpp_stanza_t *stanza)
 QList<int> mucStatusCodes(xmpp_stanza_t *stanza, const char *mucUserNs)
 {
     QList<int> codes;
-    xmpp_stanza_t *x = xmpp_stanza_get_child_by_name_and_ns(stanza, "x", mucUserNs);
-    for (xmpp_stanza_t *c = x ? xmpp_stanza_get_children(x) : nullptr; c;
-         c = xmpp_stanza_get_next(c)) {
-        if (xmpp_stanza_is_tag(c) && qstrcmp(xmpp_stanza_get_name(c), "status") == 0)
+    xmpp_stanza_t *x = strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "x", mucUserNs);
+    for (xmpp_stanza_t *c = x ? strophe().xmpp_stanza_get_children(x) : nullptr; c;
+         c = strophe().xmpp_stanza_get_next(c)) {
+        if (strophe().xmpp_stanza_is_tag(c)
+            && qstrcmp(strophe().xmpp_stanza_get_name(c), "status") == 0)
             codes.append(attribute(c, "code").toInt());
     }
     return codes;
@@ -59,7 +61,8 @@ QList<int> mucStatusCodes(xmpp_stanza_t *stanza, const char *mucUserNs)
 
 qint64 delayStamp(xmpp_stanza_t *stanza)
 {
-    xmpp_stanza_t *delay = xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", "urn:xmpp:delay");
+    xmpp_stanza_t *delay
+        = strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "delay", "urn:xmpp:delay");
     if (!delay)
         return 0;
     const QDateTime at = QDateTime::fromString(attribute(delay, "stamp"), Qt::ISODateWithMs);
@@ -68,12 +71,12 @@ qint64 delayStamp(xmpp_stanza_t *stanza)
 
 xmpp_stanza_t *addEmptyChild(xmpp_stanza_t *parent, const char *name, const char *ns)
 {
-    xmpp_stanza_t *child = xmpp_stanza_new(xmpp_stanza_get_context(parent));
-    xmpp_stanza_set_name(child, name);
+    xmpp_stanza_t *child = strophe().xmpp_stanza_new(strophe().xmpp_stanza_get_context(parent));
+    strophe().xmpp_stanza_set_name(child, name);
     if (ns)
-        xmpp_stanza_set_ns(child, ns);
-    xmpp_stanza_add_child(parent, child);
-    xmpp_stanza_release(child); // the parent holds it now
+        strophe().xmpp_stanza_set_ns(child, ns);
+    strophe().xmpp_stanza_add_child(parent, child);
+    strophe().xmpp_stanza_release(child); // the parent holds it now
     return child;
 }
 
@@ -81,9 +84,9 @@ xmpp_stanza_t *addTextChild(
     xmpp_stanza_t *parent, const char *name, const char *ns, const QByteArray &text)
 {
     xmpp_stanza_t *child = addEmptyChild(parent, name, ns);
-    xmpp_stanza_t *body = xmpp_stanza_new(xmpp_stanza_get_context(parent));
-    xmpp_stanza_set_text_with_size(body, text.constData(), size_t(text.size()));
-    xmpp_stanza_add_child(child, body);
-    xmpp_stanza_release(body);
+    xmpp_stanza_t *body = strophe().xmpp_stanza_new(strophe().xmpp_stanza_get_context(parent));
+    strophe().xmpp_stanza_set_text_with_size(body, text.constData(), size_t(text.size()));
+    strophe().xmpp_stanza_add_child(child, body);
+    strophe().xmpp_stanza_release(body);
     return child;
 }

@@ -1,20 +1,16 @@
 #include "platform/messaging/xmpp/strophesession.h"
 
 #include "platform/messaging/xmpp/stanzareader.h"
+#include "platform/messaging/xmpp/strophelibrary.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QSocketNotifier>
-
 #include <QTimer>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-
-#include <strophe.h>
-
-#include <mutex>
 
 Q_LOGGING_CATEGORY(lcXmpp, "zhitu.messaging.xmpp", QtInfoMsg)
 
@@ -99,11 +95,8 @@ StropheSession::StropheSession(const Config &config, Reporter reporter, QObject 
     , m_reporter(std::move(reporter))
     , m_log(std::make_unique<xmpp_log_t>())
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { xmpp_initialize(); });
     m_log->handler = &StropheCallbacks::log;
     m_log->userdata = this;
-    m_ctx = xmpp_ctx_new(nullptr, m_log.get());
     m_tick = new QTimer(this);
     connect(m_tick, &QTimer::timeout, this, &StropheSession::tick);
 }
@@ -112,7 +105,21 @@ StropheSession::~StropheSession()
 {
     m_closedByUs = true;
     releaseConnection();
-    xmpp_ctx_free(m_ctx);
+    if (m_ctx)
+        strophe().xmpp_ctx_free(m_ctx);
+}
+
+bool StropheSession::makeContext()
+{
+    if (m_ctx)
+        return true;
+    QString error;
+    if (!StropheLibrary::load(&error)) {
+        qCWarning(lcXmpp, "libstrophe cannot be used: %s", qPrintable(error));
+        return false;
+    }
+    m_ctx = strophe().xmpp_ctx_new(nullptr, m_log.get());
+    return m_ctx != nullptr;
 }
 
 void StropheSession::noteLog(int level, const char *area, const char *text)
@@ -147,25 +154,34 @@ void StropheSession::open(const QString &user, const QString &password, quint64 
     m_csiSupported = false;
     m_user = user;
     m_ownBareJid = jidFor(user);
+    if (!makeContext()) {
+        report([=](MessagingTransport &t) {
+            emit t.closed(MessagingError(
+                MessagingError::ServerUnreachable, QStringLiteral("no XMPP library")));
+        });
+        return;
+    }
 
-    m_conn = xmpp_conn_new(m_ctx);
+    m_conn = strophe().xmpp_conn_new(m_ctx);
     {
         QMutexLocker lock(&g_sessionsMutex);
         g_sessions.insert(m_conn, this);
     }
     long flags = XMPP_CONN_FLAG_DISABLE_SM; // the client resends by itself after a drop
     flags |= m_config.requireTls ? XMPP_CONN_FLAG_MANDATORY_TLS : XMPP_CONN_FLAG_DISABLE_TLS;
-    xmpp_conn_set_flags(m_conn, flags);
+    strophe().xmpp_conn_set_flags(m_conn, flags);
     const QString resource = QStringLiteral("zhitu-") + nextId("r");
-    xmpp_conn_set_jid(m_conn, utf8(m_ownBareJid + u'/' + resource).constData());
-    xmpp_conn_set_pass(m_conn, utf8(password).constData());
-    xmpp_conn_set_sockopt_callback(m_conn, &StropheCallbacks::socket);
-    xmpp_handler_add(m_conn, &StropheCallbacks::message, nullptr, "message", nullptr, this);
-    xmpp_handler_add(m_conn, &StropheCallbacks::presence, nullptr, "presence", nullptr, this);
-    xmpp_handler_add(m_conn, &StropheCallbacks::iq, nullptr, "iq", nullptr, this);
+    strophe().xmpp_conn_set_jid(m_conn, utf8(m_ownBareJid + u'/' + resource).constData());
+    strophe().xmpp_conn_set_pass(m_conn, utf8(password).constData());
+    strophe().xmpp_conn_set_sockopt_callback(m_conn, &StropheCallbacks::socket);
+    strophe().xmpp_handler_add(
+        m_conn, &StropheCallbacks::message, nullptr, "message", nullptr, this);
+    strophe().xmpp_handler_add(
+        m_conn, &StropheCallbacks::presence, nullptr, "presence", nullptr, this);
+    strophe().xmpp_handler_add(m_conn, &StropheCallbacks::iq, nullptr, "iq", nullptr, this);
 
-    const int result = xmpp_connect_client(m_conn, utf8(m_config.host).constData(), m_config.port,
-        &StropheCallbacks::connection, this);
+    const int result = strophe().xmpp_connect_client(m_conn, utf8(m_config.host).constData(),
+        m_config.port, &StropheCallbacks::connection, this);
     if (result != XMPP_EOK) {
         releaseConnection();
         report([=](MessagingTransport &t) {
@@ -182,7 +198,7 @@ void StropheSession::close()
 {
     m_closedByUs = true;
     if (m_conn && m_connected) {
-        xmpp_disconnect(m_conn);
+        strophe().xmpp_disconnect(m_conn);
         pump();
     }
     releaseConnection();
@@ -204,7 +220,7 @@ void StropheSession::releaseConnection()
         g_sessions.remove(m_conn);
     }
     xmpp_conn_t *conn = std::exchange(m_conn, nullptr);
-    xmpp_conn_release(conn);
+    strophe().xmpp_conn_release(conn);
 }
 
 void StropheSession::connected()
@@ -213,11 +229,11 @@ void StropheSession::connected()
     m_lastTraffic = QDateTime::currentMSecsSinceEpoch();
     m_tick->start(kTickConnectedMs);
     // Available, so that the server hands over what was kept while we were away.
-    xmpp_stanza_t *presence = xmpp_presence_new(m_ctx);
-    xmpp_send(m_conn, presence);
-    xmpp_stanza_release(presence);
+    xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
+    strophe().xmpp_send(m_conn, presence);
+    strophe().xmpp_stanza_release(presence);
     if (!m_active && m_csiSupported)
-        xmpp_send_raw_string(m_conn, "<inactive xmlns='urn:xmpp:csi:0'/>");
+        strophe().xmpp_send_raw_string(m_conn, "<inactive xmlns='urn:xmpp:csi:0'/>");
     report([=](MessagingTransport &t) { emit t.opened(); });
 }
 
@@ -251,10 +267,10 @@ void StropheSession::pump()
 {
     // A turn reads at most one buffer; keep turning while it finds stanzas. Over TLS a few
     // turns more, since decrypted data may wait inside the TLS layer with the socket quiet.
-    const bool secured = m_conn && xmpp_conn_is_secured(m_conn);
+    const bool secured = m_conn && strophe().xmpp_conn_is_secured(m_conn);
     for (int turn = 0; turn < 64 && m_conn; ++turn) {
         const int before = m_received;
-        xmpp_run_once(m_ctx, 0);
+        strophe().xmpp_run_once(m_ctx, 0);
         if (m_received == before && !(secured && turn < 4))
             break;
     }
@@ -285,8 +301,9 @@ void StropheSession::updateWriteWatch()
     if (!m_writeWatch)
         return;
     // While connecting the socket turns writable once connected; later only queued data waits.
-    const bool waiting
-        = m_conn && (xmpp_conn_is_connecting(m_conn) || xmpp_conn_send_queue_len(m_conn) > 0);
+    const bool waiting = m_conn
+        && (strophe().xmpp_conn_is_connecting(m_conn)
+            || strophe().xmpp_conn_send_queue_len(m_conn) > 0);
     m_writeWatch->setEnabled(waiting);
 }
 
@@ -302,7 +319,7 @@ void StropheSession::tick()
         if (now - m_keepAliveSentAt > kKeepAliveAnswerMs) {
             qCInfo(lcXmpp, "the server stopped answering");
             m_keepAliveId.clear();
-            xmpp_disconnect(m_conn);
+            strophe().xmpp_disconnect(m_conn);
             pump();
         }
     } else if (now - m_lastTraffic > kKeepAliveIdleMs) {
@@ -355,17 +372,17 @@ void StropheSession::sendMessage(const OutgoingStanza &out)
         return; // the client hands it over again once connected
     const bool room = out.chatType != ChatType::Chat;
     const QByteArray to = utf8(room ? roomJidFor(out.to) : jidFor(out.to));
-    xmpp_stanza_t *message = xmpp_message_new(
+    xmpp_stanza_t *message = strophe().xmpp_message_new(
         m_ctx, room ? "groupchat" : "chat", to.constData(), utf8(out.id).constData());
-    xmpp_message_set_body(message, utf8(out.body).constData());
+    strophe().xmpp_message_set_body(message, utf8(out.body).constData());
     if (!out.payload.isEmpty())
         addTextChild(message, "payload", kPayloadNs, out.payload);
     if (!room) {
         addEmptyChild(message, "request", kReceiptsNs);
         addEmptyChild(message, "markable", kMarkersNs);
     }
-    xmpp_send(m_conn, message);
-    xmpp_stanza_release(message);
+    strophe().xmpp_send(m_conn, message);
+    strophe().xmpp_stanza_release(message);
 
     // The server handles a client's stanzas in order: its answer to this ping means it has
     // taken the message.
@@ -379,12 +396,12 @@ void StropheSession::sendReceipt(const QString &to, const QString &messageId)
 {
     if (!m_connected)
         return;
-    xmpp_stanza_t *message = xmpp_message_new(
+    xmpp_stanza_t *message = strophe().xmpp_message_new(
         m_ctx, nullptr, utf8(jidFor(to)).constData(), utf8(nextId("r")).constData());
     xmpp_stanza_t *received = addEmptyChild(message, "received", kReceiptsNs);
-    xmpp_stanza_set_attribute(received, "id", utf8(messageId).constData());
-    xmpp_send(m_conn, message);
-    xmpp_stanza_release(message);
+    strophe().xmpp_stanza_set_attribute(received, "id", utf8(messageId).constData());
+    strophe().xmpp_send(m_conn, message);
+    strophe().xmpp_stanza_release(message);
     pump();
 }
 
@@ -392,12 +409,12 @@ void StropheSession::sendDisplayed(const QString &to, const QString &messageId)
 {
     if (!m_connected)
         return;
-    xmpp_stanza_t *message = xmpp_message_new(
+    xmpp_stanza_t *message = strophe().xmpp_message_new(
         m_ctx, "chat", utf8(jidFor(to)).constData(), utf8(nextId("d")).constData());
     xmpp_stanza_t *displayed = addEmptyChild(message, "displayed", kMarkersNs);
-    xmpp_stanza_set_attribute(displayed, "id", utf8(messageId).constData());
-    xmpp_send(m_conn, message);
-    xmpp_stanza_release(message);
+    strophe().xmpp_stanza_set_attribute(displayed, "id", utf8(messageId).constData());
+    strophe().xmpp_send(m_conn, message);
+    strophe().xmpp_stanza_release(message);
     pump();
 }
 
@@ -407,7 +424,7 @@ void StropheSession::setActive(bool active)
         return;
     m_active = active;
     if (m_connected && m_csiSupported) {
-        xmpp_send_raw_string(m_conn,
+        strophe().xmpp_send_raw_string(m_conn,
             active ? "<active xmlns='urn:xmpp:csi:0'/>" : "<inactive xmlns='urn:xmpp:csi:0'/>");
         pump();
     }
@@ -418,11 +435,11 @@ void StropheSession::joinRoom(const QString &room, const QString &nick)
     if (!m_connected)
         return;
     m_joining.insert(room);
-    xmpp_stanza_t *presence = xmpp_presence_new(m_ctx);
-    xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + nick).constData());
+    xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
+    strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + nick).constData());
     addEmptyChild(presence, "x", kMucNs);
-    xmpp_send(m_conn, presence);
-    xmpp_stanza_release(presence);
+    strophe().xmpp_send(m_conn, presence);
+    strophe().xmpp_stanza_release(presence);
     pump();
 }
 
@@ -430,11 +447,11 @@ void StropheSession::leaveRoom(const QString &room)
 {
     if (!m_connected)
         return;
-    xmpp_stanza_t *presence = xmpp_presence_new(m_ctx);
-    xmpp_stanza_set_type(presence, "unavailable");
-    xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + m_user).constData());
-    xmpp_send(m_conn, presence);
-    xmpp_stanza_release(presence);
+    xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
+    strophe().xmpp_stanza_set_type(presence, "unavailable");
+    strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + m_user).constData());
+    strophe().xmpp_send(m_conn, presence);
+    strophe().xmpp_stanza_release(presence);
     m_occupants.remove(room);
     pump();
 }
@@ -464,13 +481,13 @@ void StropheSession::sendIq(
     const char *type, const QString &to, const char *child, const char *ns, const QString &id)
 {
     const QByteArray idBytes = utf8(id);
-    xmpp_stanza_t *iq = xmpp_iq_new(m_ctx, type, idBytes.constData());
+    xmpp_stanza_t *iq = strophe().xmpp_iq_new(m_ctx, type, idBytes.constData());
     if (!to.isEmpty())
-        xmpp_stanza_set_to(iq, utf8(to).constData());
+        strophe().xmpp_stanza_set_to(iq, utf8(to).constData());
     addEmptyChild(iq, child, ns);
-    xmpp_id_handler_add(m_conn, &StropheCallbacks::reply, idBytes.constData(), this);
-    xmpp_send(m_conn, iq);
-    xmpp_stanza_release(iq);
+    strophe().xmpp_id_handler_add(m_conn, &StropheCallbacks::reply, idBytes.constData(), this);
+    strophe().xmpp_send(m_conn, iq);
+    strophe().xmpp_stanza_release(iq);
 }
 
 // --- Incoming ---
@@ -487,9 +504,9 @@ void StropheSession::handleReply(xmpp_stanza_t *stanza)
     } else if (id == m_rosterId) {
         m_rosterId.clear();
         QStringList names;
-        if (xmpp_stanza_t *query = xmpp_stanza_get_child_by_ns(stanza, kRosterNs)) {
-            for (xmpp_stanza_t *item = xmpp_stanza_get_children(query); item;
-                 item = xmpp_stanza_get_next(item)) {
+        if (xmpp_stanza_t *query = strophe().xmpp_stanza_get_child_by_ns(stanza, kRosterNs)) {
+            for (xmpp_stanza_t *item = strophe().xmpp_stanza_get_children(query); item;
+                 item = strophe().xmpp_stanza_get_next(item)) {
                 if (const QString jid = attribute(item, "jid"); !jid.isEmpty())
                     names.append(nameFor(jid));
             }
@@ -502,9 +519,9 @@ void StropheSession::handleReply(xmpp_stanza_t *stanza)
     } else if (id == m_blockListId) {
         m_blockListId.clear();
         QStringList names;
-        if (xmpp_stanza_t *list = xmpp_stanza_get_child_by_ns(stanza, kBlockingNs)) {
-            for (xmpp_stanza_t *item = xmpp_stanza_get_children(list); item;
-                 item = xmpp_stanza_get_next(item)) {
+        if (xmpp_stanza_t *list = strophe().xmpp_stanza_get_child_by_ns(stanza, kBlockingNs)) {
+            for (xmpp_stanza_t *item = strophe().xmpp_stanza_get_children(list); item;
+                 item = strophe().xmpp_stanza_get_next(item)) {
                 if (const QString jid = attribute(item, "jid"); !jid.isEmpty())
                     names.append(nameFor(jid));
             }
@@ -519,18 +536,19 @@ void StropheSession::handleIq(xmpp_stanza_t *stanza)
     if (type != u"get" && type != u"set")
         return; // answers are taken by the id handlers
     // Every request gets an answer: a ping or a roster push is acknowledged, the rest refused.
-    const bool known = xmpp_stanza_get_child_by_ns(stanza, kPingNs)
-        || (type == u"set" && xmpp_stanza_get_child_by_ns(stanza, kRosterNs));
+    const bool known = strophe().xmpp_stanza_get_child_by_ns(stanza, kPingNs)
+        || (type == u"set" && strophe().xmpp_stanza_get_child_by_ns(stanza, kRosterNs));
     xmpp_stanza_t *reply = nullptr;
     if (known) {
-        reply = xmpp_iq_new(m_ctx, "result", utf8(attribute(stanza, "id")).constData());
+        reply = strophe().xmpp_iq_new(m_ctx, "result", utf8(attribute(stanza, "id")).constData());
         if (const QString from = attribute(stanza, "from"); !from.isEmpty())
-            xmpp_stanza_set_to(reply, utf8(from).constData());
+            strophe().xmpp_stanza_set_to(reply, utf8(from).constData());
     } else {
-        reply = xmpp_stanza_reply_error(stanza, "cancel", "feature-not-implemented", nullptr);
+        reply = strophe().xmpp_stanza_reply_error(
+            stanza, "cancel", "feature-not-implemented", nullptr);
     }
-    xmpp_send(m_conn, reply);
-    xmpp_stanza_release(reply);
+    strophe().xmpp_send(m_conn, reply);
+    strophe().xmpp_stanza_release(reply);
 }
 
 void StropheSession::handleMessage(xmpp_stanza_t *stanza)
@@ -566,16 +584,17 @@ void StropheSession::handleMessage(xmpp_stanza_t *stanza)
         in.from = nameFor(bare);
         const QString from = in.from;
         if (xmpp_stanza_t *r
-            = xmpp_stanza_get_child_by_name_and_ns(stanza, "received", kReceiptsNs)) {
+            = strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "received", kReceiptsNs)) {
             const QString acked = attribute(r, "id");
             report([=](MessagingTransport &t) { emit t.receiptArrived(from, acked); });
         }
         if (xmpp_stanza_t *d
-            = xmpp_stanza_get_child_by_name_and_ns(stanza, "displayed", kMarkersNs)) {
+            = strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "displayed", kMarkersNs)) {
             const QString seen = attribute(d, "id");
             report([=](MessagingTransport &t) { emit t.displayedArrived(from, seen); });
         }
-        in.receiptRequested = xmpp_stanza_get_child_by_name_and_ns(stanza, "request", kReceiptsNs);
+        in.receiptRequested
+            = strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "request", kReceiptsNs);
     }
 
     bool hasBody = false;

@@ -61,6 +61,8 @@ private:
     friend struct StropheCallbacks; // libstrophe's C callbacks, which land in the handlers below
 
     void report(Report report) { m_reporter(m_serial, std::move(report)); }
+    // libstrophe and this session's context, made at the first open().
+    bool makeContext();
     void noteLog(int level, const char *area, const char *text);
     void handleMessage(_xmpp_stanza_t *stanza);
     void handleIq(_xmpp_stanza_t *stanza);

@@ -2,8 +2,25 @@
 
 XmppTransport::XmppTransport(const StropheSession::Config &config, QObject *parent)
     : MessagingTransport(parent)
+    , m_config(config)
 {
     m_thread.setObjectName(QStringLiteral("xmpp"));
+}
+
+XmppTransport::~XmppTransport()
+{
+    if (!m_session)
+        return;
+    ++m_generation;
+    post([](StropheSession *s) { s->close(); });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+StropheSession *XmppTransport::session()
+{
+    if (m_session)
+        return m_session;
     // Reports run here, on the main thread, unless their session has been closed or replaced
     // since: a late "opened" of the last learner's session must not log in the next one.
     auto reporter = [this](quint64 serial, StropheSession::Report report) {
@@ -15,23 +32,16 @@ XmppTransport::XmppTransport(const StropheSession::Config &config, QObject *pare
             },
             Qt::QueuedConnection);
     };
-    m_session = new StropheSession(config, std::move(reporter));
+    m_session = new StropheSession(m_config, std::move(reporter));
     m_session->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_session, &QObject::deleteLater);
     m_thread.start();
-}
-
-XmppTransport::~XmppTransport()
-{
-    ++m_generation;
-    post([](StropheSession *s) { s->close(); });
-    m_thread.quit();
-    m_thread.wait();
+    return m_session;
 }
 
 template<class Fn> void XmppTransport::post(Fn fn)
 {
-    StropheSession *session = m_session;
+    StropheSession *session = this->session();
     QMetaObject::invokeMethod(
         session, [session, fn = std::move(fn)] { fn(session); }, Qt::QueuedConnection);
 }
@@ -45,7 +55,8 @@ void XmppTransport::open(const QString &user, const QString &password)
 void XmppTransport::close()
 {
     ++m_generation;
-    post([](StropheSession *s) { s->close(); });
+    if (m_session)
+        post([](StropheSession *s) { s->close(); });
 }
 
 void XmppTransport::sendMessage(const OutgoingStanza &stanza)

@@ -5,9 +5,10 @@
 
 #include <QThread>
 
-// The messaging transport over XMPP: a StropheSession on a thread of its own. Calls are queued
-// to that thread and return at once; the session's reports come back as this object's signals
-// on the main thread.
+// The messaging transport over XMPP: a StropheSession on a thread of its own, both made by the
+// first call that needs them (a start-up that never chats starts neither, nor opens
+// libstrophe). Calls are queued to that thread and return at once; the session's reports come
+// back as this object's signals on the main thread.
 class XmppTransport final : public MessagingTransport
 {
     Q_OBJECT
@@ -28,8 +29,10 @@ public:
     void requestBlockList() override;
 
 private:
+    StropheSession *session();
     template<class Fn> void post(Fn fn);
 
+    const StropheSession::Config m_config;
     QThread m_thread;
     StropheSession *m_session = nullptr; // lives on m_thread
     // Reports of a session that was closed on purpose are dropped, even if already queued.

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/core/runtimelibrary.h"
+
+#include <vlc/vlc.h>
+
+// The libVLC functions the player calls, listed once; the table below holds one pointer per
+// name, typed by libVLC's own declaration.
+#define ZT_VLC_FUNCTIONS(X)                                                                        \
+    X(libvlc_new)                                                                                  \
+    X(libvlc_errmsg)                                                                               \
+    X(libvlc_log_set)                                                                              \
+    X(libvlc_event_attach)                                                                         \
+    X(libvlc_event_detach)                                                                         \
+    X(libvlc_media_new_location)                                                                   \
+    X(libvlc_media_new_path)                                                                       \
+    X(libvlc_media_release)                                                                        \
+    X(libvlc_media_player_new)                                                                     \
+    X(libvlc_media_player_release)                                                                 \
+    X(libvlc_media_player_event_manager)                                                           \
+    X(libvlc_media_player_set_media)                                                               \
+    X(libvlc_media_player_play)                                                                    \
+    X(libvlc_media_player_set_pause)                                                               \
+    X(libvlc_media_player_stop)                                                                    \
+    X(libvlc_media_player_is_playing)                                                              \
+    X(libvlc_media_player_get_time)                                                                \
+    X(libvlc_media_player_set_time)                                                                \
+    X(libvlc_media_player_get_position)                                                            \
+    X(libvlc_media_player_set_position)                                                            \
+    X(libvlc_video_set_callbacks)                                                                  \
+    X(libvlc_video_set_format_callbacks)
+
+struct VlcFunctions
+{
+    ZT_VLC_FUNCTIONS(ZT_RUNTIME_FUNCTION_POINTER)
+};
+
+// libVLC (and its plugin cache) is opened when the first player is made, not at start-up.
+namespace VlcLibrary {
+
+// Opens the library and resolves every function, once for the process (any thread); false,
+// with the reason in `error`, when it cannot be used.
+bool load(QString *error = nullptr);
+
+} // namespace VlcLibrary
+
+// The resolved functions; call only after VlcLibrary::load() answered true.
+const VlcFunctions &vlc();
