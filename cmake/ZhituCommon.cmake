@@ -35,10 +35,16 @@ else()
     set(zhitu_linkers lld gold)
 endif()
 include(CheckLinkerFlag)
+set(ZHITU_LINKER_USED "")
 foreach(ld ${zhitu_linkers})
     check_linker_flag(CXX -fuse-ld=${ld} ZHITU_HAVE_LD_${ld})
     if(ZHITU_HAVE_LD_${ld})
         target_link_options(zhitu_common INTERFACE -fuse-ld=${ld})
+        set(ZHITU_LINKER_USED ${ld})
         break()
     endif()
 endforeach()
+
+# Each function in a section of its own, so that a link can place the ones start-up runs side by
+# side (src/app/CMakeLists.txt) and drop nothing else.
+target_compile_options(zhitu_common INTERFACE -ffunction-sections)
