@@ -22,3 +22,7 @@ endif()
 if(dynamic MATCHES "WebEngine")
     message(FATAL_ERROR "zhitu links QtWebEngine: it must load it when a web page opens")
 endif()
+# Qt Multimedia likewise: a module loaded when audio or the camera is first used.
+if(dynamic MATCHES "Multimedia")
+    message(FATAL_ERROR "zhitu links Qt Multimedia: it must load it when audio or the camera is used")
+endif()
