@@ -1,10 +1,9 @@
 #include "platform/media/medialibrary.h"
 
+#include "platform/core/appmodule.h"
 #include "platform/core/softassert.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
 
 namespace {
 
@@ -21,16 +20,6 @@ LibraryState &state()
     return s;
 }
 
-// The module beside the program (an installed app), else where the build put it.
-QString modulePath()
-{
-    const QString beside
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/" ZHITU_MEDIA_MODULE_NAME);
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QStringLiteral(ZHITU_MEDIA_MODULE_PATH);
-}
-
 } // namespace
 
 namespace MediaLibrary {
@@ -43,12 +32,13 @@ MediaModule *module()
     s.tried = true;
     ZT_ASSERT(QCoreApplication::instance(), return nullptr);
 
-    QLibrary library(modulePath());
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto entry = reinterpret_cast<MediaModuleEntry>(library.resolve(kMediaModuleEntry));
+    const auto entry = reinterpret_cast<MediaModuleEntry>(
+        AppModule::resolve(QStringLiteral(ZHITU_MEDIA_MODULE_NAME),
+            QStringLiteral(ZHITU_MEDIA_MODULE_PATH), kMediaModuleEntry, &s.error));
     s.module = entry ? entry() : nullptr;
     if (!s.module) {
-        s.error = entry ? QStringLiteral("the media module did not start") : library.errorString();
+        if (entry)
+            s.error = QStringLiteral("the media module did not start");
         qCWarning(lcZhitu, "audio and the camera cannot be used: %s", qPrintable(s.error));
     }
     return s.module;

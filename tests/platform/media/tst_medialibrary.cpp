@@ -1,4 +1,5 @@
 #include "platform/audio/qtaudiodevices.h"
+#include "platform/core/appmodule.h"
 #include "platform/media/camerapicturesource.h"
 #include "platform/media/capturescreen.h"
 #include "platform/media/medialibrary.h"
@@ -36,6 +37,18 @@ private slots:
         QVERIFY(MediaLibrary::wasRequested());
         QVERIFY(multimediaIsMapped());
         QCOMPARE(MediaLibrary::module(), media); // loaded once
+    }
+
+    void aMissingModuleOrEntryIsAnError()
+    {
+        QString error;
+        QVERIFY(!AppModule::resolve(
+            u"libzhitu_none.so"_s, u"/nonexistent/libzhitu_none.so"_s, kMediaModuleEntry, &error));
+        QVERIFY(!error.isEmpty());
+        error.clear();
+        // A library that loads (Qt's own zlib) without the function asked for.
+        QVERIFY(!AppModule::resolve(u"libzhitu_none.so"_s, u"libz.so.1"_s, "noSuchEntry", &error));
+        QVERIFY(!error.isEmpty());
     }
 
     void thePlayerAndTheRecorderUseTheDevicesThereAre()
