@@ -1,11 +1,9 @@
 #include "platform/audio/qtaudiodevices.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QAudioSource>
+#include "platform/audio/wavfile.h"
+#include "platform/media/medialibrary.h"
+
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
 #include <QtEndian>
@@ -14,45 +12,7 @@
 
 namespace {
 
-// The part of a file from `offset` for `size` bytes, as a device of its own.
-class FileWindow final : public QIODevice
-{
-public:
-    FileWindow(const QString &path, qint64 offset, qint64 size)
-        : m_file(path)
-        , m_offset(offset)
-        , m_size(size)
-    { }
-    bool open(OpenMode mode) override
-    {
-        return m_file.open(QIODevice::ReadOnly) && m_file.seek(m_offset) && QIODevice::open(mode);
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_size; }
-    bool seek(qint64 pos) override { return QIODevice::seek(pos) && m_file.seek(m_offset + pos); }
-
-protected:
-    qint64 readData(char *data, qint64 max) override
-    {
-        const qint64 left = m_size - (m_file.pos() - m_offset);
-        return left <= 0 ? -1 : m_file.read(data, std::min(max, left));
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QFile m_file;
-    qint64 m_offset;
-    qint64 m_size;
-};
-
-QAudioFormat voiceFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(8000);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
+constexpr PcmFormat kVoiceFormat {8000, 1, 2};
 
 } // namespace
 
@@ -74,55 +34,38 @@ AudioPlayer::StartError QtAudioPlayer::play(const QString &wavPath)
         return StartError::NotFound;
     WavInfo info;
     QString error;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (!readWavHeader(wavPath, &info, &error) || device.isNull()
-        || !device.isFormatSupported(info.format))
+    if (!readWavHeader(wavPath, &info, &error))
         return StartError::CannotCreate;
-    auto samples = std::make_unique<FileWindow>(wavPath, info.dataOffset, info.dataSize);
-    if (!samples->open(QIODevice::ReadOnly))
+    MediaModule *media = MediaLibrary::module();
+    if (!media)
         return StartError::CannotCreate;
-    m_samples = std::move(samples);
-    m_sink = std::make_unique<QAudioSink>(device, info.format);
-    connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtAudioPlayer::onStateChanged);
-    m_sink->start(m_samples.get());
-    if (m_sink->error() != QAudio::NoError) {
-        stop();
+    AudioOutputSetup setup;
+    setup.path = wavPath;
+    setup.offset = info.dataOffset;
+    setup.size = info.dataSize;
+    setup.format = info.format;
+    // The output reports after the call that ended it returns, and never once it is gone.
+    setup.ended = [this](bool played) { onEnded(played); };
+    m_output = media->play(setup, &error);
+    if (!m_output)
         return StartError::CannotCreate;
-    }
     m_path = wavPath;
     return StartError::None;
 }
 
 void QtAudioPlayer::stop()
 {
-    if (m_sink) {
-        m_sink->disconnect(this);
-        m_sink->stop();
-    }
-    m_sink.reset();
-    m_samples.reset();
+    m_output.reset();
     m_path.clear();
 }
 
-void QtAudioPlayer::onStateChanged()
+void QtAudioPlayer::onEnded(bool played)
 {
-    if (!m_sink)
-        return;
-    const QAudio::Error error = m_sink->error();
-    const QAudio::State state = m_sink->state();
-    const bool drained = state == QAudio::IdleState && m_samples && m_samples->atEnd();
-    const bool broken = error != QAudio::NoError && error != QAudio::UnderrunError;
-    if (!drained && !broken)
-        return;
-    // Reported after this call returns: the sink must not go away inside its own signal.
-    QTimer::singleShot(0, this, [this, broken] {
-        stop();
-        if (broken)
-            emit failed();
-        else
-            emit finished();
-    });
-    m_sink->disconnect(this);
+    stop();
+    if (played)
+        emit finished();
+    else
+        emit failed();
 }
 
 // --- Recorder ---
@@ -138,25 +81,23 @@ QtAudioRecorder::~QtAudioRecorder()
 
 bool QtAudioRecorder::start(const QString &wavPath)
 {
-    if (m_source)
+    if (m_input)
         return false;
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    const QAudioFormat format = voiceFormat();
-    if (device.isNull() || !device.isFormatSupported(format))
+    MediaModule *media = MediaLibrary::module();
+    if (!media)
+        return false;
+    QString error;
+    // Samples are read from the event loop, so the file is open before the first arrives.
+    auto input = media->record(AudioInputSetup {kVoiceFormat, [this] { takeSamples(); }}, &error);
+    if (!input)
         return false;
     m_file.setFileName(wavPath);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    m_file.write(wavHeader(format, 0)); // the sizes are written at the end
+    m_file.write(wavHeader(kVoiceFormat, 0)); // the sizes are written at the end
     m_dataBytes = 0;
     m_peak = 0;
-    m_source = std::make_unique<QAudioSource>(device, format);
-    m_input = m_source->start();
-    if (!m_input || m_source->error() != QAudio::NoError) {
-        cancel();
-        return false;
-    }
-    connect(m_input, &QIODevice::readyRead, this, &QtAudioRecorder::takeSamples);
+    m_input = std::move(input);
     return true;
 }
 
@@ -175,14 +116,12 @@ void QtAudioRecorder::takeSamples()
 
 void QtAudioRecorder::stop()
 {
-    if (!m_source)
+    if (!m_input)
         return;
     takeSamples();
-    m_source->stop();
-    m_source.reset();
-    m_input = nullptr;
+    m_input.reset();
     const QString path = m_file.fileName();
-    bool ok = m_file.seek(0) && m_file.write(wavHeader(voiceFormat(), m_dataBytes)) == 44;
+    bool ok = m_file.seek(0) && m_file.write(wavHeader(kVoiceFormat, m_dataBytes)) == 44;
     m_file.close();
     ok = ok && m_file.error() == QFileDevice::NoError;
     QTimer::singleShot(0, this, [this, path, ok] { emit finished(path, ok); });
@@ -190,10 +129,7 @@ void QtAudioRecorder::stop()
 
 void QtAudioRecorder::cancel()
 {
-    if (m_source)
-        m_source->stop();
-    m_source.reset();
-    m_input = nullptr;
+    m_input.reset();
     m_file.close();
 }
 
@@ -204,12 +140,15 @@ QtSystemSounds::~QtSystemSounds() = default;
 
 void QtSystemSounds::playFile(const QString &wavPath)
 {
-    if (!m_effect)
-        m_effect = std::make_unique<QSoundEffect>();
+    if (!m_effect) {
+        MediaModule *media = MediaLibrary::module();
+        if (!media)
+            return;
+        m_effect = media->createSoundEffect();
+    }
     // Resource files (":/...") are addressed as "qrc:".
-    m_effect->setSource(wavPath.startsWith(u':') ? QUrl(QStringLiteral("qrc") + wavPath)
-                                                 : QUrl::fromLocalFile(wavPath));
-    m_effect->play();
+    m_effect->play(wavPath.startsWith(u':') ? QUrl(QStringLiteral("qrc") + wavPath)
+                                            : QUrl::fromLocalFile(wavPath));
 }
 
 AudioDevices AudioDevices::createDefault()

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "platform/audio/audiodevices.h"
-#include "platform/audio/wavfile.h"
 
 #include <QFile>
 
-class QAudioSink;
-class QAudioSource;
-class QIODevice;
-class QSoundEffect;
+class AudioInput;
+class AudioOutput;
+class SoundEffect;
 
-// Plays through Qt Multimedia's default output: the WAV header is checked first, then the data
-// chunk streams from the file.
+// The classes below reach Qt Multimedia through the media module (media/medialibrary.h), loaded
+// at their first use; without it the player and the recorder do not start and sounds are silent.
+
+// Plays through the default output: the WAV header is checked first, then the data chunk
+// streams from the file.
 class QtAudioPlayer final : public AudioPlayer
 {
     Q_OBJECT
@@ -21,18 +22,17 @@ public:
 
     StartError play(const QString &wavPath) override;
     void stop() override;
-    bool isPlaying() const override { return m_sink != nullptr; }
-    QString playingFilePath() const override { return m_sink ? m_path : QString(); }
+    bool isPlaying() const override { return m_output != nullptr; }
+    QString playingFilePath() const override { return m_output ? m_path : QString(); }
 
 private:
-    void onStateChanged();
+    void onEnded(bool played);
 
-    std::unique_ptr<QIODevice> m_samples;
-    std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<AudioOutput> m_output;
     QString m_path;
 };
 
-// Records from Qt Multimedia's default input into a WAV file whose sizes are written when the
+// Records from the default input into a WAV file whose sizes are written when the
 // recording ends.
 class QtAudioRecorder final : public AudioRecorder
 {
@@ -44,15 +44,13 @@ public:
     bool start(const QString &wavPath) override;
     void stop() override;
     void cancel() override;
-    bool isRecording() const override { return m_source != nullptr; }
+    bool isRecording() const override { return m_input != nullptr; }
     double peakLevel() const override { return m_peak; }
 
 private:
     void takeSamples();
-    void closeFile();
 
-    std::unique_ptr<QAudioSource> m_source;
-    QIODevice *m_input = nullptr;
+    std::unique_ptr<AudioInput> m_input;
     QFile m_file;
     quint32 m_dataBytes = 0;
     double m_peak = 0;
@@ -85,5 +83,5 @@ public:
     void vibrate() override { } // a desktop has no motor
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
+    std::unique_ptr<SoundEffect> m_effect;
 };

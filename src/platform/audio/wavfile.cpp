@@ -16,7 +16,7 @@ bool fail(QString *error, const char *why)
 
 qint64 WavInfo::durationMs() const
 {
-    const int bytesPerSecond = format.bytesPerFrame() * format.sampleRate();
+    const int bytesPerSecond = format.bytesPerFrame() * format.sampleRate;
     return bytesPerSecond > 0 ? dataSize * 1000 / bytesPerSecond : 0;
 }
 
@@ -73,9 +73,7 @@ bool readWavHeader(QIODevice &file, WavInfo *info, QString *error)
                 return fail(error, "data before the format");
             if (chunkSize % blockAlign != 0)
                 return fail(error, "the data is not whole sample frames");
-            info->format.setSampleRate(int(rate));
-            info->format.setChannelCount(channels);
-            info->format.setSampleFormat(bits == 16 ? QAudioFormat::Int16 : QAudioFormat::UInt8);
+            info->format = PcmFormat {int(rate), channels, bits / 8};
             info->dataOffset = body;
             info->dataSize = chunkSize;
             return true;
@@ -86,13 +84,13 @@ bool readWavHeader(QIODevice &file, WavInfo *info, QString *error)
     return fail(error, haveFormat ? "no data chunk" : "no format chunk");
 }
 
-QByteArray wavHeader(const QAudioFormat &format, quint32 dataBytes)
+QByteArray wavHeader(const PcmFormat &format, quint32 dataBytes)
 {
     QByteArray h(44, '\0');
     char *p = h.data();
-    const quint16 bits = format.sampleFormat() == QAudioFormat::UInt8 ? 8 : 16;
-    const quint16 channels = quint16(format.channelCount());
-    const quint32 rate = quint32(format.sampleRate());
+    const quint16 bits = format.bytesPerSample == 1 ? 8 : 16;
+    const quint16 channels = quint16(format.channelCount);
+    const quint32 rate = quint32(format.sampleRate);
     memcpy(p, "RIFF", 4);
     qToLittleEndian<quint32>(dataBytes + 36, p + 4);
     memcpy(p + 8, "WAVEfmt ", 8);

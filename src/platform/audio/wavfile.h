@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QAudioFormat>
+#include "platform/audio/pcmformat.h"
+
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -11,7 +13,7 @@ class QIODevice;
 // to even, as RIFF has it) and never past the end of the file.
 struct WavInfo
 {
-    QAudioFormat format;
+    PcmFormat format;
     qint64 dataOffset = 0;
     qint64 dataSize = 0;
 
@@ -23,4 +25,4 @@ bool readWavHeader(const QString &path, WavInfo *info, QString *error);
 bool readWavHeader(QIODevice &file, WavInfo *info, QString *error);
 
 // The 44-byte header of a PCM WAV file with `dataBytes` of samples in `format`.
-QByteArray wavHeader(const QAudioFormat &format, quint32 dataBytes);
+QByteArray wavHeader(const PcmFormat &format, quint32 dataBytes);

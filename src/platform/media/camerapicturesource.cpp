@@ -1,34 +1,38 @@
 #include "platform/media/camerapicturesource.h"
 
 #include "platform/media/capturescreen.h"
+#include "platform/media/medialibrary.h"
 
-#include <QCameraDevice>
-#include <QMediaDevices>
+namespace {
+
+QList<CameraInfo> cameras()
+{
+    MediaModule *media = MediaLibrary::module();
+    return media ? media->cameras() : QList<CameraInfo> {};
+}
+
+} // namespace
 
 CameraPictureSource::CameraPictureSource(QObject *parent)
     : PictureSource(parent)
-    , m_devices([] { return QMediaDevices::videoInputs(); })
 { }
-
-void CameraPictureSource::setDevicesProvider(std::function<QList<QCameraDevice>()> provider)
-{
-    m_devices = std::move(provider);
-}
 
 bool CameraPictureSource::isAvailable() const
 {
-    return !m_devices().isEmpty();
+    return !cameras().isEmpty();
 }
 
 QString CameraPictureSource::unavailableReason() const
 {
+    if (!MediaLibrary::module())
+        return QStringLiteral("摄像头功能无法加载");
     return isAvailable() ? QString() : QStringLiteral("这台设备没有可用的摄像头");
 }
 
 void CameraPictureSource::pick(
     ViewController *presenter, bool allowsEditing, QObject *context, Completion completion)
 {
-    const QList<QCameraDevice> devices = m_devices();
+    const QList<CameraInfo> devices = cameras();
     if (!presenter || devices.isEmpty())
         return;
     auto *screen = new CaptureScreen(devices.first());

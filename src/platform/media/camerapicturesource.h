@@ -2,14 +2,8 @@
 
 #include "platform/media/picturesource.h"
 
-#include <QList>
-
-#include <functional>
-
-class QCameraDevice;
-
-// Pictures from a camera (a desktop's webcam) through Qt Multimedia, on a small capture
-// screen. Without a camera the source is unavailable and says so.
+// Pictures from a camera (a desktop's webcam) through the media module, on a small capture
+// screen. Without a camera, or without the module, the source is unavailable and says why.
 class CameraPictureSource final : public PictureSource
 {
     Q_OBJECT
@@ -17,14 +11,8 @@ class CameraPictureSource final : public PictureSource
 public:
     explicit CameraPictureSource(QObject *parent = nullptr);
 
-    // The cameras the source may use (Qt's list unless a test sets one).
-    void setDevicesProvider(std::function<QList<QCameraDevice>()> provider);
-
     bool isAvailable() const override;
     QString unavailableReason() const override;
     void pick(ViewController *presenter, bool allowsEditing, QObject *context,
         Completion completion) override;
-
-private:
-    std::function<QList<QCameraDevice>()> m_devices;
 };

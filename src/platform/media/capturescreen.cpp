@@ -1,48 +1,44 @@
 #include "platform/media/capturescreen.h"
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
+#include "platform/media/medialibrary.h"
+
 #include <QPainter>
 #include <QPushButton>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 constexpr int kBarHeight = 72;
 }
 
-CaptureScreen::CaptureScreen(const QCameraDevice &device, QWidget *parent)
+CaptureScreen::CaptureScreen(const CameraInfo &camera, QWidget *parent)
     : ViewController(parent)
-    , m_session(new QMediaCaptureSession(this))
-    , m_sink(new QVideoSink(this))
 {
     setTitle(QStringLiteral("拍照"));
-    m_session->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, &CaptureScreen::onFrame);
-    if (!device.isNull()) {
-        m_camera = new QCamera(device, this);
-        m_capture = new QImageCapture(this);
-        m_session->setCamera(m_camera);
-        m_session->setImageCapture(m_capture);
-        connect(m_capture, &QImageCapture::imageCaptured, this, [this](int, const QImage &image) {
-            m_shooting = false;
-            emit captured(image);
-        });
-        connect(m_capture, &QImageCapture::errorOccurred, this, [this] {
-            // The still capture failed: the picture on show is the shot.
-            m_shooting = false;
-            if (!m_frame.isNull())
-                emit captured(m_frame);
-        });
-    }
+    MediaModule *media = camera.isNull() ? nullptr : MediaLibrary::module();
+    if (!media)
+        return;
+    // The feed is the screen's and stops with it: its reports never outlive the screen.
+    CameraFeedSetup setup;
+    setup.cameraId = camera.id;
+    setup.frame = [this](const QImage &frame) { showFrame(frame); };
+    setup.captured = [this](const QImage &image) { onCaptured(image); };
+    setup.captureFailed = [this] { onCaptureFailed(); };
+    m_camera = media->openCamera(setup);
 }
 
-CaptureScreen::~CaptureScreen()
+CaptureScreen::~CaptureScreen() = default;
+
+void CaptureScreen::onCaptured(const QImage &image)
 {
-    if (m_camera)
-        m_camera->stop();
+    m_shooting = false;
+    emit captured(image);
+}
+
+void CaptureScreen::onCaptureFailed()
+{
+    // The still capture failed: the picture on show is the shot.
+    m_shooting = false;
+    if (!m_frame.isNull())
+        emit captured(m_frame);
 }
 
 void CaptureScreen::viewDidLoad()
@@ -75,18 +71,18 @@ void CaptureScreen::shoot()
 {
     if (m_shooting)
         return;
-    if (m_capture && m_capture->isReadyForCapture()) {
+    if (m_camera && m_camera->isReadyForCapture()) {
         m_shooting = true;
-        m_capture->capture();
+        m_camera->capture();
         return;
     }
     if (!m_frame.isNull())
         emit captured(m_frame);
 }
 
-void CaptureScreen::onFrame(const QVideoFrame &frame)
+void CaptureScreen::showFrame(const QImage &frame)
 {
-    m_frame = frame.toImage();
+    m_frame = frame;
     update();
 }
 

@@ -1,30 +1,26 @@
 #pragma once
 
+#include "platform/media/mediamodule.h"
 #include "platform/ui/viewcontroller.h"
 
 #include <QImage>
 
-class QCamera;
-class QCameraDevice;
-class QImageCapture;
-class QMediaCaptureSession;
 class QPushButton;
-class QVideoFrame;
-class QVideoSink;
 
 // The camera's screen: the live picture and two buttons, "取消" and "拍照". A shot is taken
-// with the camera's still capture when it is ready, else from the picture on show. Frames
-// arrive through videoSink(), so a test can hand the screen a frame of its own.
+// with the camera's still capture when it is ready, else from the picture on show. The camera's
+// frames arrive through showFrame(), so a test can hand the screen a frame of its own.
 class CaptureScreen final : public ViewController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CaptureScreen)
 public:
-    // A null device: no camera is started (the screen shows what reaches its sink).
-    explicit CaptureScreen(const QCameraDevice &device, QWidget *parent = nullptr);
+    // A null camera, or one the media module cannot open: no camera is started (the screen
+    // shows what reaches showFrame()).
+    explicit CaptureScreen(const CameraInfo &camera, QWidget *parent = nullptr);
     ~CaptureScreen() override;
 
-    QVideoSink *videoSink() const { return m_sink; }
+    void showFrame(const QImage &frame);
     QImage currentFrame() const { return m_frame; }
     QPushButton *shootButton() const { return m_shoot; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -42,12 +38,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void onFrame(const QVideoFrame &frame);
+    void onCaptured(const QImage &image);
+    void onCaptureFailed();
 
-    QMediaCaptureSession *m_session;
-    QVideoSink *m_sink;
-    QCamera *m_camera = nullptr;
-    QImageCapture *m_capture = nullptr;
+    std::unique_ptr<CameraFeed> m_camera;
     QImage m_frame;
     bool m_shooting = false;
     QPushButton *m_shoot = nullptr;

@@ -1,14 +1,13 @@
 #include "platform/web/webengine.h"
 
 #include "platform/core/appdirs.h"
+#include "platform/core/appmodule.h"
 #include "platform/core/softassert.h"
 #include "platform/web/apppages.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
-#include <QLibrary>
 
 namespace {
 
@@ -34,16 +33,6 @@ QList<AppWebScheme> appSchemes()
         {WebEngine::kSlideImageHttpScheme, 80},
         {WebEngine::kSlideImageHttpsScheme, 443},
     };
-}
-
-// The module beside the program (an installed app), else where the build put it.
-QString modulePath()
-{
-    const QString beside
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/" ZHITU_WEBENGINE_MODULE_NAME);
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QStringLiteral(ZHITU_WEBENGINE_MODULE_PATH);
 }
 
 void dispatch(const std::shared_ptr<WebSchemeRequest> &request)
@@ -85,12 +74,10 @@ WebEngineModule *module()
     s.tried = true;
     ZT_ASSERT(QCoreApplication::instance(), return nullptr);
 
-    QLibrary library(modulePath());
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto entry
-        = reinterpret_cast<WebEngineModuleEntry>(library.resolve(kWebEngineModuleEntry));
+    const auto entry = reinterpret_cast<WebEngineModuleEntry>(
+        AppModule::resolve(QStringLiteral(ZHITU_WEBENGINE_MODULE_NAME),
+            QStringLiteral(ZHITU_WEBENGINE_MODULE_PATH), kWebEngineModuleEntry, &s.error));
     if (!entry) {
-        s.error = library.errorString();
         qCWarning(lcZhitu, "web pages cannot be shown: %s", qPrintable(s.error));
         return nullptr;
     }

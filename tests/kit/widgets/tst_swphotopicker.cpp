@@ -3,14 +3,15 @@
 #include "platform/media/camerapicturesource.h"
 #include "platform/media/capturescreen.h"
 #include "platform/media/imagecropscreen.h"
+#include "platform/media/medialibrary.h"
 #include "platform/ui/actionsheet.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/progresshud.h"
+#include "support/fakes/fakemedia.h"
 #include "support/testimages.h"
 
-#include <QCameraDevice>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -19,9 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +84,8 @@ private slots:
     void initTestCase() { Animations::setEnabled(false); }
     void init()
     {
+        m_media = std::make_unique<FakeMediaModule>();
+        MediaLibrary::replaceModule(m_media.get());
         m_window = std::make_unique<PhoneWindow>();
         m_screen = new ViewController;
         m_window->setRootViewController(new NavigationController(m_screen));
@@ -174,18 +174,52 @@ private slots:
         picker.pickPhotoWithPresentingController(m_screen, picked.completion());
         QVERIFY(!ActionSheet::current());
 
-        auto *camera = new CameraPictureSource;
-        camera->setDevicesProvider([] { return QList<QCameraDevice> {}; });
-        picker.setCameraSource(camera);
+        // No camera, and no media module to reach one: each says why and nothing opens.
+        picker.setCameraSource(new CameraPictureSource);
         picker.setSourceMask(SWPhotoPicker::Camera);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"camera unavailable"_s));
-        picker.pickPhotoWithPresentingController(m_screen, picked.completion());
-        QVERIFY(ProgressHUD::isShowing());
-        QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Info);
-        QCOMPARE(ProgressHUD::status(), u"这台设备没有可用的摄像头"_s);
-        QVERIFY(!m_screen->presentedViewController());
+        const QList<std::pair<MediaModule *, QString>> cases {
+            {m_media.get(), u"这台设备没有可用的摄像头"_s},
+            {nullptr, u"摄像头功能无法加载"_s},
+        };
+        for (const auto &[module, reason] : cases) {
+            MediaLibrary::replaceModule(module, u"cannot load"_s);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"camera unavailable"_s));
+            picker.pickPhotoWithPresentingController(m_screen, picked.completion());
+            QVERIFY(ProgressHUD::isShowing());
+            QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Info);
+            QCOMPARE(ProgressHUD::status(), reason);
+            QVERIFY(!m_screen->presentedViewController());
+        }
         QTest::qWait(20);
         QVERIFY(picked.images.isEmpty());
+    }
+
+    void theCameraShootsThroughTheMediaModule()
+    {
+        m_media->cameraList = {{"cam0", u"Webcam"_s}};
+        SWPhotoPicker picker;
+        picker.setSourceMask(SWPhotoPicker::Camera);
+        picker.setAllowsEditing(false);
+        Picked picked;
+        picker.pickPhotoWithPresentingController(m_screen, picked.completion());
+        auto *screen = qobject_cast<CaptureScreen *>(m_screen->presentedViewController());
+        QVERIFY(screen);
+        QVERIFY(m_media->feed);
+        QCOMPARE(m_media->feed->setup.cameraId, QByteArray("cam0"));
+        QTRY_VERIFY(m_media->feed->running);
+
+        m_media->feed->setup.frame(bandedPicture({64, 48}));
+        QCOMPARE(screen->currentFrame().size(), QSize(64, 48));
+        // A camera ready for a still takes one; the picture on show is not the shot.
+        m_media->feed->readyForCapture = true;
+        QTest::mouseClick(screen->shootButton(), Qt::LeftButton);
+        QTest::mouseClick(screen->shootButton(), Qt::LeftButton); // a second press while busy
+        QCOMPARE(m_media->feed->captures, 1);
+        QVERIFY(picked.images.isEmpty());
+        m_media->feed->setup.captured(bandedPicture({80, 60}));
+        QTRY_COMPARE(picked.images.size(), 1);
+        QCOMPARE(picked.images[0].size(), QSize(80, 60));
+        QTRY_VERIFY(!m_media->feed); // the camera stops with its screen
     }
 
     void theAlbumDrivesQtsFileDialog()
@@ -292,17 +326,10 @@ private slots:
 
     void theCaptureScreenShootsTheFrameOnShow()
     {
-        CaptureScreen screen {QCameraDevice()};
+        CaptureScreen screen {CameraInfo {}};
         screen.resize(375, 667);
         screen.show();
-        QImage picture = bandedPicture({64, 48}).convertToFormat(QImage::Format_ARGB32);
-        QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRA8888));
-        QVERIFY(frame.map(QVideoFrame::WriteOnly));
-        for (int y = 0; y < picture.height(); ++y)
-            memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y),
-                size_t(picture.bytesPerLine()));
-        frame.unmap();
-        screen.videoSink()->setVideoFrame(frame);
+        screen.showFrame(bandedPicture({64, 48}));
         QCOMPARE(screen.currentFrame().size(), QSize(64, 48));
         QCOMPARE(screen.shootButton()->text(), u"拍照"_s);
         QList<QImage> shots;
@@ -316,6 +343,7 @@ private slots:
     }
 
 private:
+    std::unique_ptr<FakeMediaModule> m_media;
     std::unique_ptr<PhoneWindow> m_window;
     ViewController *m_screen = nullptr;
 };

@@ -21,10 +21,7 @@ void FakeAudioRecorder::stop()
     if (!m_recording)
         return;
     m_recording = false;
-    QAudioFormat format;
-    format.setSampleRate(8000);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
+    const PcmFormat format {8000, 1, 2};
     QFile file(m_path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(wavHeader(format, quint32(samples.size())));

@@ -2,13 +2,12 @@
 #include "chat/kit/voice/lmcddevicemanager.h"
 #include "chat/kit/voice/lmvoiceconverter.h"
 #include "platform/core/clock.h"
+#include "platform/media/medialibrary.h"
 #include "support/fakes/fakeaudio.h"
 #include "support/testdatadir.h"
 #include "support/voicesamples.h"
 
-#include <QAudioDevice>
 #include <QFile>
-#include <QMediaDevices>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -263,7 +262,9 @@ private slots:
 
     void aRealDevicePlaysAVoice()
     {
-        if (QMediaDevices::audioOutputs().isEmpty())
+        MediaModule *media = MediaLibrary::module();
+        QVERIFY2(media, qPrintable(MediaLibrary::errorString()));
+        if (!media->hasAudioOutput())
             QSKIP("this machine has no audio output");
         m_manager->setDevices(AudioDevices::createDefault());
         Clock::setReal();

@@ -1,0 +1,107 @@
+#include "platform/audio/qtaudiodevices.h"
+#include "platform/core/appmodule.h"
+#include "platform/media/camerapicturesource.h"
+#include "platform/media/capturescreen.h"
+#include "platform/media/medialibrary.h"
+#include "support/voicesamples.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool multimediaIsMapped()
+{
+    QFile maps(u"/proc/self/maps"_s);
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia.so");
+}
+
+} // namespace
+
+// The real media module: Qt Multimedia comes into the process with it and not before, and the
+// app's audio and camera classes work through it on whatever devices this machine has.
+class TestMediaLibrary : public QObject
+{
+    Q_OBJECT
+private slots:
+    void qtMultimediaArrivesWithTheModule()
+    {
+        QVERIFY(!MediaLibrary::wasRequested());
+        QVERIFY(!multimediaIsMapped());
+        MediaModule *media = MediaLibrary::module();
+        QVERIFY2(media, qPrintable(MediaLibrary::errorString()));
+        QVERIFY(MediaLibrary::wasRequested());
+        QVERIFY(multimediaIsMapped());
+        QCOMPARE(MediaLibrary::module(), media); // loaded once
+    }
+
+    void aMissingModuleOrEntryIsAnError()
+    {
+        QString error;
+        QVERIFY(!AppModule::resolve(
+            u"libzhitu_none.so"_s, u"/nonexistent/libzhitu_none.so"_s, kMediaModuleEntry, &error));
+        QVERIFY(!error.isEmpty());
+        error.clear();
+        // A library that loads (Qt's own zlib) without the function asked for.
+        QVERIFY(!AppModule::resolve(u"libzhitu_none.so"_s, u"libz.so.1"_s, "noSuchEntry", &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void thePlayerAndTheRecorderUseTheDevicesThereAre()
+    {
+        QTemporaryDir dir;
+        const QString voice = dir.filePath(u"v.wav"_s);
+        QFile file(voice);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(voicesamples::wav(voicesamples::sine(440, 0.2)));
+        file.close();
+
+        QtAudioPlayer player;
+        QSignalSpy finished(&player, &AudioPlayer::finished);
+        QSignalSpy failed(&player, &AudioPlayer::failed);
+        const AudioPlayer::StartError started = player.play(voice);
+        if (MediaLibrary::module()->hasAudioOutput()) {
+            QCOMPARE(started, AudioPlayer::StartError::None);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, 5000);
+            QCOMPARE(finished.size(), 1);
+        } else {
+            QCOMPARE(started, AudioPlayer::StartError::CannotCreate); // no device: no start
+        }
+        QVERIFY(!player.isPlaying());
+
+        const QString recording = dir.filePath(u"r.wav"_s);
+        QtAudioRecorder recorder;
+        QSignalSpy recorded(&recorder, &AudioRecorder::finished);
+        if (recorder.start(recording)) {
+            QTest::qWait(100);
+            recorder.stop();
+            QTRY_COMPARE(recorded.size(), 1);
+            QCOMPARE(recorded[0], (QVariantList {recording, true}));
+        } else {
+            QVERIFY(!QFile::exists(recording));
+        }
+    }
+
+    void theCameraSourceAnswersForTheCamerasThereAre()
+    {
+        CameraPictureSource source;
+        const bool available = !MediaLibrary::module()->cameras().isEmpty();
+        QCOMPARE(source.isAvailable(), available);
+        QCOMPARE(source.unavailableReason().isEmpty(), available);
+        // A camera no device has: the screen shows no picture and shoots nothing.
+        CaptureScreen screen {CameraInfo {"no-such-camera", u"?"_s}};
+        screen.resize(375, 667);
+        screen.show();
+        QSignalSpy captured(&screen, &CaptureScreen::captured);
+        screen.shoot();
+        QVERIFY(screen.currentFrame().isNull());
+        QCOMPARE(captured.size(), 0);
+    }
+};
+
+QTEST_MAIN(TestMediaLibrary)
+#include "tst_medialibrary.moc"
