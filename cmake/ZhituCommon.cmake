@@ -34,11 +34,36 @@ if(ZHITU_LINKER)
 else()
     set(zhitu_linkers lld gold)
 endif()
+# A target whose property ZHITU_OWN_LINKER is true picks its linker itself.
 include(CheckLinkerFlag)
 foreach(ld ${zhitu_linkers})
     check_linker_flag(CXX -fuse-ld=${ld} ZHITU_HAVE_LD_${ld})
     if(ZHITU_HAVE_LD_${ld})
-        target_link_options(zhitu_common INTERFACE -fuse-ld=${ld})
+        target_link_options(zhitu_common INTERFACE
+            $<$<NOT:$<BOOL:$<TARGET_PROPERTY:ZHITU_OWN_LINKER>>>:-fuse-ld=${ld}>)
         break()
     endif()
 endforeach()
+
+# zhitu_pack_relocations(TARGET): links a program with GNU ld and its relative relocations packed
+# (DT_RELR). The loader then reads a few kilobytes at every start instead of a table of
+# 24 bytes per pointer that the program holds. lld writes the packed table without the version
+# need that glibc asks for and glibc refuses such a program, so GNU ld links it; where GNU ld or
+# the C library cannot do it, the program keeps the common linker and plain relocations.
+include(CheckCXXSourceRuns)
+function(zhitu_pack_relocations target)
+    if(NOT DEFINED ZHITU_HAVE_PACKED_RELOCS)
+        set(CMAKE_REQUIRED_LINK_OPTIONS
+            -fuse-ld=bfd -pie -Wl,-z,pack-relative-relocs -Wl,--fatal-warnings)
+        set(CMAKE_REQUIRED_FLAGS -fPIE)
+        check_cxx_source_runs([=[
+            static int a, b;
+            static int *const table[] = {&a, &b, &a, &b};
+            int main() { return table[0] == &a && table[3] == &b ? 0 : 1; }
+            ]=] ZHITU_HAVE_PACKED_RELOCS)
+    endif()
+    if(ZHITU_HAVE_PACKED_RELOCS)
+        set_target_properties(${target} PROPERTIES ZHITU_OWN_LINKER ON)
+        target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+    endif()
+endfunction()
