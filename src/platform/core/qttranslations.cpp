@@ -3,6 +3,7 @@
 #include "platform/core/softassert.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -12,31 +13,32 @@ namespace QtTranslations {
 
 bool installChinese()
 {
-    static QPointer<QTranslator> installed;
+    const QString base = QStringLiteral("qtbase");
+    if (install(base))
+        return true;
+    if (QCoreApplication::instance()) {
+        qCWarning(lcZhitu) << "Qt's Chinese texts are not installed in"
+                           << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    }
+    return false;
+}
+
+bool install(const QString &catalogue)
+{
+    // Translators die with the application: a new application object (tests) installs anew.
+    static QHash<QString, QPointer<QTranslator>> installed;
     QCoreApplication *app = QCoreApplication::instance();
     ZT_ASSERT(app, return false);
-    if (installed)
+    if (installed.value(catalogue))
         return true;
-    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    const auto load = [app, &dir](const QString &catalogue) -> QTranslator * {
-        auto *translator = new QTranslator(app);
-        if (!translator->load(
-                QLocale(QLocale::Chinese, QLocale::China), catalogue, QStringLiteral("_"), dir)) {
-            delete translator;
-            return nullptr;
-        }
-        QCoreApplication::installTranslator(translator);
-        return translator;
-    };
-    QTranslator *base = load(QStringLiteral("qtbase"));
-    if (!base) {
-        qCWarning(lcZhitu) << "Qt's Chinese texts are not installed in" << dir;
+    auto *translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), catalogue, QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
         return false;
     }
-    // The web pages' and the player's own texts (context menus, media errors).
-    load(QStringLiteral("qtwebengine"));
-    load(QStringLiteral("qtmultimedia"));
-    installed = base;
+    QCoreApplication::installTranslator(translator);
+    installed.insert(catalogue, translator);
     return true;
 }
 

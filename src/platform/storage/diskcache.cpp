@@ -2,6 +2,7 @@
 
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/storage/backgroundcheckpoint.h"
 #include "platform/storage/connectionname.h"
 #include "platform/storage/ownerfile.h"
 
@@ -49,6 +50,12 @@ quint64 nextGeneration()
     static std::atomic<quint64> counter {0};
     return ++counter;
 }
+
+// Writes between two checkpoints: a write replaces a row and its key, two pages of the journal.
+constexpr int kCommitsPerCheckpoint = 100;
+// A journal left behind larger than this is folded back when the store opens (about fifteen
+// starts' worth; opening reads it whole, about 2.5 ms per megabyte).
+constexpr qint64 kLeftJournalBytes = 128 * 1024;
 
 bool exec(QSqlQuery &q, const QString &sql)
 {
@@ -155,6 +162,7 @@ bool DiskCache::open()
         qCWarning(lcDiskCache) << "cannot create" << m_filePath;
         return false;
     }
+    const qint64 leftJournal = QFileInfo(m_filePath + QStringLiteral("-wal")).size();
     auto c = std::make_unique<Connection>();
     c->name = uniqueConnectionName("diskcache");
     c->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
@@ -175,6 +183,11 @@ bool DiskCache::open()
         // Reads go through a memory map instead of a system call per page, so a lookup costs
         // about the same at a hundred entries as at a hundred thousand.
         && exec(q, QStringLiteral("PRAGMA mmap_size=268435456"))
+        && exec(q, QString::fromLatin1(BackgroundCheckpoint::kPragmas[0]))
+        && exec(q, QString::fromLatin1(BackgroundCheckpoint::kPragmas[1]))
+        // Once folded back, the journal starts over from an empty file, so its size tells the
+        // next run how much is waiting.
+        && exec(q, QStringLiteral("PRAGMA journal_size_limit=0"))
         && exec(q,
             QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
                            "key TEXT PRIMARY KEY NOT NULL, "
@@ -209,6 +222,9 @@ bool DiskCache::open()
     }
     // Keep the rights tight even on a file someone else created.
     QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_checkpoint = std::make_unique<BackgroundCheckpoint>(m_filePath, kCommitsPerCheckpoint);
+    if (leftJournal > kLeftJournalBytes)
+        m_checkpoint->noteCommits(kCommitsPerCheckpoint);
     return true;
 }
 
@@ -224,6 +240,7 @@ quint64 DiskCache::generation()
 void DiskCache::close()
 {
     m_generation = nextGeneration();
+    m_checkpoint.reset();
     if (!m_conn)
         return;
     const QString name = m_conn->name;
@@ -277,8 +294,10 @@ bool DiskCache::set(const QString &key, const QByteArray &value, std::chrono::se
         q.bindValue(0, key);
         q.bindValue(1, value.isNull() ? QByteArray("") : value);
         q.bindValue(2, expires);
-        if (q.exec())
+        if (q.exec()) {
+            m_checkpoint->noteCommits();
             return true;
+        }
         if (attempt > 0 || !recoverIfCorrupt(q))
             return false;
     }
@@ -326,8 +345,10 @@ bool DiskCache::remove(const QString &key)
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery &q = m_conn->del;
         q.bindValue(0, key);
-        if (q.exec())
+        if (q.exec()) {
+            m_checkpoint->noteCommits();
             return true;
+        }
         if (attempt > 0 || !recoverIfCorrupt(q))
             return false;
     }
@@ -341,8 +362,10 @@ bool DiskCache::removeAll()
     m_generation = nextGeneration();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery &q = m_conn->delAll;
-        if (q.exec())
+        if (q.exec()) {
+            m_checkpoint->noteCommits();
             return true;
+        }
         if (attempt > 0 || !recoverIfCorrupt(q))
             return false;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class BackgroundCheckpoint;
 class QSqlDatabase;
 class QSqlQuery;
 
@@ -15,6 +16,11 @@ class QSqlQuery;
 // record). Keys are always bound as SQL parameters; each write is one atomic statement under a
 // WAL journal. A database that cannot be opened or turns out corrupt is moved aside (with a log
 // line) and a fresh one is started; nothing here throws or aborts.
+//
+// The journal is folded back into the file on a pool thread every hundred writes, not inside a
+// write on the caller's thread. The app leaves without closing the store, so a journal that
+// earlier runs left behind (each start refreshes a few entries) is folded back when the store
+// opens: opening reads the whole journal, and it would otherwise grow run after run up to 4 MB.
 //
 // Expiry reads Clock, so tests can move time. An entry is readable while Clock::now() is before
 // the moment it was stored plus its time-out.
@@ -86,5 +92,6 @@ private:
     bool m_openFailed = false; // after a failed open, stay closed until the path changes
     quint64 m_generation = 0;
     std::unique_ptr<Connection> m_conn;
+    std::unique_ptr<BackgroundCheckpoint> m_checkpoint;
     const void *m_ownerThread = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/appdirs.h"
 #include "platform/core/appmodule.h"
+#include "platform/core/qttranslations.h"
 #include "platform/core/softassert.h"
 #include "platform/web/apppages.h"
 
@@ -87,8 +88,13 @@ WebEngineModule *module()
     setup.schemes = appSchemes();
     setup.dispatcher = &dispatch;
     s.module = entry(setup);
-    if (!s.module)
+    if (!s.module) {
         s.error = QStringLiteral("the web engine did not start");
+        return nullptr;
+    }
+    // The pages' own texts (context menus, download errors) in Chinese, read only by a run
+    // that shows a web page.
+    QtTranslations::install(QStringLiteral("qtwebengine"));
     return s.module;
 }
 

@@ -7,14 +7,29 @@
 
 using namespace Qt::StringLiterals;
 
-// Qt's own Chinese texts of the web pages and the player load beside the base
-// catalogue.
+namespace {
+
+bool isChinese(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x4e00; });
+}
+
+} // namespace
+
+// Qt's base texts load at start; the web pages' and the player's catalogues only when their
+// module asks for them.
 class TstQtTranslations final : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void cataloguesLoad_data()
+    void initTestCase()
+    {
+        QVERIFY(QtTranslations::installChinese());
+        QVERIFY(QtTranslations::installChinese()); // again: nothing more to do
+    }
+
+    void cataloguesLoadWhenAsked_data()
     {
         QTest::addColumn<QString>("catalogue");
         QTest::addColumn<QByteArray>("context");
@@ -24,7 +39,7 @@ private slots:
         QTest::newRow("qtmultimedia") << u"qtmultimedia"_s << QByteArray("AudioContainerControl")
                                       << QByteArray("WAV file format");
     }
-    void cataloguesLoad()
+    void cataloguesLoadWhenAsked()
     {
         QFETCH(QString, catalogue);
         QFETCH(QByteArray, context);
@@ -32,13 +47,15 @@ private slots:
         const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         if (!QFile::exists(dir + u'/' + catalogue + u"_zh_CN.qm"_s))
             QSKIP("this catalogue is not installed here");
-        QVERIFY(QtTranslations::installChinese());
-        const QString text = QCoreApplication::translate(context.constData(), source.constData());
-        QVERIFY2(text != QString::fromLatin1(source), qPrintable(text));
-        QVERIFY2(
-            std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x4e00; }),
-            qPrintable(text));
+        const auto text
+            = [&] { return QCoreApplication::translate(context.constData(), source.constData()); };
+        QCOMPARE(text(), QString::fromLatin1(source));
+        QVERIFY(QtTranslations::install(catalogue));
+        QVERIFY2(isChinese(text()), qPrintable(text()));
+        QVERIFY(QtTranslations::install(catalogue));
     }
+
+    void missingCatalogueIsRefused() { QVERIFY(!QtTranslations::install(u"qtnosuchmodule"_s)); }
 };
 
 QTEST_GUILESS_MAIN(TstQtTranslations)

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -222,6 +224,52 @@ private slots:
         QVERIFY(t->wait(10'000));
         delete t;
         QVERIFY(!seen.has_value());
+    }
+
+    // The journal is folded back into the file aside: every hundred writes, and when the store
+    // opens on a journal that earlier runs left behind. The app leaves without closing the store;
+    // another connection held open here keeps SQLite from folding the journal back on close, as
+    // such an exit does.
+    void journalIsFoldedBackAside_data()
+    {
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("a hundred writes") << 150 << false;
+        QTest::newRow("left by earlier runs") << 60 << true;
+    }
+    void journalIsFoldedBackAside()
+    {
+        QFETCH(int, writes);
+        QFETCH(bool, reopen);
+        const QString path = QDir(m_dir->path()).filePath(QStringLiteral("journal.sqlite"));
+        const QString journal = path + QStringLiteral("-wal");
+        const QByteArray value(1000, 'v');
+        const QString keeperName = QStringLiteral("journal keeper");
+        {
+            QSqlDatabase keeper = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), keeperName);
+            keeper.setDatabaseName(path);
+            auto cache = std::make_unique<DiskCache>(path);
+            QVERIFY(cache->set(QStringLiteral("first"), value));
+            QVERIFY(keeper.open());
+            // A connection takes its part in the journal at its first read.
+            QSqlQuery read(keeper);
+            QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM entries")) && read.next());
+            read.finish();
+            const qint64 emptySize = QFileInfo(path).size();
+            for (int i = 0; i < writes; ++i)
+                QVERIFY(cache->set(QString::number(i), value));
+            if (reopen) {
+                cache.reset();
+                QVERIFY(QFileInfo(journal).size() > 128 * 1024);
+                QCOMPARE(QFileInfo(path).size(), emptySize);
+                cache = std::make_unique<DiskCache>(path);
+                QVERIFY(cache->contains(QStringLiteral("first")));
+            }
+            QTRY_VERIFY(QFileInfo(path).size() > emptySize + 64 * 1024);
+            QCOMPARE(cache->value(QString::number(writes - 1)).value(), value);
+            keeper.close();
+        }
+        QSqlDatabase::removeDatabase(keeperName);
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "platform/core/qttranslations.h"
 #include "platform/web/apppages.h"
 #include "platform/web/webengine.h"
 #include "platform/web/webview.h"
@@ -31,6 +32,22 @@ private slots:
         m_data = std::make_unique<TestDataDir>();
         // Nothing of the engine runs until the first view is made.
         QVERIFY(!WebEngine::isStarted());
+    }
+
+    // The engine's own Chinese texts are read when the engine starts, not with Qt's base texts.
+    void engineTextsComeWithTheEngine()
+    {
+        QVERIFY(QtTranslations::installChinese());
+        const auto text = [] {
+            return QCoreApplication::translate(
+                "DownloadInterruptReason", "Access forbidden by the server");
+        };
+        QCOMPARE(text(), u"Access forbidden by the server"_s);
+        QVERIFY(WebEngine::module());
+        const QString translated = text();
+        QVERIFY2(std::any_of(translated.cbegin(), translated.cend(),
+                     [](QChar c) { return c.unicode() >= 0x4e00; }),
+            qPrintable(translated));
     }
 
     void cleanup()
