@@ -1,6 +1,7 @@
 #include "platform/media/medialibrary.h"
 
 #include "platform/core/appmodule.h"
+#include "platform/core/qttranslations.h"
 #include "platform/core/softassert.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,8 @@ MediaModule *module()
         AppModule::resolve(QStringLiteral(ZHITU_MEDIA_MODULE_NAME),
             QStringLiteral(ZHITU_MEDIA_MODULE_PATH), kMediaModuleEntry, &s.error));
     s.module = entry ? entry() : nullptr;
+    if (s.module)
+        QtTranslations::install(QStringLiteral("qtmultimedia")); // Qt Multimedia's own texts
     if (!s.module) {
         if (entry)
             s.error = QStringLiteral("the media module did not start");
