@@ -284,6 +284,9 @@ private slots:
                 reported = n.userInfo.value(u"QDplayCourseChapterBackNotionChpater"_s)
                                .value<QSharedPointer<QDChapter>>();
             });
+        // An accepted upload of the chapter removes its checkpoint: the server keeps its answers
+        // until the checkpoint has been read, however fast the loopback is.
+        m_server->holdReplies(u"/api/save_progress"_s);
         const auto info = course();
         auto vc = open(info);
         // The course screen recounts its progress line on the last refresh: the chapter list
