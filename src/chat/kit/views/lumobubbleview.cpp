@@ -27,6 +27,11 @@ LumoBubbleView::LumoBubbleView(const QMarginsF &margin, bool isSender, QWidget *
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+LumoBubbleView::~LumoBubbleView()
+{
+    delete m_isReadView; // it lives in the parent, which may outlive the bubble
+}
+
 StretchImageView *LumoBubbleView::backgroundImageView()
 {
     if (!m_background) {
@@ -101,8 +106,9 @@ void LumoBubbleView::setupVoiceBubbleView()
     m_voiceDurationLabel = makeLabel(backgroundImageView());
     m_voiceDurationLabel->setAlignment(
         (m_isSender ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    // The unplayed mark straddles the bubble's right edge, so it lives on the bubble itself.
-    m_isReadView = new QWidget(this);
+    // The unplayed mark straddles the bubble's right edge: inside the bubble its outer half would
+    // be cut off, so it lives beside the bubble, in the same parent, and follows it.
+    m_isReadView = new QWidget(parentWidget() ? parentWidget() : this);
     m_isReadView->setObjectName(QStringLiteral("unplayedMark"));
     m_isReadView->setStyleSheet(QStringLiteral("background: #ff3b30; border-radius: 5px;"));
     m_isReadView->setAttribute(Qt::WA_StyledBackground);
@@ -152,6 +158,39 @@ void LumoBubbleView::resizeEvent(QResizeEvent *event)
     layoutContent();
 }
 
+void LumoBubbleView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeReadMark();
+}
+
+bool LumoBubbleView::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange && m_isReadView && parentWidget()) {
+        // A new parent hides a widget; one that was not hidden on purpose shows again with it.
+        const bool hiddenOnPurpose = m_isReadView->testAttribute(Qt::WA_WState_ExplicitShowHide)
+            && m_isReadView->isHidden();
+        m_isReadView->setParent(parentWidget());
+        m_isReadView->setVisible(!hiddenOnPurpose);
+        placeReadMark();
+    }
+    return done;
+}
+
+void LumoBubbleView::placeReadMark()
+{
+    if (!m_isReadView)
+        return;
+    // Centred on the bubble's top right corner.
+    const QPointF corner = m_isReadView->parentWidget() == this
+        ? QPointF(width(), 0)
+        : QPointF(geometry().topRight()) + QPointF(1, 0);
+    m_isReadView->setGeometry(
+        rounded(QRectF(corner.x() - kReadMarkSide / 2, corner.y(), kReadMarkSide, kReadMarkSide)));
+    m_isReadView->raise();
+}
+
 void LumoBubbleView::layoutContent()
 {
     const QRectF content = contentRect();
@@ -195,9 +234,7 @@ void LumoBubbleView::layoutContent()
         }
         m_voiceImageView->setGeometry(rounded(picture));
         m_voiceDurationLabel->setGeometry(rounded(duration));
-        m_isReadView->setGeometry(
-            rounded(QRectF(width() - kReadMarkSide / 2, 0, kReadMarkSide, kReadMarkSide)));
-        m_isReadView->raise();
+        placeReadMark();
         break;
     }
     case Kind::File: {

@@ -21,6 +21,7 @@ public:
     static constexpr double kGifMaxWidth = 100;
 
     LumoBubbleView(const QMarginsF &margin, bool isSender, QWidget *parent = nullptr);
+    ~LumoBubbleView() override;
 
     QMarginsF margin() const { return m_margin; }
     bool isSender() const { return m_isSender; }
@@ -57,13 +58,16 @@ public:
     QLabel *fileSizeLabel() const { return m_fileSizeLabel; }
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     QLabel *makeLabel(QWidget *parent);
     ImageView *makeImageView(QWidget *parent);
     QRectF contentRect() const;
     void layoutContent();
+    void placeReadMark();
 
     QMarginsF m_margin;
     bool m_isSender;
@@ -78,7 +82,7 @@ private:
     QLabel *m_locationLabel = nullptr;
     ImageView *m_voiceImageView = nullptr;
     QLabel *m_voiceDurationLabel = nullptr;
-    QWidget *m_isReadView = nullptr;
+    QPointer<QWidget> m_isReadView; // beside the bubble, in its parent (see placeReadMark)
     ImageView *m_fileIconView = nullptr;
     QLabel *m_fileNameLabel = nullptr;
     QLabel *m_fileSizeLabel = nullptr;

@@ -126,6 +126,12 @@ private slots:
         QCOMPARE(received->bubbleView()->voiceDurationLabel()->text(), u"7''"_s);
         QVERIFY(received->bubbleView()->isReadView()->isVisible());
         QVERIFY(!sent->bubbleView()->isReadView()->isVisible());
+        // The unplayed mark sits on the bubble's top right corner, whole: its outer half shows
+        // beside the bubble too.
+        const QImage picture = received->grab().toImage();
+        const QRect bubble = received->bubbleView()->geometry();
+        QCOMPARE(picture.pixelColor(bubble.right() - 2, bubble.top() + 5), QColor(0xff3b30));
+        QCOMPARE(picture.pixelColor(bubble.right() + 3, bubble.top() + 5), QColor(0xff3b30));
         // Every bubble ends with the insets of its direction.
         QCOMPARE(sent->bubbleView()->margin(), QMarginsF(10, 8, 15, 8));
         QCOMPARE(received->bubbleView()->margin(), QMarginsF(15, 8, 10, 8));
