@@ -1,11 +1,10 @@
 #include "chat/kit/voice/lmvoiceconverter.h"
 
+#include "chat/kit/voice/amrlibrary.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
-
-#include <opencore-amrnb/interf_dec.h>
-#include <opencore-amrnb/interf_enc.h>
 
 #include <array>
 #include <cstring>
@@ -25,14 +24,14 @@ constexpr std::array<int, 8> kFrameSizes = {13, 14, 16, 18, 20, 21, 27, 32};
 
 struct Decoder
 {
-    void *state = Decoder_Interface_init();
-    ~Decoder() { Decoder_Interface_exit(state); }
+    void *state = amrCodec().Decoder_Interface_init();
+    ~Decoder() { amrCodec().Decoder_Interface_exit(state); }
 };
 
 struct Encoder
 {
-    void *state = Encoder_Interface_init(0); // no discontinuous transmission
-    ~Encoder() { Encoder_Interface_exit(state); }
+    void *state = amrCodec().Encoder_Interface_init(0); // no discontinuous transmission
+    ~Encoder() { amrCodec().Encoder_Interface_exit(state); }
 };
 
 bool startsWith(const QString &path, const char *magic, qint64 size)
@@ -87,7 +86,8 @@ bool writeWavHeader(QIODevice &file, quint32 frames)
 int amrFileToWavFile(const QString &amrPath, const QString &wavPath)
 {
     QFile amr(amrPath);
-    if (!amr.open(QIODevice::ReadOnly) || amr.read(kAmrMagicSize) != kAmrMagic)
+    if (!amr.open(QIODevice::ReadOnly) || amr.read(kAmrMagicSize) != kAmrMagic
+        || !AmrLibrary::load())
         return 0;
 
     std::array<unsigned char, kMaxAmrFrame> frame {};
@@ -111,7 +111,7 @@ int amrFileToWavFile(const QString &amrPath, const QString &wavPath)
 
     Decoder decoder;
     std::array<short, kSamplesPerFrame> samples {};
-    Decoder_Interface_Decode(decoder.state, frame.data(), samples.data(), 0);
+    amrCodec().Decoder_Interface_Decode(decoder.state, frame.data(), samples.data(), 0);
     quint32 frames = writeSamples(wav, samples.data()) ? 1 : 0;
 
     char byte = 0;
@@ -131,7 +131,7 @@ int amrFileToWavFile(const QString &amrPath, const QString &wavPath)
         if (amr.read(reinterpret_cast<char *>(frame.data()) + 1, size - 1) != size - 1)
             break; // a truncated last frame is not decoded
         samples.fill(0);
-        Decoder_Interface_Decode(decoder.state, frame.data(), samples.data(), 0);
+        amrCodec().Decoder_Interface_Decode(decoder.state, frame.data(), samples.data(), 0);
         if (!writeSamples(wav, samples.data()))
             return 0;
         ++frames;
@@ -145,7 +145,7 @@ int wavFileToAmrFile(
     const QString &wavPath, const QString &amrPath, int channels, int bitsPerSample)
 {
     QFile wav(wavPath);
-    if (!wav.open(QIODevice::ReadOnly))
+    if (!wav.open(QIODevice::ReadOnly) || !AmrLibrary::load())
         return 0;
     QSaveFile amr(amrPath);
     if (!amr.open(QIODevice::WriteOnly))
@@ -200,8 +200,8 @@ int wavFileToAmrFile(
                 speech[i] = short(quint8(in[i * channels]) << 7);
             }
         }
-        const int written
-            = Encoder_Interface_Encode(encoder.state, MR122, speech.data(), out.data(), 0);
+        const int written = amrCodec().Encoder_Interface_Encode(
+            encoder.state, MR122, speech.data(), out.data(), 0);
         if (written <= 0
             || amr.write(reinterpret_cast<const char *>(out.data()), written) != written)
             return 0;
