@@ -30,19 +30,18 @@
     X(libvlc_video_set_callbacks)                                                                  \
     X(libvlc_video_set_format_callbacks)
 
-struct VlcFunctions
-{
-    ZT_VLC_FUNCTIONS(ZT_RUNTIME_FUNCTION_POINTER)
-};
-
 // libVLC (and its plugin cache) is opened when the first player is made, not at start-up.
-namespace VlcLibrary {
-
-// Opens the library and resolves every function, once for the process (any thread); false,
-// with the reason in `error`, when it cannot be used.
-bool load(QString *error = nullptr);
-
-} // namespace VlcLibrary
+struct Vlc
+{
+    ZT_RUNTIME_FUNCTIONS(ZT_VLC_FUNCTIONS)
+    static constexpr char kName[] = "vlc";
+    static constexpr int kVersion = 5;
+    static void initialise(const Functions &) { }
+};
+using VlcLibrary = RuntimeFunctions<Vlc>;
 
 // The resolved functions; call only after VlcLibrary::load() answered true.
-const VlcFunctions &vlc();
+inline const Vlc::Functions &vlc()
+{
+    return VlcLibrary::functions();
+}

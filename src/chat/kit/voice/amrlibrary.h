@@ -15,19 +15,18 @@
     X(Encoder_Interface_exit)                                                                      \
     X(Encoder_Interface_Encode)
 
-struct AmrFunctions
+// The voice codec is opened when the first voice message is converted, not at start-up.
+struct Amr
 {
-    ZT_AMR_FUNCTIONS(ZT_RUNTIME_FUNCTION_POINTER)
+    ZT_RUNTIME_FUNCTIONS(ZT_AMR_FUNCTIONS)
+    static constexpr char kName[] = "opencore-amrnb";
+    static constexpr int kVersion = 0;
+    static void initialise(const Functions &) { }
 };
-
-// The codec is opened when the first voice message is converted, not at start-up.
-namespace AmrLibrary {
-
-// Opens the library and resolves every function, once for the process (any thread); false,
-// with the reason in `error`, when it cannot be used.
-bool load(QString *error = nullptr);
-
-} // namespace AmrLibrary
+using AmrLibrary = RuntimeFunctions<Amr>;
 
 // The resolved functions; call only after AmrLibrary::load() answered true.
-const AmrFunctions &amrCodec();
+inline const Amr::Functions &amrCodec()
+{
+    return AmrLibrary::functions();
+}

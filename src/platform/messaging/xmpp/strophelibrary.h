@@ -52,19 +52,18 @@
     X(xmpp_stanza_set_to)                                                                          \
     X(xmpp_stanza_set_type)
 
-struct StropheFunctions
-{
-    ZT_STROPHE_FUNCTIONS(ZT_RUNTIME_FUNCTION_POINTER)
-};
-
 // libstrophe (and OpenSSL behind it) is opened when the chat first connects, not at start-up.
-namespace StropheLibrary {
-
-// Opens the library, resolves every function and initialises libstrophe, once for the process
-// (any thread); false, with the reason in `error`, when the library cannot be used.
-bool load(QString *error = nullptr);
-
-} // namespace StropheLibrary
+struct Strophe
+{
+    ZT_RUNTIME_FUNCTIONS(ZT_STROPHE_FUNCTIONS)
+    static constexpr char kName[] = "strophe";
+    static constexpr int kVersion = 0;
+    static void initialise(const Functions &functions) { functions.xmpp_initialize(); }
+};
+using StropheLibrary = RuntimeFunctions<Strophe>;
 
 // The resolved functions; call only after StropheLibrary::load() answered true.
-const StropheFunctions &strophe();
+inline const Strophe::Functions &strophe()
+{
+    return StropheLibrary::functions();
+}
