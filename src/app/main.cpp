@@ -12,6 +12,7 @@
 #include "screenshot.h"
 #include "shell/screens/qdnavigationcontroller.h"
 #include "startup.h"
+#include "warmup.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     ProcessHeap::keepSpareForBursts();
     WebEngine::prepare();
     QApplication app(argc, argv);
+    warmUpInBackground();
     identifyApplication();
 
     const AppOptions options = parseAppOptions(QApplication::arguments());
