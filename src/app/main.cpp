@@ -23,10 +23,11 @@ int main(int argc, char *argv[])
     ProcessHeap::keepSpareForBursts();
     WebEngine::prepare();
     QApplication app(argc, argv);
-    warmUpInBackground();
     identifyApplication();
 
+    // --help and a bad option end the process here.
     const AppOptions options = parseAppOptions(QApplication::arguments());
+    const StartupWarmUp warmUp;
     const Startup startup = startApplication(options.positionalArguments);
     if (startup.forwarded)
         return 0; // the running instance took our URLs

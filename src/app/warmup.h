@@ -1,6 +1,20 @@
 #pragma once
 
-// Work that start-up needs soon and that can run beside it: started on pool threads right after
-// the application object exists, while the main thread wires the layers and builds the first
+#include <QThreadPool>
+
+// Work that start-up needs soon and that can run beside it, on threads of its own: made right
+// after the command line is read, while the main thread wires the layers and builds the first
 // screen, which then find it done (or wait for the rest of it) instead of doing it themselves.
-void warmUpInBackground();
+// Destroying it waits for that work, which uses the application object: make it after the
+// QApplication, in the same scope, and only once nothing can end the process with exit().
+class StartupWarmUp final
+{
+public:
+    StartupWarmUp();
+    ~StartupWarmUp();
+    StartupWarmUp(const StartupWarmUp &) = delete;
+    StartupWarmUp &operator=(const StartupWarmUp &) = delete;
+
+private:
+    QThreadPool m_threads;
+};

@@ -13,6 +13,15 @@ file(READ ${WORK}/window.png head LIMIT 8 HEX)
 if(NOT head STREQUAL "89504e470d0a1a0a")
     message(FATAL_ERROR "no PNG written: ${out}")
 endif()
+# --help ends the process while start-up is under way (threads included): a few times, since a
+# race there shows only now and then. The demo reads the server options from it.
+foreach(run RANGE 1 5)
+    execute_process(COMMAND ${ZHITU} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out
+        ERROR_VARIABLE err TIMEOUT 30)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "--screenshot")
+        message(FATAL_ERROR "zhitu --help failed (${rc}) on run ${run}: ${out} ${err}")
+    endif()
+endforeach()
 # Libraries that only some screens need are opened when first used, never linked into the
 # program: linked, each is mapped and relocated before main() runs at every start (QtWebEngine
 # alone costs about 28 MB).

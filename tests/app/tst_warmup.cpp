@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QSqlDatabase>
 #include <QTest>
-#include <QThreadPool>
 
 class TestWarmUp final : public QObject
 {
@@ -18,11 +17,12 @@ private slots:
     void preparesAndLeavesNoConnection()
     {
         TestDataDir dir;
-        warmUpInBackground();
-        // The main thread's own first uses meanwhile, as start-up makes them.
-        QVERIFY(DiskCache::shared().setForever(QStringLiteral("k"), QByteArrayLiteral("v")));
-        QVERIFY(!QFontDatabase::families().isEmpty());
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(30'000));
+        {
+            const StartupWarmUp warmUp;
+            // The main thread's own first uses meanwhile, as start-up makes them.
+            QVERIFY(DiskCache::shared().setForever(QStringLiteral("k"), QByteArrayLiteral("v")));
+            QVERIFY(!QFontDatabase::families().isEmpty());
+        } // waits for the warm-up
         QCOMPARE(DiskCache::shared().value(QStringLiteral("k")), QByteArrayLiteral("v"));
         QVERIFY(!QSqlDatabase::connectionNames().contains(QStringLiteral("zhitu-sqlite-warmup")));
     }
