@@ -1,5 +1,7 @@
 #include "chat/kit/emotion/emojifont.h"
 
+#include <QStringList>
+
 #include <mutex>
 
 QFont emojiFont(int pixelSize)

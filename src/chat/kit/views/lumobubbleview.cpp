@@ -4,6 +4,7 @@
 #include "chat/kit/views/stretchimageview.h"
 #include "platform/ui/imageview.h"
 
+#include <QEvent>
 #include <QLabel>
 
 namespace {
