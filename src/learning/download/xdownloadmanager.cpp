@@ -129,7 +129,8 @@ void XDownloadManager::loadProgress()
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         bool ok = false;
         const double value = it.value().toDouble(&ok);
-        if (ok && std::isfinite(value) && value < 1 && isKey(it.key()))
+        // A share of the file: anything else is no progress this manager wrote.
+        if (ok && std::isfinite(value) && value >= 0 && value < 1 && isKey(it.key()))
             m_fileProgress.insert(it.key(), value);
     }
 }

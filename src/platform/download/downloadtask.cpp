@@ -1,5 +1,7 @@
 #include "platform/download/downloadtask.h"
 
+#include "platform/download/contentrange.h"
+
 #include "platform/core/safenumbers.h"
 
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 
 namespace {
 
@@ -17,38 +18,6 @@ constexpr qint64 kChunk = 256 * 1024;
 QString connectionLostText()
 {
     return QStringLiteral("The network connection was lost.");
-}
-
-struct ContentRange
-{
-    bool valid = false;
-    qint64 first = -1; // -1 for "bytes */N"
-    qint64 total = -1; // -1 for "bytes a-b/*"
-};
-
-// "bytes 100-199/1000", "bytes 100-199/*" or "bytes */1000".
-ContentRange parseContentRange(const QByteArray &header)
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*bytes\s+(?:(\d+)-(\d+)|\*)/(\d+|\*)\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(QString::fromLatin1(header));
-    ContentRange r;
-    if (!m.hasMatch())
-        return r;
-    bool ok = true;
-    if (m.capturedLength(1) > 0) {
-        r.first = m.captured(1).toLongLong(&ok);
-        if (!ok)
-            return r;
-    }
-    if (m.captured(3) != u"*") {
-        r.total = m.captured(3).toLongLong(&ok);
-        if (!ok)
-            return r;
-    }
-    r.valid = true;
-    return r;
 }
 
 } // namespace
@@ -143,7 +112,7 @@ bool DownloadTask::checkHeaders()
         return true; // a redirect on its way
     m_headersChecked = true;
 
-    const ContentRange range = parseContentRange(m_reply->rawHeader("Content-Range"));
+    const ContentRange range = ContentRange::parse(m_reply->rawHeader("Content-Range"));
     if (status == 416 && m_offset > 0 && range.valid && range.total >= 0) {
         // Asked for the bytes after the end: the file on disk is already whole (a run that
         // ended before it could record so), or longer than the server's and not this file.

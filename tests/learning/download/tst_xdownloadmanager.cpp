@@ -297,6 +297,34 @@ private slots:
         QCOMPARE(progressFile(), QVariantMap()); // readable again
     }
 
+    void progressFileKeepsOnlySharesOfAFile_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("expected"); // -1: no progress
+        QTest::newRow("a share") << QVariant(0.25) << 0.25;
+        QTest::newRow("start") << QVariant(0.0) << 0.0;
+        QTest::newRow("below nothing") << QVariant(-0.5) << -1.0;
+        QTest::newRow("whole") << QVariant(1.0) << -1.0;
+        QTest::newRow("beyond whole") << QVariant(7.0) << -1.0;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("half")) << -1.0;
+    }
+    void progressFileKeepsOnlySharesOfAFile()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(double, expected);
+        const QUrl url(QStringLiteral("http://res.example/v/chapter.mp4"));
+        QVERIFY(PropertyList::writeFile(m_fixture.dir + QStringLiteral("/progress.plist"),
+            QVariantMap {{XDownloadManager::keyForURL(url), stored}}));
+        const auto manager = m_fixture.newManager();
+        const std::optional<double> progress = manager->progressForUrl(url);
+        if (expected < 0) {
+            QVERIFY(!progress);
+        } else {
+            QVERIFY(progress);
+            QCOMPARE(*progress, expected);
+        }
+    }
+
     void listenersAreHeldByIdentityOnly()
     {
         const auto manager = m_fixture.newManager();
