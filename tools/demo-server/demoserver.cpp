@@ -161,6 +161,9 @@ bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         logRequest(request, QStringLiteral("oauth"));
         writeReply(socket, m_oauth.answer(request, path.mid(OAuthProvider::kPrefix.size())),
             request.method() == QHttpServerRequest::Method::Head);
+    } else if (path == QLatin1String("/demo/requests")) {
+        writeReply(socket, HttpReply::json(m_answered),
+            request.method() == QHttpServerRequest::Method::Head);
     } else if (path == QLatin1String("/payment")) {
         answerPayment(request, socket);
     } else if (path.startsWith(kSite) || path == QLatin1String("/site")) {
@@ -202,8 +205,17 @@ void DemoServer::answerApi(const ApiRoutes &routes, const QHttpServerRequest &re
         return;
     }
     const QJsonObject reply = (*handler)(ApiRequest::fromHttp(request, endpoint));
-    logRequest(request, QStringLiteral("ret=%1").arg(reply.value(QStringLiteral("ret")).toInt()));
+    const int ret = reply.value(QStringLiteral("ret")).toInt();
+    logRequest(request, QStringLiteral("ret=%1").arg(ret));
+    tally(&routes == &m_routes.old ? QStringLiteral("old/") + endpoint : endpoint, ret);
     writeReply(socket, HttpReply::json(reply), false);
+}
+
+void DemoServer::tally(const QString &what, int ret)
+{
+    const int count = m_answered.value(what).toObject().value(QStringLiteral("count")).toInt();
+    m_answered.insert(
+        what, QJsonObject {{QStringLiteral("count"), count + 1}, {QStringLiteral("ret"), ret}});
 }
 
 void DemoServer::answerPayment(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -223,6 +235,7 @@ void DemoServer::answerPayment(const QHttpServerRequest &request, QTcpSocket *so
     const QString returnUrl = m_apis->training->pay(
         form.queryItemValue(QStringLiteral("payinfo"), QUrl::FullyDecoded), scheme);
     logRequest(request, QStringLiteral("payment"));
+    tally(QStringLiteral("/payment"), 0);
     writeReply(socket, HttpReply::text(200, returnUrl.toUtf8()), false);
 }
 

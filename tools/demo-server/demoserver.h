@@ -5,6 +5,9 @@
 //   /site/...      the share landing pages, the product site and the reading service's
 //                  sign-on page
 //   /payment       the payment service's stand-in (POST "payinfo", "scheme")
+//   /demo/requests what it has answered so far, for the demo walks to check their steps: per API
+//                  endpoint ("card_pay", "old/..." for the older server) and for "/payment", how
+//                  many requests and the last "ret"
 #pragma once
 
 #include "accountapi.h"
@@ -63,6 +66,7 @@ private:
     void answerSite(const QHttpServerRequest &request, const QString &path, QTcpSocket *socket);
     void answerPayment(const QHttpServerRequest &request, QTcpSocket *socket);
     QJsonObject addVote(const ApiRequest &request);
+    void tally(const QString &what, int ret);
 
     DemoUrls m_urls;
     std::unique_ptr<ResourceFiles> m_files;
@@ -70,4 +74,5 @@ private:
     ServerRoutes m_routes;
     OAuthProvider m_oauth;
     ChatUploads m_chatUploads;
+    QJsonObject m_answered; // what -> {"count", "ret"}
 };

@@ -27,6 +27,9 @@ int runWalks(const QStringList &names, const QString &outDir)
                 qlonglong(walk.pictures().size()), qPrintable(walk.pictureFolder()));
         } catch (const WalkFailure &failure) {
             ++failed;
+            try {
+                walk.snapFailure(); // what the window showed when the step failed
+            } catch (const WalkFailure &) { }
             std::printf("walk %s failed after %lld pictures: %s\n", qPrintable(name),
                 qlonglong(walk.pictures().size()), failure.what());
         }

@@ -1,5 +1,7 @@
 #include "walk.h"
 
+#include "api/serverroots.h"
+#include "platform/ui/buttonoverlay.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
@@ -10,7 +12,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QJsonDocument>
 #include <QMetaProperty>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QTest>
 
@@ -46,6 +52,43 @@ QWidget *findIn(QWidget *root, const QString &key)
             return widget;
     }
     return nullptr;
+}
+
+QAbstractButton *buttonIn(QWidget *root, const QString &key)
+{
+    if (!root)
+        return nullptr;
+    const QList<QAbstractButton *> all = root->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : all) {
+        if (button->isVisible() && (button->objectName() == key || button->text() == key))
+            return button;
+    }
+    return nullptr;
+}
+
+// The alert or sheet on top of the window, if one is open.
+QWidget *openOverlay(QWidget *window)
+{
+    QWidget *top = nullptr;
+    for (ButtonOverlay *overlay : window->findChildren<ButtonOverlay *>()) {
+        if (overlay->isVisible())
+            top = overlay; // the newest comes last
+    }
+    return top;
+}
+
+QString describe(const QWidget *widget)
+{
+    if (!widget)
+        return u"nothing"_s;
+    QString text;
+    for (const char *property : {"text", "title"}) {
+        if (const QVariant value = widget->property(property); value.typeId() == QMetaType::QString)
+            text = value.toString();
+    }
+    return QString::fromLatin1(widget->metaObject()->className())
+        + (widget->objectName().isEmpty() ? QString() : u" "_s + widget->objectName())
+        + (text.isEmpty() ? QString() : u" “"_s + text + u"”"_s);
 }
 
 } // namespace
@@ -167,13 +210,94 @@ QWidget *Walk::find(const QString &key) const
         + (topScreen() ? topScreen()->className() : u"the window"_s));
 }
 
+bool Walk::shows(const QString &key) const
+{
+    return m_window && (findIn(topScreen(), key) || findIn(m_window.get(), key));
+}
+
+QAbstractButton *Walk::findButton(const QString &key) const
+{
+    if (!m_window)
+        fail(u"no window to look for the button “"_s + key + u"” in: open a screen first"_s);
+    if (QWidget *overlay = openOverlay(m_window.get())) {
+        // An open alert takes every tap: its buttons or none.
+        if (QAbstractButton *button = buttonIn(overlay, key))
+            return button;
+        fail(u"the open "_s + describe(overlay) + u" has no button “"_s + key + u"”"_s);
+    }
+    if (QAbstractButton *button = buttonIn(topScreen(), key))
+        return button;
+    if (QAbstractButton *button = buttonIn(m_window.get(), key))
+        return button;
+    fail(u"no button “"_s + key + u"” shows on "_s
+        + (topScreen() ? topScreen()->className() : u"the window"_s));
+}
+
 void Walk::tap(QWidget *widget)
+{
+    tapAt(widget, widget ? widget->rect().center() : QPoint());
+}
+
+void Walk::tapAt(QWidget *widget, QPoint centre)
 {
     if (!widget || !widget->isVisible())
         fail(QStringLiteral("tapped a widget that does not show"));
     if (!widget->isEnabled())
-        fail(u"“"_s + widget->objectName() + u"” is disabled"_s);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        fail(describe(widget) + u" is disabled"_s);
+    if (m_window && widget->window() == m_window.get()) {
+        // What a finger at that point would touch: the widget, a part of it, or (for a widget
+        // that lets taps through) the one below it; never something on top of it.
+        QWidget *hit = m_window->childAt(widget->mapTo(m_window.get(), centre));
+        const bool reaches = hit == widget || widget->isAncestorOf(hit)
+            || (hit && hit->isAncestorOf(widget)
+                && widget->testAttribute(Qt::WA_TransparentForMouseEvents));
+        if (!reaches)
+            fail(u"a tap on "_s + describe(widget) + u" would land on "_s + describe(hit));
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, {}, centre);
+}
+
+void Walk::tapButton(const QString &key)
+{
+    tap(findButton(key));
+}
+
+QVariantMap Walk::serverAnswers() const
+{
+    const QUrl api(ServerRoots::value(u"main"_s, QString()));
+    if (!api.isValid() || api.host().isEmpty())
+        fail(u"no demo server to ask (--main-server)"_s);
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(api.resolved(QUrl(u"/demo/requests"_s))));
+    const bool answered = QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000);
+    const QByteArray body = answered ? reply->readAll() : QByteArray();
+    const bool ok = answered && reply->error() == QNetworkReply::NoError;
+    delete reply;
+    if (!ok)
+        fail(u"the demo server does not tell what it answered"_s);
+    return QJsonDocument::fromJson(body).toVariant().toMap();
+}
+
+void Walk::expectRequest(const QString &endpoint, const std::function<void()> &step, int ret,
+    std::chrono::milliseconds bound)
+{
+    const auto countOf = [&endpoint](const QVariantMap &answers) {
+        return answers.value(endpoint).toMap().value(u"count"_s).toInt();
+    };
+    const int before = countOf(serverAnswers());
+    step();
+    QVariantMap answers;
+    waitUntil(
+        u"the demo server to answer “"_s + endpoint + u"”"_s,
+        [&] {
+            answers = serverAnswers();
+            return countOf(answers) > before;
+        },
+        bound);
+    const int got = answers.value(endpoint).toMap().value(u"ret"_s).toInt();
+    if (got != ret)
+        fail(u"the demo server answered “"_s + endpoint + u"” with ret "_s + QString::number(got)
+            + u", not "_s + QString::number(ret));
 }
 
 void Walk::type(QWidget *widget, const QString &text)
@@ -202,8 +326,28 @@ void Walk::type(QWidget *widget, const QString &text)
 
 QString Walk::snap(const QString &step)
 {
+    return takePicture(step, false);
+}
+
+QString Walk::snapOverlay(const QString &step)
+{
+    return takePicture(step, true);
+}
+
+QString Walk::snapFailure()
+{
+    return m_window ? takePicture(u"failed"_s, std::nullopt) : QString();
+}
+
+QString Walk::takePicture(const QString &step, std::optional<bool> ofOverlay)
+{
     if (!m_window)
         fail(u"no window to take a picture of (step "_s + step + u')');
+    QWidget *overlay = openOverlay(m_window.get());
+    if (overlay && ofOverlay == false)
+        fail(u"the open "_s + describe(overlay) + u" covers the picture "_s + step);
+    if (!overlay && ofOverlay == true)
+        fail(u"no alert or sheet is open for the picture "_s + step);
     const QString file
         = QStringLiteral("%1-%2.png").arg(m_pictures.size() + 1, 2, 10, QLatin1Char('0')).arg(step);
     const QString path = QDir(pictureFolder()).filePath(file);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -7,9 +8,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class PhoneWindow;
+class QAbstractButton;
 class QWidget;
 class ViewController;
 
@@ -63,6 +66,8 @@ public:
     // The visible widget whose object name or text (its "text" or "title" property) is `key`:
     // in the screen that shows first, then anywhere in the window (bars, alerts, overlays).
     QWidget *find(const QString &key) const;
+    // Whether something called `key` shows (as find() looks), without failing.
+    bool shows(const QString &key) const;
     template<typename T> T *find(const QString &key) const
     {
         T *widget = qobject_cast<T *>(find(key));
@@ -71,20 +76,43 @@ public:
                      .arg(key, QLatin1String(T::staticMetaObject.className())));
         return widget;
     }
-    // A left click in the middle of `widget`, as a finger's tap.
+    // The button called `key` (its text or object name) where a finger finds it: on the alert or
+    // sheet that is open, else on the screen that shows, else anywhere in the window. A label of
+    // the same text (an alert's title) is never taken for it.
+    QAbstractButton *findButton(const QString &key) const;
+    // A left click in the middle of `widget`, as a finger's tap. Fails when something else
+    // covers that point (an alert, a prompt): a finger would tap that instead.
     void tap(QWidget *widget);
     void tap(const QString &key) { tap(find(key)); }
+    // The same at `point` of `widget` (a segment of a segmented control).
+    void tapAt(QWidget *widget, QPoint point);
+    void tapButton(const QString &key);
     // Types `text` into `widget` (a line edit or text view): Latin letters key by key, Chinese
     // as an input method commits it.
     void type(QWidget *widget, const QString &text);
 
+    // Runs `step`, then waits until the demo server has answered `endpoint` once more than
+    // before the step: an API endpoint ("card_pay"; "old/..." of the older server) or
+    // "/payment". Fails unless the answer's "ret" is `ret` (0: done). The steps of a walk that
+    // change the server's state prove they reached it this way.
+    void expectRequest(const QString &endpoint, const std::function<void()> &step, int ret = 0,
+        std::chrono::milliseconds bound = std::chrono::seconds(15));
+
     // Saves a picture of the window as OUT/<walk>/<NN>-<step>.png (NN counts from 01) and
-    // answers its path.
+    // answers its path. Fails when an alert or sheet is open: it would cover what the step shows
+    // (a prompt left from start-up, say). snapOverlay() is the picture of an open one.
     QString snap(const QString &step);
+    QString snapOverlay(const QString &step);
+    // The picture of the window as a failed step left it (whatever covers it), for the runner.
+    QString snapFailure();
 
     [[noreturn]] void fail(const QString &why) const;
 
 private:
+    // What the demo server has answered so far: endpoint -> {"count", "ret"}.
+    QVariantMap serverAnswers() const;
+    // `ofOverlay`: whether an alert or sheet must be open (true) or must not (false).
+    QString takePicture(const QString &step, std::optional<bool> ofOverlay);
     ViewController *instantiate(const QString &identifier, const QVariantMap &properties) const;
 
     QString m_name;

@@ -37,7 +37,7 @@ void walkChat(Walk &walk)
     ViewController *home = walk.open(u"QDIndexViewController"_s);
     walk.waitLoaded(home);
     if (AlertView::current())
-        walk.tap(u"下次提醒"_s);
+        walk.tapButton(u"下次提醒"_s);
     if (auto *index = qobject_cast<QDIndexViewController *>(home)) {
         CollectionView *grid = index->myCollectionView();
         grid->setContentOffset(

@@ -64,7 +64,7 @@ void walkChatLists(Walk &walk)
     // learner's own: the home page runs it, as after a start.
     walk.waitLoaded(walk.open(u"QDIndexViewController"_s));
     if (AlertView::current())
-        walk.tap(u"下次提醒"_s);
+        walk.tapButton(u"下次提醒"_s);
 
     MessagingClient &learner = Services::messaging();
     QObject context;

@@ -5,6 +5,7 @@
 #include "api/serverroots.h"
 #include "chat/communication/qdcommunication.h"
 #include "learning/home/banner/autoslidescrollview.h"
+#include "learning/home/qdstartupsync.h"
 #include "platform/core/appdirs.h"
 #include "platform/ui/alertview.h"
 #include "platform/ui/viewcontroller.h"
@@ -20,6 +21,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -55,6 +57,30 @@ public:
 private:
     QSharedPointer<XUser> m_user;
 };
+
+// Runs `change` (a sign-out), which makes the home page synchronise again, and waits for that
+// synchronisation; the update prompt it brings is answered "下次提醒", so that it covers none of
+// the pictures after it.
+void resyncing(Walk &walk, ViewController *home, const std::function<void()> &change)
+{
+    auto *sync = home->findChild<QDStartupSync *>();
+    if (!sync)
+        walk.fail(u"the home page has no synchronisation"_s);
+    bool answered = false;
+    const auto done = [&answered] { answered = true; };
+    const QMetaObject::Connection processed
+        = QObject::connect(sync, &QDStartupSync::replyProcessed, done);
+    const QMetaObject::Connection failed
+        = QObject::connect(sync, &QDStartupSync::replyFailed, done);
+    change();
+    walk.waitUntil(u"the synchronisation after the change"_s, [&answered] { return answered; });
+    QObject::disconnect(processed);
+    QObject::disconnect(failed);
+    walk.settle();
+    if (AlertView::current())
+        walk.tapButton(u"下次提醒"_s);
+    walk.waitUntil(u"the update prompt gone"_s, [] { return !AlertView::current(); });
+}
 
 // Waits until `screen` shows a label reading `text` (a tile that the synchronisation brings).
 void waitForText(Walk &walk, ViewController *screen, const QString &text)
@@ -92,7 +118,7 @@ void walkHome(Walk &walk)
     ViewController *home = walk.open(u"QDIndexViewController"_s);
     walk.waitLoaded(home);
     if (AlertView::current())
-        walk.tap(u"下次提醒"_s);
+        walk.tapButton(u"下次提醒"_s);
     walk.waitUntil(u"the continue-learning strip"_s, [&] {
         QWidget *strip = home->findChild<QWidget *>(u"continueLearningStrip"_s);
         return strip && strip->isVisible();
@@ -100,7 +126,8 @@ void walkHome(Walk &walk)
     walk.settle(kPaint);
     walk.snap(u"continue-learning"_s);
 
-    const SignedOutWhileAlive guest;
+    std::optional<SignedOutWhileAlive> guest;
+    resyncing(walk, home, [&guest] { guest.emplace(); });
     auto *banner = home->findChild<AutoSlideScrollView *>(u"banner"_s);
     if (!banner)
         walk.fail(u"the home page has no banner"_s);

@@ -16,7 +16,7 @@ void walkInbox(Walk &walk)
     walk.waitLoaded(home);
     // A first start offers the server's newer version: later.
     if (AlertView::current())
-        walk.tap(u"下次提醒"_s);
+        walk.tapButton(u"下次提醒"_s);
     walk.snap(u"home"_s);
 
     walk.tap(u"messageButton"_s);

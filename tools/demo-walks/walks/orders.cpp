@@ -39,7 +39,7 @@ QDTrainDetailViewController *openPlan(Walk &walk, const QString &name)
 
 void tapSegment(Walk &walk, SegmentedControl *segment, int index)
 {
-    QTest::mouseClick(segment, Qt::LeftButton, {}, segment->segmentRect(index).center());
+    walk.tapAt(segment, segment->segmentRect(index).center());
     walk.settle();
 }
 
@@ -60,18 +60,18 @@ void walkOrders(Walk &walk)
     walk.settle();
     walk.snap(u"electives-ticked"_s);
 
-    walk.tap(u"确定选课"_s);
+    walk.tapButton(u"确定选课"_s);
     walk.waitUntil(u"the order confirmation"_s, [] { return AlertView::current() != nullptr; });
-    walk.snap(u"order-confirm"_s);
-    walk.tap(u"确定"_s);
+    walk.snapOverlay(u"order-confirm"_s);
+    walk.expectRequest(u"create_course_order"_s, [&] { walk.tapButton(u"确定"_s); });
     walk.waitForScreen(u"QDOrderViewController"_s);
     walk.settle(1500ms); // the goods' pictures
     walk.snap(u"order"_s);
 
-    walk.tap(u"去支付"_s);
+    walk.tapButton(u"去支付"_s);
     walk.waitUntil(u"the cashier"_s, [] { return AlertView::current() != nullptr; });
-    walk.snap(u"cashier"_s);
-    walk.tap(u"支付"_s);
+    walk.snapOverlay(u"cashier"_s);
+    walk.expectRequest(u"/payment"_s, [&] { walk.tapButton(u"支付"_s); });
     walk.waitUntil(u"the order being confirmed"_s,
         [] { return ProgressHUD::isShowing() && ProgressHUD::status() == u"正在处理订单"_s; });
     walk.snap(u"confirming"_s);
@@ -88,14 +88,20 @@ void walkOrders(Walk &walk)
 
     // A plan unlocked by an activation card.
     openPlan(walk, u"班组长管理能力认证"_s);
-    walk.tap(u"我要参加"_s);
+    walk.tapButton(u"我要参加"_s);
     walk.waitUntil(u"the activation card alert"_s, [] { return AlertView::current() != nullptr; });
     AlertView *alert = AlertView::current();
     walk.type(alert->textFieldAtIndex(0), u"ZT2024B001"_s);
     walk.type(alert->textFieldAtIndex(1), u"train888"_s);
-    walk.snap(u"card-alert"_s);
-    walk.tap(u"激活"_s);
-    walk.waitUntil(u"the plan unlocked"_s, [] { return !ProgressHUD::isShowing(); });
+    walk.snapOverlay(u"card-alert"_s);
+    walk.expectRequest(u"card_pay"_s, [&] { walk.tapButton(u"激活"_s); });
+    walk.waitUntil(u"the alert closed and the detail reloaded"_s,
+        [] { return !AlertView::current() && !ProgressHUD::isShowing(); });
+    // The detail keeps the plan the list handed over; the plan list, opened again, brings the
+    // plan unlocked: it offers its courses instead of joining.
+    openPlan(walk, u"班组长管理能力认证"_s);
+    walk.waitUntil(u"the plan unlocked"_s,
+        [&walk] { return walk.shows(u"确定选课"_s) && !walk.shows(u"我要参加"_s); });
     walk.settle(1000ms);
     walk.snap(u"card-unlocked"_s);
 }

@@ -3,8 +3,11 @@
 #include "learning/home/qdindexviewcontroller.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/placeholdertextview.h"
+#include "platform/ui/segmentedcontrol.h"
 #include "platform/ui/table/collectionview.h"
 #include "platform/ui/viewcontroller.h"
+#include "platform/web/webview.h"
+#include "topics/detail/qdtopicdetailviewcontroller.h"
 #include "topics/mine/qdmycommentlistviewcontroller.h"
 #include "topics/mine/qdmymaklistviewcontroller.h"
 #include "topics/mine/qdmymediaviewcontroller.h"
@@ -20,6 +23,25 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+const QString kFollowed = u"课程视频播放卡顿怎么办？"_s;
+
+void tapSegment(Walk &walk, SegmentedControl *segment, int index)
+{
+    walk.tapAt(segment, segment->segmentRect(index).center());
+    walk.waitUntil(u"segment %1 selected"_s.arg(index),
+        [segment, index] { return segment->selectedSegmentIndex() == index; });
+}
+
+// Whether the page's follow control reads `text`.
+bool followReads(Walk &walk, WebView *web, const QString &text)
+{
+    std::optional<QString> shown;
+    web->runJavaScript(u"(document.getElementById('follow') || {}).textContent || ''"_s, web,
+        [&shown](const QVariant &value) { shown = value.toString(); });
+    walk.waitUntil(u"the page to answer"_s, [&shown] { return shown.has_value(); });
+    return *shown == text;
+}
 
 void walkTopics(Walk &walk)
 {
@@ -38,11 +60,23 @@ void walkTopics(Walk &walk)
     walk.settle(800ms); // the pictures of the rows on screen
     walk.snap(u"board"_s);
 
-    walk.tap(u"课程视频播放卡顿怎么办？"_s);
-    ViewController *page = walk.waitForScreen(u"QDTopicDetailViewController"_s);
+    walk.tap(kFollowed);
+    auto *page = qobject_cast<QDTopicDetailViewController *>(
+        walk.waitForScreen(u"QDTopicDetailViewController"_s));
     walk.waitLoaded(page, 30s);
     walk.settle(800ms);
     walk.snap(u"topic-page"_s);
+
+    // Following the topic by the page's own control, so the favourites have a row.
+    WebView *web = page->webView();
+    walk.waitUntil(
+        u"the page's follow control"_s, [&] { return followReads(walk, web, u"关注"_s); });
+    walk.expectRequest(u"follow_topic"_s,
+        [&] { web->runJavaScript(u"document.getElementById('follow').click()"_s, web); });
+    walk.waitUntil(u"the page to show the topic followed"_s,
+        [&] { return followReads(walk, web, u"已关注"_s); });
+    walk.settle(800ms);
+    walk.snap(u"topic-followed"_s);
     board->navigationController()->popViewController(false);
 
     auto *editor = qobject_cast<QDPostViewController *>(
@@ -50,7 +84,7 @@ void walkTopics(Walk &walk)
     walk.waitForScreen(u"QDPostViewController"_s);
     walk.type(editor->textView(), u"今天完成了安全生产课程，分享一下笔记。"_s);
     walk.snap(u"editor"_s);
-    walk.tap(editor->sendButton());
+    walk.expectRequest(u"add_topic"_s, [&] { walk.tap(editor->sendButton()); });
     walk.waitForScreen(u"QDTopicViewControler"_s);
     walk.waitUntil(u"the new topic on the board"_s,
         [&walk] { return walk.find(u"今天完成了安全生产课程，分享一下笔记。"_s) != nullptr; });
@@ -62,13 +96,18 @@ void walkTopics(Walk &walk)
         u"my topics"_s, [hub] { return hub->topicVC() && hub->topicVC()->isContentLoaded(); });
     walk.settle();
     walk.snap(u"my-topics"_s);
-    hub->onSelect(1);
-    walk.waitUntil(
-        u"my comments"_s, [hub] { return hub->postVC() && hub->postVC()->isContentLoaded(); });
+    tapSegment(walk, hub->segment(), 1);
+    walk.waitUntil(u"my comments"_s, [hub] {
+        return hub->postVC() && hub->postVC()->isVisible() && hub->postVC()->isContentLoaded();
+    });
+    walk.settle();
     walk.snap(u"my-comments"_s);
-    hub->onSelect(2);
-    walk.waitUntil(
-        u"my favourites"_s, [hub] { return hub->markVC() && hub->markVC()->isContentLoaded(); });
+    tapSegment(walk, hub->segment(), 2);
+    walk.waitUntil(u"my favourites with the followed topic"_s, [&walk, hub] {
+        return hub->markVC() && hub->markVC()->isVisible() && hub->markVC()->isContentLoaded()
+            && walk.shows(kFollowed);
+    });
+    walk.settle();
     walk.snap(u"my-favourites"_s);
 }
 
