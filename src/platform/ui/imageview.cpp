@@ -51,10 +51,15 @@ bool ImageView::playGif(const QByteArray &data)
         probe.setData(data);
         probe.open(QIODevice::ReadOnly);
         QImageReader reader(&probe, "gif");
-        const QSize size = reader.size();
+        // The player draws each frame on the GIF's logical screen, which the header gives and
+        // may be far larger than the first frame.
+        const QSize frame = reader.size();
+        const QSize screen = ImageDecoding::headerSize(reader, data);
         const int frames = reader.imageCount();
-        if (frames < 2 || frames > kMaxGifFrames || !size.isValid() || size.width() > kMaxGifSide
-            || size.height() > kMaxGifSide)
+        const auto within = [](QSize size) {
+            return size.isValid() && size.width() <= kMaxGifSide && size.height() <= kMaxGifSide;
+        };
+        if (frames < 2 || frames > kMaxGifFrames || !within(frame) || !within(screen))
             return false;
     }
     m_movieData = new QBuffer(this);
