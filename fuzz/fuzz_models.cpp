@@ -5,10 +5,20 @@
 //   2: JSON text -> fillObjs of users
 //   3: JSON text -> the reply envelope: error text, key paths, the account reply rule
 //   4: JSON text -> the training, exam and order models (objects and lists)
+//   5: a class byte, then JSON text -> the fill of that registered model (every model a screen
+//      shows), its copy and archive round trip
+//   6: JSON text -> the exam result page's texts for a "submit_paper" result
+#include "api/model/board.h"
 #include "api/model/chantmodel.h"
+#include "api/model/course.h"
+#include "api/model/home.h"
+#include "api/model/inbox.h"
+#include "api/model/microcourse.h"
 #include "api/model/training.h"
 #include "api/model/xuser.h"
+#include "api/model/xuserplatform.h"
 #include "api/net/qdnetbase.h"
+#include "training/exams/examresult.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 5) {
+    switch (data[0] % 7) {
     case 0: {
         const QJsonValue json = QJsonDocument::fromJson(bytes).object();
         const auto model = SXModel::fillObj<FuzzModel>(json);
@@ -150,6 +160,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fillBoth<QDExamItem>(json);
         fillBoth<planOrderModel>(json);
         fillBoth<QDOrder>(json);
+        break;
+    }
+    case 5: {
+        static const QList<const zt::model::ModelClass *> classes
+            = zt::model::registeredModelClasses();
+        if (bytes.isEmpty() || classes.isEmpty())
+            break;
+        const zt::model::ModelClass &cls = *classes.at(quint8(bytes.at(0)) % classes.size());
+        const QJsonValue json = documentValue(bytes.mid(1));
+        const ATCModelPtr model = SXModel::fillObject(cls, json, {});
+        if (!model)
+            break;
+        (void)model->debugDescription();
+        (void)model->copy();
+        if (!ATCModel::unarchive(model->archiverToData(), cls))
+            __builtin_trap(); // an archive we wrote must read back
+        break;
+    }
+    case 6: {
+        const QJsonValue result = documentValue(bytes);
+        for (const bool subjective : {false, true}) {
+            const ExamResultText text = ExamResultText::fromResult(result, subjective);
+            if (!text.shown && (!text.titleStr.isEmpty() || !text.msg.isEmpty()))
+                __builtin_trap(); // an unknown result shows no texts
+        }
+        (void)ExamResultText::outcomeMessage(result);
         break;
     }
     }

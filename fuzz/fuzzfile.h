@@ -1,18 +1,43 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
-#include <unistd.h>
+#include <chrono>
+#include <functional>
 
-// A file in memory-backed storage holding the fuzz input, for routines that read files.
+// A folder of the fuzz run's own (owner-only, under the temporary folder; removed at exit), for
+// routines that read or write files. Never a shared place like /dev/shm, where another user
+// could plant a link under the name the harness writes to.
+inline QString fuzzFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zhitu-fuzz-XXXXXX"));
+    if (!dir.isValid())
+        qFatal("no private temporary folder for the fuzz inputs");
+    return dir.path();
+}
+
+// A file in the fuzz folder holding the fuzz input.
 inline QString fuzzInputFile(const QByteArray &bytes, const char *name)
 {
-    const QString path = QStringLiteral("/dev/shm/zhitu-fuzz-%1-%2")
-                             .arg(QString::number(::getpid()), QString::fromLatin1(name));
+    const QString path = fuzzFolder() + u'/' + QString::fromLatin1(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
     return path;
+}
+
+// Runs the event loop until `done` answers true or `bound` passed; answers `done()`. Work that
+// answers later (worker threads, sockets) ends inside one input, so the next starts clean.
+inline bool fuzzWaitFor(const std::function<bool()> &done, std::chrono::milliseconds bound)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done() && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return done();
 }

@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QReadWriteLock>
 
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -255,6 +256,18 @@ const ModelClass *modelClassFor(const QMetaObject *metaObject)
     Registry &r = registry();
     QReadLocker locker(&r.lock);
     return r.byMetaObject.value(metaObject);
+}
+
+QList<const ModelClass *> registeredModelClasses()
+{
+    Registry &r = registry();
+    QReadLocker locker(&r.lock);
+    QList<const ModelClass *> out;
+    for (auto it = r.byName.cbegin(); it != r.byName.cend(); ++it)
+        out.append(it.value());
+    std::sort(out.begin(), out.end(),
+        [](const ModelClass *a, const ModelClass *b) { return a->name() < b->name(); });
+    return out;
 }
 
 const ModelClass *modelClassNamed(QStringView className)

@@ -129,6 +129,8 @@ struct ModelClass
 // Registry lookups. Only registered classes are ever instantiated by archive decoding.
 const ModelClass *modelClassFor(const QMetaObject *metaObject);
 const ModelClass *modelClassNamed(QStringView className);
+// Every registered class, by name (tools that fill each model, such as the fuzz targets).
+QList<const ModelClass *> registeredModelClasses();
 const ModelClass *modelClassForPointerType(int metaTypeId);
 const ModelClass *modelClassForListType(int metaTypeId);
 

@@ -492,6 +492,17 @@ void StropheSession::sendIq(
 
 // --- Incoming ---
 
+void StropheSession::receive(xmpp_stanza_t *stanza)
+{
+    if (!stanza || !makeContext())
+        return;
+    const char *name = strophe().xmpp_stanza_get_name(stanza);
+    if (qstrcmp(name, "message") == 0)
+        handleMessage(stanza);
+    else if (qstrcmp(name, "presence") == 0)
+        handlePresence(stanza);
+}
+
 void StropheSession::handleReply(xmpp_stanza_t *stanza)
 {
     const QString id = attribute(stanza, "id");

@@ -57,6 +57,11 @@ public:
     void requestRoster();
     void requestBlockList();
 
+    // Hands a message or presence stanza to its handler as the connection does with what the
+    // server sends, for programs that feed stanzas without a server (the fuzz targets). Reports
+    // go to the reporter as usual; stanzas of other kinds are ignored.
+    void receive(_xmpp_stanza_t *stanza);
+
 private:
     friend struct StropheCallbacks; // libstrophe's C callbacks, which land in the handlers below
 
