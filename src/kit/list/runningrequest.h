@@ -2,6 +2,7 @@
 
 #include "kit/net/sxnet.h"
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
+#include <QMouseEvent>
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "support/prosodyfixture.h"
 #include "support/testdatadir.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -20,6 +20,7 @@
 #include "support/testserver.h"
 
 #include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 

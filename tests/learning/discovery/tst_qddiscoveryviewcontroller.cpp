@@ -14,6 +14,7 @@
 #include "shell/screens/qdnavigationcontroller.h"
 #include "support/fakes/recordingscreen.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
 

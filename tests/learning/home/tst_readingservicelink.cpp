@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QTest>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;

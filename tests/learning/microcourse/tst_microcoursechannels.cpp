@@ -21,6 +21,7 @@
 #include "support/testserver.h"
 
 #include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 

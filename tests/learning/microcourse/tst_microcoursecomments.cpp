@@ -22,6 +22,7 @@
 #include "support/testserver.h"
 
 #include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 

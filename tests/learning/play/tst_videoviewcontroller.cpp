@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimeZone>

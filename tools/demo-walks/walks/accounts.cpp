@@ -15,6 +15,7 @@
 #include "walk.h"
 #include "walkregistry.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
 
