@@ -15,6 +15,7 @@
 #include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/segmentedcontrol.h"
+#include "platform/video/videoview.h"
 #include "shell/reply/xreplyview.h"
 #include "shell/share/shareviewmenu.h"
 #include "shell/widgets/qdbutton.h"
@@ -281,8 +282,11 @@ private slots:
         ScriptedVideoPlayer::last()->reportTime(2'000, 4'000);
         player->fullScreenButtonClick();
         QVERIFY(m_phone->nav->isNavigationBarHidden());
-        QCOMPARE(page->videoSpanView()->geometry(), page->rect());
-        QCOMPARE(page->rect().size(), m_phone->window.size());
+        // The video leaves the phone window for a full-screen window of its own.
+        QWidget *screen = player->videoView()->window();
+        QVERIFY(screen != &m_phone->window);
+        QVERIFY(screen->isFullScreen());
+        QCOMPARE(player->videoView()->geometry(), screen->rect());
         const QList<QWidget *> parts {page->infoSpanView(), page->segmentControl(),
             page->bottomSpanView(), page->addCommentButton(), page->commentVC()};
         for (QWidget *part : parts)
@@ -290,7 +294,7 @@ private slots:
         QVERIFY(player->backBtn()->isVisible());
         QVERIFY(player->shrinkScreenButton()->isVisible());
         QVERIFY(!player->fullScreenBtn()->isVisible());
-        QVERIFY(m_phone->window.grab().save(u"microcourse-fullscreen.png"_s));
+        QVERIFY(screen->grab().save(u"microcourse-fullscreen.png"_s));
 
         const int asked = requestsTo(*m_server, u"/api/weike_comment_list"_s);
         player->backBtn()->click();
@@ -300,6 +304,7 @@ private slots:
         QVERIFY(page->commentVC() && page->commentVC()->isVisible());
         QCOMPARE(
             page->videoSpanView()->geometry(), QRect(0, 0, page->width(), page->width() * 9 / 16));
+        QCOMPARE(player->videoView()->parentWidget(), page->videoSpanView());
         QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), asked + 1);
         QVERIFY(!player->backBtn()->isVisible());
     }
