@@ -567,7 +567,8 @@ private slots:
         Clock::advance(4s);
         QCOMPARE(top->alpha(), 0.0);
         clickAsLearner(top->backButton());
-        QVERIFY(vc->presentingViewController());
+        QTest::qWait(10);
+        QVERIFY(vc && vc->presentingViewController());
         QVERIFY(vc->isBarShowing());
         QCOMPARE(top->alpha(), PlayerBar::kShownAlpha);
 
