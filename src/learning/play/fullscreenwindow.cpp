@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 
 FullScreenWindow::FullScreenWindow(const QList<QWidget *> &parts, QWidget *owner)
     : QWidget(owner, Qt::Window)
@@ -29,6 +30,9 @@ FullScreenWindow::~FullScreenWindow() = default;
 
 void FullScreenWindow::open()
 {
+    // The screen's size at once, so nothing is laid out for a small window first.
+    if (QScreen *screen = parentWidget() ? parentWidget()->screen() : nullptr)
+        setGeometry(screen->geometry());
     showFullScreen();
     raise();
     activateWindow();

@@ -174,6 +174,8 @@ void VideoViewController::openPlayer()
             m_courseId, m_chapter ? m_chapter->id : QString());
     m_lessonStatus = progress.value(QStringLiteral("lesson_status")).toString();
     m_lessonLocation = QDStudyManager::locationOf(progress);
+    m_furthestMs = 0;
+    m_failed = false;
 
     const quint64 generation = ++m_probeGeneration;
     probeSource(m_url, this, [this, generation](bool ok) {
@@ -293,7 +295,8 @@ void VideoViewController::mediaPlayerStateChanged(VideoPlayer::State state)
     }
 
     if (downloaded == XDownloadStateFinished) {
-        m_hideBarTimer.start(kBarsHideAfterDownloaded, this, [this] { hideBarsAtOnce(); });
+        if (!m_failed) // the failure keeps its back button in sight
+            m_hideBarTimer.start(kBarsHideAfterDownloaded, this, [this] { hideBarsAtOnce(); });
         startUnlessStarted(true);
     }
     if (m_player)

@@ -605,6 +605,8 @@ private slots:
             QCOMPARE(bar->geometry().bottom(), screen->rect().bottom());
             QVERIFY(bar->shrinkScreenButton()->isVisible());
             if (byEscape)
+                QVERIFY(screen->grab().save(u"chapterplayer-fullscreen.png"_s));
+            if (byEscape)
                 QTest::keyClick(screen, Qt::Key_Escape);
             else
                 bar->shrinkScreenButton()->click();
