@@ -65,7 +65,6 @@ public:
     QString lessonStatus() const { return m_lessonStatus; }
     bool isBarShowing() const { return m_isBarShowing; }
     bool hasFailed() const { return m_failed; }
-    bool isVideoFullScreen() const { return !m_fullScreen.isNull(); }
     VideoPlayer *mediaPlayer() const { return m_player; }
 
     VideoView *movie() const { return m_movie; }
