@@ -23,6 +23,7 @@
 #include "shell/widgets/xbutton.h"
 #include "support/fakes/fakeclients.h"
 #include "support/fakes/scriptedvideoplayer.h"
+#include "support/learnerclick.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
@@ -264,6 +265,23 @@ private slots:
         QCOMPARE(player->stops, 1);
         QVERIFY(!page->player()->mediaPlayer());
         QTRY_VERIFY(!guard);
+    }
+
+    // A click where the faded bar's play button was reaches the page: the bar shows again and
+    // the video goes on.
+    void aClickOnTheFadedBarShowsIt()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        MicroCoursePlayer *player = page->player();
+        ScriptedVideoPlayer *video = ScriptedVideoPlayer::last();
+        video->report(VideoPlayer::State::Playing);
+        video->reportTime(2'000, 4'000);
+        Clock::advance(5s);
+        QCOMPARE(player->barAlpha(), 0.0);
+        clickAsLearner(player->playBtn());
+        QCOMPARE(video->pauses, 0);
+        QVERIFY(player->isBarShowing());
+        QCOMPARE(player->barAlpha(), 0.5);
     }
 
     // Full screen gives the video the whole window and hides the page's parts, also after a
