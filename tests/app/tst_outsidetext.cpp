@@ -51,7 +51,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Tables nested this deep keep Qt's rich-text layout busy for minutes.
+// Tables nested this deep keep Qt's rich-text layout busy for well over a minute.
 QString nestedTables()
 {
     return u"<table><tr><td>"_s.repeated(22) + u"课"_s + u"</td></tr></table>"_s.repeated(22);
@@ -105,7 +105,7 @@ class TestOutsideText final : public QObject
     template<class W> W *keep(W *widget)
     {
         m_widgets.emplace_back(widget);
-        widget->resize(kPhoneWidth, widget->height() > 0 ? widget->height() : 100);
+        widget->resize(kPhoneWidth, widget->height());
         widget->show();
         return widget;
     }
