@@ -1,6 +1,7 @@
 // The chat screen over the messaging client (with an in-memory server): paging, time rows,
 // sending while logged out, read acknowledgements, deletes and copies, taps and picked media.
 #include "chat/communication/qdcommunication.h"
+#include "chat/kit/base/uiviewcontroller_hud.h"
 #include "chat/kit/cells/lumomessagecell.h"
 #include "chat/kit/message/lumomessageviewcontroller.h"
 #include "chat/kit/message/messagerows.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/table/tableview.h"
+#include "platform/video/movieconverter.h"
 #include "support/fakes/fakeapplifecycle.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/fakes/fakereachability.h"
@@ -462,8 +464,9 @@ private slots:
         }
     }
 
-    // A movie goes as an MPEG-4 copy in the chat folder; one that cannot be converted sends
-    // nothing. Only a capture the app made is deleted, never a file the learner picked.
+    // A movie goes as MPEG-4 in the chat folder: a copy of one that is MPEG-4 already, a
+    // conversion of another format; one that cannot be converted sends nothing and says so.
+    // Only a capture the app made is deleted, never a file the learner picked.
     void pickedMovies_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -473,9 +476,12 @@ private slots:
                                           "ftypmp42",
                                    12)
             + QByteArray(100, 'x');
+        QFile webm(QFINDTESTDATA("../../../data/sample-clip.webm"));
+        QVERIFY(webm.open(QIODevice::ReadOnly));
         QTest::newRow("learner's mp4") << mp4 << false << true;
         QTest::newRow("app's capture") << mp4 << true << true;
-        QTest::newRow("not convertible") << QByteArray("RIFF....AVI ") << false << false;
+        QTest::newRow("learner's webm") << webm.readAll() << false << true;
+        QTest::newRow("not convertible") << QByteArray("RIFF....AVI ") << true << false;
     }
     void pickedMovies()
     {
@@ -489,6 +495,9 @@ private slots:
         file.write(content);
         file.close();
         m_screen->didFinishPickingMovie(QUrl::fromLocalFile(path), ours);
+        QVERIFY(hud(m_screen)); // the conversion's progress
+        QVERIFY(hud(m_screen)->text().startsWith(u"正在转换视频"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!hud(m_screen), 20000);
         QCOMPARE(m_screen->dataArray().size(), sent ? 1 : 0);
         QCOMPARE(QFile::exists(path), !ours);
         if (sent) {
@@ -497,9 +506,31 @@ private slots:
             QCOMPARE(message->body.kind, BodyKind::Video);
             QVERIFY(message->body.localPath.startsWith(LMCDDeviceManager::dataPath()));
             QVERIFY(message->body.localPath.endsWith(u".mp4"_s));
+            QVERIFY(MovieConverter::isMpeg4File(message->body.localPath));
         } else {
-            QVERIFY(hintTexts().contains(u"视频转换失败，未发送"_s));
+            QVERIFY(hintTexts().contains(u"视频转换失败"_s));
         }
+    }
+
+    // A tap on the progress cancels the conversion: nothing is sent, no file is left, and the
+    // app's own capture goes.
+    void aTapCancelsTheConversion()
+    {
+        open();
+        const QString path = m_data->path() + u"/capture.webm"_s;
+        QVERIFY(QFile::copy(QFINDTESTDATA("../../../data/sample-clip.webm"), path));
+        m_screen->didFinishPickingMovie(QUrl::fromLocalFile(path), true);
+        QPointer<HintIndicator> progress = hud(m_screen);
+        QVERIFY(progress);
+        QSignalSpy finished(m_screen->movieConverter(), &MovieConverter::finished);
+        QTest::mouseClick(progress, Qt::LeftButton);
+        QTRY_VERIFY(!progress);
+        QVERIFY(!m_screen->movieConverter()->isRunning());
+        QVERIFY(!QFile::exists(path));
+        QTest::qWait(200);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(m_screen->dataArray().isEmpty());
+        QVERIFY(QDir(LMCDDeviceManager::dataPath()).entryList({u"*.mp4"_s}).isEmpty());
     }
 
     // The screen stops listening when it goes: later reports reach nothing.
