@@ -179,7 +179,7 @@ void MovieConverter::handleEvent(quint64 generation, int type, float position)
         return finish(made, made ? QString() : kFailedText);
     }
     default:
-        qCWarning(lcZhitu) << "movie conversion failed:" << vlc().libvlc_errmsg();
+        qCWarning(lcZhitu) << "libVLC could not convert" << m_target;
         stopTranscoding();
         QFile::remove(m_target);
         return finish(false, kFailedText);

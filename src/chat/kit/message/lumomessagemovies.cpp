@@ -85,7 +85,6 @@ void LumoMessageViewController::didFinishPickingMovie(const QUrl &picked, bool p
         [this, ended, target](bool converted, const QString &error) {
             ended();
             if (!converted) {
-                qCWarning(lcZhitu) << "movie conversion failed:" << error;
                 showHint(error);
                 return;
             }

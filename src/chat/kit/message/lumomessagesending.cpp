@@ -166,8 +166,11 @@ PictureSource *LumoMessageViewController::albumSource()
 
 PictureSource *LumoMessageViewController::cameraSource()
 {
-    if (!m_camera)
-        m_camera = new CameraPictureSource(this);
+    if (!m_camera) {
+        auto *camera = new CameraPictureSource(this);
+        camera->setAllowsMovies(true); // pictures and movies
+        m_camera = camera;
+    }
     return m_camera;
 }
 
@@ -181,7 +184,9 @@ void LumoMessageViewController::pickFrom(PictureSource *source)
     m_isViewDidAppear = false;
     LumoSDKHelper::shareHelper()->setIsShowingimagePicker(true);
     source->pick(this, false, this, [this](std::optional<PickedPicture> picked) {
-        if (picked)
+        if (picked && !picked->moviePath.isEmpty())
+            didFinishPickingMovie(QUrl::fromLocalFile(picked->moviePath), true);
+        else if (picked)
             didFinishPickingPicture(*picked);
         setIsViewDidAppear(true);
         LumoSDKHelper::shareHelper()->setIsShowingimagePicker(false);

@@ -10,6 +10,8 @@
 #include "chat/kit/toolbar/lumotextview.h"
 #include "chat/kit/voice/lmcddevicemanager.h"
 #include "platform/core/clock.h"
+#include "platform/media/capturescreen.h"
+#include "platform/media/medialibrary.h"
 #include "platform/media/picturesource.h"
 #include "platform/messaging/messagingtransport.h"
 #include "platform/services/services.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/table/tableview.h"
 #include "platform/video/movieconverter.h"
 #include "support/fakes/fakeapplifecycle.h"
+#include "support/fakes/fakemedia.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/fakes/fakereachability.h"
 #include "support/fakes/recordingscreen.h"
@@ -34,6 +37,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,6 +85,7 @@ class TestLumoMessageViewController : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<TestDataDir> m_data;
+    FakeMediaModule m_media; // lives as long as the module table may point to it
     FakeMessaging m_chat;
     FakeReachability *m_reachability = nullptr;
     std::unique_ptr<PhoneWindow> m_window;
@@ -531,6 +536,38 @@ private slots:
         QCOMPARE(finished.size(), 0);
         QVERIFY(m_screen->dataArray().isEmpty());
         QVERIFY(QDir(LMCDDeviceManager::dataPath()).entryList({u"*.mp4"_s}).isEmpty());
+    }
+
+    // The camera offers movies too: one recorded on the capture screen is converted and sent,
+    // and the recording goes. Without a camera the learner is told so and nothing opens.
+    void theCameraRecordsAMovieThatIsSent()
+    {
+        MediaLibrary::replaceModule(&m_media);
+        m_media.cameraList.clear();
+        open();
+        m_screen->moreViewTakePicAction(nullptr);
+        QVERIFY(hintTexts().contains(u"这台设备没有可用的摄像头"_s));
+        QVERIFY(!m_screen->presentedViewController());
+
+        m_media.cameraList = {{"cam0", u"Webcam"_s}};
+        m_screen->moreViewTakePicAction(nullptr);
+        QPointer<CaptureScreen> capture
+            = qobject_cast<CaptureScreen *>(m_screen->presentedViewController());
+        QVERIFY(capture);
+        QTRY_VERIFY(capture->recordButton() && capture->recordButton()->isVisible());
+        QTest::mouseClick(capture->recordButton(), Qt::LeftButton);
+        QTest::mouseClick(capture->recordButton(), Qt::LeftButton);
+        QVERIFY(m_media.feed);
+        QCOMPARE(m_media.feed->recordingStops, 1);
+        const QString recording = m_media.feed->recordingPath;
+        QVERIFY(QFile::copy(QFINDTESTDATA("../../../data/sample-clip.webm"), recording));
+        m_media.feed->setup.recorded(recording);
+        QTRY_VERIFY(!capture);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->dataArray().size() == 1, 20000);
+        const MessagePtr message = MessageRows::modelOf(m_screen->dataArray().first())->message();
+        QCOMPARE(message->body.kind, BodyKind::Video);
+        QVERIFY(MovieConverter::isMpeg4File(message->body.localPath));
+        QVERIFY(!QFile::exists(recording));
     }
 
     // The screen stops listening when it goes: later reports reach nothing.
