@@ -72,8 +72,9 @@ void LumoMessageViewController::didFinishPickingMovie(const QUrl &picked, bool p
         if (guardedProgress)
             guardedProgress->setText(convertingText(percent));
     });
-    auto ended = [this, source, pickedFileIsOurs, guardedProgress] {
-        movieConverter()->disconnect(this);
+    // Also on the screen's way out, when its cancel is heard: nothing here needs the screen.
+    auto ended = [this, converter, source, pickedFileIsOurs, guardedProgress] {
+        converter->disconnect(this);
         if (guardedProgress)
             guardedProgress->dismiss();
         // Only a capture the app made itself goes; a file the learner picked stays where it is.

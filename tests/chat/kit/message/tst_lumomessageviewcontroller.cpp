@@ -517,24 +517,39 @@ private slots:
         }
     }
 
-    // A tap on the progress cancels the conversion: nothing is sent, no file is left, and the
-    // app's own capture goes.
-    void aTapCancelsTheConversion()
+    // A tap on the progress cancels the conversion, and so does leaving the screen: nothing is
+    // sent, no file is left, and the app's own capture goes.
+    void aTapOrLeavingCancelsTheConversion_data()
     {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("tap") << false;
+        QTest::newRow("leaving the screen") << true;
+    }
+    void aTapOrLeavingCancelsTheConversion()
+    {
+        QFETCH(bool, leave);
         open();
         const QString path = m_data->path() + u"/capture.webm"_s;
         QVERIFY(QFile::copy(QFINDTESTDATA("../../../data/sample-clip.webm"), path));
         m_screen->didFinishPickingMovie(QUrl::fromLocalFile(path), true);
         QPointer<HintIndicator> progress = hud(m_screen);
         QVERIFY(progress);
-        QSignalSpy finished(m_screen->movieConverter(), &MovieConverter::finished);
-        QTest::mouseClick(progress, Qt::LeftButton);
-        QTRY_VERIFY(!progress);
-        QVERIFY(!m_screen->movieConverter()->isRunning());
+        QPointer<MovieConverter> converter = m_screen->movieConverter();
+        QSignalSpy finished(converter, &MovieConverter::finished);
+        if (leave) {
+            m_nav->popViewController(false);
+            QTRY_VERIFY(!m_screen);
+            QVERIFY(!converter);
+        } else {
+            QTest::mouseClick(progress, Qt::LeftButton);
+            QTRY_VERIFY(!progress);
+            QVERIFY(!converter->isRunning());
+        }
         QVERIFY(!QFile::exists(path));
         QTest::qWait(200);
         QCOMPARE(finished.size(), 0);
-        QVERIFY(m_screen->dataArray().isEmpty());
+        if (m_screen)
+            QVERIFY(m_screen->dataArray().isEmpty());
         QVERIFY(QDir(LMCDDeviceManager::dataPath()).entryList({u"*.mp4"_s}).isEmpty());
     }
 
