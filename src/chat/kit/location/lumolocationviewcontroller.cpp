@@ -99,9 +99,8 @@ void LumoLocationViewController::startLocation()
         m_locationSource = new QtLocationSource(this);
     connect(m_locationSource, &LocationSource::locationUpdated, this,
         &LumoLocationViewController::positionUpdated, Qt::UniqueConnection);
-    connect(
-        m_locationSource, &LocationSource::failed, this, [this] { hideHud(this); },
-        Qt::UniqueConnection);
+    connect(m_locationSource, &LocationSource::failed, this,
+        &LumoLocationViewController::locationFailed, Qt::UniqueConnection);
     connect(m_locationSource, &LocationSource::authorizationChanged, this,
         &LumoLocationViewController::authorizationChanged, Qt::UniqueConnection);
     m_sendButton->setEnabled(false);
@@ -131,6 +130,11 @@ void LumoLocationViewController::authorizationChanged(LocationSource::Authorizat
     m_addressString.clear();
     m_mapView->clearPlace();
     m_sendButton->setEnabled(false);
+}
+
+void LumoLocationViewController::locationFailed()
+{
+    hideHud(this);
 }
 
 void LumoLocationViewController::positionUpdated(const QGeoCoordinate &coordinate)

@@ -68,6 +68,7 @@ private:
     void startLocation();
     void authorizationChanged(LocationSource::Authorization status);
     void positionUpdated(const QGeoCoordinate &coordinate);
+    void locationFailed();
 
     bool m_isSendLocation = true;
     QGeoCoordinate m_coordinate;

@@ -134,6 +134,19 @@ private slots:
         QCOMPARE(navigation.viewControllers().size(), 1);
     }
 
+    // A position source that fails ends the locating hint; sending stays off.
+    void aFailedPositionEndsTheHint()
+    {
+        FakeLocationSource source;
+        LumoLocationViewController screen;
+        screen.setLocationSource(&source);
+        screen.view();
+        QVERIFY(hud(&screen));
+        emit source.failed();
+        QTRY_VERIFY(!hud(&screen));
+        QVERIFY(!screen.sendButton()->isEnabled());
+    }
+
     void refusedPositioningStaysLocating()
     {
         FakeLocationSource source;
