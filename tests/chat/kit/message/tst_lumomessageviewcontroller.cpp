@@ -6,6 +6,8 @@
 #include "chat/kit/message/messagerows.h"
 #include "chat/kit/model/picturethumbnails.h"
 #include "chat/kit/moreview/lumochatbarmoreview.h"
+#include "chat/kit/read/lumomessagereadmanager.h"
+#include "chat/kit/read/photobrowser.h"
 #include "chat/kit/toolbar/lumochattoolbar.h"
 #include "chat/kit/toolbar/lumotextview.h"
 #include "chat/kit/views/lumobubbleview.h"
@@ -508,6 +510,33 @@ private slots:
         const MessageModelPtr again = MessageRows::modelOf(m_screen->dataArray().last());
         QVERIFY(again != model);
         QCOMPARE(again->thumbnailImage(), shown);
+    }
+
+    // A tap on a downloaded photo hands its file to the browser, which decodes it off the main
+    // thread, no larger than it shows pictures (14,745,600 square points).
+    void aTappedPhotoOpensFromItsFile()
+    {
+        QImage photo(4000, 4000, QImage::Format_RGB32);
+        photo.fill(Qt::darkBlue);
+        const QString path = m_data->path() + u"/large.jpg"_s;
+        QVERIFY(photo.save(path, "JPEG"));
+        open();
+        MessageBody body;
+        body.kind = BodyKind::Image;
+        body.localPath = path;
+        body.size = photo.size();
+        body.downloadStatus = DownloadStatus::Succeeded;
+        body.thumbnailDownloadStatus = DownloadStatus::Succeeded;
+        MessagePtr message = ChatMessage::create(kService, kService, u"zt_amy"_s, body);
+        message->direction = MessageDirection::Receive;
+        m_screen->addMessageToDataSource(message);
+        m_screen->messageCellSelected(MessageRows::modelOf(m_screen->dataArray().last()));
+
+        LumoMessageReadManager *reader = LumoMessageReadManager::defaultManager();
+        QCOMPARE(reader->photos().size(), 1);
+        QCOMPARE(reader->photos().first().url, QUrl::fromLocalFile(path));
+        QTRY_COMPARE(reader->photoBrowser()->currentImage().size(), QSize(3840, 3840));
+        reader->photoBrowser()->dismissViewController(false);
     }
 
     // A kind the cells do not know still gets a row: an empty bubble 60 high.
