@@ -203,16 +203,29 @@ void BM_LoadOlderPage(benchmark::State &state)
         state.SkipWithError("first page missing");
         return;
     }
-    TableView *table = screen->tableView();
+    // The list grows by a page per pull: it opens afresh (not measured) before it has grown
+    // by a tenth, so each size is measured near its own count.
+    const int reopenAt = loaded + std::max(loaded / 10, 10 * kPageSize);
+    qsizetype most = 0;
     for (auto _ : state) {
+        if (screen->messsagesSource().size() >= reopenAt) {
+            state.PauseTiming();
+            screen.reset();
+            screen = openChat(conversation, loaded);
+            state.ResumeTiming();
+        }
         // Reading back in time: each pull while the top of the list is on view.
+        const qsizetype before = screen->messsagesSource().size();
         screen->tableViewDidTriggerHeaderRefresh();
         QCoreApplication::processEvents(); // the header's finishing turn, and any reload
-        benchmark::DoNotOptimize(table->contentOffset());
+        benchmark::DoNotOptimize(screen->tableView()->contentOffset());
+        if (screen->messsagesSource().size() != before + kPageSize) {
+            state.SkipWithError("page missing");
+            break;
+        }
+        most = std::max(most, screen->messsagesSource().size());
     }
-    if (screen->messsagesSource().size() != loaded + state.iterations() * kPageSize)
-        state.SkipWithError("pages missing");
-    state.counters["loaded"] = double(screen->messsagesSource().size());
+    state.counters["loaded_at_most"] = double(most);
 }
 BENCHMARK(BM_LoadOlderPage)
     ->Arg(1'000)
