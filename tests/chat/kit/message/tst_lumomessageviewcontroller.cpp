@@ -146,6 +146,26 @@ private:
         return MessageRows::modelOf(m_screen->dataArray().last());
     }
 
+    // A received photo of `size` in one colour, its file downloaded, listed on the screen.
+    MessagePtr addReceivedPhoto(QSize size, Qt::GlobalColor colour)
+    {
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(colour);
+        const QString path = m_data->path() + u"/photo%1.jpg"_s.arg(size.width());
+        if (!photo.save(path, "JPEG"))
+            return {};
+        MessageBody body;
+        body.kind = BodyKind::Image;
+        body.localPath = path;
+        body.size = photo.size();
+        body.downloadStatus = DownloadStatus::Succeeded;
+        body.thumbnailDownloadStatus = DownloadStatus::Succeeded;
+        MessagePtr message = ChatMessage::create(kService, kService, u"zt_amy"_s, body);
+        message->direction = MessageDirection::Receive;
+        m_screen->addMessageToDataSource(message);
+        return message;
+    }
+
 private slots:
     void initTestCase() { Animations::setEnabled(false); }
     void init()
@@ -478,18 +498,9 @@ private slots:
     void aPhotoRowShowsItsSmallPictureOnceDecoded()
     {
         PictureThumbnails::shared().clear();
-        QImage photo(4032, 3024, QImage::Format_RGB32);
-        photo.fill(Qt::darkGreen);
-        const QString path = m_data->path() + u"/photo.jpg"_s;
-        QVERIFY(photo.save(path, "JPEG"));
         open();
-        MessageBody body;
-        body.kind = BodyKind::Image;
-        body.localPath = path;
-        body.size = photo.size();
-        MessagePtr message = ChatMessage::create(kService, kService, u"zt_amy"_s, body);
-        message->direction = MessageDirection::Receive;
-        m_screen->addMessageToDataSource(message);
+        const MessagePtr message = addReceivedPhoto(QSize(4032, 3024), Qt::darkGreen);
+        QVERIFY(message);
         const MessageModelPtr model = MessageRows::modelOf(m_screen->dataArray().last());
         QVERIFY(model->image().isNull());
         QVERIFY(model->thumbnailImage().isNull());
@@ -516,25 +527,14 @@ private slots:
     // thread, no larger than it shows pictures (14,745,600 square points).
     void aTappedPhotoOpensFromItsFile()
     {
-        QImage photo(4000, 4000, QImage::Format_RGB32);
-        photo.fill(Qt::darkBlue);
-        const QString path = m_data->path() + u"/large.jpg"_s;
-        QVERIFY(photo.save(path, "JPEG"));
         open();
-        MessageBody body;
-        body.kind = BodyKind::Image;
-        body.localPath = path;
-        body.size = photo.size();
-        body.downloadStatus = DownloadStatus::Succeeded;
-        body.thumbnailDownloadStatus = DownloadStatus::Succeeded;
-        MessagePtr message = ChatMessage::create(kService, kService, u"zt_amy"_s, body);
-        message->direction = MessageDirection::Receive;
-        m_screen->addMessageToDataSource(message);
+        const MessagePtr message = addReceivedPhoto(QSize(4000, 4000), Qt::darkBlue);
+        QVERIFY(message);
         m_screen->messageCellSelected(MessageRows::modelOf(m_screen->dataArray().last()));
 
         LumoMessageReadManager *reader = LumoMessageReadManager::defaultManager();
         QCOMPARE(reader->photos().size(), 1);
-        QCOMPARE(reader->photos().first().url, QUrl::fromLocalFile(path));
+        QCOMPARE(reader->photos().first().url, QUrl::fromLocalFile(message->body.localPath));
         QTRY_COMPARE(reader->photoBrowser()->currentImage().size(), QSize(3840, 3840));
         reader->photoBrowser()->dismissViewController(false);
     }
