@@ -308,19 +308,20 @@ void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int 
         return;
     const QVariantList rows = formatMessages(messages);
     TableView *table = tableView();
-    if (append && !dataArray().isEmpty()) {
+    const bool listWasEmpty = dataArray().isEmpty();
+    if (append) {
         for (auto it = messages.crbegin(); it != messages.crend(); ++it)
             m_messsagesSource.prepend(*it);
-        m_messageTimeIntervalTag = m_messsagesSource.last()->timestamp;
-        if (table)
-            insertOlderRows(*table, rows);
-        else
-            MessageRows::prependPage(dataArray(), rows);
     } else {
-        // The first page, or a new list: it opens on its newest row.
         m_messsagesSource = messages;
-        dataArray() = rows;
-        m_messageTimeIntervalTag = m_messsagesSource.last()->timestamp;
+        dataArray().clear();
+    }
+    m_messageTimeIntervalTag = m_messsagesSource.last()->timestamp;
+    if (table && append && !listWasEmpty) {
+        insertOlderRows(*table, rows);
+    } else {
+        // The first rows, or a new list: it opens on its newest row.
+        MessageRows::prependPage(dataArray(), rows);
         if (table)
             table->reloadData();
         scrollToLastRow();
