@@ -42,9 +42,9 @@ public:
 
     // Lays the part out over the video area's frame (in full screen, over the whole page).
     void loadSubviewFrame();
-    // Plays `videoUrl` from its beginning.
+    // Plays `videoUrl` from its beginning, with a new player after a teardown.
     void play(const QString &videoUrl);
-    // Stops and drops the player; the part shows no video after this.
+    // Stops and drops the player; the part shows no video until the next play().
     void teardown();
     // Pauses a playing video (a screen was pushed over the page).
     void pauseIfPlaying();
@@ -84,6 +84,7 @@ public:
 
 private:
     void buildControls();
+    void makePlayer();
     void layoutBar(bool fullScreen);
     void onTime();
     void onStateChanged(VideoPlayer::State state);
