@@ -105,15 +105,19 @@ QString closedStoreWith(int entries)
     return path;
 }
 
-// What each start of the app pays: open the file, purge what expired, read one entry.
+// What each start of the app pays: open the file, purge what expired, read one entry. Closing
+// is left out: the app leaves without closing the store.
 void BM_DiskCacheOpen(benchmark::State &state)
 {
     const int entries = int(state.range(0));
     const QString path = closedStoreWith(entries);
     for (auto _ : state) {
-        DiskCache cache(path);
-        if (!cache.contains(keyFor(entries / 2)))
+        auto cache = std::make_unique<DiskCache>(path);
+        if (!cache->contains(keyFor(entries / 2)))
             state.SkipWithError("an entry was missing");
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
     }
 }
 
