@@ -10,6 +10,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -358,6 +360,64 @@ private slots:
         QVERIFY(out.error);
         settle();
         QCOMPARE(out.calls, 1);
+    }
+
+    // A reply past the cap ends as soon as it says so or brings that much, while the server
+    // still holds the connection open; the completion runs once, with a text the learner reads.
+    void oversizedReplyEndsEarly_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("sent"); // body bytes the server sends, then it holds on
+        QTest::newRow("announced by its length") << QByteArray(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+            "Content-Length: 314572800\r\n\r\n") << qint64(1024);
+        QTest::newRow("streamed without a length") << QByteArray(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+            "Transfer-Encoding: chunked\r\n\r\n") << SXNet::kMaxReplyBytes + 1024 * 1024;
+    }
+    void oversizedReplyEndsEarly()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, sent);
+        const bool chunked = head.contains("chunked");
+        QTcpServer endless;
+        QVERIFY(endless.listen(QHostAddress::LocalHost));
+        connect(&endless, &QTcpServer::newConnection, &endless, [&] {
+            QTcpSocket *socket = endless.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, head, sent, chunked] {
+                socket->readAll();
+                socket->write(head);
+                const QByteArray piece(256 * 1024, ' ');
+                for (qint64 done = 0; done < sent; done += piece.size()) {
+                    socket->write(chunked
+                            ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n"
+                            : piece.left(sent - done));
+                }
+            });
+        });
+        m_client.base = u"http://127.0.0.1:%1/api/"_s.arg(endless.serverPort());
+        Outcome out;
+        m_client.get(u"big"_s, {}, this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind, SXNetError::Kind::TooLarge);
+        QCOMPARE(out.error->description, u"请求失败：服务器返回的数据过大"_s);
+        QVERIFY(out.response.isUndefined());
+        settle();
+        QCOMPARE(out.calls, 1);
+    }
+
+    void largestFittingReplyIsRead()
+    {
+        const QByteArray json
+            = "{\"html\":\"" + QByteArray(SXNet::kMaxReplyBytes - 1024, 'x') + "\"}";
+        m_server->setReply(u"/api/large"_s, {200, "application/json", json});
+        Outcome out;
+        m_client.get(u"large"_s, {}, this, out.recorder());
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 20'000);
+        QVERIFY(!out.error);
+        QCOMPARE(out.response.toObject().value(u"html"_s).toString().size(),
+            SXNet::kMaxReplyBytes - 1024);
     }
 
 private:
