@@ -1,4 +1,5 @@
 #include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
 #include "platform/services/services.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/growingtextview.h"
@@ -89,13 +90,21 @@ private slots:
         m_opener = new FakeUrlOpener;
         Services::setUrlOpener(std::unique_ptr<UrlOpener>(m_opener));
     }
-    void cleanup() { m_phone.reset(); }
+    void cleanup()
+    {
+        m_phone.reset();
+        Clock::setReal();
+    }
 
     // The page gets the hook and follow(0) after its load; each control the learner clicks
     // reaches the app: report, item like, follow, another topic, an outside link. A link that
     // a script starts goes nowhere, and no handled link moves the page.
     void pageControlsReachTheApp()
     {
+        // A navigation counts as the learner's only within a second of their tap on the app's
+        // clock. The renderer answers a click when it gets to it, later than that on a loaded
+        // machine: the clock stands still here, so each tap counts however slow the renderer.
+        Clock::setManual(QDateTime::currentDateTime());
         m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
         m_server->setJson(u"/api/follow_topic"_s, R"({"ret":0})");
         m_server->setJson(u"/api/topic_info"_s,
@@ -156,6 +165,13 @@ private slots:
         m_phone->nav->popViewController(false);
 
         evaluate(view, u"location.href = 'https://example.com/script'"_s);
+        QTest::qWait(300);
+        QCOMPARE(m_opener->opened, QList<QUrl>({QUrl(u"https://example.com/x"_s)}));
+        QCOMPARE(view->url(), page);
+
+        // A link that follows its tap by more than the second is not the learner's either.
+        clickRow(detail, 0);
+        Clock::advance(std::chrono::milliseconds(1001));
         QTest::qWait(300);
         QCOMPARE(m_opener->opened, QList<QUrl>({QUrl(u"https://example.com/x"_s)}));
         QCOMPARE(view->url(), page);
