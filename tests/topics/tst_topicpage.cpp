@@ -1,3 +1,4 @@
+#include "api/hooks.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/services/services.h"
@@ -94,6 +95,7 @@ private slots:
     {
         m_phone.reset();
         Clock::setReal();
+        ApiHooks::reset();
     }
 
     // The page gets the hook and follow(0) after its load; each control the learner clicks
@@ -105,6 +107,15 @@ private slots:
         // clock. The renderer answers a click when it gets to it, later than that on a loaded
         // machine: the clock stands still here, so each tap counts however slow the renderer.
         Clock::setManual(QDateTime::currentDateTime());
+        // The follows the learner keeps, as the user manager keeps them for the app. Every
+        // navigation the screen refuses ends in loadFinished(false), after which the screen
+        // tells the page the stored state; without a store that was "not followed", and it
+        // overwrote the follow whenever the follow's reply came first.
+        QSet<QString> follows;
+        ApiHooks::current().mark = [&follows](qint64, const QString &id) { follows.insert(id); };
+        ApiHooks::current().unMark = [&follows](qint64, const QString &id) { follows.remove(id); };
+        ApiHooks::current().isMark
+            = [&follows](qint64, const QString &id) { return follows.contains(id); };
         m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
         m_server->setJson(u"/api/follow_topic"_s, R"({"ret":0})");
         m_server->setJson(u"/api/topic_info"_s,
@@ -153,6 +164,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(view, u"document.documentElement.getAttribute('data-followed')"_s).toString(),
             u"1"_s, kLoadTimeout);
+        QVERIFY(follows.contains(u"t1"_s));
+        // A refused navigation afterwards leaves the page followed.
+        QSignalSpy refusedLoad(detail, &QDTopicDetailViewController::pageShown);
+        evaluate(view, u"location.href = 'js:?action=nothing'"_s);
+        QVERIFY(refusedLoad.wait(kLoadTimeout));
+        QCOMPARE(refusedLoad.first().first().toBool(), false);
+        QCOMPARE(
+            evaluate(view, u"document.documentElement.getAttribute('data-followed')"_s).toString(),
+            u"1"_s);
 
         clickRow(detail, 4);
         QTRY_VERIFY_WITH_TIMEOUT(m_phone->nav->topViewController() != detail, kLoadTimeout);
