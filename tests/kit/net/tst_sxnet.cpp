@@ -1,6 +1,7 @@
 #include "kit/net/sxapp.h"
 #include "kit/net/sxnet.h"
 #include "platform/core/appdirs.h"
+#include "support/holdingserver.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
@@ -10,8 +11,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -366,36 +365,19 @@ private slots:
     // still holds the connection open; the completion runs once, with a text the learner reads.
     void oversizedReplyEndsEarly_data()
     {
-        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("announced"); // the Content-Length; negative: chunked
         QTest::addColumn<qint64>("sent"); // body bytes the server sends, then it holds on
-        QTest::newRow("announced by its length") << QByteArray(
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-            "Content-Length: 314572800\r\n\r\n") << qint64(1024);
-        QTest::newRow("streamed without a length") << QByteArray(
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-            "Transfer-Encoding: chunked\r\n\r\n") << SXNet::kMaxReplyBytes + 1024 * 1024;
+        QTest::newRow("announced by its length") << qint64(300 * 1024 * 1024) << qint64(1024);
+        QTest::newRow("streamed without a length")
+            << qint64(-1) << SXNet::kMaxReplyBytes + 1024 * 1024;
     }
     void oversizedReplyEndsEarly()
     {
-        QFETCH(QByteArray, head);
+        QFETCH(qint64, announced);
         QFETCH(qint64, sent);
-        const bool chunked = head.contains("chunked");
-        QTcpServer endless;
-        QVERIFY(endless.listen(QHostAddress::LocalHost));
-        connect(&endless, &QTcpServer::newConnection, &endless, [&] {
-            QTcpSocket *socket = endless.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket, head, sent, chunked] {
-                socket->readAll();
-                socket->write(head);
-                const QByteArray piece(256 * 1024, ' ');
-                for (qint64 done = 0; done < sent; done += piece.size()) {
-                    socket->write(chunked
-                            ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n"
-                            : piece.left(sent - done));
-                }
-            });
-        });
-        m_client.base = u"http://127.0.0.1:%1/api/"_s.arg(endless.serverPort());
+        HoldingServer endless("application/json", announced, sent);
+        QVERIFY(endless.isListening());
+        m_client.base = endless.origin() + u"/api/"_s;
         Outcome out;
         m_client.get(u"big"_s, {}, this, out.recorder());
         QTRY_COMPARE(out.calls, 1);

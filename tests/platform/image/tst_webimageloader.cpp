@@ -4,6 +4,7 @@
 #include "platform/image/webimageloader.h"
 #include "platform/image/webimageview.h"
 #include "platform/ui/imageview.h"
+#include "support/holdingserver.h"
 #include "support/testdatadir.h"
 #include "support/testimages.h"
 #include "support/testserver.h"
@@ -313,39 +314,21 @@ private slots:
     // holds the connection; a picture of exactly the bound is taken.
     void downloadsPastTheBoundEndEarly_data()
     {
-        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("announced"); // the Content-Length; negative: chunked
         QTest::addColumn<qint64>("sent"); // body bytes the server sends, then it holds on
-        QTest::newRow("announced by its length") << QByteArray(
-            "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
-            "Content-Length: 1073741824\r\n\r\n") << qint64(1024);
-        QTest::newRow("streamed without a length") << QByteArray(
-            "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
-            "Transfer-Encoding: chunked\r\n\r\n") << ImageDiskCache::kMaxFileBytes + 1024 * 1024;
+        QTest::newRow("announced by its length") << qint64(1024 * 1024 * 1024) << qint64(1024);
+        QTest::newRow("streamed without a length")
+            << qint64(-1) << ImageDiskCache::kMaxFileBytes + 1024 * 1024;
     }
     void downloadsPastTheBoundEndEarly()
     {
-        QFETCH(QByteArray, head);
+        QFETCH(qint64, announced);
         QFETCH(qint64, sent);
-        const bool chunked = head.contains("chunked");
-        QTcpServer endless;
-        QVERIFY(endless.listen(QHostAddress::LocalHost));
-        connect(&endless, &QTcpServer::newConnection, &endless, [&] {
-            QTcpSocket *socket = endless.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket, head, sent, chunked] {
-                socket->readAll();
-                socket->write(head);
-                const QByteArray piece(256 * 1024, 'p');
-                for (qint64 done = 0; done < sent; done += piece.size()) {
-                    socket->write(chunked
-                            ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n"
-                            : piece.left(sent - done));
-                }
-            });
-        });
+        HoldingServer endless("image/png", announced, sent);
+        QVERIFY(endless.isListening());
         Answers answers;
         QObject context;
-        m_loader->load(QUrl(u"http://127.0.0.1:%1/big.png"_s.arg(endless.serverPort())), &context,
-            answers.completion());
+        m_loader->load(QUrl(endless.origin() + u"/big.png"_s), &context, answers.completion());
         QTRY_COMPARE(answers.results.size(), 1);
         QCOMPARE(answers.results.first().error, u"Downloaded image is too large"_s);
         QCOMPARE(m_loader->pendingCount(), 0);
