@@ -11,6 +11,7 @@
 #include "learning/download/xdownloadmanager_qd.h"
 #include "learning/play/playviewcontroller.h"
 #include "learning/slides/slideimageurl.h"
+#include "learning/study/playcheckpoint.h"
 #include "learning/study/qdcoursestudyprogress.h"
 #include "learning/study/qdstudymanager.h"
 #include "platform/core/appdirs.h"
@@ -94,6 +95,8 @@ void QDCourseDetailViewController::viewDidLoad()
     // Slide pages of this course's chapters take their pictures from the image cache.
     m_slideImages = std::make_unique<WebViewUrRLProtocol::Registration>();
 
+    // What a player that never closed kept (the window closed, the process ended) comes first.
+    PlayCheckpoint::replay();
     m_courseInfo = DiskCacheHelper::objectForKey<QDCourseInfo>(cacheKey(m_courseId));
     onSelected(kChapterPage);
     loadData();

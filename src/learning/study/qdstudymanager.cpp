@@ -181,7 +181,12 @@ bool QDStudyManager::isStudyProgressComplete(const QString &courseId, const QStr
 
 void QDStudyManager::studyProgressForChapterDuration(const QString &length)
 {
-    m_duration = QDCourseStudyProgress::totalSumStudyProgressTimechapter(length);
+    studyProgressForChapterLength(QDCourseStudyProgress::totalSumStudyProgressTimechapter(length));
+}
+
+void QDStudyManager::studyProgressForChapterLength(qint64 seconds)
+{
+    m_duration = seconds;
     m_durationArmed = true;
 }
 

@@ -71,6 +71,9 @@ public:
     // last second: that next save is measured against it, and the length stays with that
     // chapter only. A next save that stores nothing (no advance) takes the length with it.
     void studyProgressForChapterDuration(const QString &length);
+    // The same with a length in seconds (a chapter whose declared length is unreadable is
+    // measured by its media).
+    void studyProgressForChapterLength(qint64 seconds);
     qint64 duration() const { return m_duration; }
 
     // --- Uploads ---

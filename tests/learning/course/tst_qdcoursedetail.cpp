@@ -9,6 +9,8 @@
 #include "learning/download/xdownloadmanager_qd.h"
 #include "learning/registerlearningscreens.h"
 #include "learning/slides/slideimageurl.h"
+#include "learning/study/playcheckpoint.h"
+#include "learning/study/qdstudymanager.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/image/webimageloader.h"
@@ -115,6 +117,29 @@ private slots:
         QCOMPARE(screen->timeLabel()->text(), u"总时长:30分钟"_s);
         QCOMPARE(screen->progressLabel()->text(), u"学习进度:50% 已学完1讲"_s);
         QCOMPARE(DiskCache::shared().value(u"courseStudyProgress_c1"_s), QByteArray("50"));
+    }
+
+    // What a player that never closed left in its checkpoint reaches the store when the course
+    // opens, and then wins over the server's older position.
+    void checkpointIsReplayed()
+    {
+        auto internal = QSharedPointer<XUser>::create();
+        internal->id = u"8"_s;
+        internal->login_name = u"zhang"_s;
+        ApiHooks::current().internalUser = [internal] { return internal; };
+        QDStudyManager::resetShared();
+        QVERIFY(PlayCheckpoint::write(61, u"c1"_s, u"c1-1"_s, 600));
+        reply(courseJson(u"c1"_s, {chapter(u"c1"_s, 1), chapter(u"c1"_s, 2)}));
+        auto screen = open(u"c1"_s);
+        QTRY_COMPARE(screen->nameLabel()->text(), u"安全生产基础"_s);
+        QDStudyManager *store = QDStudyManager::sharedInstance();
+        QCOMPARE(
+            QDStudyManager::locationOf(store->studyProgressForCourseId(u"c1"_s, u"c1-1"_s)), 61.0f);
+        QCOMPARE(store->studyProgressForCourseId(u"c1"_s, u"c1-1"_s).value(u"lesson_status"_s),
+            u"incomplete"_s);
+        m_phone.reset();
+        QDStudyManager::resetShared();
+        ApiHooks::reset();
     }
 
     void failureWithoutCacheEndsTheIndicator()
