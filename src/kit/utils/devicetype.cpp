@@ -68,10 +68,7 @@ QString deviceType::modelNameForCode(const QString &code)
 
 QString deviceType::getCurrentDeviceModel(const MachineNameSource &source)
 {
-    const QString code = source.machineName();
-    if (code == u"i386" || code == u"x86_64")
-        return code;
-    return modelNameForCode(code);
+    return modelNameForCode(source.machineName());
 }
 
 QString deviceType::getCurrentDeviceModel()
