@@ -4,6 +4,7 @@
 
 #include "kit/widgets/photoview.h"
 #include "platform/image/webimageloader.h"
+#include "platform/storage/regularfile.h"
 #include "platform/ui/actionsheet.h"
 #include "platform/ui/barbuttonitem.h"
 #include "platform/ui/navigationcontroller.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/progresshud.h"
 #include "platform/ui/style.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -34,11 +36,21 @@ namespace {
 constexpr auto kControlsHideDelay = 5s;
 constexpr double kLeastShownOnFill = 0.8;
 
+// The largest picture file the browser reads, as for the rows' small pictures.
+constexpr qint64 kLargestPictureFileBytes = 64 * 1024 * 1024;
+
 // A picture file, decoded off the main thread under QImageReader's memory limit; one larger
-// than the browser shows is decoded at the size it is shown.
+// than the browser shows is decoded at the size it is shown. Only a regular file within the
+// bound is read (a FIFO would hold the pool thread for good).
 QImage readPictureFile(const QString &path)
 {
-    QImageReader reader(path);
+    const std::optional<QByteArray> bytes = RegularFile::read(path, kLargestPictureFileBytes);
+    if (!bytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     const double area = double(size.width()) * size.height();
