@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtMath>
 
 using namespace std::chrono_literals;
@@ -264,6 +265,59 @@ private slots:
         click(thumb, QPointF(10, 10));
         QVERIFY(Preview::previewContainer());
         emit Services::lifecycle().didEnterBackground();
+        QVERIFY(!Preview::previewContainer());
+    }
+
+    void closingDuringTheOpeningFlightStopsIt()
+    {
+        Animations::setEnabled(true);
+        QWidget window;
+        window.resize(375, 667);
+        auto *thumb = new ImageView(&window);
+        thumb->setGeometry(20, 100, 80, 60);
+        thumb->setImage(solid({80, 60}, Qt::blue));
+        window.show();
+        Preview::setEnableLargePreview(thumb, true);
+        Preview::setLargeImage(thumb, WebImage {solid({200, 150}, Qt::red), {}, 0});
+        Preview::imageTap(thumb);
+        const QPointer<QWidget> container = Preview::previewContainer();
+        QVERIFY(container);
+        const auto running = [&container] {
+            int n = 0;
+            for (const auto *a : container->findChildren<QVariantAnimation *>())
+                n += a->state() == QAbstractAnimation::Running;
+            return n;
+        };
+        QCOMPARE(running(), 1); // the opening flight
+        const QPointer<PhotoView> photo = Preview::photoView();
+
+        Preview::hiddenViewAnimation();
+        QCOMPARE(running(), 1); // only the flight back: the opening one stopped
+        QTRY_VERIFY(!container);
+        Animations::setEnabled(false);
+        QVERIFY(!photo);
+    }
+
+    void escapeClosesThePreview()
+    {
+        QWidget window;
+        window.resize(375, 667);
+        auto *thumb = new ImageView(&window);
+        thumb->setGeometry(20, 100, 80, 60);
+        thumb->setImage(solid({80, 60}, Qt::blue));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Preview::setEnableLargePreview(thumb, true);
+        Preview::setLargeImage(thumb, WebImage {solid({200, 150}, Qt::red), {}, 0});
+        Preview::imageTap(thumb);
+        QWidget *container = Preview::previewContainer();
+        QVERIFY(container);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == container || container->isAncestorOf(focus)));
+        QTest::keyClick(focus, Qt::Key_A); // other keys leave it open
+        QVERIFY(Preview::previewContainer());
+        QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(!Preview::previewContainer());
     }
 
