@@ -62,6 +62,21 @@ void doubleClick(QWidget *view, QPointF pos)
     send(view, QEvent::MouseButtonRelease, pos);
 }
 
+// A phone-sized window showing a blue 80x60 thumbnail at (20, 100).
+struct PreviewWindow
+{
+    PreviewWindow()
+        : thumb(new ImageView(&window))
+    {
+        window.resize(375, 667);
+        thumb->setGeometry(20, 100, 80, 60);
+        thumb->setImage(solid({80, 60}, Qt::blue));
+        window.show();
+    }
+    QWidget window;
+    ImageView *thumb;
+};
+
 } // namespace
 
 class TestPhotoView : public QObject
@@ -227,12 +242,9 @@ private slots:
 
     void previewOfAKnownPictureOpensAndClosesOnATap()
     {
-        QWidget window;
-        window.resize(375, 667);
-        auto *thumb = new ImageView(&window);
-        thumb->setGeometry(20, 100, 80, 60);
-        thumb->setImage(solid({80, 60}, Qt::blue));
-        window.show();
+        PreviewWindow shown;
+        QWidget &window = shown.window;
+        ImageView *thumb = shown.thumb;
 
         // Without a large picture or its URL a tap does nothing.
         Preview::setEnableLargePreview(thumb, true);
@@ -271,12 +283,8 @@ private slots:
     void closingDuringTheOpeningFlightStopsIt()
     {
         Animations::setEnabled(true);
-        QWidget window;
-        window.resize(375, 667);
-        auto *thumb = new ImageView(&window);
-        thumb->setGeometry(20, 100, 80, 60);
-        thumb->setImage(solid({80, 60}, Qt::blue));
-        window.show();
+        PreviewWindow shown;
+        ImageView *thumb = shown.thumb;
         Preview::setEnableLargePreview(thumb, true);
         Preview::setLargeImage(thumb, WebImage {solid({200, 150}, Qt::red), {}, 0});
         Preview::imageTap(thumb);
@@ -300,12 +308,9 @@ private slots:
 
     void escapeClosesThePreview()
     {
-        QWidget window;
-        window.resize(375, 667);
-        auto *thumb = new ImageView(&window);
-        thumb->setGeometry(20, 100, 80, 60);
-        thumb->setImage(solid({80, 60}, Qt::blue));
-        window.show();
+        PreviewWindow shown;
+        QWidget &window = shown.window;
+        ImageView *thumb = shown.thumb;
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         Preview::setEnableLargePreview(thumb, true);
