@@ -38,6 +38,11 @@ using SXNetOperation = QNetworkReply;
 using SXNetComplete = std::function<void(
     SXNetOperation *operation, const QJsonValue &response, const std::optional<SXNetError> &error)>;
 
+// The two-callback forms: `success` with (operation, decoded reply), `failure` with (operation,
+// error); either may be empty. Exactly one of them runs, once.
+using SXNetSuccess = std::function<void(SXNetOperation *operation, const QJsonValue &response)>;
+using SXNetFailure = std::function<void(SXNetOperation *operation, const SXNetError &error)>;
+
 using SXNetHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // The request base. A client of one server derives from SXNet and overrides the hooks; the
@@ -80,6 +85,19 @@ public:
         SXNetComplete complete) const;
     SXNetOperation *del(const QString &path, const QVariantMap &pars, QObject *context,
         SXNetComplete complete) const;
+    // The same three requests with a success and a failure callback. The completion forms above
+    // are built on these, so a client that overrides one changes the matching completion form
+    // too (an override hides the other overloads: bring them back with `using SXNet::get;`).
+    // After a failure the completion gets the operation's responseObject().
+    virtual SXNetOperation *get(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const;
+    virtual SXNetOperation *post(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const;
+    virtual SXNetOperation *del(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const;
+    // What the operation's reply decoded to (on failure: whatever its body decoded to); Undefined
+    // for a null operation or before the reply finished. Valid inside the callbacks.
+    static QJsonValue responseObject(const SXNetOperation *operation);
     // Multipart POST: every parameter as a form field, then `formData` when given.
     SXNetOperation *post(const QString &path, const QVariantMap &pars,
         const std::optional<SXNetFormData> &formData, QObject *context,

@@ -25,6 +25,36 @@ public:
     SXNetHeaders defaultHeader() const override { return {{"X-Client", "test"}}; }
 };
 
+// Counts the requests that go through each two-callback form, then sends them as the kit does.
+class CountingClient final : public SXNet
+{
+public:
+    QString base;
+    mutable QStringList forms;
+    using SXNet::del;
+    using SXNet::get;
+    using SXNet::post;
+    QString ApiServer() const override { return base; }
+    SXNetOperation *get(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const override
+    {
+        forms << u"GET"_s;
+        return SXNet::get(path, pars, context, std::move(success), std::move(failure));
+    }
+    SXNetOperation *post(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const override
+    {
+        forms << u"POST"_s;
+        return SXNet::post(path, pars, context, std::move(success), std::move(failure));
+    }
+    SXNetOperation *del(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const override
+    {
+        forms << u"DELETE"_s;
+        return SXNet::del(path, pars, context, std::move(success), std::move(failure));
+    }
+};
+
 // What one completion received.
 struct Outcome
 {
@@ -285,6 +315,69 @@ private slots:
             QCOMPARE(doc.toJson(QJsonDocument::Compact), response);
         }
         settle();
+        QCOMPARE(out.calls, 1);
+    }
+
+    void successAndFailureForms_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<int>("status");
+        for (const QString &verb : {u"GET"_s, u"POST"_s, u"DELETE"_s}) {
+            QTest::addRow("%s ok", qPrintable(verb)) << verb << 200;
+            QTest::addRow("%s 500", qPrintable(verb)) << verb << 500;
+        }
+    }
+    void successAndFailureForms()
+    {
+        QFETCH(QString, verb);
+        QFETCH(int, status);
+        m_server->setReply(u"/api/s"_s, {status, "application/json", R"({"msg":"坏"})"});
+        CountingClient client;
+        client.base = m_server->baseUrl();
+        int successes = 0;
+        int failures = 0;
+        QJsonValue kept;
+        const SXNetSuccess success = [&](SXNetOperation *op, const QJsonValue &response) {
+            ++successes;
+            QVERIFY(op);
+            QCOMPARE(response.toObject().value(u"msg"_s).toString(), u"坏"_s);
+        };
+        const SXNetFailure failure = [&](SXNetOperation *op, const SXNetError &error) {
+            ++failures;
+            QCOMPARE(error.httpStatus, 500);
+            kept = SXNet::responseObject(op); // the failed reply's body stays reachable
+        };
+        const auto send = [&](const SXNetSuccess &s, const SXNetFailure &f) {
+            return verb == u"GET"_s ? client.get(u"s"_s, {}, this, s, f)
+                : verb == u"POST"_s ? client.post(u"s"_s, {}, this, s, f)
+                                    : client.del(u"s"_s, {}, this, s, f);
+        };
+        QVERIFY(send(success, failure));
+        QTRY_COMPARE(successes + failures, 1);
+        QCOMPARE(m_server->last().method, verb.toLatin1());
+        QCOMPARE(failures, status == 500 ? 1 : 0);
+        if (failures)
+            QCOMPARE(kept.toObject().value(u"msg"_s).toString(), u"坏"_s);
+        // Either callback may be left out.
+        QVERIFY(send({}, {}));
+        QTRY_COMPARE(m_server->count(), 2);
+
+        // The completion form goes through the client's two-callback form, and after a failure
+        // it gets what the failed reply decoded to.
+        client.forms.clear();
+        Outcome out;
+        if (verb == u"GET"_s)
+            client.get(u"s"_s, {}, this, out.recorder());
+        else if (verb == u"POST"_s)
+            client.post(u"s"_s, {}, this, out.recorder());
+        else
+            client.del(u"s"_s, {}, this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        QCOMPARE(client.forms, QStringList {verb});
+        QCOMPARE(out.error.has_value(), status == 500);
+        QCOMPARE(out.response.toObject().value(u"msg"_s).toString(), u"坏"_s);
+        settle();
+        QCOMPARE(successes + failures, 1);
         QCOMPARE(out.calls, 1);
     }
 

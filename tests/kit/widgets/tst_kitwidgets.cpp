@@ -3,8 +3,10 @@
 #include "kit/widgets/sxdelaybutton.h"
 #include "kit/widgets/sxroundedrectbutton.h"
 #include "platform/core/clock.h"
+#include "platform/ui/animations.h"
 #include "platform/ui/table/activityindicatorview.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QTest>
 
@@ -60,6 +62,28 @@ private slots:
         Clock::advance(5s);
         QCOMPARE(button.text(), QStringLiteral("重新发送"));
         QCOMPARE(completions, QList<bool> {false});
+    }
+
+    void countdownFadesItsTitleInWhenItStartsAndEnds()
+    {
+        const bool animations = Animations::enabled();
+        Animations::setEnabled(true);
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(0));
+        SXDelayButton button;
+        const auto fading = [&button] {
+            const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(button.graphicsEffect());
+            return effect && effect->opacity() < 1.0;
+        };
+        button.setDelay(3, QStringLiteral("获取验证码"), {});
+        QVERIFY(fading());
+        QTRY_VERIFY(!button.graphicsEffect()); // the fade ends and leaves no effect behind
+        Clock::advance(1s); // a tick changes the number without a fade
+        QCOMPARE(button.text(), QStringLiteral("2\""));
+        QVERIFY(!button.graphicsEffect());
+        button.stopSetDelayTitle();
+        QCOMPARE(button.text(), QStringLiteral("获取验证码"));
+        QVERIFY(fading());
+        Animations::setEnabled(animations);
     }
 
     void disablingEndsTheSpinner()
