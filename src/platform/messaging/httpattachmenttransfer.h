@@ -18,7 +18,7 @@ public:
 
     void upload(const QString &filePath, const QString &displayName, QObject *context,
         std::function<void(const QUrl &, const MessagingError &)> done) override;
-    void download(const QUrl &url, const QString &filePath, QObject *context,
+    void download(const QUrl &url, const QString &filePath, qint64 maxBytes, QObject *context,
         std::function<void(const MessagingError &)> done) override;
     bool isAllowedSource(const QUrl &url) const override;
 

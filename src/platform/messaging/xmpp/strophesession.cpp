@@ -1,5 +1,6 @@
 #include "platform/messaging/xmpp/strophesession.h"
 
+#include "platform/messaging/xmpp/archivequery.h"
 #include "platform/messaging/xmpp/stanzareader.h"
 #include "platform/messaging/xmpp/strophelibrary.h"
 
@@ -27,8 +28,10 @@ constexpr char kBlockingNs[] = "urn:xmpp:blocking";
 
 constexpr int kTickConnectingMs = 100;
 constexpr int kTickConnectedMs = 1000;
-constexpr qint64 kKeepAliveIdleMs = 60'000;
-constexpr qint64 kKeepAliveAnswerMs = 20'000;
+// A catch-up reads the archive in pages; a bound keeps a flooded archive from holding the
+// session in catch-up for ever (the next session goes on from where this one stopped).
+constexpr int kArchivePageSize = 50;
+constexpr int kMostArchivePages = 100;
 
 // The sockopt callback carries no user data: it finds its session through the connection.
 QMutex g_sessionsMutex;
@@ -105,6 +108,7 @@ StropheSession::~StropheSession()
 {
     m_closedByUs = true;
     releaseConnection();
+    dropResumption();
     if (m_ctx)
         strophe().xmpp_ctx_free(m_ctx);
 }
@@ -144,7 +148,8 @@ void StropheSession::noteLog(int level, const char *area, const char *text)
 
 // --- Connection ---
 
-void StropheSession::open(const QString &user, const QString &password, quint64 serial)
+void StropheSession::open(
+    const QString &user, const QString &password, const ArchiveCursor &catchUpFrom, quint64 serial)
 {
     m_closedByUs = true;
     releaseConnection();
@@ -154,6 +159,9 @@ void StropheSession::open(const QString &user, const QString &password, quint64 
     m_csiSupported = false;
     m_user = user;
     m_ownBareJid = jidFor(user);
+    m_catchUpFrom = catchUpFrom;
+    if (m_resumptionUser != user)
+        dropResumption(); // a stream is only ever resumed for the account that had it
     if (!makeContext()) {
         report([=](MessagingTransport &t) {
             emit t.closed(MessagingError(
@@ -167,9 +175,15 @@ void StropheSession::open(const QString &user, const QString &password, quint64 
         QMutexLocker lock(&g_sessionsMutex);
         g_sessions.insert(m_conn, this);
     }
-    long flags = XMPP_CONN_FLAG_DISABLE_SM; // the client resends by itself after a drop
-    flags |= m_config.requireTls ? XMPP_CONN_FLAG_MANDATORY_TLS : XMPP_CONN_FLAG_DISABLE_TLS;
-    strophe().xmpp_conn_set_flags(m_conn, flags);
+    // Stream management: after a drop the server keeps the stream for a while, and resuming it
+    // hands over what it had sent into the dead link.
+    strophe().xmpp_conn_set_flags(
+        m_conn, m_config.requireTls ? XMPP_CONN_FLAG_MANDATORY_TLS : XMPP_CONN_FLAG_DISABLE_TLS);
+    if (_xmpp_sm_t *state = std::exchange(m_resumption, nullptr)) {
+        m_resumptionUser.clear();
+        if (strophe().xmpp_conn_set_sm_state(m_conn, state) != XMPP_EOK)
+            strophe().xmpp_free_sm_state(state);
+    }
     const QString resource = QStringLiteral("zhitu-") + nextId("r");
     strophe().xmpp_conn_set_jid(m_conn, utf8(m_ownBareJid + u'/' + resource).constData());
     strophe().xmpp_conn_set_pass(m_conn, utf8(password).constData());
@@ -202,6 +216,14 @@ void StropheSession::close()
         pump();
     }
     releaseConnection();
+    dropResumption();
+}
+
+void StropheSession::dropResumption()
+{
+    if (_xmpp_sm_t *state = std::exchange(m_resumption, nullptr))
+        strophe().xmpp_free_sm_state(state);
+    m_resumptionUser.clear();
 }
 
 void StropheSession::releaseConnection()
@@ -213,6 +235,13 @@ void StropheSession::releaseConnection()
     m_joining.clear();
     m_occupants.clear();
     m_keepAliveId.clear();
+    m_archiveIqId.clear();
+    if (m_catchingUp) {
+        // What arrived live is the learner's all the same.
+        m_catchingUp = false;
+        for (Report &held : std::exchange(m_held, {}))
+            report(std::move(held));
+    }
     if (!m_conn)
         return;
     {
@@ -220,6 +249,13 @@ void StropheSession::releaseConnection()
         g_sessions.remove(m_conn);
     }
     xmpp_conn_t *conn = std::exchange(m_conn, nullptr);
+    if (strophe().xmpp_conn_is_disconnected(conn)) {
+        if (_xmpp_sm_t *state = strophe().xmpp_conn_get_sm_state(conn)) {
+            dropResumption();
+            m_resumption = state;
+            m_resumptionUser = m_user;
+        }
+    }
     strophe().xmpp_conn_release(conn);
 }
 
@@ -228,6 +264,10 @@ void StropheSession::connected()
     m_connected = true;
     m_lastTraffic = QDateTime::currentMSecsSinceEpoch();
     m_tick->start(kTickConnectedMs);
+    // The contacts first: the client tells contacts from strangers by them, and the server
+    // answers in order, before anything that the presence below brings.
+    m_rosterId = nextId("roster");
+    sendIq("get", QString(), "query", kRosterNs, m_rosterId);
     // Available, so that the server hands over what was kept while we were away.
     xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
     strophe().xmpp_send(m_conn, presence);
@@ -235,6 +275,13 @@ void StropheSession::connected()
     if (!m_active && m_csiSupported)
         strophe().xmpp_send_raw_string(m_conn, "<inactive xmlns='urn:xmpp:csi:0'/>");
     report([=](MessagingTransport &t) { emit t.opened(); });
+    // What the server archived while no stream of ours heard it (a link that died without a
+    // word takes the messages sent into it along).
+    m_catchingUp = true;
+    m_archivePages = 0;
+    m_archiveLast.clear();
+    m_archiveQueryId = nextId("q");
+    queryArchive(QString());
 }
 
 void StropheSession::disconnected(const void *streamError)
@@ -284,6 +331,7 @@ void StropheSession::watchSocket(int fd)
     // the server's delayed acknowledgement of the first (40 ms on Linux).
     const int noDelay = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    m_socket = fd;
     m_readWatch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     m_writeWatch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
     connect(m_readWatch.get(), &QSocketNotifier::activated, this, &StropheSession::pump);
@@ -294,6 +342,16 @@ void StropheSession::unwatchSocket()
 {
     m_readWatch.reset();
     m_writeWatch.reset();
+    m_socket = -1;
+}
+
+void StropheSession::abandonLink()
+{
+    // A closing stream would reach the server through a link that only lost its answers and
+    // end the stream there for good; a socket shut down leaves it to be resumed.
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
+    pump();
 }
 
 void StropheSession::updateWriteWatch()
@@ -316,13 +374,12 @@ void StropheSession::tick()
     // then, and give up on it when it does not answer.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (!m_keepAliveId.isEmpty()) {
-        if (now - m_keepAliveSentAt > kKeepAliveAnswerMs) {
+        if (now - m_keepAliveSentAt > m_config.keepAliveAnswer.count()) {
             qCInfo(lcXmpp, "the server stopped answering");
             m_keepAliveId.clear();
-            strophe().xmpp_disconnect(m_conn);
-            pump();
+            abandonLink();
         }
-    } else if (now - m_lastTraffic > kKeepAliveIdleMs) {
+    } else if (now - m_lastTraffic > m_config.keepAliveIdle.count()) {
         m_keepAliveId = nextId("ka");
         m_keepAliveSentAt = now;
         sendIq("get", m_config.domain, "ping", kPingNs, m_keepAliveId);
@@ -501,6 +558,8 @@ void StropheSession::handleReply(xmpp_stanza_t *stanza)
         report([=](MessagingTransport &t) { emit t.messageAccepted(messageId); });
     } else if (id == m_keepAliveId) {
         m_keepAliveId.clear();
+    } else if (!m_archiveIqId.isEmpty() && id == m_archiveIqId) {
+        handleArchivePage(stanza);
     } else if (id == m_rosterId) {
         m_rosterId.clear();
         QStringList names;
@@ -553,6 +612,24 @@ void StropheSession::handleIq(xmpp_stanza_t *stanza)
 
 void StropheSession::handleMessage(xmpp_stanza_t *stanza)
 {
+    if (isArchiveResult(stanza)) {
+        // Only our own account's archive answers our query; a peer's "result" is dropped.
+        const QString from = attribute(stanza, "from");
+        if (!from.isEmpty() && splitJid(from).first.compare(m_ownBareJid, Qt::CaseInsensitive))
+            return;
+        const ArchivedMessage archived = archivedMessage(stanza, m_archiveQueryId);
+        const bool probe = m_catchUpFrom.afterId.isEmpty() && m_catchUpFrom.sinceMs <= 0;
+        if (archived.message && m_catchingUp && !probe
+            && attribute(archived.message, "type") != u"error")
+            reportMessage(archived.message, archived.archiveId, archived.stamp, true);
+        return;
+    }
+    reportMessage(stanza, liveArchiveId(stanza, m_ownBareJid), 0, false);
+}
+
+void StropheSession::reportMessage(
+    xmpp_stanza_t *stanza, const QString &archiveId, qint64 archivedAt, bool fromArchive)
+{
     const QString from = attribute(stanza, "from");
     const QString type = attribute(stanza, "type");
     const QString id = attribute(stanza, "id");
@@ -603,10 +680,74 @@ void StropheSession::handleMessage(xmpp_stanza_t *stanza)
     in.payload = childText(stanza, "payload", kPayloadNs, &hasPayload).toUtf8();
     if (!hasBody && !hasPayload)
         return; // receipts, markers, chat states: nothing to show
+    // A message without an id is known by its archive entry, so a second copy is found.
     if (in.id.isEmpty())
-        in.id = QStringLiteral("noid-") + nextId("m");
+        in.id = archiveId.isEmpty() ? QStringLiteral("noid-") + nextId("m")
+                                    : QStringLiteral("archive-") + archiveId;
     in.stamp = delayStamp(stanza);
-    report([=](MessagingTransport &t) { emit t.messageArrived(in); });
+    if (in.stamp == 0)
+        in.stamp = archivedAt;
+    in.archiveId = archiveId;
+    Report arrived = [=](MessagingTransport &t) { emit t.messageArrived(in); };
+    // Live messages wait for the catch-up, which brings older ones.
+    if (m_catchingUp && !fromArchive)
+        m_held.append(std::move(arrived));
+    else
+        report(std::move(arrived));
+}
+
+// --- Catch-up from the archive ---
+
+void StropheSession::queryArchive(const QString &pageAfter)
+{
+    m_archiveIqId = nextId("mam");
+    const QByteArray xml
+        = archiveQuery(m_archiveIqId, m_archiveQueryId, m_catchUpFrom, pageAfter, kArchivePageSize);
+    xmpp_stanza_t *iq = strophe().xmpp_stanza_new_from_string(m_ctx, xml.constData());
+    if (!iq) {
+        finishCatchUp();
+        return;
+    }
+    strophe().xmpp_id_handler_add(
+        m_conn, &StropheCallbacks::reply, utf8(m_archiveIqId).constData(), this);
+    strophe().xmpp_send(m_conn, iq);
+    strophe().xmpp_stanza_release(iq);
+}
+
+void StropheSession::handleArchivePage(xmpp_stanza_t *stanza)
+{
+    m_archiveIqId.clear();
+    if (attribute(stanza, "type") == u"error") {
+        // The entry to go on from may have expired from the archive: go by its time instead.
+        if (m_archivePages == 0 && !m_catchUpFrom.afterId.isEmpty()) {
+            m_catchUpFrom.afterId.clear();
+            queryArchive(QString());
+            return;
+        }
+        qCInfo(lcXmpp, "the archive refused the catch-up: %s", qPrintable(errorCondition(stanza)));
+        finishCatchUp();
+        return;
+    }
+    const ArchivePageEnd end = archivePageEnd(stanza);
+    ++m_archivePages;
+    if (!end.last.isEmpty())
+        m_archiveLast = end.last;
+    const bool probe = m_catchUpFrom.afterId.isEmpty() && m_catchUpFrom.sinceMs <= 0;
+    if (end.complete || probe || m_archivePages >= kMostArchivePages)
+        finishCatchUp();
+    else
+        queryArchive(end.last);
+}
+
+void StropheSession::finishCatchUp()
+{
+    if (!m_catchingUp)
+        return;
+    m_catchingUp = false;
+    const QString last = m_archiveLast;
+    report([=](MessagingTransport &t) { emit t.catchUpFinished(last); });
+    for (Report &held : std::exchange(m_held, {}))
+        report(std::move(held));
 }
 
 void StropheSession::handlePresence(xmpp_stanza_t *stanza)
