@@ -133,11 +133,25 @@ private slots:
         QCOMPARE(answers.size(), 1);
     }
 
-    void loginWithoutStoredIdentityAnswersNoAtOnce()
+    // Without a chat name nobody is asked, and the answer still comes on a later turn, as every
+    // answer does: the caller's own code after the call runs first.
+    void loginWithoutAChatNameAnswersNoOnTheNextTurn_data()
     {
+        QTest::addColumn<bool>("storeIdentity");
+        QTest::newRow("no identity") << false;
+        QTest::newRow("only customer service") << true;
+    }
+
+    void loginWithoutAChatNameAnswersNoOnTheNextTurn()
+    {
+        QFETCH(bool, storeIdentity);
+        QDCommunication *bridge = QDCommunication::shareInatance();
+        if (storeIdentity)
+            bridge->synChantUserifnoID(identity(QString(), u"pw"_s, u"zt_kefu"_s));
         QList<bool> answers;
-        QDCommunication::shareInatance()->login(this, [&](bool ok) { answers << ok; });
-        QCOMPARE(answers, QList<bool> {false});
+        bridge->login(this, [&](bool ok) { answers << ok; });
+        QVERIFY(answers.isEmpty());
+        QTRY_COMPARE(answers, QList<bool> {false});
         QCOMPARE(m_chat.transport->opens, 0);
     }
 

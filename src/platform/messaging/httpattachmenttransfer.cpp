@@ -1,5 +1,7 @@
 #include "platform/messaging/httpattachmenttransfer.h"
 
+#include "platform/messaging/chatserversettings.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +22,7 @@ int portOf(const QUrl &url)
 } // namespace
 
 HttpAttachmentTransfer::HttpAttachmentTransfer(QUrl uploadRoot)
-    : m_root(std::move(uploadRoot))
+    : m_root(ChatServerSettings::isAcceptableUploadUrl(uploadRoot) ? std::move(uploadRoot) : QUrl())
     , m_network(std::make_unique<QNetworkAccessManager>())
 { }
 
