@@ -214,6 +214,10 @@ void QDCourseDetailViewController::buildHeader()
     m_courseDescLabel->setFont(Style::font(kDescriptionFontSize));
     m_courseDescLabel->setStyleSheet(QStringLiteral("color: #555555"));
     m_courseDescLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Names, teacher and description come from the server: never read as markup.
+    for (QLabel *label :
+        {m_nameLabel, m_teacherLabel, m_timeLabel, m_progressLabel, m_courseDescLabel})
+        label->setTextFormat(Qt::PlainText);
     layoutHeader();
 }
 

@@ -143,7 +143,7 @@ void MicroCoursePlayer::buildControls()
     m_slider->setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal { height: 2px; background: lightgray; }"
         "QSlider::sub-page:horizontal { background: white; }"
-        "QSlider::handle:horizontal { image: url(%1); width: 16px; margin: -7px 0; }")
+        "QSlider::handle:horizontal { image: url(\"%1\"); width: 16px; margin: -7px 0; }")
                                 .arg(SXImageCache::imagePath(QStringLiteral("un"))));
     connect(m_slider, &QSlider::sliderMoved, this, &MicroCoursePlayer::sliderDrag);
     m_totalTime = makeTimeLabel(m_bottomBarView);

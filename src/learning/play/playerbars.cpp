@@ -126,6 +126,7 @@ PlayerTopBar::PlayerTopBar(QWidget *parent)
     , m_title(new QLabel(this))
 {
     m_back->setImageWithNames({QStringLiteral("player_back_normal")});
+    m_title->setTextFormat(Qt::PlainText); // the server's chapter title
     m_title->setFont(Style::font(kTitleFontSize));
     m_title->setStyleSheet(QStringLiteral("color: white; background: transparent"));
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -151,6 +152,7 @@ private slots:
             QRect(0, 60, 100, 40), 12, QStringLiteral("说明"), &screen);
         QVERIFY(label->wordWrap());
         QCOMPARE(label->font().pixelSize(), 12);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
 
         QObject context;
         int clicks = 0;
@@ -161,6 +163,16 @@ private slots:
         button->show();
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks, 1);
+
+        // A bundled picture's path has an "@": the button's style sheet still parses.
+        {
+            QTest::failOnWarning(QRegularExpression(QStringLiteral("Could not parse stylesheet")));
+            QPushButton *pictured = GetUI::createButtonWithFrame(
+                QRect(0, 160, 30, 30), QStringLiteral("point"), nullptr, {}, QString(), &screen);
+            QVERIFY(pictured->styleSheet().contains(QStringLiteral("@2x.png")));
+            pictured->show();
+            pictured->ensurePolished();
+        }
 
         QLabel *imageView = GetUI::createImageViewWithFrame(
             QRect(0, 200, 10, 10), QStringLiteral("no_such_image"), &screen);

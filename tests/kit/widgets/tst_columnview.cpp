@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -230,6 +232,17 @@ private slots:
         QCOMPARE(match.matchi(20), QVariant());
         match.cleanScops();
         QCOMPARE(match.matchfEq(5), QVariant());
+    }
+
+    // Bounds beyond qint64 or float stand at the ends of the range instead of wrapping.
+    void scopeMatchWithHugeBounds()
+    {
+        SWScopeMatch match;
+        match.addScop({{u"min"_s, -1e300}, {u"max"_s, 1e300}, {u"result"_s, u"all"_s}});
+        QCOMPARE(match.matchi(5), QVariant(u"all"_s));
+        QCOMPARE(match.matchiEq(-5), QVariant(u"all"_s));
+        QCOMPARE(match.matchf(5), QVariant(u"all"_s));
+        QCOMPARE(match.matchfEq(std::numeric_limits<qint64>::max()), QVariant(u"all"_s));
     }
 };
 

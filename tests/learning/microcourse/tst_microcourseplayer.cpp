@@ -6,6 +6,7 @@
 #include "support/fakes/scriptedvideoplayer.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 
@@ -91,6 +92,19 @@ private slots:
         QCOMPARE(m_part->playImageName(), u"moviePlay.png"_s);
         m_part->playBtn()->click();
         QCOMPARE(m_player->plays, 2);
+    }
+
+    // The slider's style sheet names a bundled picture whose name has an "@": Qt must parse it.
+    void sliderStyleParses()
+    {
+        QTest::failOnWarning(QRegularExpression(u"Could not parse stylesheet"_s));
+        QWidget page;
+        auto *video = new QWidget(&page);
+        auto *part = new MicroCoursePlayer(&page, video);
+        part->loadSubviewFrame();
+        page.show();
+        part->slider()->ensurePolished();
+        QVERIFY(part->slider()->styleSheet().contains(u"@2x.png"_s));
     }
 
     // A drag seeks 0.3 s later to where the slider is; RTMP streams, in any case, never seek.
