@@ -89,6 +89,13 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
                     done(names, e);
             }
         });
+    connect(
+        t, &MessagingTransport::contactChanged, this, [this](const QString &name, bool present) {
+            if (present)
+                m_contacts.insert(name);
+            else
+                m_contacts.remove(name);
+        });
     connect(t, &MessagingTransport::blockListArrived, this,
         [this](const QStringList &names) { m_blocked = names; });
 }

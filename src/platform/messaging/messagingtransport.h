@@ -87,6 +87,8 @@ signals:
     void roomOccupantChanged(const QString &room, const QString &nick, bool present);
     void removedFromRoom(const QString &room);
     void rosterArrived(const QStringList &names, const MessagingError &error);
+    // The server changed the account's contacts during the session (added or removed one).
+    void contactChanged(const QString &name, bool present);
     void blockListArrived(const QStringList &names);
 };
 

@@ -456,6 +456,23 @@ private slots:
         QVERIFY(!sent.at(2)->isDeliverAcked);
     }
 
+    // A contact the account adds elsewhere during the session (the server pushes it to every
+    // open stream of the account) counts at once.
+    void aContactAddedDuringTheSessionCountsAtOnce()
+    {
+        auto amy = loggedIn(u"zt_amy14"_s);
+        auto lina = loggedIn(u"zt_lina14"_s);
+        QVERIFY(RawXmppClient::send(m_prosody.host(), m_prosody.port(), m_prosody.domain(),
+            u"zt_amy14"_s, u"pw-zt_amy14"_s,
+            {u"<iq type='set' id='add-1'><query xmlns='jabber:iq:roster'><item jid='zt_lina14@%1'/>"
+             "</query></iq>"_s.arg(m_prosody.domain())
+                    .toUtf8()}));
+        QTest::qWait(300);
+        MessagePtr hello = textTo(u"zt_lina14"_s, u"zt_amy14"_s, u"加好友了"_s);
+        QCOMPARE(send(*lina, hello), MessagingError());
+        QTRY_VERIFY(hello->isDeliverAcked);
+    }
+
     // Nothing but this machine may be reached unencrypted, and an encrypted link takes only a
     // certificate it can verify: a server that signed its own is refused before the login.
     void aServerWithASelfSignedCertificateIsRefused()
