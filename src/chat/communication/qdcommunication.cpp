@@ -109,10 +109,12 @@ void QDCommunication::synChantUserifnoID(const QSharedPointer<ChantModel> &chat)
     MessagingClient &client = Services::messaging();
     if (!client.currentUsername().isEmpty() && client.currentUsername() != chat->name)
         client.logout();
+    client.setServiceAccount(chat->cs_name);
 }
 
 void QDCommunication::removeChatID()
 {
     ChatIdentityStore::shared().remove(ChatIdKey);
     Services::messaging().logout();
+    Services::messaging().setServiceAccount(QString());
 }
