@@ -362,6 +362,7 @@ bool MessagingClient::openStore(const QString &user)
         m_filesFolder.clear();
         return false;
     }
+    storeHeldMessages(user);
     return true;
 }
 

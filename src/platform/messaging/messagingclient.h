@@ -139,6 +139,8 @@ private:
     void readyStoreAside(const QString &user, std::function<void()> then);
     bool openStore(const QString &user);
     void closeStore();
+    // Messages sent while no store was open go into the next one that opens, as `user`'s.
+    void storeHeldMessages(const QString &user);
     QString accountFolder(const QString &user) const;
     QString storePath(const QString &user) const;
 
@@ -169,6 +171,7 @@ private:
     std::unique_ptr<MessagingTransport> m_transport;
     std::unique_ptr<AttachmentTransfer> m_transfer;
     std::unique_ptr<MessageStore> m_store;
+    QList<MessagePtr> m_heldWhileClosed;
     QString m_dataRoot;
     QString m_appKey;
     bool m_inBackground = false;

@@ -7,7 +7,6 @@
 #include "kit/categories/uiimage_utility.h"
 #include "kit/categories/uiview_sideborder.h"
 #include "learning/study/playcheckpoint.h"
-#include "learning/study/qdstudymanager.h"
 #include "platform/ui/pagingscrollview.h"
 #include "platform/ui/progresshud.h"
 #include "platform/ui/segmentedcontrol.h"
@@ -24,8 +23,6 @@
 
 #include <QLabel>
 #include <QTimer>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -311,16 +308,7 @@ void QDTrainDetailViewController::reloadView()
 
 void QDTrainDetailViewController::saveProgress()
 {
-    const auto checkpoint = PlayCheckpoint::read();
-    if (!checkpoint)
-        return;
-    // A record without its chapter, or with a position that is no number, says nothing.
-    const float seconds = float(checkpoint->saveProgress);
-    if (!std::isfinite(seconds) || checkpoint->course_id.isEmpty()
-        || checkpoint->chapterId.isEmpty())
-        return;
-    QDStudyManager::sharedInstance()->saveStudyProgress(
-        double(seconds), checkpoint->course_id, checkpoint->chapterId);
+    PlayCheckpoint::replay();
 }
 
 // --- Tabs ---

@@ -19,7 +19,6 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMenu>
 #include <QSettings>
 
@@ -93,14 +92,9 @@ void LumoMessageViewController::avatarViewSelcted(const MessageModelPtr &model)
 
 void LumoMessageViewController::showImageAt(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        qCWarning(lcZhitu) << "Read" << path << "failed!";
-        return;
-    }
-    LumoMessageReadManager::defaultManager()->showBrowserWithImages({QVariant::fromValue(image)});
+    // The browser decodes the photo off the main thread and says so when it cannot.
+    LumoMessageReadManager::defaultManager()->showBrowserWithImages(
+        {QVariant::fromValue(QUrl::fromLocalFile(path))});
 }
 
 void LumoMessageViewController::imageMessageCellSelected(const MessageModelPtr &model)

@@ -1,4 +1,6 @@
 #include "photobrowser.h"
+#include "chat/kit/read/lumomessagereadmanager.h"
+#include "platform/ui/phonewindow.h" // the manager keeps the window it shows on
 
 #include "kit/widgets/photoview.h"
 #include "platform/image/webimageloader.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -31,11 +34,19 @@ namespace {
 constexpr auto kControlsHideDelay = 5s;
 constexpr double kLeastShownOnFill = 0.8;
 
-// A picture file, decoded off the main thread under QImageReader's memory limit.
+// A picture file, decoded off the main thread under QImageReader's memory limit; one larger
+// than the browser shows is decoded at the size it is shown.
 QImage readPictureFile(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    const double area = double(size.width()) * size.height();
+    if (size.isValid() && area > LumoMessageReadManager::kLargestShownArea) {
+        const double scale = std::sqrt(LumoMessageReadManager::kLargestShownArea / area);
+        reader.setScaledSize(
+            QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
+    }
     return reader.read();
 }
 
