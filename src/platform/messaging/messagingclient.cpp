@@ -131,6 +131,9 @@ void MessagingClient::applicationWillEnterForeground()
 void MessagingClient::networkBecameReachable()
 {
     m_reconnectDelay = std::chrono::milliseconds(0);
+    // An attempt begun while the network was away may hang on a route that is gone: start
+    // over on the new one.
+    m_opening = false;
     reconnectNow();
 }
 

@@ -181,7 +181,11 @@ private slots:
         m_chat.transport->dropConnection();
         for (int ms = 250; ms <= 16'000; ms *= 2)
             Clock::advance(std::chrono::milliseconds(ms)), QTest::qWait(1);
+        // The last attempt hangs on the route that went away.
+        m_chat.transport->answerLogin = false;
+        Clock::advance(std::chrono::seconds(30));
         const int opens = m_chat.transport->opens;
+        m_chat.transport->answerLogin = true;
         m_chat.transport->reachable = true;
         m_client->networkBecameReachable();
         QTRY_VERIFY(m_client->isConnected());
