@@ -151,8 +151,16 @@ QNetworkAccessManager *SXNet::networkManager()
 static QNetworkRequest baseRequest(const SXNet &client, const QUrl &url)
 {
     QNetworkRequest request(url);
-    for (const auto &[name, value] : client.defaultHeader())
+    const SXNetHeaders headers = client.defaultHeader();
+    for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
+    // A client's own header fields carry its credentials (the main server's token): Qt would
+    // send them along to wherever a redirect points, so such a request follows a redirect only
+    // within its own scheme, host and port.
+    if (!headers.isEmpty()) {
+        request.setAttribute(
+            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    }
     // Default trust evaluation; sslErrors are ignored only for a client that allows it.
     return request;
 }
@@ -164,7 +172,8 @@ static SXNetOperation *watch(
         QObject::connect(reply, &QNetworkReply::sslErrors, reply,
             [reply](const QList<QSslError> &) { reply->ignoreSslErrors(); });
     }
-    SXNetReply::finishOnce(reply, context, std::move(complete), SXNet::kTransferTimeout);
+    SXNetReply::finishOnce(
+        reply, context, std::move(complete), SXNet::kTransferTimeout, SXNet::kMaxReplyBytes);
     return reply;
 }
 

@@ -17,11 +17,12 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Why a request failed: a transport error, a status outside 200..299, a reply that is not JSON,
-// or a request that could not be built. `description` is what the server clients show the
-// learner, in Chinese (they fall back to "网络错误" when it is empty).
+// a reply larger than SXNet::kMaxReplyBytes, or a request that could not be built. `description` is
+// what the server clients show the learner, in Chinese (they fall back to "网络错误" when it is
+// empty).
 struct SXNetError
 {
-    enum class Kind { CannotBuild, Transport, HttpStatus, NotJson };
+    enum class Kind { CannotBuild, Transport, HttpStatus, NotJson, TooLarge };
     Kind kind = Kind::Transport;
     int httpStatus = 0; // 0 when no reply arrived
     QString description;
@@ -104,6 +105,8 @@ public:
 
     // A request gives up once nothing has been sent or received for this long.
     static constexpr std::chrono::milliseconds kTransferTimeout {60000};
+    // A reply is JSON for a screen: one that announces or brings more than this is aborted.
+    static constexpr qint64 kMaxReplyBytes = 16LL * 1024 * 1024;
 
 private:
     enum class Verb { Get, Post, Delete };

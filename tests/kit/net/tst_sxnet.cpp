@@ -1,6 +1,7 @@
 #include "kit/net/sxapp.h"
 #include "kit/net/sxnet.h"
 #include "platform/core/appdirs.h"
+#include "support/holdingserver.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
@@ -358,6 +359,47 @@ private slots:
         QVERIFY(out.error);
         settle();
         QCOMPARE(out.calls, 1);
+    }
+
+    // A reply past the cap ends as soon as it says so or brings that much, while the server
+    // still holds the connection open; the completion runs once, with a text the learner reads.
+    void oversizedReplyEndsEarly_data()
+    {
+        QTest::addColumn<qint64>("announced"); // the Content-Length; negative: chunked
+        QTest::addColumn<qint64>("sent"); // body bytes the server sends, then it holds on
+        QTest::newRow("announced by its length") << qint64(300 * 1024 * 1024) << qint64(1024);
+        QTest::newRow("streamed without a length")
+            << qint64(-1) << SXNet::kMaxReplyBytes + 1024 * 1024;
+    }
+    void oversizedReplyEndsEarly()
+    {
+        QFETCH(qint64, announced);
+        QFETCH(qint64, sent);
+        HoldingServer endless("application/json", announced, sent);
+        QVERIFY(endless.isListening());
+        m_client.base = endless.origin() + u"/api/"_s;
+        Outcome out;
+        m_client.get(u"big"_s, {}, this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind, SXNetError::Kind::TooLarge);
+        QCOMPARE(out.error->description, u"请求失败：服务器返回的数据过大"_s);
+        QVERIFY(out.response.isUndefined());
+        settle();
+        QCOMPARE(out.calls, 1);
+    }
+
+    void largestFittingReplyIsRead()
+    {
+        const QByteArray json
+            = "{\"html\":\"" + QByteArray(SXNet::kMaxReplyBytes - 1024, 'x') + "\"}";
+        m_server->setReply(u"/api/large"_s, {200, "application/json", json});
+        Outcome out;
+        m_client.get(u"large"_s, {}, this, out.recorder());
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 20'000);
+        QVERIFY(!out.error);
+        QCOMPARE(out.response.toObject().value(u"html"_s).toString().size(),
+            SXNet::kMaxReplyBytes - 1024);
     }
 
 private:

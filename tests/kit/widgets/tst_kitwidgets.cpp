@@ -83,7 +83,18 @@ private slots:
         SXButton *plain = SXButton::barItemViewTitle(QStringLiteral("关闭"), nullptr, [] {});
         std::unique_ptr<SXButton> owner(plain);
         QCOMPARE(plain->text(), QStringLiteral("关闭"));
-        QCOMPARE(plain->width(), plain->sizeHint().width() + 10);
+        // Fitted to its title in the bar's 16-pixel font, then 10 wider: a longer title makes a
+        // button wider by just the longer title's extra width.
+        QFont barFont;
+        barFont.setPixelSize(16);
+        const QFontMetrics metrics(barFont);
+        QCOMPARE(plain->width(), metrics.horizontalAdvance(QStringLiteral("关闭")) + 10);
+        std::unique_ptr<SXButton> longer(
+            SXButton::barItemViewTitle(QStringLiteral("关闭全部窗口"), nullptr, [] {}));
+        QCOMPARE(longer->width() - plain->width(),
+            metrics.horizontalAdvance(QStringLiteral("关闭全部窗口"))
+                - metrics.horizontalAdvance(QStringLiteral("关闭")));
+        QVERIFY(longer->width() > plain->width());
         QCOMPARE(plain->titleAlpha(), 1.0);
         plain->setEnabled(false);
         QCOMPARE(plain->titleAlpha(), 0.8);
