@@ -75,6 +75,11 @@ void MessagingClient::startSending(const MessagePtr &message, QObject *context, 
     sending->waiters.append({context, std::move(done)});
     m_sending.insert(message->messageId, sending);
 
+    // A message waits for the link: bring it back now, not when the back-off ends (which can
+    // be as long as the time the message may wait).
+    if (!m_connected)
+        reconnectNow();
+
     const QString id = message->messageId;
     const quint64 attempt = sending->attempt;
     Clock::singleShot(kDeliveryTimeout, this, [this, id, attempt] {

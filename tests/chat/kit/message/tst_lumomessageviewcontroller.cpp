@@ -555,9 +555,17 @@ private slots:
     {
         RecordingScreen::registerAs(u"LumoLocationViewController"_s);
         open();
-        m_screen->messageCellSelected(addReceived(BodyKind::File));
-        QVERIFY(hintTexts().contains(u"Custom implementation!"_s));
+        // No viewer for files: the hint names the file and its size (sent by a peer, shown as
+        // plain text), or says plainly that it cannot be opened.
+        MessageModelPtr file = addReceived(BodyKind::File);
+        file->message()->body.displayName = u"<b>讲义</b>.pdf"_s;
+        file->message()->body.fileLength = 1536 * 1024;
+        m_screen->messageCellSelected(file);
+        QVERIFY2(hintTexts().contains(u"文件“<b>讲义</b>.pdf”（1.5 MB）无法在这里打开"_s),
+            qPrintable(hintTexts().join(u'|')));
         QVERIFY(!m_screen->scrollToBottomWhenAppear());
+        m_screen->messageCellSelected(addReceived(BodyKind::File));
+        QVERIFY(hintTexts().contains(u"此文件无法在这里打开"_s));
 
         m_screen->setScrollToBottomWhenAppear(true);
         m_screen->messageCellSelected(addReceived(BodyKind::Location));
