@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 constexpr int kBarHeight = 72;
 constexpr int kButtonWidth = 100;
 constexpr auto kLongestMovie = 10min;
+constexpr auto kLongestStop = 10s;
 constexpr auto kProblemShownFor = 2s;
 
 QString newMoviePath()
@@ -117,8 +118,12 @@ void CaptureScreen::toggleRecording()
     if (!m_allowsMovies || m_shooting || !m_record)
         return;
     if (isRecording()) {
-        m_recordingLimit.stop();
+        if (!m_record->isEnabled())
+            return; // stopping already
         m_record->setEnabled(false); // until the movie is complete
+        // A recorder that never finishes its file is given up.
+        m_recordingLimit.start(kLongestStop, this,
+            [this] { onRecordingFailed(QStringLiteral("the recorder did not finish")); });
         m_camera->stopRecording();
         return;
     }
@@ -135,6 +140,10 @@ void CaptureScreen::toggleRecording()
 
 void CaptureScreen::onRecorded(const QString &path)
 {
+    if (!isRecording()) { // given up already
+        QFile::remove(path);
+        return;
+    }
     m_recordingPath.clear();
     m_recordingLimit.stop();
     emit movieRecorded(path);
@@ -142,6 +151,8 @@ void CaptureScreen::onRecorded(const QString &path)
 
 void CaptureScreen::onRecordingFailed(const QString &error)
 {
+    if (!isRecording())
+        return;
     qCWarning(lcZhitu) << "recording failed:" << error;
     QFile::remove(std::exchange(m_recordingPath, {}));
     m_recordingLimit.stop();

@@ -12,7 +12,8 @@ class QPushButton;
 // with the camera's still capture when it is ready, else from the picture on show. The camera's
 // frames arrive through showFrame(), so a test can hand the screen a frame of its own. Where
 // movies are allowed a third button, "录像", records a movie with sound until it is pressed
-// again ("停止") or for at most ten minutes (on the app's Clock).
+// again ("停止") or for at most ten minutes (on the app's Clock); a recorder that has not
+// finished its file ten seconds after the stop counts as failed.
 class CaptureScreen final : public ViewController
 {
     Q_OBJECT

@@ -79,16 +79,32 @@ private slots:
         QVERIFY(!m_screen->isRecording());
     }
 
-    // A recording stops by itself after ten minutes.
-    void theLongestMovieIsTenMinutes()
+    // A recording stops by itself after ten minutes; a recorder that then never finishes its
+    // file is given up after ten seconds, and its late report is dropped with its file.
+    void recordingIsBounded()
     {
         open(true);
+        QSignalSpy recorded(m_screen.get(), &CaptureScreen::movieRecorded);
         m_screen->toggleRecording();
         QVERIFY(m_screen->isRecording());
         Clock::advance(std::chrono::minutes(10) - std::chrono::seconds(1));
         QCOMPARE(m_media.feed->recordingStops, 0);
         Clock::advance(std::chrono::seconds(1));
         QCOMPARE(m_media.feed->recordingStops, 1);
+        m_screen->toggleRecording(); // a press while stopping does nothing
+        QCOMPARE(m_media.feed->recordingStops, 1);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"recording failed"_s));
+        Clock::advance(std::chrono::seconds(10));
+        QVERIFY(!m_screen->isRecording());
+        QVERIFY(hints().contains(u"录像失败"_s));
+        const QString late = m_media.feed->recordingPath;
+        QFile file(late);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        m_media.feed->setup.recorded(late);
+        QCOMPARE(recorded.size(), 0);
+        QVERIFY(!QFile::exists(late));
     }
 
     // A camera that cannot record, and a recording that fails, say so; the screen is ready for

@@ -63,7 +63,7 @@ public:
 
     bool startRecording(const QString &path) override
     {
-        if (!m_camera.isActive() || m_recorder.recorderState() != QMediaRecorder::StoppedState)
+        if (!m_recorder.isAvailable() || m_recorder.recorderState() != QMediaRecorder::StoppedState)
             return false;
         QMediaFormat format(QMediaFormat::MPEG4);
         format.setVideoCodec(QMediaFormat::VideoCodec::H264);
