@@ -83,7 +83,8 @@ void CaptureScreen::viewDidLoad()
     for (QPushButton *button : {m_cancel, m_shoot, m_record}) {
         button->setFlat(true);
         button->setStyleSheet(
-            QStringLiteral("QPushButton { color: white; font-size: 17px; border: none; }"));
+            QStringLiteral("QPushButton { color: white; font-size: 17px; border: none; }"
+                           "QPushButton:disabled { color: gray; }"));
     }
     connect(m_cancel, &QPushButton::clicked, this, &CaptureScreen::cancelled);
     connect(m_shoot, &QPushButton::clicked, this, &CaptureScreen::shoot);
