@@ -105,7 +105,7 @@ void MovieConverter::start(const QString &source, const QString &target)
         startCopy(source);
     } else if (!startTranscoding(source)) {
         stopTranscoding();
-        return finishLater(m_player ? kFailedText : kNoConverterText);
+        return finishLater(vlcInstance() ? kFailedText : kNoConverterText);
     }
     m_deadline.start(m_limits.timeLimit, this, [this] {
         qCWarning(lcZhitu) << "movie conversion took too long:" << m_target;
