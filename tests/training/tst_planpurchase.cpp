@@ -177,7 +177,8 @@ private slots:
     }
 
     // A forged payment return reaches the order screen while it pays; the server does not know
-    // the order as paid, so nothing counts as paid and no order list opens.
+    // the order as paid, so nothing counts as paid, no order list opens, and the screen still
+    // waits for its own payment's result.
     void forgedReturnIsCheckedWithTheServer()
     {
         Purchase f;
@@ -199,16 +200,16 @@ private slots:
         QVERIFY(f.requestsTo(u"/api/order_list"_s).isEmpty());
 
         QTest::mouseClick(order->payButton(), Qt::LeftButton);
-        delegate.openURL(forged);
-        QCOMPARE(ProgressHUD::status(), u"正在处理订单"_s);
         QSignalSpy checked(order, &QDOrderViewController::paymentChecked);
-        for (size_t i = 0; i < QDOrderViewController::kConfirmChecks.size(); ++i) {
-            Clock::advance(std::chrono::seconds(5));
-            QTRY_COMPARE(checked.size(), int(i) + 1);
-        }
-        QVERIFY(!order->isPaying());
+        delegate.openURL(forged);
+        QVERIFY(checked.wait());
+        QCOMPARE(checked.first().first().toBool(), false);
+        Clock::advance(std::chrono::seconds(30));
+        QTest::qWait(50);
+        QCOMPARE(checked.size(), 1);
+        QVERIFY(order->isPaying());
         QCOMPARE(f.top(), order);
-        QCOMPARE(ProgressHUD::status(), u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+        QVERIFY(ProgressHUD::status() != u"正在处理订单"_s);
     }
 };
 
