@@ -97,6 +97,39 @@ private slots:
         QCOMPARE(f.detail->payButton()->text(), u"确定选课"_s);
     }
 
+    // An accepted unlock shows the plan's new state from the server, not "未激活".
+    void acceptedUnlockShowsTheNewState_data()
+    {
+        QTest::addColumn<qint64>("payMethod");
+        QTest::addColumn<QString>("unlock");
+        QTest::newRow("offline") << qint64(4) << u"/api/offline_pay"_s;
+        QTest::newRow("card") << qint64(2) << u"/api/card_pay"_s;
+    }
+    void acceptedUnlockShowsTheNewState()
+    {
+        QFETCH(qint64, payMethod);
+        QFETCH(QString, unlock);
+        Purchase f;
+        f.server.setJson(unlock, R"({"ret":0})");
+        f.server.setJson(u"/api/plan_list"_s,
+            R"({"ret":0,"list":[{"id":"pl0","status":1},{"id":"pl1","name":"入职培训","status":3}]})");
+        f.open(plan(1, payMethod));
+        QCOMPARE(f.detail->statusImageName(), u"train_status_unactivity"_s);
+        QSignalSpy reloaded(f.detail, &QDTrainDetailViewController::planReloaded);
+        f.tapPay();
+        if (AlertView *alert = AlertView::current()) {
+            alert->textFieldAtIndex(0)->setText(u"ZT1"_s);
+            alert->textFieldAtIndex(1)->setText(u"8888"_s);
+            alert->pressButton(1);
+        }
+        QVERIFY(reloaded.wait());
+        QCOMPARE(reloaded.first().first().toBool(), true);
+        QVERIFY(f.waitForRequests(kInfo, 2));
+        QTRY_COMPARE(f.detail->statusImageName(), u"train_status_studing"_s);
+        QCOMPARE(f.detail->plan()->status, 3);
+        QCOMPARE(f.detail->payButton()->text(), u"确定选课"_s);
+    }
+
     // The card alert: two fields, the code in clear; empty fields are caught before any request,
     // the number first; what is typed goes as typed.
     void activationCard()
