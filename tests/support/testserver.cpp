@@ -262,6 +262,13 @@ void TestServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *s
 
 void TestServer::answer(const QString &path, QHttpServerResponder &responder) const
 {
+    if (const auto to = m_redirects.constFind(path); to != m_redirects.cend()) {
+        responder.writeStatusLine(QHttpServerResponder::StatusCode::Found);
+        responder.writeHeader("Location", *to);
+        responder.writeHeader("Content-Length", "0");
+        responder.writeBody(QByteArray());
+        return;
+    }
     const auto it = m_replies.constFind(path);
     if (it == m_replies.cend()) {
         responder.write(QByteArrayLiteral("no reply set"), QByteArrayLiteral("text/plain"),

@@ -71,7 +71,16 @@ public:
     // The reply for `path` (decoded path without query). Paths without one answer 404.
     void setReply(const QString &path, const Reply &reply);
     void setJson(const QString &path, const QByteArray &json, int status = 200);
-    void clearReplies() { m_replies.clear(); }
+    void clearReplies()
+    {
+        m_replies.clear();
+        m_redirects.clear();
+    }
+    // Answers `path` with a 302 whose "Location" is `location`.
+    void setRedirect(const QString &path, const QByteArray &location)
+    {
+        m_redirects.insert(path, location);
+    }
     // Takes file uploads at `path` (a POST of the raw bytes, as the chat's attachments go): each
     // is served from then on at "/chat/files/<n>" with the type it was sent with, and the reply
     // is {"url": "<that address>"}.
@@ -120,6 +129,7 @@ private:
     std::vector<std::pair<QString, QPointer<QTcpSocket>>> m_held;
     bool m_tls = false;
     QHash<QString, Reply> m_replies;
+    QHash<QString, QByteArray> m_redirects;
     QString m_uploadPath;
     QList<Request> m_requests;
 };

@@ -7,7 +7,6 @@
 #include "kit/categories/uiimage_utility.h"
 #include "kit/categories/uiview_sideborder.h"
 #include "learning/study/playcheckpoint.h"
-#include "learning/study/qdstudymanager.h"
 #include "platform/ui/pagingscrollview.h"
 #include "platform/ui/progresshud.h"
 #include "platform/ui/segmentedcontrol.h"
@@ -26,7 +25,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -347,16 +345,7 @@ void QDTrainDetailViewController::reloadView()
 
 void QDTrainDetailViewController::saveProgress()
 {
-    const auto checkpoint = PlayCheckpoint::read();
-    if (!checkpoint)
-        return;
-    // A record without its chapter, or with a position that is no number, says nothing.
-    const float seconds = float(checkpoint->saveProgress);
-    if (!std::isfinite(seconds) || checkpoint->course_id.isEmpty()
-        || checkpoint->chapterId.isEmpty())
-        return;
-    QDStudyManager::sharedInstance()->saveStudyProgress(
-        double(seconds), checkpoint->course_id, checkpoint->chapterId);
+    PlayCheckpoint::replay();
 }
 
 // --- Tabs ---

@@ -48,8 +48,12 @@ void LumoMessageViewController::sendTextMessage(const QString &text, const QJson
     QDCommunication *bridge = QDCommunication::shareInatance();
     const bool senderInformation = MessageRows::isHiddenText(text);
     if (!bridge->islogin()) {
-        if (senderInformation)
-            return; // nothing to keep: the next opening writes it again
+        if (senderInformation) {
+            // Not listed, and sent once the learner writes while logged in.
+            m_dueSenderInformation
+                = LumoSDKHelper::sendTextMessage(text, m_conversationId, messageType(), ext);
+            return;
+        }
         // The learner's text is kept and shown as failed, with its resend button. Should the
         // network go, the screen says so and closes; the watch ends with the screen.
         Reachability &reachability = Services::reachability();
@@ -63,8 +67,33 @@ void LumoMessageViewController::sendTextMessage(const QString &text, const QJson
                 navigation->popViewController(true);
         });
         reachability.startMonitoring();
+    } else if (!senderInformation) {
+        sendDueSenderInformation();
     }
     sendMessage(LumoSDKHelper::sendTextMessage(text, m_conversationId, messageType(), ext));
+}
+
+void LumoMessageViewController::sendDueSenderInformation()
+{
+    // Customer service reads who writes from it: it goes ahead of the learner's next text.
+    const MessagePtr due = std::exchange(m_dueSenderInformation, {});
+    if (!due)
+        return;
+    client().resendMessage(due, this, [this](const MessagePtr &sent, const MessagingError &error) {
+        noteSenderInformation(sent, error);
+    });
+}
+
+void LumoMessageViewController::noteSenderInformation(
+    const MessagePtr &sent, const MessagingError &error)
+{
+    if (!sent || sent->body.kind != BodyKind::Text || !MessageRows::isHiddenText(sent->body.text))
+        return;
+    // A failed copy is due again; a later one that went through makes it so.
+    if (error && error.code != MessagingError::InProgress)
+        m_dueSenderInformation = sent;
+    else if (m_dueSenderInformation == sent)
+        m_dueSenderInformation.reset();
 }
 
 void LumoMessageViewController::didSendText(const QString &text)
@@ -112,8 +141,11 @@ void LumoMessageViewController::sendMessage(const MessagePtr &message)
     if (m_conversationType != ChatType::Chat)
         message->chatType = m_conversationType;
     addMessageToDataSource(message);
-    client().sendMessage(message, this,
-        [this](const MessagePtr &sent, const MessagingError &) { updateMessageStatus(sent); });
+    client().sendMessage(
+        message, this, [this](const MessagePtr &sent, const MessagingError &error) {
+            noteSenderInformation(sent, error);
+            updateMessageStatus(sent);
+        });
 }
 
 void LumoMessageViewController::sendImageMessageWithData(const QByteArray &imageData)
@@ -154,6 +186,8 @@ void LumoMessageViewController::statusButtonSelcted(const MessageModelPtr &model
     const MessageStatus status = model->messageStatus();
     if (status != MessageStatus::Pending && status != MessageStatus::Failed)
         return;
+    if (client().isLoggedIn())
+        sendDueSenderInformation();
     client().resendMessage(model->message(), this,
         [this](const MessagePtr &sent, const MessagingError &) { updateMessageStatus(sent); });
     updateMessageStatus(model->message());

@@ -110,6 +110,8 @@ public:
     void sendVideoMessageWithURL(const QUrl &url);
     void sendLocationMessageLatitude(double latitude, double longitude, const QString &address);
     void sendMessage(const MessagePtr &message);
+    // The hidden sender information that has not reached the server yet (null when none).
+    MessagePtr dueSenderInformation() const { return m_dueSenderInformation; }
     void statusButtonSelcted(const MessageModelPtr &model, LumoMessageCell *cell) override;
 
     // More-panel actions.
@@ -176,6 +178,8 @@ private:
     void didBecomeActive();
     void layoutTableAboveToolbar();
     void scrollToLastRow();
+    // An older page's rows above the list, the rows on view staying where they are.
+    void insertOlderRows(TableView &table, const QVariantList &rows);
     // The row of `message` drawn again with a new model.
     void replaceRow(int row, const MessagePtr &message);
     ChatType messageType() const;
@@ -185,6 +189,8 @@ private:
     PictureSource *cameraSource();
     void pickFrom(PictureSource *source);
     void setupEmotion();
+    void sendDueSenderInformation();
+    void noteSenderInformation(const MessagePtr &sent, const MessagingError &error);
 
     // Client events (lumomessagereceiving.cpp).
     void messagesDidReceive(const QList<MessagePtr> &messages);
@@ -216,6 +222,7 @@ private:
     MessageModelPtr m_playingVoiceModel;
     bool m_isKicked = false;
     QString m_sendtext;
+    MessagePtr m_dueSenderInformation;
 
     LumoMessageViewControllerDelegate *m_delegate = nullptr;
     LumoMessageViewControllerDataSource *m_dataSource = nullptr;
