@@ -181,10 +181,19 @@ private slots:
         QCOMPARE(f.requestsTo(kSubmit).size(), 1);
     }
 
-    // A continued paper: a matching answer shows by its items, and a card the learner did not
-    // touch is not sent, even when it cannot show what the server holds.
+    // A continued paper: a matching answer shows by its items, a card the learner did not
+    // touch is not sent (even when it cannot show what the server holds), a changed one is.
+    void continuedPaperKeepsItsMatchingAnswers_data()
+    {
+        QTest::addColumn<bool>("changeLastCard");
+        QTest::addColumn<QStringList>("sent"); // "question=answer"
+        QTest::newRow("untouched") << false << QStringList();
+        QTest::newRow("last card changed") << true << QStringList {u"q5= D "_s};
+    }
     void continuedPaperKeepsItsMatchingAnswers()
     {
+        QFETCH(bool, changeLastCard);
+        QFETCH(QStringList, sent);
         Exam f;
         f.server.setJson(kAnswer, kOk);
         f.server.setJson(kSubmit, kResult);
@@ -193,32 +202,20 @@ private slots:
         QCOMPARE(cards.size(), 5);
         QCOMPARE(cards.at(3)->answer(), u"ECA"_s);
         QCOMPARE(cards.at(4)->answer(), u"   "_s); // "BA" has no code for each item
-
+        if (changeLastCard) {
+            auto *line = qobject_cast<QDExamQuestionCardLine *>(cards.at(4));
+            QVERIFY(line);
+            line->questionGroup().at(1)->click();
+            line->answerGroup().at(3)->click();
+        }
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
         QVERIFY(shown.wait(5000));
-        QCOMPARE(f.requestsTo(kAnswer).size(), 0);
+        QStringList seen;
+        for (const auto &request : f.requestsTo(kAnswer))
+            seen << request.form.value(u"question_id"_s) + u'=' + request.form.value(u"answer"_s);
+        QCOMPARE(seen, sent);
         QCOMPARE(f.requestsTo(kSubmit).size(), 1);
-    }
-
-    // A matching card the learner changed goes with the paper.
-    void changedMatchingAnswerGoesWithThePaper()
-    {
-        Exam f;
-        f.server.setJson(kAnswer, kOk);
-        f.server.setJson(kSubmit, kResult);
-        QDExamViewController *screen = f.open(continuedPaper());
-        auto *line = qobject_cast<QDExamQuestionCardLine *>(screen->cards().at(4));
-        QVERIFY(line);
-        line->questionGroup().at(1)->click();
-        line->answerGroup().at(3)->click();
-        QSignalSpy shown(screen, &QDExamViewController::resultShown);
-        f.timeRunsOut();
-        QVERIFY(shown.wait(5000));
-        const auto answers = f.requestsTo(kAnswer);
-        QCOMPARE(answers.size(), 1);
-        QCOMPARE(answers.first().form.value(u"question_id"_s), u"q5"_s);
-        QCOMPARE(answers.first().form.value(u"answer"_s), u" D "_s);
     }
 
     // An alert open when time runs out closes: its buttons can no longer leave the result page
