@@ -233,7 +233,10 @@ private slots:
         QSignalSpy checked(f.screen, &QDOrderViewController::paymentChecked);
         const QVariantMap link {{u"resultStatus"_s, linkStatus}};
         NotificationCenter::defaultCenter()->post(kNotification, nullptr, {{u"k"_s, link}});
+        NotificationCenter::defaultCenter()->post(kNotification, nullptr, {{u"k"_s, link}});
         QVERIFY(checked.wait());
+        QTest::qWait(50);
+        QCOMPARE(checked.size(), 1); // the second link came while the server was asked
         QCOMPARE(checked.first().first().toBool(), serverPaid);
         if (serverPaid) {
             QCOMPARE(f.results, QList<bool> {true});

@@ -267,8 +267,12 @@ void QDOrderViewController::confirmPayment(int attempt)
 
 void QDOrderViewController::checkWhilePaying()
 {
+    if (m_checkingReturn)
+        return; // links that keep coming ask the server once at a time
+    m_checkingReturn = true;
     const QSharedPointer<planOrderModel> order = model();
     OrderPaidCheck::run(order ? order->id : QString(), this, [this](bool paid) {
+        m_checkingReturn = false;
         emit paymentChecked(paid);
         if (!paid || !m_paying)
             return;

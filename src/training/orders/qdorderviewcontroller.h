@@ -102,6 +102,7 @@ private:
     std::function<void(bool)> m_onPaid;
     bool m_paying = false;
     bool m_confirming = false;
+    bool m_checkingReturn = false; // a return link's server check is on its way
     bool m_payBlocked = false; // a payment went unconfirmed: the server must say unpaid first
 
     TableView *m_tabelView = nullptr;
