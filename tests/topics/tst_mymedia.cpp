@@ -93,7 +93,9 @@ private slots:
         m_server = std::make_unique<TestServer>();
         AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
         fillUserHooks(ApiHooks::current());
-        XUserManager::sharedInstance()->setUser(user(u"7"_s, u"阿明"_s));
+        auto learner = user(u"7"_s, u"阿明"_s);
+        XUserManager::sharedInstance()->setUser(learner);
+        learner->level = 3; // as the level reply sets it (a sign-in keeps the held level)
     }
     void cleanup()
     {
@@ -122,6 +124,7 @@ private slots:
         auto *cell = qobject_cast<QDTopicCell *>(table->cellForRow({0, 0}));
         QVERIFY(cell);
         QCOMPARE(cell->nameLabel()->text(), u"阿明"_s);
+        QCOMPARE(cell->levelLabel()->text(), u"LV3"_s); // the account's level, not LV0
         QVERIFY(m_phone->window.grab().save(u"my-media.png"_s));
 
         hub->segment()->setSelectedSegmentIndex(1);

@@ -126,6 +126,27 @@ private slots:
         QCOMPARE(f.cell(0)->orderNoLabel()->text(), u"订单号:NO-p"_s);
     }
 
+    // A pull reloads the tab on screen from the server and ends when its reply is in.
+    void pullReloadsTheTabOnScreen()
+    {
+        Orders f;
+        f.server.setJson(u"/api/order_list"_s, listReply({order(u"p"_s, 1, 5)}));
+        QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
+        QVERIFY(loaded.wait());
+        tapTab(f, QDOrderTableViewController::kPaidTab);
+        QTRY_COMPARE(loaded.size(), 2);
+        const auto before = f.requestsTo(u"/api/order_list"_s).size();
+        f.server.setJson(
+            u"/api/order_list"_s, listReply({order(u"p"_s, 1, 5), order(u"q"_s, 2, 5)}));
+        f.screen->refreshView()->beginRefreshing();
+        emit f.screen->refreshView()->refreshStarted();
+        QTRY_COMPARE(loaded.size(), 3);
+        QCOMPARE(f.requestsTo(u"/api/order_list"_s).size(), before + 1);
+        QCOMPARE(f.requestsTo(u"/api/order_list"_s).last().query.value(u"order_status"_s), u"1"_s);
+        QCOMPARE(f.screen->tableView()->numberOfSections(), 2);
+        QVERIFY(!f.screen->refreshView()->isRefreshing());
+    }
+
     // A delete removes the order of the id tapped, wherever a reload put it meanwhile.
     void deleteRemovesTheOrderTapped()
     {

@@ -4,6 +4,7 @@
 #include "api/model/training.h"
 #include "kit/categories/diskcache_helper.h"
 #include "kit/list/sxtableview.h"
+#include "platform/ui/table/refreshcontrol.h"
 #include "shell/widgets/qderrorview.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 #include "training/plans/nsdate_helper.h"
@@ -128,6 +129,7 @@ private slots:
         QCOMPARE(screen->tableView()->numberOfRows(0), 2);
         QCOMPARE(screen->tableView()->numberOfRows(1), 1);
         QVERIFY(!ProgressHUD::isShowing());
+        QVERIFY(!screen->refreshView()->isRefreshing()); // a failed load ends the refresh too
         QVERIFY(!errorView(screen) || !errorView(screen)->isVisible());
         QCOMPARE(f.analytics->calls.first(), u"begin:培训任务列表"_s);
     }

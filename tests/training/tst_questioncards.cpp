@@ -158,6 +158,15 @@ private slots:
             << u"line"_s << u"连线##甲|乙|丙"_s << abc << u"B A"_s << u"B A"_s << u"B A"_s;
         QTest::newRow("line, length differs: not shown")
             << u"line"_s << u"连线##甲|乙|丙"_s << abc << u"BA"_s << u"   "_s << u"   "_s;
+        // One code per left item, whatever the number of choices.
+        const QStringList abcde = abc + QStringList {u"D丁"_s, u"E戊"_s};
+        QTest::newRow("line, more choices than items")
+            << u"line"_s << u"连线##甲|乙|丙"_s << abcde << u"ECA"_s << u"ECA"_s << u"ECA"_s;
+        QTest::newRow("line, as long as the choices: not shown")
+            << u"line"_s << u"连线##甲|乙|丙"_s << abcde << u"ABCDE"_s << u"   "_s << u"   "_s;
+        QTest::newRow("line, fewer choices than items")
+            << u"line"_s << u"连线##甲|乙|丙"_s << abc.mid(0, 2) << u"B A"_s << u"B A"_s
+            << u"B A"_s;
         QTest::newRow("line, no ## in the text")
             << u"line"_s << u"连线甲乙丙"_s << abc << u"ABC"_s << u""_s << u""_s;
         QTest::newRow("line, two ##")
@@ -259,20 +268,28 @@ private slots:
         QCOMPARE(recorder.marks, (QList<bool> {false, true}));
     }
 
-    // Every option is as tall as the last option's title needs, and at least 40 points.
-    void optionsShareTheLastOptionsHeight()
+    // Each option is as tall as its own title needs, at least 40 points, 15 points apart: a long
+    // earlier option is never cut to the last one's height.
+    void optionsTakeTheirOwnTitlesHeight()
     {
         const QString longText = QString(u"很长的选项"_s).repeated(30);
-        std::unique_ptr<QDExamQuestionCardSingle> shortLast(make<QDExamQuestionCardSingle>(
+        std::unique_ptr<QDExamQuestionCardSingle> longFirst(make<QDExamQuestionCardSingle>(
             question(u"single"_s, u"题"_s, {u"A"_s + longText, u"B短"_s})));
-        QCOMPARE(shortLast->optionViews().at(0)->height(), 45);
-        QCOMPARE(shortLast->optionViews().at(1)->y(), 20 + 40 + 15);
+        const auto *first = longFirst->optionViews().at(0);
+        const auto *second = longFirst->optionViews().at(1);
+        QVERIFY(first->height() > 45);
+        QCOMPARE(first->height(),
+            QDExamQuestionCardChoiceOptionButton::titleHeight(first->text(), first->width()) + 5);
+        QCOMPARE(second->height(), 45);
+        QCOMPARE(second->y(), first->y() + first->height() - 5 + 15);
         std::unique_ptr<QDExamQuestionCardSingle> longLast(make<QDExamQuestionCardSingle>(
             question(u"single"_s, u"题"_s, {u"A短"_s, u"B"_s + longText})));
-        QVERIFY(longLast->optionViews().at(0)->height() > 45);
-        QCOMPARE(longLast->optionViews().at(0)->height(), longLast->optionViews().at(1)->height());
+        QCOMPARE(longLast->optionViews().at(0)->height(), 45);
+        QVERIFY(longLast->optionViews().at(1)->height() > 45);
+        QCOMPARE(longLast->optionViews().at(1)->y(), 20 + 40 + 15);
         // The confirm button follows the answer area.
         QVERIFY(longLast->nextButton()->y() > longLast->optionViews().at(1)->geometry().bottom());
+        QVERIFY(longFirst->nextButton()->y() > second->geometry().bottom());
     }
 
     // Server texts are never read as markup.

@@ -140,7 +140,7 @@ bool QDExamItem::hasSubjectiveQuestions() const
 
 void QDExamItem::afterFill(const QJsonObject &json)
 {
-    // Runs twice per fill; rebuilding from the reply each time gives the same paper.
+    // Rebuilds everything from the reply, so a second call gives the same paper.
     total_items = integerAt(json, u"summary.total.items");
     total_score = integerAt(json, u"summary.total.score");
 

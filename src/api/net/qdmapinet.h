@@ -31,11 +31,12 @@ class planOrderModel;
 //
 // How an endpoint is written (every endpoint of this class and of QDNet has this shape):
 //
-//   // POST "plan_info" ... one line saying what it asks and what it answers.
+//   // GET "plan_info" ... one line saying what it asks and what it answers.
 //   SXNetOperation *QDMapiNet::planInfo(const QString &planId, QObject *context,
-//                                       QDComplete<QSharedPointer<QDPlanInfo>> complete)
+//                                       ObjectComplete<QDPlanInfo> complete)
 //   {
-//       const QVariantMap pars{{u"login_name"_s, internalLoginName()}, {u"plan_id"_s, planId}};
+//       const QVariantMap pars{{u"login_name"_s, internalLoginName()},
+//                              {u"plan_id"_s, orEmpty(planId)}};
 //       return shared().get(u"plan_info"_s, pars, context,
 //                           deliver(std::move(complete), objectAsRead<QDPlanInfo>(u"plan"_s)));
 //   }

@@ -119,7 +119,7 @@ SXNetOperation *QDMapiNet::myTopicsStart(
     // travels as "+", as the server has always received it.
     const QString login = urlEncode(userLoginName());
     QString path = u"my_topic?login_name="_s + login;
-    if (beforeTs.isEmpty())
+    if (beforeTs.isNull())
         path += u"&rl_flag=1&before_ts="_s;
     else
         path += u"&rl_flag=0&before_ts="_s + urlEncode(beforeTs).replace(u"%20"_s, u"+"_s);

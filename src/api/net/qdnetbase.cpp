@@ -12,9 +12,20 @@
 
 namespace {
 
-// The integer value of an envelope code, or nullopt when it is not a number. Missing and null
-// count as 0; a JSON true as 1; a text counts when it is a number as a whole ("0", " 2 ").
-std::optional<qint64> envelopeCode(const QJsonValue &value)
+QString nonEmptyText(const QJsonValue &value)
+{
+    return value.isString() && !value.toString().isEmpty() ? value.toString() : QString();
+}
+
+QString loginNameOf(const QSharedPointer<XUser> &account)
+{
+    // Never null, so a missing name travels as "" and never as a placeholder.
+    return account && !account->login_name.isNull() ? account->login_name : QStringLiteral("");
+}
+
+} // namespace
+
+std::optional<qint64> QDNetBase::envelopeCode(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Undefined:
@@ -32,19 +43,6 @@ std::optional<qint64> envelopeCode(const QJsonValue &value)
         return std::nullopt;
     }
 }
-
-QString nonEmptyText(const QJsonValue &value)
-{
-    return value.isString() && !value.toString().isEmpty() ? value.toString() : QString();
-}
-
-QString loginNameOf(const QSharedPointer<XUser> &account)
-{
-    // Never null, so a missing name travels as "" and never as a placeholder.
-    return account && !account->login_name.isNull() ? account->login_name : QStringLiteral("");
-}
-
-} // namespace
 
 QJsonValue QDNetBase::obj(const QJsonValue &reply, QStringView keyPath)
 {
@@ -69,7 +67,7 @@ QString QDNetBase::strErr(const QJsonValue &response, const std::optional<SXNetE
     bool failed = false;
     for (const QLatin1StringView key :
         {QLatin1StringView("ret"), QLatin1StringView("error"), QLatin1StringView("status")}) {
-        const std::optional<qint64> code = envelopeCode(reply.value(key));
+        const std::optional<qint64> code = QDNetBase::envelopeCode(reply.value(key));
         if (!code || *code != 0) {
             failed = true;
             break;

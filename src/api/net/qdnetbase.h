@@ -30,6 +30,11 @@ public:
     // missing or is no object.
     static QJsonValue obj(const QJsonValue &reply, QStringView keyPath);
 
+    // The integer value of an envelope code ("ret", "error", "status"), or nullopt when it is
+    // not a number. Missing and null count as 0; a JSON true as 1; a text counts when it is a
+    // number as a whole ("0", " 2 ").
+    static std::optional<qint64> envelopeCode(const QJsonValue &value);
+
     // The learner's error text of a finished request, null when it succeeded:
     //  - a transport/HTTP/JSON error: its description, or "网络错误" when it has none;
     //  - a reply that is no JSON object: "未知错误";

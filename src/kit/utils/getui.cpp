@@ -118,7 +118,9 @@ QLineEdit *GetUI::createTextFieldWithFrame(const QRect &frame, const QString &pl
 QLabel *GetUI::createLabelWithFrame(
     const QRect &frame, int fontSize, const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // shown as given, never read as markup
+    label->setText(text);
     label->setGeometry(frame);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -141,7 +143,7 @@ QPushButton *GetUI::createButtonWithFrame(const QRect &frame, const QString &ima
     const QString path = SXImageCache::imagePath(imageName);
     if (!path.isEmpty() && plainName.match(imageName).hasMatch()) {
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; color: black; "
-                                             "border-image: url(%1); }")
+                                             "border-image: url(\"%1\"); }")
                                   .arg(path));
     }
     if (context && action)

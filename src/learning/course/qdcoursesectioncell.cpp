@@ -48,6 +48,8 @@ void _QDCourseSectionCell::onInitialize()
     // The percentage is kept up to date but not shown, as the list has always done.
     m_progressText = new QLabel(this);
     m_progressText->hide();
+    for (QLabel *label : {m_name, m_time, m_status, m_progressText})
+        label->setTextFormat(Qt::PlainText); // chapter titles and durations come from the server
     m_notPlayable = new QLabel(QStringLiteral("此课程不支持移动端播放"), this);
     m_notPlayable->setFont(::Style::font(::Style::kSmallFontSize));
     m_notPlayable->setStyleSheet(QStringLiteral("color: #888888"));

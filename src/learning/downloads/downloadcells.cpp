@@ -48,8 +48,10 @@ void _QDDownloadSessionCell::onInitialize()
     m_image->setScaledContents(true);
     m_image->setStyleSheet(QStringLiteral("background: #dde6ea"));
     m_name = new QLabel(this);
+    m_name->setTextFormat(Qt::PlainText); // the server's course name
     m_name->setFont(::Style::font(::Style::kBodyFontSize, true));
     m_detail = new QLabel(this);
+    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setFont(::Style::font(::Style::kSmallFontSize));
     m_detail->setStyleSheet(QStringLiteral("color: #888888"));
     m_delete = makeDeleteButton(this);
@@ -96,8 +98,10 @@ void _QDDownloadCourseCell::onInitialize()
     setSelectEnable(false);
     setShowBottomLine(true);
     m_name = new QLabel(this);
+    m_name->setTextFormat(Qt::PlainText); // the server's chapter title
     m_name->setFont(::Style::font(::Style::kDetailFontSize));
     m_progressLabel = new QLabel(this);
+    m_progressLabel->setTextFormat(Qt::PlainText);
     m_progressLabel->setFont(::Style::font(::Style::kSmallFontSize));
     m_progressLabel->setStyleSheet(QStringLiteral("color: #888888"));
     m_progressLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -3,6 +3,7 @@
 #include "kit/cache/sximagecache.h"
 #include "learning/microcourse/playertimetext.h"
 #include "learning/microcourse/videoerrorview.h"
+#include "learning/play/fullscreenwindow.h"
 #include "learning/play/qdvideologinview.h"
 #include "platform/core/clock.h"
 #include "platform/ui/animations.h"
@@ -33,9 +34,11 @@ QGraphicsOpacityEffect *opacityOf(QWidget *widget)
     return effect;
 }
 
+// A control faded out entirely takes no clicks: they reach the page, which shows it again.
 void setAlpha(QWidget *widget, double alpha)
 {
     opacityOf(widget)->setOpacity(alpha);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, alpha <= 0);
 }
 
 // Fades the widgets together from where the first one stands to `alpha`; `done` runs once at
@@ -43,16 +46,14 @@ void setAlpha(QWidget *widget, double alpha)
 void fadeTo(const QList<QWidget *> &widgets, double alpha, std::chrono::milliseconds duration,
     QObject *context, std::function<void()> done)
 {
-    QList<QPointer<QGraphicsOpacityEffect>> effects;
-    for (QWidget *widget : widgets)
-        effects << opacityOf(widget);
-    const double from = effects.isEmpty() ? alpha : effects.first()->opacity();
+    QList<QPointer<QWidget>> faded(widgets.cbegin(), widgets.cend());
+    const double from = widgets.isEmpty() ? alpha : opacityOf(widgets.first())->opacity();
     Animations::tween(
         context, true, duration,
-        [effects, from, alpha](double progress) {
-            for (const auto &effect : effects) {
-                if (effect)
-                    effect->setOpacity(from + (alpha - from) * progress);
+        [faded, from, alpha](double progress) {
+            for (const auto &widget : faded) {
+                if (widget)
+                    setAlpha(widget, from + (alpha - from) * progress);
             }
         },
         std::move(done));
@@ -99,7 +100,13 @@ MicroCoursePlayer::MicroCoursePlayer(QWidget *page, QWidget *videoArea)
     m_videoView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_videoView->show();
     buildControls();
+    makePlayer();
+}
 
+void MicroCoursePlayer::makePlayer()
+{
+    if (m_mediaPlayer)
+        return;
     m_mediaPlayer = VideoPlayer::create(this);
     m_mediaPlayer->setVideoView(m_videoView);
     connect(m_mediaPlayer, &VideoPlayer::timeChanged, this, &MicroCoursePlayer::onTime);
@@ -108,7 +115,8 @@ MicroCoursePlayer::MicroCoursePlayer(QWidget *page, QWidget *videoArea)
 
 MicroCoursePlayer::~MicroCoursePlayer()
 {
-    teardown();
+    // The page is going: a full-screen window goes with it, and nothing is told to the page.
+    dropPlayer();
 }
 
 void MicroCoursePlayer::buildControls()
@@ -143,7 +151,7 @@ void MicroCoursePlayer::buildControls()
     m_slider->setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal { height: 2px; background: lightgray; }"
         "QSlider::sub-page:horizontal { background: white; }"
-        "QSlider::handle:horizontal { image: url(%1); width: 16px; margin: -7px 0; }")
+        "QSlider::handle:horizontal { image: url(\"%1\"); width: 16px; margin: -7px 0; }")
                                 .arg(SXImageCache::imagePath(QStringLiteral("un"))));
     connect(m_slider, &QSlider::sliderMoved, this, &MicroCoursePlayer::sliderDrag);
     m_totalTime = makeTimeLabel(m_bottomBarView);
@@ -160,18 +168,27 @@ void MicroCoursePlayer::loadSubviewFrame()
     if (!m_videoArea)
         return;
     if (m_isFullcreen) {
-        layoutBar(true);
+        layoutFullScreen();
         return;
     }
     m_backBtn->hide();
     m_portraitVideoSize = m_videoArea->size();
-    layoutBar(false);
+    m_videoView->setGeometry(m_videoArea->rect());
+    layoutBar(m_videoArea->geometry(), false);
 }
 
-void MicroCoursePlayer::layoutBar(bool fullScreen)
+void MicroCoursePlayer::layoutFullScreen()
 {
-    const QRect video = m_videoArea->geometry();
-    m_videoView->setGeometry(m_videoArea->rect());
+    if (!m_fullScreen)
+        return;
+    const QRect all = m_fullScreen->rect();
+    m_videoView->setGeometry(all);
+    layoutBar(all, true);
+}
+
+// Places the parts over `video`, in the coordinates of the widget that holds them.
+void MicroCoursePlayer::layoutBar(const QRect &video, bool fullScreen)
+{
     m_videoLoginView->setGeometry(video);
     m_errorView->setGeometry(video);
     m_bottomBarView->setGeometry(
@@ -196,6 +213,8 @@ void MicroCoursePlayer::layoutBar(bool fullScreen)
 
 void MicroCoursePlayer::play(const QString &videoUrl)
 {
+    // After a teardown (the page went away and came back) a new player takes over.
+    makePlayer();
     if (!m_mediaPlayer)
         return;
     m_videoUrl = videoUrl;
@@ -206,6 +225,12 @@ void MicroCoursePlayer::play(const QString &videoUrl)
 }
 
 void MicroCoursePlayer::teardown()
+{
+    shrinkScreenButtonClick();
+    dropPlayer();
+}
+
+void MicroCoursePlayer::dropPlayer()
 {
     if (!m_mediaPlayer)
         return;
@@ -238,8 +263,12 @@ void MicroCoursePlayer::onTime()
 
 void MicroCoursePlayer::onStateChanged(VideoPlayer::State state)
 {
-    // Every change fades the bar out 5 s later; earlier fades are not called off.
-    Clock::singleShot(kAutoHideDelay, m_bottomBarView, [this] { setAlpha(m_bottomBarView, 0); });
+    // Every change fades the bar out 5 s later; earlier fades are not called off. A bar so faded
+    // counts as hidden: the next touch shows it.
+    Clock::singleShot(kAutoHideDelay, m_bottomBarView, [this] {
+        setAlpha(m_bottomBarView, 0);
+        m_isBarShowing = false;
+    });
     if (state == VideoPlayer::State::Error) {
         m_videoLoginView->hide();
         m_errorView->show();
@@ -325,14 +354,22 @@ void MicroCoursePlayer::fullScreenButtonClick()
     m_isFullcreen = true;
     m_fullScreenBtn->hide();
     m_shrinkScreenButton->show();
-    // The page hides its other parts and gives the video the whole window.
+    // The page hides its other parts; the video and its controls go to a window of their own
+    // that covers the whole screen.
     if (m_fullScreenHandler)
         m_fullScreenHandler(true);
-    m_videoArea->setGeometry(m_page->rect());
     m_backBtn->show();
     setAlpha(m_backBtn, kShownAlpha);
     setAlpha(m_bottomBarView, kShownAlpha);
-    layoutBar(true);
+    auto *screen = new FullScreenWindow(
+        {m_videoView, m_videoLoginView, m_errorView, m_bottomBarView, m_backBtn}, m_page);
+    m_fullScreen = screen;
+    connect(screen, &FullScreenWindow::resized, this, &MicroCoursePlayer::layoutFullScreen);
+    connect(screen, &FullScreenWindow::tapped, this, &MicroCoursePlayer::clickTap);
+    connect(screen, &FullScreenWindow::exitRequested, this,
+        &MicroCoursePlayer::shrinkScreenButtonClick);
+    layoutFullScreen();
+    screen->open();
 }
 
 void MicroCoursePlayer::shrinkScreenButtonClick()
@@ -340,6 +377,12 @@ void MicroCoursePlayer::shrinkScreenButtonClick()
     if (!m_isFullcreen || !m_page || !m_videoArea)
         return;
     m_isFullcreen = false;
+    if (FullScreenWindow *screen = m_fullScreen) {
+        m_fullScreen = nullptr;
+        screen->giveBack();
+        screen->hide();
+        screen->deleteLater();
+    }
     m_shrinkScreenButton->hide();
     m_fullScreenBtn->show();
     m_backBtn->hide();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+class FullScreenWindow;
 class QLabel;
 class QSlider;
 class QWidget;
@@ -22,8 +23,10 @@ class XButton;
 //
 // The bar stays hidden until the played time first shows a second above 0; then a touch on the
 // page shows or hides it, and it fades out 5 s after being shown and after every change of the
-// player's state. A drag of the slider seeks 0.3 s later, except in RTMP streams. A failure
-// shows the play picture and a short text where the buffering view was.
+// player's state; controls faded out take no clicks. A drag of the slider seeks 0.3 s later,
+// except in RTMP streams. A failure shows the play picture and a short text where the buffering
+// view was. Full screen puts the video and its controls in a full-screen window of their own
+// (Esc or the shrink button brings them back).
 class MicroCoursePlayer final : public QObject
 {
     Q_OBJECT
@@ -42,9 +45,10 @@ public:
 
     // Lays the part out over the video area's frame (in full screen, over the whole page).
     void loadSubviewFrame();
-    // Plays `videoUrl` from its beginning.
+    // Plays `videoUrl` from its beginning, with a new player after a teardown.
     void play(const QString &videoUrl);
-    // Stops and drops the player; the part shows no video after this.
+    // Leaves full screen, stops and drops the player; the part shows no video until the next
+    // play().
     void teardown();
     // Pauses a playing video (a screen was pushed over the page).
     void pauseIfPlaying();
@@ -84,7 +88,10 @@ public:
 
 private:
     void buildControls();
-    void layoutBar(bool fullScreen);
+    void makePlayer();
+    void layoutBar(const QRect &video, bool fullScreen);
+    void layoutFullScreen();
+    void dropPlayer();
     void onTime();
     void onStateChanged(VideoPlayer::State state);
     void playButtonClick();
@@ -115,4 +122,5 @@ private:
     bool m_isFullcreen = false;
     quint64 m_hideGeneration = 0; // a scheduled hide of an older generation does nothing
     std::function<void(bool)> m_fullScreenHandler;
+    QPointer<FullScreenWindow> m_fullScreen;
 };

@@ -113,6 +113,8 @@ void PlayerBar::setAlpha(double alpha)
     m_opacity->setOpacity(alpha);
     // Fully faded, the bar takes no time to draw over each video frame.
     m_opacity->setEnabled(alpha < 1.0);
+    // Nor does it take clicks: they fall through to the video, which shows the bars again.
+    setAttribute(Qt::WA_TransparentForMouseEvents, alpha <= 0);
 }
 
 void PlayerBar::paintEvent(QPaintEvent *)
@@ -126,6 +128,7 @@ PlayerTopBar::PlayerTopBar(QWidget *parent)
     , m_title(new QLabel(this))
 {
     m_back->setImageWithNames({QStringLiteral("player_back_normal")});
+    m_title->setTextFormat(Qt::PlainText); // the server's chapter title
     m_title->setFont(Style::font(kTitleFontSize));
     m_title->setStyleSheet(QStringLiteral("color: white; background: transparent"));
 }
@@ -143,10 +146,21 @@ PlayerBottomBar::PlayerBottomBar(QWidget *parent)
     , m_time(new ShadowedLabel(QStringLiteral("0:00"), this))
     , m_slider(new PlayerSlider(this))
     , m_remaining(new ShadowedLabel(QStringLiteral("0:00"), this))
+    , m_fullScreen(new XButton(this))
+    , m_shrink(new XButton(this))
 {
     for (QLabel *label : {m_time, m_remaining})
         label->setFont(Style::font(kTimeFontSize));
+    m_fullScreen->setImageWithNames({QStringLiteral("movieFullscreen")});
+    m_shrink->setImageWithNames({QStringLiteral("movieEndFullscreen")});
     showPlaying(false);
+    setFullScreenShown(false);
+}
+
+void PlayerBottomBar::setFullScreenShown(bool fullScreen)
+{
+    m_fullScreen->setVisible(!fullScreen);
+    m_shrink->setVisible(fullScreen);
 }
 
 void PlayerBottomBar::showPlaying(bool playing)
@@ -160,7 +174,10 @@ void PlayerBottomBar::resizeEvent(QResizeEvent *)
 {
     m_play->setGeometry(20, (height() - kButtonSide) / 2, kButtonSide, kButtonSide);
     m_time->setGeometry(m_play->geometry().right() + 1 + 20, 0, kLabelWidth, kHeight);
-    const int sliderWidth = std::max(0, width() - 4 * kLabelWidth);
+    const int sliderWidth = std::max(0, width() - 4 * kLabelWidth - kButtonSide);
     m_slider->setGeometry(m_time->geometry().right() + 1 + 10, 0, sliderWidth, kHeight);
     m_remaining->setGeometry(m_slider->geometry().right() + 1 + 10, 0, kLabelWidth, kHeight);
+    m_fullScreen->setGeometry(m_remaining->geometry().right() + 1, (height() - kButtonSide) / 2,
+        kButtonSide, kButtonSide);
+    m_shrink->setGeometry(m_fullScreen->geometry());
 }

@@ -32,7 +32,8 @@ private:
     QImage m_thumb;
 };
 
-// A black bar over the video whose whole content fades together (alpha 0.5 when shown).
+// A black bar over the video whose whole content fades together (alpha 0.5 when shown). A bar
+// faded out entirely lets clicks through to what lies beneath.
 class PlayerBar : public QWidget
 {
     Q_OBJECT
@@ -72,7 +73,8 @@ private:
     QLabel *m_title;
 };
 
-// Play button, played time, slider and remaining time.
+// Play button, played time, slider, remaining time, and the full-screen control (one button to
+// enter full screen, one in its place to leave it).
 class PlayerBottomBar final : public PlayerBar
 {
     Q_OBJECT
@@ -86,8 +88,12 @@ public:
     QLabel *timeLabel() const { return m_time; }
     QLabel *remainingLabel() const { return m_remaining; }
     PlayerSlider *slider() const { return m_slider; }
+    XButton *fullScreenButton() const { return m_fullScreen; }
+    XButton *shrinkScreenButton() const { return m_shrink; }
     // "moviePause" while playing, else "moviePlay".
     void showPlaying(bool playing);
+    // Which of the two full-screen buttons shows.
+    void setFullScreenShown(bool fullScreen);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -97,4 +103,6 @@ private:
     QLabel *m_time;
     PlayerSlider *m_slider;
     QLabel *m_remaining;
+    XButton *m_fullScreen;
+    XButton *m_shrink;
 };

@@ -4,6 +4,7 @@
 #include "learning/download/chapterfields.h"
 #include "learning/download/xdownloadmanager.h"
 #include "learning/download/xdownloadmanager_qd.h"
+#include "learning/play/fullscreenwindow.h"
 #include "learning/play/playerbars.h"
 #include "learning/play/qdvideologinview.h"
 #include "learning/play/sourceprobe.h"
@@ -14,10 +15,10 @@
 #include "platform/core/notificationcenter.h"
 #include "platform/core/repeatingtimer.h"
 #include "platform/core/softassert.h"
-#include "platform/ui/animations.h"
 #include "platform/video/videoview.h"
 #include "shell/widgets/xbutton.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVariantAnimation>
@@ -32,7 +33,7 @@ const QString kCompleted = QStringLiteral("completed");
 const QString kIncomplete = QStringLiteral("incomplete");
 const QString kBackNotification = QStringLiteral("QDplayCourseChapterBackNotion");
 const QString kBackChapterKey = QStringLiteral("QDplayCourseChapterBackNotionChpater");
-constexpr auto kBarFade = 300ms;
+const QString kFailureText = QStringLiteral("视频播放失败了...");
 constexpr auto kBarsHideAfterBuffering = 4s;
 constexpr auto kBarsHideAfterDownloaded = 3s;
 
@@ -51,7 +52,10 @@ VideoViewController::VideoViewController(QWidget *parent)
 
 VideoViewController::~VideoViewController()
 {
-    // A player still open (the screen went without disappearing) stops with the screen.
+    // A player still open (the window closed under it) keeps where the learner was, and stops
+    // with the screen. A full-screen window, a child, goes with the parts it holds: the window
+    // that would take them back is being destroyed.
+    leaveSave();
     NotificationCenter::defaultCenter()->removeObserver(this);
 }
 
@@ -103,6 +107,10 @@ void VideoViewController::viewDidLoad()
         if (action != QAbstractSlider::SliderMove)
             sliderDragged();
     });
+    connect(m_bottomBar->fullScreenButton(), &QAbstractButton::clicked, this,
+        &VideoViewController::enterFullScreen);
+    connect(m_bottomBar->shrinkScreenButton(), &QAbstractButton::clicked, this,
+        &VideoViewController::exitFullScreen);
 
     // At opening the bars are visible but count as hidden, so the first tap shows them.
     setBarsAlpha(PlayerBar::kShownAlpha);
@@ -112,16 +120,20 @@ void VideoViewController::viewDidLoad()
 void VideoViewController::resizeEvent(QResizeEvent *event)
 {
     ViewController::resizeEvent(event);
-    if (!m_movie)
-        return;
-    // On a desktop the player takes the whole window in whatever shape it has, rather than
-    // turning the phone to landscape.
-    const QRect all = rect();
-    m_loginView->setGeometry(all);
-    m_movie->setGeometry(all);
-    m_slides->setGeometry(all);
-    m_topBar->setGeometry(0, 0, width(), PlayerBar::kHeight);
-    m_bottomBar->setGeometry(0, height() - PlayerBar::kHeight, width(), PlayerBar::kHeight);
+    if (m_movie && !m_fullScreen)
+        layoutParts(rect());
+}
+
+// On a desktop the player takes the whole window (or the whole screen) in whatever shape it
+// has, rather than turning the phone to landscape.
+void VideoViewController::layoutParts(const QRect &area)
+{
+    m_loginView->setGeometry(area);
+    m_movie->setGeometry(area);
+    m_slides->setGeometry(area);
+    m_topBar->setGeometry(area.x(), area.y(), area.width(), PlayerBar::kHeight);
+    m_bottomBar->setGeometry(
+        area.x(), area.bottom() + 1 - PlayerBar::kHeight, area.width(), PlayerBar::kHeight);
 }
 
 bool VideoViewController::eventFilter(QObject *watched, QEvent *event)
@@ -152,6 +164,9 @@ void VideoViewController::openPlayer()
         m_player, &VideoPlayer::stateChanged, this, &VideoViewController::mediaPlayerStateChanged);
     connect(m_player, &VideoPlayer::timeChanged, this, &VideoViewController::timeChanged);
     connect(m_player, &VideoPlayer::lengthChanged, this, &VideoViewController::timeChanged);
+    // Quitting skips the screens' departures; the position played must not go with them.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &VideoViewController::leaveSave,
+        Qt::UniqueConnection);
     m_player->setMedia(m_url);
 
     const QDStudyManager::Record progress
@@ -159,6 +174,8 @@ void VideoViewController::openPlayer()
             m_courseId, m_chapter ? m_chapter->id : QString());
     m_lessonStatus = progress.value(QStringLiteral("lesson_status")).toString();
     m_lessonLocation = QDStudyManager::locationOf(progress);
+    m_furthestMs = 0;
+    m_failed = false;
 
     const quint64 generation = ++m_probeGeneration;
     probeSource(m_url, this, [this, generation](bool ok) {
@@ -172,7 +189,7 @@ void VideoViewController::onProbed(bool ok)
     if (!m_player)
         return;
     if (!ok) {
-        m_loginView->titleLable()->setText(QStringLiteral("视频播放失败了..."));
+        m_loginView->titleLable()->setText(kFailureText);
         return;
     }
     m_player->play();
@@ -183,11 +200,8 @@ void VideoViewController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
     NotificationCenter::defaultCenter()->removeObserver(this);
-    if (m_chapter && m_player) {
-        const qint64 s = playedSeconds();
-        writeCheckpoint(s);
-        QDStudyManager::sharedInstance()->saveStudyProgress(double(s), m_courseId, m_chapter->id);
-    }
+    exitFullScreen();
+    leaveSave();
     m_isFirst = true;
     closePlayer();
 
@@ -223,14 +237,21 @@ void VideoViewController::closePlayer()
     delete player;
 }
 
+// The position played goes to the checkpoint and the store.
+void VideoViewController::leaveSave()
+{
+    if (!m_chapter || !m_player)
+        return;
+    const qint64 s = playedSeconds();
+    writeCheckpoint(s);
+    QDStudyManager::sharedInstance()->saveStudyProgress(double(s), m_courseId, m_chapter->id);
+}
+
 void VideoViewController::backButtonClick1()
 {
     m_leaveTimer.stop();
-    if (m_chapter && m_player) {
-        const qint64 s = playedSeconds();
-        writeCheckpoint(s);
-        QDStudyManager::sharedInstance()->saveStudyProgress(double(s), m_courseId, m_chapter->id);
-    }
+    exitFullScreen();
+    leaveSave();
     if (presentingViewController())
         dismissViewController(true);
 }
@@ -249,19 +270,13 @@ void VideoViewController::mediaPlayerStateChanged(VideoPlayer::State state)
 
     switch (state) {
     case VideoPlayer::State::Ended:
-        // The end of the media completes the chapter, however its declared length reads.
-        if (m_chapter && !m_lastSecondSaved && m_chapterTotatime > 0) {
-            m_lastSecondSaved = true;
-            QDStudyManager::sharedInstance()->studyProgressForChapterDuration(m_chapter->duration);
-            saveAndMerge(std::max(playedSeconds(), m_chapterTotatime));
-        }
-        [[fallthrough]];
+        mediaEnded();
+        break;
     case VideoPlayer::State::Stopped:
+        scheduleLeave();
+        break;
     case VideoPlayer::State::Error:
-        if (!m_leaveScheduled) {
-            m_leaveScheduled = true;
-            m_leaveTimer.start(kLeaveDelay, this, [this] { backButtonClick1(); });
-        }
+        showFailure();
         break;
     case VideoPlayer::State::Buffering:
         if (!m_playStatus) {
@@ -270,7 +285,8 @@ void VideoViewController::mediaPlayerStateChanged(VideoPlayer::State state)
         }
         [[fallthrough]];
     case VideoPlayer::State::Playing:
-        m_hideBarTimer.start(kBarsHideAfterBuffering, this, [this] { setBarsAlpha(0); });
+        m_failed = false; // the learner played it again
+        m_hideBarTimer.start(kBarsHideAfterBuffering, this, [this] { hideBarsAtOnce(); });
         startUnlessStarted(false);
         break;
     case VideoPlayer::State::Opening:
@@ -279,11 +295,95 @@ void VideoViewController::mediaPlayerStateChanged(VideoPlayer::State state)
     }
 
     if (downloaded == XDownloadStateFinished) {
-        m_hideBarTimer.start(kBarsHideAfterDownloaded, this, [this] { setBarsAlpha(0); });
+        if (!m_failed) // the failure keeps its back button in sight
+            m_hideBarTimer.start(kBarsHideAfterDownloaded, this, [this] { hideBarsAtOnce(); });
         startUnlessStarted(true);
     }
     if (m_player)
         m_bottomBar->showPlaying(m_player->isPlaying());
+}
+
+void VideoViewController::scheduleLeave()
+{
+    if (m_leaveScheduled || m_failed)
+        return;
+    m_leaveScheduled = true;
+    m_leaveTimer.start(kLeaveDelay, this, [this] { backButtonClick1(); });
+}
+
+// The end of the media completes the chapter when playback got there; a stream that broke off
+// (a dropped connection, a truncated file) keeps the seconds played and says it failed.
+void VideoViewController::mediaEnded()
+{
+    if (!m_player || m_failed)
+        return;
+    const qint64 t = std::max<qint64>(0, m_player->time());
+    const qint64 media = m_player->length();
+    const qint64 declared = declaredLength();
+    bool reached = t > 0; // without any length, whatever played is all there was
+    if (media > 0 || declared > 0) {
+        reached = (media > 0 && t >= media - kEndTolerance.count())
+            || (declared > 0 && t / 1000 >= declared);
+    }
+    if (!reached) {
+        showFailure();
+        return;
+    }
+    const auto length = qint64(chapterLength());
+    if (m_chapter && !m_lastSecondSaved && length > 0) {
+        // The chapter's whole length is saved, so the server also counts it finished.
+        completeChapter(std::max(t / 1000, length));
+    }
+    scheduleLeave();
+}
+
+void VideoViewController::completeChapter(qint64 seconds)
+{
+    m_lastSecondSaved = true;
+    QDStudyManager *store = QDStudyManager::sharedInstance();
+    if (declaredLength() > 0)
+        store->studyProgressForChapterDuration(m_chapter->duration);
+    else
+        store->studyProgressForChapterLength(qint64(chapterLength()));
+    saveAndMerge(seconds);
+}
+
+// The failure text stays with the back button until the learner leaves; what played is saved.
+void VideoViewController::showFailure()
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_leaveTimer.stop();
+    m_leaveScheduled = false;
+    if (m_chapter && m_player) {
+        const qint64 s = playedSeconds();
+        writeCheckpoint(s);
+        saveAndMerge(s);
+    }
+    m_movie->clear(); // the last frame would hide the text beneath it
+    m_loginView->titleLable()->setText(kFailureText);
+    m_hideBarTimer.stop();
+    m_autoHideTimer.stop();
+    delete m_barsAnimation;
+    setBarsAlpha(PlayerBar::kShownAlpha);
+    m_isBarShowing = true;
+}
+
+// The declared length in whole seconds; 0 when it does not read as "HH:MM:SS".
+qint64 VideoViewController::declaredLength() const
+{
+    return m_chapterTotatime;
+}
+
+// Seconds: the declared length, else the media's own once the player knows it, else 0.
+double VideoViewController::chapterLength() const
+{
+    const double declared
+        = m_chapter ? QDCourseStudyProgress::totalchapter(m_chapter->duration) : 0.0;
+    if (declared > 0)
+        return declared;
+    return m_player && m_player->length() > 0 ? double(m_player->length()) / 1000 : 0.0;
 }
 
 void VideoViewController::startHandling(bool fromDownloadedSource)
@@ -299,11 +399,11 @@ void VideoViewController::startHandling(bool fromDownloadedSource)
     if (m_lessonStatus == kCompleted || m_lessonLocation <= 0) {
         m_bottomBar->slider()->setFraction(0);
     } else {
-        const double length = QDCourseStudyProgress::totalchapter(m_chapter->duration);
+        const double length = chapterLength();
         // A position at or past the end restarts 30 s before it; a clip shorter than that
-        // starts from its beginning.
-        const double target
-            = m_lessonLocation >= length ? length - kRestartBeforeEnd : m_lessonLocation;
+        // starts from its beginning. Without any length, it resumes where it was.
+        const double target = length > 0 && m_lessonLocation >= length ? length - kRestartBeforeEnd
+                                                                       : m_lessonLocation;
         const int jump = int(target);
         if (jump > 0)
             m_player->jumpForward(jump);
@@ -318,17 +418,16 @@ void VideoViewController::timeChanged()
         return;
     const qint64 t = m_player->time();
     const qint64 s = t / 1000;
+    m_furthestMs = std::max(m_furthestMs, t);
     if (m_chapter && t >= 0) {
         if (!m_firstSecondSaved && t >= 1000 && t <= 1999) {
             m_firstSecondSaved = true;
             saveAndMerge(s);
         }
         // Reaching or passing the chapter's length completes it.
-        if (!m_lastSecondSaved && m_chapterTotatime > 0 && s >= m_chapterTotatime) {
-            m_lastSecondSaved = true;
-            QDStudyManager::sharedInstance()->studyProgressForChapterDuration(m_chapter->duration);
-            saveAndMerge(s);
-        }
+        const auto length = qint64(chapterLength());
+        if (!m_lastSecondSaved && length > 0 && s >= length)
+            completeChapter(s);
     }
     m_bottomBar->timeLabel()->setText(playerTimeText(t));
     m_bottomBar->remainingLabel()->setText(playerTimeText(m_player->remainingTime(), true));
@@ -385,111 +484,4 @@ void VideoViewController::writeCheckpoint(qint64 seconds)
 qint64 VideoViewController::playedSeconds() const
 {
     return m_player ? std::max<qint64>(0, m_player->time()) / 1000 : 0;
-}
-
-// --- Controls ---
-
-void VideoViewController::playButtonClick()
-{
-    if (!m_player)
-        return;
-    if (m_player->isPlaying())
-        m_player->pause();
-    else
-        m_player->play();
-}
-
-void VideoViewController::sliderDragged()
-{
-    resetIdleTimer();
-    Clock::singleShot(kSeekDelay, this, [this] { setPositionForReal(); });
-}
-
-void VideoViewController::setPositionForReal()
-{
-    if (!m_player)
-        return;
-    const double wanted = m_bottomBar->slider()->fraction();
-    if (m_chapter && m_lessonStatus != kCompleted) {
-        // An unfinished chapter seeks no further than the position reached before this opening.
-        const double length = QDCourseStudyProgress::totalchapter(m_chapter->duration);
-        const double limit = length > 0 ? m_lessonLocation / length : 0;
-        m_player->setPosition(std::min(wanted, limit));
-        return;
-    }
-    m_player->setPosition(wanted);
-    m_sliderStatus = true;
-}
-
-void VideoViewController::resetIdleTimer()
-{
-    m_idleTimer.start(kBarsHideAfter, this, [] {});
-}
-
-// --- Bars ---
-
-void VideoViewController::setBarsAlpha(double alpha)
-{
-    m_topBar->setAlpha(alpha);
-    m_bottomBar->setAlpha(alpha);
-}
-
-void VideoViewController::toggleBars()
-{
-    if (m_isBarShowing)
-        animateHide();
-    else
-        animateShow();
-}
-
-void VideoViewController::animateShow()
-{
-    if (m_isBarShowing)
-        return;
-    fadeBars(PlayerBar::kShownAlpha, [this] {
-        m_isBarShowing = true;
-        m_autoHideTimer.start(kBarsHideAfter, this, [this] { animateHide(); });
-    });
-}
-
-void VideoViewController::animateHide()
-{
-    if (!m_isBarShowing)
-        return;
-    m_autoHideTimer.stop();
-    fadeBars(0, [this] { m_isBarShowing = false; });
-}
-
-void VideoViewController::fadeBars(double alpha, const std::function<void()> &done)
-{
-    delete m_barsAnimation;
-    if (!Animations::enabled()) {
-        setBarsAlpha(alpha);
-        done();
-        return;
-    }
-    auto *fade = new QVariantAnimation(this);
-    fade->setDuration(int(kBarFade.count()));
-    fade->setStartValue(m_topBar->alpha());
-    fade->setEndValue(alpha);
-    connect(fade, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &v) { setBarsAlpha(v.toDouble()); });
-    connect(fade, &QVariantAnimation::finished, this, done);
-    m_barsAnimation = fade;
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void VideoViewController::observeSlideNotifications()
-{
-    NotificationCenter *center = NotificationCenter::defaultCenter();
-    center->removeObserver(this);
-    center->addObserver(QStringLiteral("CLICKPPT"), this, [this](const auto &) { toggleBars(); });
-    center->addObserver(QStringLiteral("CLICKPPTBUTTONNO"), this, [this](const auto &) {
-        m_topBar->hide();
-        m_bottomBar->hide();
-    });
-    center->addObserver(QStringLiteral("CLICKPPTBUTTONYES"), this, [this](const auto &) {
-        m_topBar->show();
-        m_bottomBar->show();
-    });
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class FullScreenWindow;
 class PlayerBottomBar;
 class PlayerTopBar;
 class PPTView;
@@ -22,9 +23,15 @@ class VideoView;
 
 // Plays one chapter (or, without one, a course preview) over the whole window. It resumes where
 // the learner stopped, lets the learner seek freely in a completed chapter but not beyond the
-// position reached before in an unfinished one, reports progress to the study store at the
-// first second, at the end and on leaving, keeps the play checkpoint every 20 seconds, and on
-// leaving tells the chapter list the chapter's new status ("QDplayCourseChapterBackNotion").
+// furthest point reached in an unfinished one, reports progress to the study store at the first
+// second, at the end and on leaving (also when the window closes or the application quits while
+// it plays), keeps the play checkpoint every 20 seconds, and on leaving tells the chapter list
+// the chapter's new status ("QDplayCourseChapterBackNotion").
+//
+// A chapter is completed only when playback reaches the end: the media's own length (within
+// kEndTolerance) or the chapter's declared length. A chapter whose declared length does not read
+// as "HH:MM:SS" is measured by the media's own length. A video that fails or ends early stays
+// on screen with the failure text and the back button.
 //
 // A player object exists from viewWillAppear() to viewWillDisappear(); its reports all arrive
 // on the main thread.
@@ -39,6 +46,7 @@ public:
     static constexpr int kRestartBeforeEnd = 30; // seconds
     static constexpr std::chrono::milliseconds kSeekDelay {300};
     static constexpr std::chrono::seconds kBarsHideAfter {5};
+    static constexpr std::chrono::milliseconds kEndTolerance {2000};
 
     explicit VideoViewController(QWidget *parent = nullptr);
     ~VideoViewController() override;
@@ -56,6 +64,7 @@ public:
     double lessonLocation() const { return m_lessonLocation; }
     QString lessonStatus() const { return m_lessonStatus; }
     bool isBarShowing() const { return m_isBarShowing; }
+    bool hasFailed() const { return m_failed; }
     VideoPlayer *mediaPlayer() const { return m_player; }
 
     VideoView *movie() const { return m_movie; }
@@ -69,6 +78,9 @@ public:
     void playButtonClick();
     void animateShow();
     void animateHide();
+    // Shows the video full screen on the desktop, and back (also Esc).
+    void enterFullScreen();
+    void exitFullScreen();
 
 protected:
     void viewDidLoad() override;
@@ -80,10 +92,18 @@ protected:
 private:
     void openPlayer();
     void closePlayer();
+    void leaveSave();
+    void layoutParts(const QRect &area);
     void onProbed(bool ok);
     void mediaPlayerStateChanged(VideoPlayer::State state);
     void timeChanged();
     void startHandling(bool fromDownloadedSource);
+    void mediaEnded();
+    void completeChapter(qint64 seconds);
+    void showFailure();
+    void scheduleLeave();
+    qint64 declaredLength() const;
+    double chapterLength() const;
     void timeGoes();
     void saveAndMerge(qint64 seconds);
     void mergeCourse();
@@ -94,6 +114,7 @@ private:
     void resetIdleTimer();
     void toggleBars();
     void setBarsAlpha(double alpha);
+    void hideBarsAtOnce();
     void fadeBars(double alpha, const std::function<void()> &done);
     void observeSlideNotifications();
 
@@ -115,6 +136,8 @@ private:
     bool m_lastSecondSaved = false;
     qint64 m_lastCheckpoint = -1;
     bool m_leaveScheduled = false;
+    bool m_failed = false;
+    qint64 m_furthestMs = 0; // the furthest time played in this opening
 
     VideoPlayer *m_player = nullptr;
     VideoView *m_movie = nullptr;
@@ -129,5 +152,6 @@ private:
     ClockTimer m_autoHideTimer; // animateHide after the bars showed
     ClockTimer m_leaveTimer;
     QPointer<QVariantAnimation> m_barsAnimation;
+    QPointer<FullScreenWindow> m_fullScreen;
     quint64 m_probeGeneration = 0;
 };

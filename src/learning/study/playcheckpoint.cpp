@@ -2,9 +2,12 @@
 
 #include "api/net/qdnetbase.h"
 #include "kit/categories/diskcache_helper.h"
+#include "learning/study/qdstudymanager.h"
 
 #include <QJsonObject>
 #include <QLocale>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +26,9 @@ bool PlayCheckpoint::write(
     const QJsonObject record {{u"saveProgress"_s, QString::number(seconds)},
         {u"course_id"_s, courseId}, {u"chapterId"_s, chapterId},
         {u"duationTime"_s, QString::number(durationSeconds)}};
-    return DiskCacheHelper::setJson(record, k);
+    // Kept until an upload of its chapter is accepted: it is what remains of a session the
+    // application did not end itself, however long until the learner comes back.
+    return DiskCacheHelper::setForeverJson(record, k);
 }
 
 std::optional<PlayCheckpoint> PlayCheckpoint::read()
@@ -53,4 +58,18 @@ void PlayCheckpoint::remove()
     const QString k = key();
     if (!k.isEmpty())
         DiskCache::shared().remove(k);
+}
+
+void PlayCheckpoint::replay()
+{
+    const auto checkpoint = read();
+    if (!checkpoint)
+        return;
+    // A record without its chapter, or with a position that is no number, says nothing.
+    const auto seconds = float(checkpoint->saveProgress);
+    if (!std::isfinite(seconds) || checkpoint->course_id.isEmpty()
+        || checkpoint->chapterId.isEmpty())
+        return;
+    QDStudyManager::sharedInstance()->saveStudyProgress(
+        double(seconds), checkpoint->course_id, checkpoint->chapterId);
 }

@@ -5,8 +5,9 @@
 #include <optional>
 
 // The chapter player's last position, one per internal account, in the disk cache under the
-// account's login name directly followed by "kivanto". The player writes it; the training plans
-// replay it into the study store; an accepted upload of the same chapter deletes it.
+// account's login name directly followed by "kivanto", without time-out. The player writes it;
+// the course screen and the training plans replay it into the study store; an accepted upload
+// of the same chapter deletes it.
 struct PlayCheckpoint
 {
     double saveProgress = 0; // whole seconds played
@@ -23,4 +24,6 @@ struct PlayCheckpoint
     // The account's checkpoint, or nothing (no account, none stored, or not a record).
     static std::optional<PlayCheckpoint> read();
     static void remove();
+    // Saves the checkpoint's position into the study store (which keeps only an advance).
+    static void replay();
 };

@@ -96,6 +96,7 @@ AlbumScreen::AlbumScreen(const QString &folder, bool upright, QWidget *parent)
         this, folder, [this](const QString &path) { return tryAccept(path); });
     // Shown inside this screen, not as a window of its own.
     m_dialog->setWindowFlags(Qt::Widget);
+    m_error->setTextFormat(Qt::PlainText); // may name a file
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #d0021b; padding: 6px;"));
     m_error->hide();

@@ -27,6 +27,11 @@ QString ServiceKeys::setting(const QString &name)
     return value.isEmpty() ? shipped.value(key).toString() : value;
 }
 
+bool ServiceKeys::isPlaceholder(const QString &value)
+{
+    return value.trimmed().isEmpty() || value.startsWith(QLatin1String("placeholder-"));
+}
+
 ServiceKeys ServiceKeys::load()
 {
     const auto text = [](const QString &name) { return setting(name); };

@@ -10,9 +10,9 @@ struct ServiceKeys
 {
     QString analyticsAppKey; // 24 lower-case hex digits; also the share client's app key
     QString weChatAppId; // "wx" and 16 hex digits
-    QString weChatAppSecret; // 32 lower-case hex digits
+    QString weChatAppSecret; // 32 lower-case hex digits; not shipped (only a deployment's)
     QString qqAppId; // 10 digits
-    QString qqAppKey; // 16 letters and digits
+    QString qqAppKey; // 16 letters and digits; shipped as a placeholder
     QString shareLandingUrl; // the share client's default landing page (WeChat and QQ)
     QString ssoRedirectUrl; // the passport server's sign-on page, ".../studentLogin.jsp"
     QString weiboAppKey; // 10 digits
@@ -28,6 +28,9 @@ struct ServiceKeys
     static ServiceKeys load();
     // One value of the "services/" group: the deployment's own, else the shipped one.
     static QString setting(const QString &name);
+    // Whether a value stands for no real one: empty, or a shipped "placeholder-..." text.
+    // A feature that needs the secret counts as not set up.
+    static bool isPlaceholder(const QString &value);
 
     // The setting names inside the "services/" group.
     static const QString AnalyticsAppKey;

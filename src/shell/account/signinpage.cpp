@@ -33,6 +33,7 @@ void installSignInPage()
         }
         auto *web = new QDWebViewController;
         web->setTitle(u"授权登录"_s);
+        web->setPageName(u"授权登录"_s); // not the reading pages' "报刊杂志"
         web->setUrl(page);
         auto *nav = new QDNavigationController(web);
         QPointer<QDNavigationController> shown(nav);

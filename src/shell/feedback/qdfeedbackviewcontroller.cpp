@@ -4,7 +4,6 @@
 #include "api/net/qdmapinet.h"
 #include "kit/net/sxapp.h"
 #include "kit/widgets/sxbutton.h"
-#include "platform/core/safenumbers.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/navigationitem.h"
 #include "platform/ui/placeholdertextview.h"
@@ -152,15 +151,10 @@ bool QDFeedBackViewController::isAccepted(
 {
     if (error || !reply.isObject())
         return false;
-    const QJsonValue ret = reply.toObject().value(QStringLiteral("ret"));
-    if (ret.isDouble())
-        return truncatedInteger(ret.toDouble()) == 0; // read as an integer
-    if (ret.isString()) {
-        bool ok = false;
-        const int value = ret.toString().trimmed().toInt(&ok);
-        return ok && value == 0;
-    }
-    return false;
+    // "ret" read as an integer: missing or null count as 0, so such a reply is accepted.
+    const std::optional<qint64> ret
+        = QDNetBase::envelopeCode(reply.toObject().value(QStringLiteral("ret")));
+    return ret && *ret == 0;
 }
 
 void QDFeedBackViewController::onReply(
@@ -173,7 +167,6 @@ void QDFeedBackViewController::onReply(
         emit feedbackFinished(true);
         return;
     }
-    // A reply without "ret" passes the envelope's test but is no acceptance either.
     QString text = QDNetBase::strErr(reply, error);
     if (text.isEmpty())
         text = QStringLiteral("未知错误");

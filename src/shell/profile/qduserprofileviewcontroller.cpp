@@ -181,9 +181,11 @@ void QDUserProfileViewController::prepareForSegue(const StoryboardSegue &segue, 
     if (!editor)
         return;
     editor->fieldName = segue.identifier;
-    // The account's value of that name; a name the account does not have starts empty.
+    // The account's value of that field; the e-mail is sent as "FEmail" but kept as "email".
+    const QString property
+        = segue.identifier == QLatin1String(editor->kEmailField) ? u"email"_s : segue.identifier;
     const auto user = XUserManager::sharedInstance()->normalUser();
-    editor->fieldVaule = user ? (*user)[segue.identifier].toString() : QString();
+    editor->fieldVaule = user ? (*user)[property].toString() : QString();
 }
 
 // --- Picture ---

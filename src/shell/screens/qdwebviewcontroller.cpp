@@ -20,6 +20,11 @@ bool QDWebViewController::isLoading() const
     return m_webView && m_webView->isLoading();
 }
 
+QString QDWebViewController::pageName() const
+{
+    return m_pageName.isEmpty() ? QDViewController::pageName() : m_pageName;
+}
+
 void QDWebViewController::viewDidLoad()
 {
     QDViewController::viewDidLoad();

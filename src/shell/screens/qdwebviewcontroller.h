@@ -25,6 +25,10 @@ public:
     // Read when the view loads.
     void setUrl(const QUrl &url) { m_url = url; }
 
+    // The analytics page name: "报刊杂志" unless a caller names its own page (the sign-in page).
+    QString pageName() const override;
+    void setPageName(const QString &name) { m_pageName = name; }
+
     // The page's view, once the screen has loaded a URL; nullptr before.
     WebView *webView() const { return m_webView; }
     bool isLoading() const;
@@ -36,5 +40,6 @@ private:
     void showFailure();
 
     QUrl m_url;
+    QString m_pageName;
     WebView *m_webView = nullptr; // a child of the screen
 };

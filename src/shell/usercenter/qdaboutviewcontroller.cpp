@@ -42,8 +42,10 @@ void QDAboutViewController::viewDidLoad()
 
     auto *top = new QWidget(this);
     auto *logo = new QLabel(top);
-    logo->setPixmap(QPixmap::fromImage(SXImageCache::imageNamed(u"qd_player_logo"_s))
-                        .scaled(72, 72, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setObjectName(u"logoLabel"_s);
+    // At its own size: the picture carries its pixel ratio (@2x), which a scale to a pixel box
+    // kept, shrinking the logo to a sliver.
+    logo->setPixmap(QPixmap::fromImage(SXImageCache::imageNamed(u"qd_player_logo"_s)));
     logo->setAlignment(Qt::AlignCenter);
     versionLabel = new QLabel(u"版本:%1"_s.arg(SXAppVersion()), top);
     versionLabel->setObjectName(u"versionLabel"_s);

@@ -41,7 +41,9 @@ private:
 
 XTagLabel::XTagLabel(QWidget *parent)
     : QLabel(parent)
-{ }
+{
+    setTextFormat(Qt::PlainText);
+}
 
 void XTagLabel::setLabelType(int type)
 {

@@ -50,6 +50,10 @@ SXCellSections QDMyTopicViewController::buildCellObjes(const ATCModelList &objs)
             auto writer = QDAuthorPtr::create();
             writer->avatar_url = user ? user->avatar_url : QString();
             writer->name = user ? user->nick_name : QString();
+            // The badge shows the learner's level as the board does: the server's value for
+            // the topic when it sent one, else the level the account last reported.
+            const qint64 serverLevel = topic->author ? topic->author->level : 0;
+            writer->level = serverLevel > 0 ? serverLevel : (user ? user->level : 0);
             topic->author = writer;
         }
     }

@@ -147,6 +147,12 @@ void QDOrderTableViewController::viewWillDisappear(bool animated)
         m_willDismiss();
 }
 
+void QDOrderTableViewController::reloadData()
+{
+    // A pull reloads the tab on screen (the base would only show its title and load nothing).
+    load(selectedTab(), 0);
+}
+
 void QDOrderTableViewController::onSelectChange(int index)
 {
     const int tab = index == kPaidTab ? kPaidTab : kUnpaidTab;

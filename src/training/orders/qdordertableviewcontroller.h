@@ -44,6 +44,8 @@ public:
     SegmentedControl *selectView() const { return m_selectView; }
 
     QString pageName() const override;
+    // A pull reloads the chosen tab.
+    void reloadData() override;
 
     // Chooses the tab of `index` (0 unpaid, any other paid) and loads its first page.
     void onSelectChange(int index);

@@ -76,6 +76,8 @@ void QDTrainViewController::reloadData()
             if (errorText.isNull()) {
                 DiskCacheHelper::setObjects(plans, cacheKey());
                 fillData(plans);
+            } else {
+                refreshData(); // a failed pull ends too, keeping the list it had
             }
             emit plansLoaded(errorText.isNull());
         });

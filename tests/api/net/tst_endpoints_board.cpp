@@ -152,6 +152,10 @@ private slots:
         QTest::newRow("nobody signed in")
             << QString() << QString()
             << QByteArray("/api/my_topic?login_name=&rl_flag=1&before_ts=");
+        // Only a missing cursor asks for the first page; an empty one is a cursor.
+        QTest::newRow("empty stamp")
+            << u"amy"_s << QStringLiteral("")
+            << QByteArray("/api/my_topic?login_name=amy&rl_flag=0&before_ts=");
     }
     void myTopicPathIsEncoded()
     {

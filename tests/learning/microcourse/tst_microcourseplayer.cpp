@@ -2,10 +2,13 @@
 #include "learning/microcourse/playertimetext.h"
 #include "platform/core/clock.h"
 #include "platform/ui/animations.h"
+#include "platform/video/videoview.h"
 #include "shell/widgets/xbutton.h"
 #include "support/fakes/scriptedvideoplayer.h"
+#include "support/learnerclick.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 
@@ -23,9 +26,9 @@ private slots:
         ScriptedVideoPlayer::install();
         m_page = std::make_unique<QWidget>();
         m_page->resize(375, 603);
-        auto *video = new QWidget(m_page.get());
-        video->setGeometry(0, 0, 375, 211);
-        m_part = new MicroCoursePlayer(m_page.get(), video);
+        m_video = new QWidget(m_page.get());
+        m_video->setGeometry(0, 0, 375, 211);
+        m_part = new MicroCoursePlayer(m_page.get(), m_video);
         m_part->loadSubviewFrame();
         m_page->show();
         m_player = ScriptedVideoPlayer::last();
@@ -93,6 +96,19 @@ private slots:
         QCOMPARE(m_player->plays, 2);
     }
 
+    // The slider's style sheet names a bundled picture whose name has an "@": Qt must parse it.
+    void sliderStyleParses()
+    {
+        QTest::failOnWarning(QRegularExpression(u"Could not parse stylesheet"_s));
+        QWidget page;
+        auto *video = new QWidget(&page);
+        auto *part = new MicroCoursePlayer(&page, video);
+        part->loadSubviewFrame();
+        page.show();
+        part->slider()->ensurePolished();
+        QVERIFY(part->slider()->styleSheet().contains(u"@2x.png"_s));
+    }
+
     // A drag seeks 0.3 s later to where the slider is; RTMP streams, in any case, never seek.
     void seekingAfterADrag_data()
     {
@@ -151,6 +167,68 @@ private slots:
         QCOMPARE(m_part->barAlpha(), 0.0);
     }
 
+    // Faded controls take no clicks; shown again, they act.
+    void fadedControlsTakeNoClicks()
+    {
+        m_part->play(u"http://v/a.mp4"_s);
+        m_player->report(VideoPlayer::State::Playing);
+        m_player->reportTime(2'000, 10'000);
+        Clock::advance(5s); // the state change's fade
+        QCOMPARE(m_part->barAlpha(), 0.0);
+        clickAsLearner(m_part->playBtn());
+        clickAsLearner(m_part->fullScreenBtn());
+        QCOMPARE(m_player->pauses, 0);
+        QVERIFY(!m_part->isFullcreen());
+        m_part->clickTap();
+        clickAsLearner(m_part->playBtn());
+        QCOMPARE(m_player->pauses, 1);
+    }
+
+    // A bar faded by a state change while it counted as shown: the next touch shows it.
+    void aFadedBarShowsAtTheNextTouch()
+    {
+        m_part->play(u"http://v/a.mp4"_s);
+        m_player->reportTime(2'000, 10'000);
+        m_player->report(VideoPlayer::State::Playing);
+        Clock::advance(1s);
+        m_part->clickTap();
+        QVERIFY(m_part->isBarShowing());
+        Clock::advance(4s);
+        QCOMPARE(m_part->barAlpha(), 0.0);
+        m_part->clickTap();
+        QCOMPARE(m_part->barAlpha(), 0.5);
+        QVERIFY(m_part->isBarShowing());
+    }
+
+    // Full screen puts the video and its controls in a full-screen window of their own, where a
+    // touch toggles the controls; Esc brings everything back under the page's video area.
+    void fullScreenWindow()
+    {
+        m_part->play(u"http://v/a.mp4"_s);
+        m_player->reportTime(2'000, 10'000);
+        m_part->fullScreenButtonClick();
+        QWidget *screen = m_part->videoView()->window();
+        QVERIFY(screen != m_page.get());
+        QVERIFY(screen->isFullScreen());
+        QTRY_VERIFY(screen->width() > m_page->width());
+        QCOMPARE(m_part->videoView()->geometry(), screen->rect());
+        QCOMPARE(m_part->bottomBarView()->window(), screen);
+        QCOMPARE(m_part->bottomBarView()->geometry().bottom(), screen->rect().bottom());
+        QVERIFY(m_part->backBtn()->isVisible());
+        QVERIFY(m_part->shrinkScreenButton()->isVisible());
+        const bool showing = m_part->isBarShowing();
+        QTest::mouseClick(screen, Qt::LeftButton, {}, screen->rect().center());
+        QCOMPARE(m_part->isBarShowing(), !showing);
+
+        QTest::keyClick(screen, Qt::Key_Escape);
+        QVERIFY(!m_part->isFullcreen());
+        QCOMPARE(m_part->videoView()->parentWidget(), m_video);
+        QCOMPARE(m_part->videoView()->window(), m_page.get());
+        QCOMPARE(m_part->bottomBarView()->geometry(), QRect(0, 171, 375, 40));
+        QVERIFY(!m_part->backBtn()->isVisible());
+        QVERIFY(m_part->fullScreenBtn()->isVisible());
+    }
+
     // A failed video shows the play picture and a short text instead of buffering for ever.
     void aFailureSaysSo()
     {
@@ -177,6 +255,7 @@ private slots:
 
 private:
     std::unique_ptr<QWidget> m_page;
+    QWidget *m_video = nullptr; // the page's video area
     MicroCoursePlayer *m_part = nullptr;
     ScriptedVideoPlayer *m_player = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/segmentedcontrol.h"
+#include "platform/video/videoview.h"
 #include "shell/reply/xreplyview.h"
 #include "shell/share/shareviewmenu.h"
 #include "shell/widgets/qdbutton.h"
@@ -22,6 +23,7 @@
 #include "shell/widgets/xbutton.h"
 #include "support/fakes/fakeclients.h"
 #include "support/fakes/scriptedvideoplayer.h"
+#include "support/learnerclick.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
@@ -243,6 +245,35 @@ private slots:
         }
     }
 
+    // A screen presented over the page (as the login gate of a like) ends the video; when the
+    // page shows again a new player plays the lesson from its beginning, and a recommendation
+    // chosen afterwards plays too.
+    void theVideoComesBackWithThePage()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        QPointer<ScriptedVideoPlayer> first = ScriptedVideoPlayer::last();
+        auto *gate = new QDViewController;
+        page->presentViewController(gate, false);
+        QCOMPARE(first->stops, 1);
+        QVERIFY(!page->player()->mediaPlayer());
+
+        page->dismissViewController(false);
+        QTRY_VERIFY(page->player()->mediaPlayer());
+        QPointer<ScriptedVideoPlayer> again = ScriptedVideoPlayer::last();
+        QVERIFY(again && again != first);
+        QCOMPARE(again->media, QUrl(u"http://v/w301.mp4"_s));
+        QCOMPARE(again->plays, 1);
+        QVERIFY(page->player()->videoLoginView()->isVisible());
+
+        m_server->setJson(u"/api/weike_info"_s, summary(u"w302"_s, 3, true));
+        QSignalSpy loaded(page, &QDMicroCourseDetailViewController::summaryLoaded);
+        page->MCRrcommendDidSelect(course(u"w302"_s));
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(again);
+        QCOMPARE(again->media, QUrl(u"http://v/w302.mp4"_s));
+        QCOMPARE(again->plays, 2);
+    }
+
     // The report screen of a comment leaves the video paused; any other departure ends it.
     void leavingThePage()
     {
@@ -266,6 +297,23 @@ private slots:
         QTRY_VERIFY(!guard);
     }
 
+    // A click where the faded bar's play button was reaches the page: the bar shows again and
+    // the video goes on.
+    void aClickOnTheFadedBarShowsIt()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        MicroCoursePlayer *player = page->player();
+        ScriptedVideoPlayer *video = ScriptedVideoPlayer::last();
+        video->report(VideoPlayer::State::Playing);
+        video->reportTime(2'000, 4'000);
+        Clock::advance(5s);
+        QCOMPARE(player->barAlpha(), 0.0);
+        clickAsLearner(player->playBtn());
+        QCOMPARE(video->pauses, 0);
+        QVERIFY(player->isBarShowing());
+        QCOMPARE(player->barAlpha(), 0.5);
+    }
+
     // Full screen gives the video the whole window and hides the page's parts, also after a
     // screen pushed from the comments came back; leaving it restores them and reloads the comments.
     void fullScreen()
@@ -282,8 +330,11 @@ private slots:
         ScriptedVideoPlayer::last()->reportTime(2'000, 4'000);
         player->fullScreenButtonClick();
         QVERIFY(m_phone->nav->isNavigationBarHidden());
-        QCOMPARE(page->videoSpanView()->geometry(), page->rect());
-        QCOMPARE(page->rect().size(), m_phone->window.size());
+        // The video leaves the phone window for a full-screen window of its own.
+        QWidget *screen = player->videoView()->window();
+        QVERIFY(screen != &m_phone->window);
+        QVERIFY(screen->isFullScreen());
+        QCOMPARE(player->videoView()->geometry(), screen->rect());
         const QList<QWidget *> parts {page->infoSpanView(), page->segmentControl(),
             page->bottomSpanView(), page->addCommentButton(), page->commentVC()};
         for (QWidget *part : parts)
@@ -291,7 +342,7 @@ private slots:
         QVERIFY(player->backBtn()->isVisible());
         QVERIFY(player->shrinkScreenButton()->isVisible());
         QVERIFY(!player->fullScreenBtn()->isVisible());
-        QVERIFY(m_phone->window.grab().save(u"microcourse-fullscreen.png"_s));
+        QVERIFY(screen->grab().save(u"microcourse-fullscreen.png"_s));
 
         const int asked = requestsTo(*m_server, u"/api/weike_comment_list"_s);
         player->backBtn()->click();
@@ -301,6 +352,7 @@ private slots:
         QVERIFY(page->commentVC() && page->commentVC()->isVisible());
         QCOMPARE(
             page->videoSpanView()->geometry(), QRect(0, 0, page->width(), page->width() * 9 / 16));
+        QCOMPARE(player->videoView()->parentWidget(), page->videoSpanView());
         QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), asked + 1);
         QVERIFY(!player->backBtn()->isVisible());
     }

@@ -3,6 +3,7 @@
 #include "api/model/xuser.h"
 #include "kit/model/sxmodel.h"
 #include "learning/download/xdownloadmanager.h"
+#include "learning/play/fullscreenwindow.h"
 #include "learning/play/playerbars.h"
 #include "learning/play/playviewcontroller.h"
 #include "learning/play/qdvideologinview.h"
@@ -18,12 +19,15 @@
 #include "platform/ui/animations.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/progresshud.h"
+#include "platform/video/videoview.h"
 #include "shell/widgets/xbutton.h"
 #include "support/fakes/fakereachability.h"
 #include "support/fakes/scriptedvideoplayer.h"
+#include "support/learnerclick.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -140,22 +144,34 @@ private slots:
     {
         QTest::addColumn<double>("saved");
         QTest::addColumn<QString>("duration");
+        QTest::addColumn<qint64>("media"); // the media's own length, ms (-1 unknown)
         QTest::addColumn<QList<int>>("jumps");
-        QTest::newRow("resumes at the whole second") << 125.6 << u"00:10:00"_s << QList<int> {125};
-        QTest::newRow("at the end: 30 s before it") << 600.0 << u"00:10:00"_s << QList<int> {570};
-        QTest::newRow("past the end") << 700.0 << u"00:10:00"_s << QList<int> {570};
-        QTest::newRow("short clip at its end: from 0") << 20.0 << u"00:00:20"_s << QList<int> {};
-        QTest::newRow("never played") << 0.0 << u"00:10:00"_s << QList<int> {};
+        QTest::newRow("resumes at the whole second")
+            << 125.6 << u"00:10:00"_s << qint64(-1) << QList<int> {125};
+        QTest::newRow("at the end: 30 s before it")
+            << 600.0 << u"00:10:00"_s << qint64(-1) << QList<int> {570};
+        QTest::newRow("past the end") << 700.0 << u"00:10:00"_s << qint64(-1) << QList<int> {570};
+        QTest::newRow("short clip at its end: from 0")
+            << 20.0 << u"00:00:20"_s << qint64(-1) << QList<int> {};
+        QTest::newRow("never played") << 0.0 << u"00:10:00"_s << qint64(-1) << QList<int> {};
+        // A length that does not read as HH:MM:SS: the media's own length stands in.
+        QTest::newRow("unreadable length: resumes")
+            << 125.6 << u"10分钟"_s << qint64(600'000) << QList<int> {125};
+        QTest::newRow("unreadable length: at the media's end")
+            << 400.0 << u"10:00"_s << qint64(300'000) << QList<int> {270};
     }
 
     void startPosition()
     {
         QFETCH(double, saved);
         QFETCH(QString, duration);
+        QFETCH(qint64, media);
         QFETCH(QList<int>, jumps);
         if (saved > 0)
             store()->saveStudyProgress(saved, u"c1"_s, u"h1"_s);
         auto vc = open(course({}, duration));
+        if (media > 0)
+            player()->reportTime(0, media);
         started();
         QCOMPARE(player()->jumps, jumps);
         // The start runs once: later reports do not jump again.
@@ -204,6 +220,80 @@ private slots:
         QTRY_VERIFY(!vc || !vc->presentingViewController());
     }
 
+    // Playback that stops short of the end (a dropped stream, a truncated file) saves the
+    // seconds played and says it failed; reaching the media's own end or the declared length
+    // completes the chapter, which then leaves by itself.
+    void endOfPlayback_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<qint64>("media");
+        QTest::addColumn<qint64>("endedAt");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<float>("location");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("stream dropped at 30 s")
+            << u"00:10:00"_s << qint64(600'000) << qint64(30'400) << u"incomplete"_s << 30.0f
+            << true;
+        QTest::newRow("media ends just short of its own length")
+            << u"00:10:00"_s << qint64(600'000) << qint64(598'600) << u"completed"_s << 600.0f
+            << false;
+        QTest::newRow("longer media past the declared length")
+            << u"00:10:00"_s << qint64(650'000) << qint64(600'200) << u"completed"_s << 600.0f
+            << false;
+        QTest::newRow("unreadable length: the media's end")
+            << u"10分钟"_s << qint64(300'000) << qint64(299'500) << u"completed"_s << 300.0f
+            << false;
+        QTest::newRow("unreadable length: dropped")
+            << u"10分钟"_s << qint64(300'000) << qint64(30'000) << u"incomplete"_s << 30.0f << true;
+    }
+
+    void endOfPlayback()
+    {
+        QFETCH(QString, duration);
+        QFETCH(qint64, media);
+        QFETCH(qint64, endedAt);
+        QFETCH(QString, status);
+        QFETCH(float, location);
+        QFETCH(bool, fails);
+        auto vc = open(course({}, duration));
+        started();
+        player()->reportTime(1500, media);
+        player()->reportTime(endedAt);
+        player()->report(State::Ended);
+        QCOMPARE(progress().value(u"lesson_status"_s).toString(), status);
+        QCOMPARE(QDStudyManager::locationOf(progress()), location);
+        QTRY_COMPARE(m_server->last().form.value(u"study_location"_s), QString::number(location));
+        QCOMPARE(vc->hasFailed(), fails);
+        Clock::advance(2s);
+        QTest::qWait(10);
+        if (fails) {
+            QVERIFY(vc && vc->presentingViewController());
+            QCOMPARE(vc->videoLoginView()->titleLable()->text(), u"视频播放失败了..."_s);
+        } else {
+            QTRY_VERIFY(!vc || !vc->presentingViewController());
+        }
+    }
+
+    // A player error leaves the player on screen with the failure text and a working back
+    // button, and keeps what played.
+    void failureStaysWithItsText()
+    {
+        auto vc = open(course());
+        started();
+        player()->reportTime(45'300, 600'000);
+        Clock::advance(4s); // the bars faded
+        player()->report(State::Error);
+        QCOMPARE(QDStudyManager::locationOf(progress()), 45.0f);
+        Clock::advance(10s);
+        QTest::qWait(10);
+        QVERIFY(vc && vc->presentingViewController());
+        QCOMPARE(vc->videoLoginView()->titleLable()->text(), u"视频播放失败了..."_s);
+        QVERIFY(!vc->movie()->hasFrame());
+        QCOMPARE(vc->topBarView()->alpha(), PlayerBar::kShownAlpha);
+        clickAsLearner(vc->topBarView()->backButton());
+        QTRY_VERIFY(!vc);
+    }
+
     void checkpointsEveryTwentySecondsWhenChanged()
     {
         auto vc = open(course());
@@ -236,6 +326,49 @@ private slots:
         QTRY_VERIFY(!vc);
         QCOMPARE(PlayCheckpoint::read()->chapterId, u"x9"_s);
         QCOMPARE(PlayCheckpoint::read()->saveProgress, 300.0);
+    }
+
+    // Going back is always free; going ahead stops at the furthest point reached, the stored
+    // position or what this opening played, whichever is later.
+    void seekLimitIsTheFurthestPointReached_data()
+    {
+        QTest::addColumn<double>("saved");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<qint64>("playedTo");
+        QTest::addColumn<QList<double>>("wanted");
+        QTest::addColumn<QList<double>>("positions");
+        QTest::newRow("first opening") << 0.0 << u"00:10:00"_s << qint64(90'000)
+                                       << QList<double> {0.1, 0.5} << QList<double> {0.1, 0.15};
+        QTest::newRow("played beyond the stored position")
+            << 120.0 << u"00:10:00"_s << qint64(300'000) << QList<double> {0.9, 0.3}
+            << QList<double> {0.5, 0.3};
+        QTest::newRow("stored position ahead of this play")
+            << 120.0 << u"00:10:00"_s << qint64(30'000) << QList<double> {0.9}
+            << QList<double> {0.2};
+        QTest::newRow("unreadable length: the media's")
+            << 120.0 << u"600秒"_s << qint64(30'000) << QList<double> {0.9, 0.1}
+            << QList<double> {0.2, 0.1};
+    }
+
+    void seekLimitIsTheFurthestPointReached()
+    {
+        QFETCH(double, saved);
+        QFETCH(QString, duration);
+        QFETCH(qint64, playedTo);
+        QFETCH(QList<double>, wanted);
+        QFETCH(QList<double>, positions);
+        if (saved > 0)
+            store()->saveStudyProgress(saved, u"c1"_s, u"h1"_s);
+        auto vc = open(course({}, duration));
+        started();
+        player()->reportTime(playedTo, 600'000);
+        PlayerSlider *slider = vc->findChild<PlayerSlider *>();
+        for (const double fraction : wanted) {
+            slider->setValue(int(fraction * PlayerSlider::kSteps));
+            emit slider->sliderMoved(slider->value());
+            Clock::advance(300ms);
+        }
+        QCOMPARE(player()->positionsSet, positions);
     }
 
     void seekLimitOfUnfinishedChapter()
@@ -312,6 +445,44 @@ private slots:
         QVERIFY(lastRefreshSawReport);
     }
 
+    // The window closing or the application quitting under a playing chapter saves as leaving
+    // does.
+    void closingTheWindowKeepsThePosition_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("window closed") << false << false;
+        QTest::newRow("window closed in full screen") << false << true;
+        QTest::newRow("application quits") << true << false;
+    }
+
+    void closingTheWindowKeepsThePosition()
+    {
+        QFETCH(bool, quit);
+        QFETCH(bool, fullScreen);
+        auto vc = open(course());
+        started();
+        player()->reportTime(1500, 600'000);
+        player()->reportTime(61'700);
+        if (fullScreen)
+            vc->enterFullScreen();
+        if (quit)
+            QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+        else
+            m_window.reset();
+        QCOMPARE(QDStudyManager::locationOf(progress()), 61.0f);
+        QCOMPARE(PlayCheckpoint::read()->saveProgress, 61.0);
+    }
+
+    // The checkpoint outlives a day: the course screen may only come back much later.
+    void checkpointDoesNotExpire()
+    {
+        QVERIFY(PlayCheckpoint::write(61, u"c1"_s, u"h1"_s, 600));
+        Clock::advance(std::chrono::hours(24 * 30));
+        QVERIFY(PlayCheckpoint::read());
+        QCOMPARE(PlayCheckpoint::read()->saveProgress, 61.0);
+    }
+
     void previewSavesNothing()
     {
         int notes = 0;
@@ -386,6 +557,77 @@ private slots:
         QCOMPARE(player()->plays, 2);
     }
 
+    // Faded bars take no clicks: a click where the back or the play button was shows the bars
+    // and does nothing else, also when the bars faded while counted as shown.
+    void fadedBarsTakeNoClicks()
+    {
+        auto vc = open(course());
+        started();
+        PlayerTopBar *top = vc->topBarView();
+        PlayerBottomBar *bottom = vc->bottomBarView();
+        Clock::advance(4s);
+        QCOMPARE(top->alpha(), 0.0);
+        clickAsLearner(top->backButton());
+        QTest::qWait(10);
+        QVERIFY(vc && vc->presentingViewController());
+        QVERIFY(vc->isBarShowing());
+        QCOMPARE(top->alpha(), PlayerBar::kShownAlpha);
+
+        // Shown by the tap, then faded by the player's timer before their own hide.
+        player()->report(State::Playing);
+        Clock::advance(4s);
+        QCOMPARE(bottom->alpha(), 0.0);
+        clickAsLearner(bottom->playButton());
+        QCOMPARE(player()->pauses, 0);
+        QVERIFY(vc->isBarShowing());
+        QCOMPARE(bottom->alpha(), PlayerBar::kShownAlpha);
+        clickAsLearner(bottom->playButton()); // shown, it acts
+        QCOMPARE(player()->pauses, 1);
+    }
+
+    // The full-screen control shows the video full screen in a window of its own; Esc and the
+    // control bring it back into the phone window.
+    void fullScreenOnTheDesktop()
+    {
+        auto vc = open(course());
+        started();
+        PlayerBottomBar *bar = vc->bottomBarView();
+        QVERIFY(bar->fullScreenButton()->isVisible());
+        QVERIFY(!bar->shrinkScreenButton()->isVisible());
+        for (const bool byEscape : {true, false}) {
+            bar->fullScreenButton()->click();
+            QWidget *screen = vc->movie()->window();
+            QVERIFY(screen != m_window.get());
+            QVERIFY(screen->isFullScreen());
+            QVERIFY(screen->isVisible());
+            QTRY_VERIFY(screen->width() > m_window->width());
+            QCOMPARE(vc->movie()->geometry(), screen->rect());
+            QCOMPARE(bar->window(), screen);
+            QCOMPARE(bar->geometry().bottom(), screen->rect().bottom());
+            QVERIFY(bar->shrinkScreenButton()->isVisible());
+            if (byEscape)
+                QVERIFY(screen->grab().save(u"chapterplayer-fullscreen.png"_s));
+            if (byEscape)
+                QTest::keyClick(screen, Qt::Key_Escape);
+            else
+                bar->shrinkScreenButton()->click();
+            QCOMPARE(vc->movie()->window(), m_window.get());
+            QCOMPARE(vc->movie()->geometry(), vc->rect());
+            QCOMPARE(bar->window(), m_window.get());
+            QVERIFY(bar->fullScreenButton()->isVisible());
+            QTRY_VERIFY(!vc->findChild<FullScreenWindow *>());
+        }
+        // Leaving the player from full screen leaves full screen too.
+        bar->fullScreenButton()->click();
+        player()->reportTime(61'000, 600'000);
+        vc->topBarView()->backButton()->click();
+        QTRY_VERIFY(!vc);
+        QCOMPARE(QDStudyManager::locationOf(progress()), 61.0f);
+        const auto windows = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
+            [](QWidget *w) { return w->isVisible() && w->isFullScreen(); }));
+    }
+
     void launcherChoosesSourceAndAsksNetworkOnce()
     {
         const auto info = course();
@@ -415,6 +657,16 @@ private slots:
         QCOMPARE(launcher.video()->url(), QUrl::fromLocalFile(downloads->filePath(video)));
         QTRY_COMPARE(player()->plays, 1);
         QFile::remove(downloads->filePath(video));
+
+        // A network not determined yet is not "no network": the stream is tried.
+        root()->dismissViewController(false);
+        QTRY_VERIFY(!root()->presentedViewController());
+        ProgressHUD::dismiss();
+        m_network->setStatus(Reachability::Status::Unknown);
+        launcher.playMovie(video, info->chapters.first(), u"c1"_s);
+        QTRY_VERIFY(root()->presentedViewController() == launcher.video());
+        QCOMPARE(launcher.video()->url(), video);
+        QVERIFY(!ProgressHUD::isShowing());
     }
 };
 

@@ -40,16 +40,13 @@ private slots:
         const ServiceKeys keys = ServiceKeys::load();
         QTest::newRow("analytics") << keys.analyticsAppKey << u"[0-9a-f]{24}"_s;
         QTest::newRow("wechat id") << keys.weChatAppId << u"wx[0-9a-f]{16}"_s;
-        QTest::newRow("wechat secret") << keys.weChatAppSecret << u"[0-9a-f]{32}"_s;
         QTest::newRow("qq id") << keys.qqAppId << u"[0-9]{10}"_s;
-        QTest::newRow("qq key") << keys.qqAppKey << u"[0-9A-Za-z]{16}"_s;
         QTest::newRow("weibo") << keys.weiboAppKey << u"[0-9]{10}"_s;
         QTest::newRow("messaging") << keys.messagingAppKey << u"dolmarex#kivanto"_s;
         QTest::newRow("sso page") << keys.ssoRedirectUrl << u"https?://[^/]+/studentLogin\\.jsp"_s;
         QTest::newRow("landing") << keys.shareLandingUrl << u"https?://.+"_s;
-        // The reading service's signing text is 21 printable ASCII characters; its landing page
-        // is stored percent-encoded, hex digits in lower case.
-        QTest::newRow("reading sign text") << keys.readingSignText << u"[\\x21-\\x7e]{21}"_s;
+        // The reading service's landing page is stored percent-encoded, hex digits in lower
+        // case.
         QTest::newRow("reading root") << keys.readingServiceRoot << u"http://[^/?#]+"_s;
         QTest::newRow("reading landing")
             << keys.readingLandingUrl << u"http%3a%2f%2f([^%]|%[0-9a-f]{2})+"_s;
@@ -61,6 +58,25 @@ private slots:
         QFETCH(QString, pattern);
         const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
         QVERIFY2(re.match(value).hasMatch(), qPrintable(pattern));
+    }
+
+    // No secret ships with the app: each shipped one reads as a placeholder, which nothing can
+    // take for a real value; a deployment's own value is real.
+    void shippedSecretsArePlaceholders()
+    {
+        TestDataDir data;
+        const ServiceKeys keys = ServiceKeys::load();
+        QVERIFY(keys.weChatAppSecret.isEmpty());
+        for (const QString &secret : {keys.weChatAppSecret, keys.qqAppKey, keys.readingSignText,
+                 ServiceKeys::setting(u"weiboAppSecret"_s)})
+            QVERIFY2(ServiceKeys::isPlaceholder(secret), qPrintable(secret));
+        QVERIFY(!ServiceKeys::isPlaceholder(keys.weiboAppKey)); // ids are no secrets
+        {
+            QSettings settings(AppDirs::settingsFile(), QSettings::IniFormat);
+            settings.setValue(u"services/qqAppKey"_s, u"Kx7Qm2Lp9Rt4Vw6Z"_s);
+        }
+        QCOMPARE(ServiceKeys::load().qqAppKey, u"Kx7Qm2Lp9Rt4Vw6Z"_s);
+        QVERIFY(!ServiceKeys::isPlaceholder(ServiceKeys::load().qqAppKey));
     }
 
     void keysComeFromTheServicesGroup()

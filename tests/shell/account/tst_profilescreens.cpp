@@ -26,6 +26,7 @@ namespace {
 const QByteArray kLearner
     = R"({"id":"7","login_name":"zhang","nick_name":"小张","sex":"M",)"
       R"("signature":"<b>学无止境</b>","avatar_url":"http://pics.example/7.png",)"
+      R"("email":"old@example.com",)"
       R"("current_platform":"p2","platform_ids":[)"
       R"({"platform_id":"p1","platform_name":"总部"},)"
       R"({"platform_id":"p2","platform_name":"分校"}]})";
@@ -55,7 +56,7 @@ public:
     {
         ++picks;
         QVERIFY(!allowsEditing);
-        completion(PickedPicture {picture, 6, {}});
+        completion(PickedPicture {picture, 6, {}, {}});
     }
 };
 
@@ -189,8 +190,8 @@ private slots:
         NotificationCenter::defaultCenter()->removeObserver(&observer);
     }
 
-    // The editor starts from the account's value of its field (nothing for a name the account
-    // has not, "FEmail" included); an e-mail must look like one before anything is sent.
+    // The editor starts from the account's value of its field (the e-mail, sent as "FEmail",
+    // from the account's "email"); an e-mail must look like one before anything is sent.
     void fieldEditor()
     {
         Profile p;
@@ -206,7 +207,7 @@ private slots:
         editor = qobject_cast<QDUserInfoUpdateViewController *>(p.phone->nav->topViewController());
         QVERIFY(editor);
         QCOMPARE(editor->fieldName, u"FEmail"_s);
-        QCOMPARE(editor->textField->text(), QString());
+        QCOMPARE(editor->textField->text(), u"old@example.com"_s);
         editor->textField->setText(u"not an address"_s);
         QTest::mouseClick(editor->findChild<QPushButton *>(u"saveButton"_s), Qt::LeftButton);
         QCOMPARE(ProgressHUD::status(), u"请输入正确邮箱地址"_s);

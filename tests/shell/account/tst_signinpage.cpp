@@ -48,6 +48,7 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->url().host(), u"127.0.0.1"_s);
         QCOMPARE(page->url().path(), u"/oauth/authorize"_s);
+        QCOMPARE(page->pageName(), u"授权登录"_s); // its own page, not the reading pages'
         QTRY_VERIFY_WITH_TIMEOUT(response.has_value(), WebTesting::kLoadTimeout);
         QCOMPARE(response->responseCode, int(SnsResponse::Success));
         QCOMPARE(client.account(u"sina"_s)->usid, FakeOAuthProvider::Uid);

@@ -196,6 +196,12 @@ private slots:
         auto *share = new FakeShareClient;
         Services::setShare(std::unique_ptr<ShareClient>(share));
         QCOMPARE(a.screen->versionLabel->text(), u"版本:"_s + SXAppVersion());
+        // The logo shows at its own size (180 x 66 points), not shrunk to a sliver.
+        const auto *logo = a.screen->findChild<QLabel *>(u"logoLabel"_s);
+        QVERIFY(logo);
+        QTRY_VERIFY(logo->isVisible());
+        QCOMPARE(logo->pixmap().deviceIndependentSize().toSize(), QSize(180, 66));
+        QVERIFY(logo->width() >= 180 && logo->height() >= 66);
         QCOMPARE(a.screen->shareURL, u"http://site.example"_s);
         tapRow(a.screen, {0, QDAboutViewController::kShareRow});
         QPointer<ShareViewMenu> panel = a.screen->vc;

@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(m_server->last().form.value(u"geo_location"_s), u"116.397128/39.916527"_s);
     }
 
-    // Only a reply whose "ret" is present and 0 is a success; every failure shows its text and
-    // keeps the form.
+    // A reply whose "ret" reads as 0 (missing and null count as 0) is a success; every failure
+    // shows its text and keeps the form.
     void replyDecidesSuccess_data()
     {
         QTest::addColumn<int>("status");
@@ -138,8 +138,12 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("ret 0") << 200 << QByteArray(R"({"ret":0})") << true << u"反馈成功"_s;
         QTest::newRow("ret \"0\"") << 200 << QByteArray(R"({"ret":"0"})") << true << u"反馈成功"_s;
-        QTest::newRow("no ret") << 200 << QByteArray(R"({"msg":"ok"})") << false << u"未知错误"_s;
-        QTest::newRow("ret null") << 200 << QByteArray(R"({"ret":null})") << false << u"未知错误"_s;
+        QTest::newRow("no ret") << 200 << QByteArray(R"({"msg":"ok"})") << true << u"反馈成功"_s;
+        QTest::newRow("ret null") << 200 << QByteArray(R"({"ret":null})") << true << u"反馈成功"_s;
+        QTest::newRow("ret not a number")
+            << 200 << QByteArray(R"({"ret":"x"})") << false << u"未知错误"_s;
+        QTest::newRow("html page")
+            << 200 << QByteArray("<html><body>登录</body></html>") << false << QString();
         QTest::newRow("refused") << 200 << QByteArray(R"({"ret":2,"msg":"内容太短"})") << false
                                  << u"内容太短"_s;
         QTest::newRow("not an object") << 200 << QByteArray(R"([0])") << false << u"未知错误"_s;

@@ -1,15 +1,23 @@
 #include "kit/widgets/columnview/swscopematch.h"
 
+#include "platform/core/safenumbers.h"
+
 namespace {
 
 const QString kMin = QStringLiteral("min");
 const QString kMax = QStringLiteral("max");
 const QString kResult = QStringLiteral("result");
 
-// Whole numbers as the entries give them: a fraction is cut, not rounded.
+// Whole numbers as the entries give them: a fraction is cut, not rounded; a bound beyond
+// qint64 stands at its end.
 qint64 wholeNumber(const QVariant &v)
 {
-    return qint64(v.toDouble());
+    return truncatedInteger(v.toDouble());
+}
+
+float floatNumber(const QVariant &v)
+{
+    return narrowedFloat(v.toDouble());
 }
 
 template<typename Test> QVariant firstMatch(const QList<QVariantMap> &scops, Test inRange)
@@ -26,7 +34,7 @@ template<typename Test> QVariant firstMatch(const QList<QVariantMap> &scops, Tes
 QVariant SWScopeMatch::matchf(double value) const
 {
     return firstMatch(m_scops, [value](const QVariant &min, const QVariant &max) {
-        return float(min.toDouble()) < value && value < float(max.toDouble());
+        return floatNumber(min) < value && value < floatNumber(max);
     });
 }
 
@@ -40,7 +48,7 @@ QVariant SWScopeMatch::matchi(qint64 value) const
 QVariant SWScopeMatch::matchfEq(double value) const
 {
     return firstMatch(m_scops, [value](const QVariant &min, const QVariant &max) {
-        return float(min.toDouble()) <= value && value <= float(max.toDouble());
+        return floatNumber(min) <= value && value <= floatNumber(max);
     });
 }
 

@@ -51,11 +51,15 @@ QDExamQuestionCardChoiceOptionButton *QDExamQuestionCardChoice::addOption(
 
 void QDExamQuestionCardChoice::layoutAnswerArea(int width)
 {
-    // Every option takes the height of the last one's title.
-    const int h = qMax(kMinOptionHeight,
-        QDExamQuestionCardChoiceOptionButton::titleHeight(m_titleName, width - 2 * kSide));
-    for (qsizetype i = 0; i < m_optionViews.size(); ++i)
-        m_optionViews.at(i)->setGeometry(kSide, 20 + int(i) * (h + 15), width - 2 * kSide, h + 5);
+    // Each option is as tall as its own title needs (sharing the last one's height cut longer
+    // earlier titles), at least 40, 15 apart.
+    int y = 20;
+    for (auto *option : std::as_const(m_optionViews)) {
+        const int h = qMax(kMinOptionHeight,
+            QDExamQuestionCardChoiceOptionButton::titleHeight(option->text(), width - 2 * kSide));
+        option->setGeometry(kSide, y, width - 2 * kSide, h + 5);
+        y += h + 15;
+    }
 }
 
 QStringList QDExamQuestionCardChoice::selectedCodes() const
