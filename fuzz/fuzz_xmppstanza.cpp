@@ -1,7 +1,8 @@
 // Arbitrary bytes as stanzas from the chat server, parsed by libstrophe as a connection parses
 // them and handed to the session's handlers (messages, room and contact presences, delay
-// stamps, receipts, error conditions). Nothing may crash, hang or trip a sanitizer; a message
-// report names a sender and, for a room, a speaker.
+// stamps, receipts, error conditions), and read as the archive's answers are. Nothing may crash,
+// hang or trip a sanitizer; a message report names a sender and, for a room, a speaker.
+#include "platform/messaging/xmpp/archivequery.h"
 #include "platform/messaging/xmpp/stanzareader.h"
 #include "platform/messaging/xmpp/strophelibrary.h"
 #include "platform/messaging/xmpp/strophesession.h"
@@ -83,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)errorCondition(stanza);
     (void)mucStatusCodes(stanza, "http://jabber.org/protocol/muc#user");
     (void)splitJid(attribute(stanza, "from"));
+    if (isArchiveResult(stanza))
+        (void)archivedMessage(stanza, QStringLiteral("q1"));
+    (void)archivePageEnd(stanza);
+    (void)liveArchiveId(stanza, QStringLiteral("demo@zhitu.example"));
     strophe().xmpp_stanza_release(stanza);
     return 0;
 }

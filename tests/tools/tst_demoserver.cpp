@@ -57,6 +57,7 @@ private slots:
     void signIn_data();
     void signIn();
     void postedCommentShowsInNextList();
+    void tellsWhatItAnsweredPerEndpoint();
     void savedProgressComesBackInCourseInfo();
     void uploadedTopicPictureIsServed();
     void chatAttachmentsAreKeptAndServed();
@@ -237,6 +238,29 @@ void TestDemoServer::signIn()
         QVERIFY(!reply.value(u"msg"_s).toString().isEmpty());
         QVERIFY(!reply.contains(u"user_info"_s));
     }
+}
+
+// The demo walks prove their steps by this record: each endpoint's count of answers and the
+// "ret" of the last one.
+void TestDemoServer::tellsWhatItAnsweredPerEndpoint()
+{
+    const QString api = m_urls.value(u"--main-server"_s);
+    const QString record = u"http://127.0.0.1:%1/demo/requests"_s.arg(m_port);
+    const auto answered
+        = [&](const QString &endpoint) { return get(record).json().value(endpoint).toObject(); };
+    const int before = answered(u"comment_weike"_s).value(u"count"_s).toInt();
+
+    post(api + u"comment_weike"_s,
+        form({{u"course_id"_s, u"w303"_s}, {u"content"_s, u"好"_s}, {u"login_name"_s, u"demo"_s}}));
+    QJsonObject now = answered(u"comment_weike"_s);
+    QCOMPARE(now.value(u"count"_s).toInt(), before + 1);
+    QCOMPARE(now.value(u"ret"_s).toInt(-1), 0);
+
+    // A refused request counts too, with its own ret.
+    post(api + u"comment_weike"_s, form({{u"course_id"_s, u"w303"_s}, {u"content"_s, u"匿名"_s}}));
+    now = answered(u"comment_weike"_s);
+    QCOMPARE(now.value(u"count"_s).toInt(), before + 2);
+    QVERIFY(now.value(u"ret"_s).toInt() != 0);
 }
 
 void TestDemoServer::postedCommentShowsInNextList()
