@@ -1,6 +1,7 @@
 // The topics board: a channel from the home grid, a topic's page with its replies, the editor
 // posting a new topic, and the learner's own topics, comments and favourites.
 #include "learning/home/qdindexviewcontroller.h"
+#include "platform/ui/alertview.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/placeholdertextview.h"
 #include "platform/ui/segmentedcontrol.h"
@@ -43,10 +44,29 @@ bool followReads(Walk &walk, WebView *web, const QString &text)
     return *shown == text;
 }
 
+// Where the page's follow control sits in the web view (the page may be zoomed to fit).
+QPoint followControlCentre(Walk &walk, WebView *web)
+{
+    std::optional<QVariantList> answer;
+    web->runJavaScript(
+        u"(function () { var r = document.getElementById('follow').getBoundingClientRect();"
+        " return [r.left + r.width / 2, r.top + r.height / 2, window.innerWidth]; })()"_s,
+        web, [&answer](const QVariant &value) { answer = value.toList(); });
+    walk.waitUntil(
+        u"the page to say where its follow control is"_s, [&answer] { return answer.has_value(); });
+    if (answer->size() != 3 || answer->at(2).toDouble() <= 0)
+        walk.fail(u"the page has no follow control"_s);
+    const double scale = web->width() / answer->at(2).toDouble();
+    return QPointF(answer->at(0).toDouble() * scale, answer->at(1).toDouble() * scale).toPoint();
+}
+
 void walkTopics(Walk &walk)
 {
     ViewController *home = walk.open(u"QDIndexViewController"_s);
     walk.waitLoaded(home);
+    // A first start offers the server's newer version: later.
+    if (AlertView::current())
+        walk.tapButton(u"下次提醒"_s);
     // A signed-in learner's grid is taller than the window: bring its last row into view.
     if (auto *index = qobject_cast<QDIndexViewController *>(home)) {
         CollectionView *grid = index->myCollectionView();
@@ -71,8 +91,14 @@ void walkTopics(Walk &walk)
     WebView *web = page->webView();
     walk.waitUntil(
         u"the page's follow control"_s, [&] { return followReads(walk, web, u"关注"_s); });
-    walk.expectRequest(u"follow_topic"_s,
-        [&] { web->runJavaScript(u"document.getElementById('follow').click()"_s, web); });
+    const QPoint follow = followControlCentre(walk, web);
+    walk.expectRequest(u"follow_topic"_s, [&] {
+        // A finger on the control: the tap goes to the widget of the page under that point.
+        QWidget *surface = web->childAt(follow);
+        if (!surface)
+            walk.fail(u"nothing of the page shows under its follow control"_s);
+        walk.tapAt(surface, surface->mapFrom(web, follow));
+    });
     walk.waitUntil(u"the page to show the topic followed"_s,
         [&] { return followReads(walk, web, u"已关注"_s); });
     walk.settle(800ms);
