@@ -18,7 +18,7 @@ namespace {
 class SilentTransport final : public MessagingTransport
 {
 public:
-    void open(const QString &, const QString &) override { }
+    void open(const QString &, const QString &, const ArchiveCursor &) override { }
     void close() override { }
     void sendMessage(const OutgoingStanza &) override { }
     void sendReceipt(const QString &, const QString &) override { }
