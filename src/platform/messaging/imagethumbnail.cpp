@@ -10,6 +10,16 @@
 namespace {
 constexpr double kThumbnailArea = 40'000;
 
+// `size` shrunk, aspect kept, to at most the thumbnail's area.
+QSize fitted(QSize size)
+{
+    const double area = double(size.width()) * size.height();
+    if (area <= kThumbnailArea)
+        return size;
+    const double scale = std::sqrt(kThumbnailArea / area);
+    return QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+}
+
 bool writeThumbnail(const QString &source, const QString &target)
 {
     QImageReader reader(source);
@@ -17,15 +27,15 @@ bool writeThumbnail(const QString &source, const QString &target)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return false;
-    const double area = double(size.width()) * size.height();
-    if (area > kThumbnailArea) {
-        const double scale = std::sqrt(kThumbnailArea / area);
-        reader.setScaledSize(
-            QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
-    }
-    const QImage image = reader.read();
+    if (fitted(size) != size)
+        reader.setScaledSize(fitted(size));
+    QImage image = reader.read();
     if (image.isNull())
         return false;
+    // What the header gave is not always what decodes: a GIF's frame is drawn on its larger
+    // screen.
+    if (fitted(image.size()) != image.size())
+        image = image.scaled(fitted(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QSaveFile file(target);
     return file.open(QIODevice::WriteOnly) && image.save(&file, "JPEG", 80) && file.commit();
 }
