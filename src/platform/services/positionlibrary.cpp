@@ -1,23 +1,14 @@
 #include "platform/services/positionlibrary.h"
 
 #include "platform/core/appmodule.h"
-#include "platform/core/softassert.h"
-
-#include <QCoreApplication>
 
 namespace {
 
-struct LibraryState
+AppModule::Lazy<PositionModule> &library()
 {
-    bool tried = false;
-    PositionModule *module = nullptr;
-    QString error;
-};
-
-LibraryState &state()
-{
-    static LibraryState s;
-    return s;
+    static AppModule::Lazy<PositionModule> lazy(QStringLiteral(ZHITU_POSITION_MODULE_NAME),
+        QStringLiteral(ZHITU_POSITION_MODULE_PATH), kPositionModuleEntry, "the position");
+    return lazy;
 }
 
 } // namespace
@@ -26,37 +17,22 @@ namespace PositionLibrary {
 
 PositionModule *module()
 {
-    LibraryState &s = state();
-    if (s.tried)
-        return s.module;
-    s.tried = true;
-    ZT_ASSERT(QCoreApplication::instance(), return nullptr);
-
-    const auto entry = reinterpret_cast<PositionModuleEntry>(
-        AppModule::resolve(QStringLiteral(ZHITU_POSITION_MODULE_NAME),
-            QStringLiteral(ZHITU_POSITION_MODULE_PATH), kPositionModuleEntry, &s.error));
-    s.module = entry ? entry() : nullptr;
-    if (!s.module) {
-        if (entry)
-            s.error = QStringLiteral("the position module did not start");
-        qCWarning(lcZhitu, "the position cannot be read: %s", qPrintable(s.error));
-    }
-    return s.module;
+    return library().get();
 }
 
 QString errorString()
 {
-    return state().error;
+    return library().errorString();
 }
 
 bool wasRequested()
 {
-    return state().tried;
+    return library().wasRequested();
 }
 
 void replaceModule(PositionModule *module, const QString &error)
 {
-    state() = LibraryState {true, module, module ? QString() : error};
+    library().replace(module, error);
 }
 
 } // namespace PositionLibrary

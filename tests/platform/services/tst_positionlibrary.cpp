@@ -3,24 +3,14 @@
 // loaded is a failure of the position, never a crash.
 #include "platform/services/locationsource.h"
 #include "platform/services/positionlibrary.h"
+#include "support/mappedlibraries.h"
 #include "support/testdatadir.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool positioningIsMapped()
-{
-    QFile maps(u"/proc/self/maps"_s);
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Positioning.so");
-}
-
-} // namespace
 
 class TestPositionLibrary : public QObject
 {
@@ -33,13 +23,13 @@ private slots:
         QCOMPARE(source.authorizationStatus(), LocationSource::Authorization::NotDetermined);
         source.startUpdatingLocation(); // not allowed yet: nothing to load
         QVERIFY(!PositionLibrary::wasRequested());
-        QVERIFY(!positioningIsMapped());
+        QVERIFY(!libraryIsMapped("libQt6Positioning.so"));
 
         QtLocationSource::storeAnswer(true);
         source.startUpdatingLocation();
         QVERIFY(PositionLibrary::wasRequested());
         QVERIFY2(PositionLibrary::module(), qPrintable(PositionLibrary::errorString()));
-        QVERIFY(positioningIsMapped());
+        QVERIFY(libraryIsMapped("libQt6Positioning.so"));
         source.stopUpdatingLocation();
     }
 

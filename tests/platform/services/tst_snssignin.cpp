@@ -1,5 +1,7 @@
+#include "platform/services/oauth/oauthlibrary.h"
 #include "platform/services/oauth/snssignin.h"
 #include "support/fakeoauthprovider.h"
+#include "support/mappedlibraries.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
@@ -66,6 +68,20 @@ class TestSnsSignIn : public QObject
 {
     Q_OBJECT
 private slots:
+    // First: Qt Network Authorization is not in the process until a sign-in begins.
+    void qtNetworkAuthArrivesWithTheFirstSignIn()
+    {
+        SignIn s;
+        s.start(u"wxsession"_s); // no sign-in for it: nothing to load
+        QTRY_VERIFY(s.response.has_value());
+        QVERIFY(!OAuthLibrary::wasRequested());
+        QVERIFY(!libraryIsMapped("libQt6NetworkAuth.so"));
+        s.start(u"sina"_s);
+        QVERIFY(OAuthLibrary::wasRequested());
+        QVERIFY(libraryIsMapped("libQt6NetworkAuth.so"));
+        QTRY_VERIFY(s.page.isValid());
+    }
+
     void signsInEndToEndWithEitherTokenShape_data()
     {
         QTest::addColumn<QString>("platform");
@@ -159,6 +175,21 @@ private slots:
         QCOMPARE(s.response->responseCode, int(SnsResponse::NotAvailable));
         QCOMPARE(s.response->message, u"not available"_s);
         QVERIFY(!s.page.isValid());
+    }
+
+    // Last: the module stays replaced for the rest of the process.
+    void aMissingModuleFailsTheSignInLater()
+    {
+        OAuthLibrary::replaceModule(nullptr, u"gone"_s);
+        SignIn s;
+        s.start(u"sina"_s);
+        QVERIFY(!s.response.has_value()); // never inside the call
+        QTRY_VERIFY(s.response.has_value());
+        QCOMPARE(s.response->responseCode, int(SnsResponse::Failed));
+        QCOMPARE(s.response->message, u"gone"_s);
+        QVERIFY(!s.page.isValid());
+        QTest::qWait(50);
+        QCOMPARE(s.answers, 1);
     }
 };
 

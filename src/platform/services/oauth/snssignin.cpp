@@ -1,14 +1,12 @@
 #include "platform/services/oauth/snssignin.h"
 
+#include "platform/services/oauth/oauthlibrary.h"
 #include "platform/services/servicekeys.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QOAuth2AuthorizationCodeFlow>
-#include <QOAuthHttpServerReplyHandler>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWidget>
@@ -95,8 +93,7 @@ struct OAuthSignIn::Attempt
     QString platform;
     Provider provider;
     Done done;
-    QPointer<QOAuth2AuthorizationCodeFlow> flow;
-    QPointer<QOAuthHttpServerReplyHandler> handler;
+    std::unique_ptr<OAuthGrant> grant;
     QPointer<QNetworkAccessManager> network;
     QPointer<QTimer> timer;
     std::function<void()> closePage;
@@ -143,58 +140,59 @@ void OAuthSignIn::login(const QString &platform, QWidget *presenter, Done done)
     attempt->provider = *provider;
     attempt->done = std::move(done);
     attempt->network = new QNetworkAccessManager(this);
-    // Loopback only (the handler's default would listen on every address), on a free port.
-    attempt->handler = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, 0, this);
-    attempt->handler->setCallbackText(QStringLiteral("正在返回知途..."));
-    if (!attempt->handler->isListening()) {
-        delete attempt->handler;
+
+    OAuthGrantSetup setup;
+    setup.clientId = provider->clientId;
+    setup.secret = provider->secret;
+    setup.authorizeUrl = provider->authorizeUrl;
+    setup.tokenUrl = provider->tokenUrl;
+    setup.callbackText = QStringLiteral("正在返回知途...");
+    setup.network = attempt->network;
+    setup.openPage = [this, presenter = QPointer<QWidget>(presenter)](const QUrl &url) {
+        if (!m_attempt)
+            return;
+        m_attempt->closePage = pageOpener()(presenter, url, [this] {
+            if (m_attempt) {
+                m_attempt->closePage = {};
+                finish({SnsResponse::Cancelled, QStringLiteral("cancelled")});
+            }
+        });
+    };
+    // The page has done its work; the token exchange runs on without it.
+    setup.pageReturned = [this] {
+        if (m_attempt && m_attempt->closePage)
+            std::exchange(m_attempt->closePage, {})();
+    };
+    setup.tokens = [this](const QVariantMap &tokens) {
+        const QString token = tokens.value(QStringLiteral("access_token")).toString();
+        if (token.isEmpty()) {
+            finish({SnsResponse::Failed, QStringLiteral("no access token")});
+            return;
+        }
+        bool ok = false;
+        const qint64 seconds = tokens.value(QStringLiteral("expires_in")).toLongLong(&ok);
+        const QDateTime expiry
+            = ok && seconds > 0 ? QDateTime::currentDateTimeUtc().addSecs(seconds) : QDateTime();
+        requestProfile(token, expiry, tokens);
+    };
+    setup.refused = [this] { finish({SnsResponse::Refused, QStringLiteral("refused")}); };
+
+    // Qt Network Authorization comes with the first sign-in.
+    QString error;
+    OAuthModule *module = OAuthLibrary::module();
+    if (module)
+        attempt->grant = module->grant(setup, &error);
+    else
+        error = OAuthLibrary::errorString();
+    if (!attempt->grant) {
         delete attempt->network;
-        const SnsResponse response {SnsResponse::Failed, QStringLiteral("no loopback listener")};
+        const SnsResponse response {SnsResponse::Failed, error};
         QTimer::singleShot(0, this, [done = attempt->done, response] {
             if (done)
                 done(response);
         });
         return;
     }
-    attempt->flow = new QOAuth2AuthorizationCodeFlow(this);
-    QOAuth2AuthorizationCodeFlow *flow = attempt->flow;
-    flow->setNetworkAccessManager(attempt->network);
-    flow->setAuthorizationUrl(provider->authorizeUrl);
-    flow->setAccessTokenUrl(provider->tokenUrl);
-    flow->setClientIdentifier(provider->clientId);
-    flow->setClientIdentifierSharedKey(provider->secret);
-    flow->setReplyHandler(attempt->handler);
-
-    QOAuthHttpServerReplyHandler *handler = attempt->handler;
-    connect(handler, &QAbstractOAuthReplyHandler::callbackReceived, this,
-        [this](const QVariantMap &values) {
-            if (!m_attempt || !m_attempt->flow)
-                return;
-            // The flow itself ignores a wrong state silently; end the sign-in here instead.
-            const QString state = values.value(QStringLiteral("state")).toString();
-            if (values.contains(QStringLiteral("error")) || state != m_attempt->flow->state()
-                || values.value(QStringLiteral("code")).toString().isEmpty()) {
-                finish({SnsResponse::Refused, QStringLiteral("refused")});
-                return;
-            }
-            // The page has done its work; the token exchange runs on without it.
-            if (m_attempt->closePage)
-                std::exchange(m_attempt->closePage, {})();
-        });
-    connect(handler, &QAbstractOAuthReplyHandler::tokensReceived, this,
-        [this](const QVariantMap &tokens) {
-            const QString token = tokens.value(QStringLiteral("access_token")).toString();
-            if (token.isEmpty()) {
-                finish({SnsResponse::Failed, QStringLiteral("no access token")});
-                return;
-            }
-            bool ok = false;
-            const qint64 seconds = tokens.value(QStringLiteral("expires_in")).toLongLong(&ok);
-            const QDateTime expiry = ok && seconds > 0
-                ? QDateTime::currentDateTimeUtc().addSecs(seconds)
-                : QDateTime();
-            requestProfile(token, expiry, tokens);
-        });
     // The flow reports a failed token exchange only in its log: watch the replies themselves.
     connect(attempt->network, &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
         if (m_attempt && reply->error() != QNetworkReply::NoError
@@ -202,21 +200,6 @@ void OAuthSignIn::login(const QString &platform, QWidget *presenter, Done done)
             finish({SnsResponse::Failed, reply->errorString()});
         }
     });
-    connect(flow, &QAbstractOAuth2::error, this,
-        [this](const QString &, const QString &, const QUrl &) {
-            finish({SnsResponse::Refused, QStringLiteral("refused")});
-        });
-    connect(flow, &QAbstractOAuth::authorizeWithBrowser, this,
-        [this, presenter = QPointer<QWidget>(presenter)](const QUrl &url) {
-            if (!m_attempt)
-                return;
-            m_attempt->closePage = pageOpener()(presenter, url, [this] {
-                if (m_attempt) {
-                    m_attempt->closePage = {};
-                    finish({SnsResponse::Cancelled, QStringLiteral("cancelled")});
-                }
-            });
-        });
 
     int timeout = m_timeoutMs;
     if (timeout < 0) {
@@ -231,7 +214,7 @@ void OAuthSignIn::login(const QString &platform, QWidget *presenter, Done done)
     attempt->timer->start(timeout);
 
     m_attempt = std::move(attempt);
-    flow->grant();
+    m_attempt->grant->start();
 }
 
 void OAuthSignIn::requestProfile(
@@ -284,13 +267,11 @@ void OAuthSignIn::finish(const SnsResponse &response, std::optional<SnsAccount> 
         m_accounts.insert(attempt->platform, *account);
     if (attempt->closePage)
         attempt->closePage();
-    // These may be the senders of the signal being handled: delete them after it.
-    if (attempt->handler) {
-        attempt->handler->close();
-        attempt->handler->deleteLater();
-    }
-    for (QObject *object : std::initializer_list<QObject *> {
-             attempt->flow.data(), attempt->network.data(), attempt->timer.data()}) {
+    // The grant ends its listener and flow after the signal being handled; the same goes for
+    // these, which may be its senders.
+    attempt->grant.reset();
+    for (QObject *object :
+        std::initializer_list<QObject *> {attempt->network.data(), attempt->timer.data()}) {
         if (object)
             object->deleteLater();
     }
