@@ -463,17 +463,27 @@ void TestDemoServer::signInProviderPlaysTheWholeExchange()
                  .queryItemValue(u"error"_s),
         u"access_denied"_s);
 
+    // The exchange as Weibo publishes it: the posted form with the app's id and secret and the
+    // same return address; the profile with the token and uid as parameters.
     const QString tokenUrl = m_urls.value(u"--weibo-token-url"_s);
-    const Answer token = post(tokenUrl, form({{u"code"_s, code}}));
+    const auto exchange = [&] {
+        return post(tokenUrl,
+            form({{u"grant_type"_s, u"authorization_code"_s}, {u"client_id"_s, u"2783419560"_s},
+                {u"client_secret"_s, u"demo"_s}, {u"code"_s, code},
+                {u"redirect_uri"_s, u"http://127.0.0.1:9/cb"_s}}));
+    };
+    const Answer token = exchange();
     QCOMPARE(token.status, 200);
     const QString accessToken = token.json().value(u"access_token"_s).toString();
+    const QString uid = token.json().value(u"uid"_s).toString();
     QVERIFY(!accessToken.isEmpty());
-    QCOMPARE(post(tokenUrl, form({{u"code"_s, code}})).status, 400);
+    QCOMPARE(exchange().status, 400);
 
-    QNetworkRequest profile {QUrl(m_urls.value(u"--weibo-profile-url"_s))};
-    QCOMPARE(send(m_net.get(profile)).status, 401);
-    profile.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
-    QCOMPARE(send(m_net.get(profile)).json().value(u"screen_name"_s).toString(), u"微博学员小周"_s);
+    QUrl profile(m_urls.value(u"--weibo-profile-url"_s));
+    QCOMPARE(send(m_net.get(QNetworkRequest(profile))).status, 401);
+    profile.setQuery(u"access_token=%1&uid=%2"_s.arg(accessToken, uid));
+    QCOMPARE(send(m_net.get(QNetworkRequest(profile))).json().value(u"screen_name"_s).toString(),
+        u"微博学员小周"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDemoServer)

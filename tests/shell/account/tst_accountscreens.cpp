@@ -58,6 +58,7 @@ public:
     {
         return code == SnsResponse::Success ? std::optional(record) : std::nullopt;
     }
+    void forget() override { }
 };
 
 class Host final : public ViewController

@@ -42,6 +42,7 @@ public:
         done({SnsResponse::Success, {}});
     }
     std::optional<SnsAccount> account(const QString &) const override { return record; }
+    void forget() override { }
 };
 
 struct Binding
