@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/account/accountfields.h"
 #include "platform/services/oauth/snssignin.h"
 #include "shell/screens/qdviewcontroller.h"
 
@@ -35,4 +36,5 @@ private:
     QLineEdit *passWordField = nullptr;
     QPushButton *ensurBtn = nullptr;
     QLabel *detailLabel = nullptr;
+    RequestUnderWay m_request;
 };

@@ -192,6 +192,29 @@ private slots:
         QTRY_VERIFY(!XUserManager::sharedInstance()->isLogin());
         QTRY_VERIFY(b.screen->presentedViewController());
     }
+
+    // Two taps on "绑定" while the binding is under way send it once.
+    void internalBindingSendsOncePerTap()
+    {
+        Binding b(kLearner);
+        tapRow(b.screen, {0, 2});
+        QTRY_VERIFY(
+            qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController()));
+        auto *form
+            = qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController());
+        b.f.server.setJson(u"/api/bind_internal"_s, kRefused);
+        b.f.server.holdReplies(u"/api/bind_internal"_s);
+        b.f.server.clearRequests();
+        auto *bind = form->findChild<QPushButton *>(u"bindButton"_s);
+        bind->click();
+        bind->click();
+        QTRY_COMPARE(b.f.server.heldCount(), 1);
+        QTest::qWait(50);
+        QCOMPARE(b.f.server.count(), 1);
+        b.f.server.releaseHeld();
+        QTRY_COMPARE(ProgressHUD::status(), u"绑定失败"_s);
+        QVERIFY(bind->isEnabled());
+    }
 };
 
 QTEST_MAIN(TestBindingScreens)
