@@ -6,10 +6,10 @@
 #include "platform/core/safenumbers.h"
 
 #include <QBuffer>
-#include <QNetworkReply>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QJsonObject>
+#include <QNetworkReply>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/account/accountfields.h"
 #include "platform/services/oauth/snssignin.h"
+#include "shell/account/accountfields.h"
 #include "shell/screens/qdviewcontroller.h"
 
 class QLabel;
