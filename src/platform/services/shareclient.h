@@ -16,6 +16,7 @@ struct ShareContent
 {
     QString text;
     QByteArray image; // the picture's bytes as downloaded; empty shares the text alone
+    QUrl imageUrl; // where the picture came from: the web share pages show it from there
     int weChatMessageType = 0; // kWeChatWebPage: the WeChat targets send a web page
     QUrl weChatUrl; // the page of both WeChat targets
     QUrl qqUrl;
@@ -60,10 +61,9 @@ public:
         = 0;
 };
 
-// On Linux no WeChat, QQ or Weibo application returns to the app, so no URL is the client's
-// own: the configuration is kept and every opened URL is answered "not mine". There is no
-// share target either: a share is recorded (nothing leaves the machine) and its screen is done
-// at once.
+// A client that only records: the configuration is kept, every opened URL is answered "not
+// mine", and a share is recorded (nothing leaves the machine) with its screen done at once. The
+// app's own client on the desktop is DesktopShareClient (share/desktopshareclient.h).
 class LocalShareClient final : public ShareClient
 {
 public:
