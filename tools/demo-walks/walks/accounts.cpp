@@ -3,7 +3,6 @@
 // not know (the provider's allow page, then the completion form), and the password sign-in that
 // brings the sample learner back for the walks that follow.
 #include "kit/list/sxtableview.h"
-#include "platform/core/appdirs.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/viewcontroller.h"
 #include "platform/web/webview.h"
@@ -89,8 +88,6 @@ void walkAccounts(Walk &walk)
     walk.snap(u"signed-out"_s);
 
     // A Weibo account the server does not know: allow on the provider's page, then complete.
-    // The shipped Weibo secret is a placeholder (no sign-in); the demo provider takes any.
-    AppDirs::settings()->setValue(u"services/weiboAppSecret"_s, u"demo-weibo-secret"_s);
     ScreenOpener::present(walk.topScreen(), u"login_nav"_s);
     walk.waitForScreen(u"XLoginViewController"_s);
     walk.tap(u"SinaLongin"_s);
