@@ -12,23 +12,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-ViewController *screenOf(QWidget *widget)
-{
-    for (; widget; widget = widget->parentWidget()) {
-        if (auto *screen = qobject_cast<ViewController *>(widget))
-            return screen;
-    }
-    return nullptr;
-}
-} // namespace
-
 void installSignInPage()
 {
     OAuthSignIn::setPageOpener(
         [](QWidget *presenter, const QUrl &page,
             std::function<void()> cancelled) -> std::function<void()> {
-            ViewController *screen = screenOf(presenter);
+            ViewController *screen = ViewController::enclosing(presenter);
             if (!screen) {
                 QTimer::singleShot(0, [cancelled] { cancelled(); });
                 return {};

@@ -14,15 +14,6 @@
 
 namespace {
 
-ViewController *screenOf(QWidget *widget)
-{
-    for (; widget; widget = widget->parentWidget()) {
-        if (auto *screen = qobject_cast<ViewController *>(widget))
-            return screen;
-    }
-    return nullptr;
-}
-
 // Runs `finished` once on a later turn, unless `context` is gone by then.
 void finishLater(QObject *context, std::function<void()> finished)
 {
@@ -33,25 +24,12 @@ void finishLater(QObject *context, std::function<void()> finished)
 
 } // namespace
 
-void DesktopShareClient::setWeChat(const QString &appId, const QString &, const QUrl &landingUrl)
-{
-    // The WeChat secret is never kept: nothing on the desktop signs in to WeChat.
-    m_weChatId = appId;
-    m_weChatLanding = landingUrl;
-}
-
-void DesktopShareClient::setQQ(const QString &appId, const QString &, const QUrl &landingUrl)
-{
-    m_qqId = appId;
-    m_qqLanding = landingUrl;
-}
-
 void DesktopShareClient::share(const QString &platform, const ShareContent &content,
     QWidget *presenter, QObject *context, std::function<void()> finished)
 {
     const bool timeline = platform == QLatin1String(kWeChatTimeline);
     if (timeline || platform == QLatin1String(kWeChatSession)) {
-        ViewController *host = screenOf(presenter);
+        ViewController *host = ViewController::enclosing(presenter);
         const QUrl link = content.weChatUrl;
         if (!host || !link.isValid() || link.isEmpty()) {
             ProgressHUD::showErrorWithStatus(QStringLiteral("没有可分享的链接"));
