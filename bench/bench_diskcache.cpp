@@ -1,11 +1,13 @@
 // DiskCache get and put of 1 KB entries with 100 and 100,000 entries stored. A get at 100,000
 // entries should cost at most twice a get at 100 (the key is the table's primary key and the
-// statements stay prepared).
+// statements stay prepared). Opening a store of 100,000 entries should cost at most twice opening
+// one of 1,000: the start-up purge of expired entries must not read every row.
 #include "benchmain.h"
 #include "platform/storage/diskcache.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -90,8 +92,38 @@ void BM_DiskCachePut(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * value.size());
 }
 
+// A closed store file holding `entries` entries, made once per count.
+QString closedStoreWith(int entries)
+{
+    const QString path
+        = QDir(benchDir().path()).filePath(QStringLiteral("closed-%1.sqlite").arg(entries));
+    if (!QFileInfo::exists(path)) {
+        DiskCache cache(path);
+        for (int i = 0; i < entries; ++i)
+            cache.set(keyFor(i), kilobyte(i));
+    }
+    return path;
+}
+
+// What each start of the app pays: open the file, purge what expired, read one entry. Closing
+// is left out: the app leaves without closing the store.
+void BM_DiskCacheOpen(benchmark::State &state)
+{
+    const int entries = int(state.range(0));
+    const QString path = closedStoreWith(entries);
+    for (auto _ : state) {
+        auto cache = std::make_unique<DiskCache>(path);
+        if (!cache->contains(keyFor(entries / 2)))
+            state.SkipWithError("an entry was missing");
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_DiskCacheOpen)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DiskCacheGet)->Arg(100)->Arg(100'000);
 BENCHMARK(BM_DiskCachePut)->Arg(100)->Arg(100'000);
 

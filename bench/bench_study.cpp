@@ -1,6 +1,8 @@
 // The study progress store. Saving one chapter's advance with 5,000 records stored for the
 // account should cost at most 3x a save with 10 stored (the save touches only its chapter's
 // record and its course's map; a chapter already pending does not rewrite the pending list).
+// The first save of a chapter not pending yet, with 5,000 pending against 10, should also cost
+// at most 3x: it adds one pending entry, in the transaction that writes the record.
 // An upload run of 1,000 pending records against a local server writes the pending list O(1)
 // times (counter "listWrites"), not once per accepted record.
 #include "api/hooks.h"
@@ -89,6 +91,17 @@ void BM_SaveProgress(benchmark::State &state)
     state.counters["listWrites"] = double(m->pendingListWrites());
 }
 
+void BM_SaveNewChapter(benchmark::State &state)
+{
+    StudyFixture fixture(int(state.range(0)), u"http://127.0.0.1:9/api/"_s);
+    QDStudyManager *m = QDStudyManager::sharedInstance();
+    int chapter = 0;
+    for (auto _ : state)
+        m->saveStudyProgress(10, u"new"_s, u"n%1"_s.arg(++chapter));
+    if (m->needSynProgressKeyList().size() != state.range(0) + chapter)
+        state.SkipWithError("a save was not listed");
+}
+
 void BM_UploadRun(benchmark::State &state)
 {
     QHttpServer server;
@@ -113,6 +126,8 @@ void BM_UploadRun(benchmark::State &state)
 }
 
 BENCHMARK(BM_SaveProgress)->Arg(10)->Arg(5000)->Unit(benchmark::kMicrosecond);
+// A fixed number of saves, so the smaller list stays small while it is measured.
+BENCHMARK(BM_SaveNewChapter)->Arg(10)->Arg(5000)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UploadRun)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -50,6 +50,8 @@ bool ChatServerOptions::settings(const QCommandLineParser &parser,
         const QUrl url(value, QUrl::StrictMode);
         if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https"))
             return fail(QStringLiteral("--chat-upload: not an http(s) URL: ") + value);
+        if (!ChatServerSettings::isAcceptableUploadUrl(url))
+            return fail(QStringLiteral("--chat-upload: plain http only on this machine: ") + value);
         out->append({ChatServerSettings::UploadUrlKey, value});
     }
     return true;

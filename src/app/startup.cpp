@@ -4,6 +4,7 @@
 #include "chat/communication/qdcommunication.h"
 #include "platform/app/openurlreceiver.h"
 #include "platform/core/qttranslations.h"
+#include "platform/image/webimageloader.h"
 #include "platform/web/webengine.h"
 #include "shell/app/appdelegate.h"
 #include "wiring.h"
@@ -36,6 +37,7 @@ Startup startApplication(const QStringList &positionalArguments)
 
     wireLayers();
     registerScreens();
+    WebImageLoader::sweepSharedDiskTier();
 
     auto *chat = QDCommunication::shareInatance();
     s.delegate = std::make_unique<AppDelegate>(AppDelegate::MessagingBridge {

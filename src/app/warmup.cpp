@@ -1,5 +1,8 @@
 #include "warmup.h"
 
+#include "learning/home/mycollectionviewcell.h"
+#include "learning/home/qdhomemodules.h"
+
 #include <QFontDatabase>
 #include <QSqlDatabase>
 
@@ -14,6 +17,12 @@ StartupWarmUp::StartupWarmUp()
         const QString name = QStringLiteral("zhitu-sqlite-warmup");
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         QSqlDatabase::removeDatabase(name);
+    });
+    // The home page's tiles decode and scale their bundled pictures; done here, the main thread
+    // only wraps them while it builds the grid.
+    m_threads.start([] {
+        for (const QString &name : QDHomeModules::pictureNames())
+            myCollectionViewCell::tilePicture(name);
     });
 }
 

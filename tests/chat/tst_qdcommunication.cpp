@@ -4,9 +4,12 @@
 #include "chat/communication/chatidentitystore.h"
 #include "chat/communication/qdcommunication.h"
 #include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+#include "platform/messaging/messagingclient.h"
 #include "platform/services/services.h"
 #include "shell/user/xusermanager.h"
 #include "support/fakes/fakemessaging.h"
+#include "support/fakes/fakereachability.h"
 #include "support/testdatadir.h"
 
 #include <QDir>
@@ -62,6 +65,7 @@ private slots:
     }
     void cleanup()
     {
+        Clock::setReal();
         Services::reset();
         ApiHooks::reset();
         XUserManager::resetShared();
@@ -133,12 +137,49 @@ private slots:
         QCOMPARE(answers.size(), 1);
     }
 
-    void loginWithoutStoredIdentityAnswersNoAtOnce()
+    // Without a chat name nobody is asked, and the answer still comes on a later turn, as every
+    // answer does: the caller's own code after the call runs first.
+    void loginWithoutAChatNameAnswersNoOnTheNextTurn_data()
     {
+        QTest::addColumn<bool>("storeIdentity");
+        QTest::newRow("no identity") << false;
+        QTest::newRow("only customer service") << true;
+    }
+
+    void loginWithoutAChatNameAnswersNoOnTheNextTurn()
+    {
+        QFETCH(bool, storeIdentity);
+        QDCommunication *bridge = QDCommunication::shareInatance();
+        if (storeIdentity)
+            bridge->synChantUserifnoID(identity(QString(), u"pw"_s, u"zt_kefu"_s));
         QList<bool> answers;
-        QDCommunication::shareInatance()->login(this, [&](bool ok) { answers << ok; });
-        QCOMPARE(answers, QList<bool> {false});
+        bridge->login(this, [&](bool ok) { answers << ok; });
+        QVERIFY(answers.isEmpty());
+        QTRY_COMPARE(answers, QList<bool> {false});
         QCOMPARE(m_chat.transport->opens, 0);
+    }
+
+    // The identity's customer service is the client's, whose messages it acknowledges; and from
+    // the first login on, the network coming back ends a dropped session's back-off.
+    void theIdentityAndTheNetworkReachTheClient()
+    {
+        auto *network = new FakeReachability(Reachability::Status::NotReachable);
+        Services::setReachability(std::unique_ptr<Reachability>(network));
+        Clock::setManual(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
+        logIn(u"zt_amy"_s);
+        QCOMPARE(m_chat.client->serviceAccount(), u"zt_kefu"_s);
+
+        m_chat.transport->reachable = false;
+        m_chat.transport->dropConnection();
+        for (int ms = 250; ms <= 16'000; ms *= 2)
+            Clock::advance(std::chrono::milliseconds(ms)), QTest::qWait(1);
+        QVERIFY(!m_chat.client->isConnected());
+        m_chat.transport->reachable = true;
+        network->setStatus(Reachability::Status::ReachableViaWiFi);
+        QTRY_VERIFY(m_chat.client->isConnected());
+
+        QDCommunication::shareInatance()->removeChatID();
+        QVERIFY(m_chat.client->serviceAccount().isEmpty());
     }
 
     void signOutLogsTheLastLearnerOut()

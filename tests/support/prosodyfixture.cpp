@@ -8,7 +8,9 @@
 #include <QTcpSocket>
 #include <QThread>
 
-ProsodyFixture::ProsodyFixture() = default;
+ProsodyFixture::ProsodyFixture(bool tls)
+    : m_tls(tls)
+{ }
 
 ProsodyFixture::~ProsodyFixture()
 {
@@ -38,6 +40,8 @@ bool ProsodyFixture::start()
     }
     QDir().mkpath(root + QStringLiteral("/data"));
     QDir().mkpath(root + QStringLiteral("/certs"));
+    if (m_tls && !makeCertificate())
+        return false;
     const QString config = root + QStringLiteral("/prosody.cfg.lua");
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -57,13 +61,13 @@ c2s_ports = { %2 }
 s2s_ports = {}
 http_ports = {}
 https_ports = {}
-c2s_require_encryption = false
 allow_unencrypted_plain_auth = true
 authentication = "internal_plain"
 storage = "internal"
 log = { warn = "*console" }
-modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "offline"; "blocklist"; "csi_simple" }
-modules_disabled = { "s2s"; "tls" }
+modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "offline"; "blocklist"; "csi_simple";
+    "mam"; "smacks"%6 }
+%5
 VirtualHost "%3"
 Component "%4" "muc"
     muc_room_locking = false
@@ -71,6 +75,14 @@ Component "%4" "muc"
                    .arg(root)
                    .arg(m_port)
                    .arg(domain(), roomDomain())
+                   .arg(m_tls ? QStringLiteral("c2s_require_encryption = true\n"
+                                               "modules_disabled = { \"s2s\" }\n"
+                                               "ssl = { certificate = \"%1/certs/server.crt\"; "
+                                               "key = \"%1/certs/server.key\" }")
+                                    .arg(root)
+                              : QStringLiteral("c2s_require_encryption = false\n"
+                                               "modules_disabled = { \"s2s\"; \"tls\" }"))
+                   .arg(m_tls ? QStringLiteral("; \"tls\"") : QString())
                    .toUtf8());
     file.close();
 
@@ -97,6 +109,24 @@ Component "%4" "muc"
     return false;
 }
 
+bool ProsodyFixture::makeCertificate()
+{
+    const QString certs = m_dir.path() + QStringLiteral("/certs/");
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+            QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+            QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + domain(),
+            QStringLiteral("-keyout"), certs + QStringLiteral("server.key"), QStringLiteral("-out"),
+            certs + QStringLiteral("server.crt")});
+    if (!openssl.waitForFinished(20'000) || openssl.exitCode() != 0) {
+        m_error = QStringLiteral("no certificate: ")
+            + QString::fromLocal8Bit(openssl.readAllStandardError()).right(500);
+        return false;
+    }
+    return true;
+}
+
 void ProsodyFixture::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
@@ -108,23 +138,51 @@ void ProsodyFixture::stop()
     }
 }
 
-bool ProsodyFixture::addAccount(const QString &user, const QString &password)
+namespace {
+// prosody's store names files by host and user with every character but letters and digits
+// written as "%xx".
+QString encodeName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            out += c;
+        else
+            out += u'%' + QString::number(c.unicode(), 16).rightJustified(2, u'0');
+    }
+    return out;
+}
+
+bool isPlainName(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!plain.match(user).hasMatch() || password.contains(u'"') || password.contains(u'\\'))
+    return plain.match(name).hasMatch();
+}
+} // namespace
+
+bool ProsodyFixture::setContacts(const QString &user, const QStringList &contacts)
+{
+    const QString folder = m_dir.path() + QStringLiteral("/data/") + encodeName(domain())
+        + QStringLiteral("/roster");
+    QDir().mkpath(folder);
+    QString text = QStringLiteral("return {\n\t[false] = { [\"version\"] = 1; };\n");
+    for (const QString &contact : contacts) {
+        if (!isPlainName(contact))
+            return false;
+        text += QStringLiteral(
+            "\t[\"%1@%2\"] = { [\"subscription\"] = \"both\"; [\"groups\"] = {}; };\n")
+                    .arg(contact.toLower(), domain());
+    }
+    text += QStringLiteral("};\n");
+    QFile file(folder + u'/' + encodeName(user.toLower()) + QStringLiteral(".dat"));
+    return isPlainName(user) && file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0;
+}
+
+bool ProsodyFixture::addAccount(const QString &user, const QString &password)
+{
+    if (!isPlainName(user) || password.contains(u'"') || password.contains(u'\\'))
         return false;
-    // prosody's store names files by host and user with every character but letters and digits
-    // written as "%xx".
-    auto encode = [](const QString &name) {
-        QString out;
-        for (const QChar c : name) {
-            if (c.isLetterOrNumber() && c.unicode() < 128)
-                out += c;
-            else
-                out += u'%' + QString::number(c.unicode(), 16).rightJustified(2, u'0');
-        }
-        return out;
-    };
+    auto encode = encodeName;
     const QString folder
         = m_dir.path() + QStringLiteral("/data/") + encode(domain()) + QStringLiteral("/accounts");
     QDir().mkpath(folder);

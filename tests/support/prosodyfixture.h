@@ -2,12 +2,15 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A prosody chat server on 127.0.0.1 for one test program (start it in initTestCase): free
 // ports, a data folder of its own, plain connections on loopback only, a room service at
 // "conference.<domain>". Accounts are written straight into its store, which it reads at every
-// login, so adding one costs no server round trip.
+// login, so adding one costs no server round trip. The server archives messages (catch-up) and
+// keeps a dropped stream for resumption. With `tls` it requires encryption and shows a
+// certificate signed by itself, which a client must refuse.
 //
 //   ProsodyFixture prosody;
 //   QVERIFY2(prosody.start(), qPrintable(prosody.error()));
@@ -15,7 +18,7 @@
 class ProsodyFixture final
 {
 public:
-    ProsodyFixture();
+    explicit ProsodyFixture(bool tls = false);
     ~ProsodyFixture();
     ProsodyFixture(const ProsodyFixture &) = delete;
     ProsodyFixture &operator=(const ProsodyFixture &) = delete;
@@ -32,11 +35,16 @@ public:
 
     // Creates (or replaces) an account; names are letters, digits and "_".
     bool addAccount(const QString &user, const QString &password);
+    // Files `contacts` as the account's roster (before it logs in; replaces what was there).
+    bool setContacts(const QString &user, const QStringList &contacts);
 
     // A free TCP port on 127.0.0.1 (nobody listens there right after).
     static quint16 freePort();
 
 private:
+    bool makeCertificate();
+
+    const bool m_tls;
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;

@@ -71,7 +71,16 @@ public:
     // The reply for `path` (decoded path without query). Paths without one answer 404.
     void setReply(const QString &path, const Reply &reply);
     void setJson(const QString &path, const QByteArray &json, int status = 200);
-    void clearReplies() { m_replies.clear(); }
+    void clearReplies()
+    {
+        m_replies.clear();
+        m_redirects.clear();
+    }
+    // Answers `path` with a 302 whose "Location" is `location`.
+    void setRedirect(const QString &path, const QByteArray &location)
+    {
+        m_redirects.insert(path, location);
+    }
     // Takes file uploads at `path` (a POST of the raw bytes, as the chat's attachments go): each
     // is served from then on at "/chat/files/<n>" with the type it was sent with, and the reply
     // is {"url": "<that address>"}.
@@ -86,6 +95,13 @@ public:
     // Answers the held requests (of `path`, or all when empty) and stops holding their paths.
     void releaseHeld(const QString &path = {});
     int heldCount() const { return int(m_held.size()); }
+
+    // The next `count` requests to `path` are recorded (the server acts on them) but their
+    // answer breaks off after its first bytes: a reply lost on its way back.
+    void dropReplies(const QString &path, int count = 1) { m_drops[path] += count; }
+    // The next requests to `path` take these replies in turn, before the one set for the path
+    // (a server that fails some of them).
+    void queueJson(const QString &path, const QList<QByteArray> &jsons);
 
     const QList<Request> &requests() const { return m_requests; }
     const Request &last() const; // the most recent request (an empty one when none arrived)
@@ -107,10 +123,13 @@ private:
 
     quint16 m_port = 0;
     QSet<QString> m_holding;
+    QHash<QString, int> m_drops;
+    QHash<QString, QList<QByteArray>> m_queued;
     // Held requests: the path and the connection the answer goes to later.
     std::vector<std::pair<QString, QPointer<QTcpSocket>>> m_held;
     bool m_tls = false;
     QHash<QString, Reply> m_replies;
+    QHash<QString, QByteArray> m_redirects;
     QString m_uploadPath;
     QList<Request> m_requests;
 };

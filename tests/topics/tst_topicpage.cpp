@@ -1,4 +1,6 @@
+#include "api/hooks.h"
 #include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
 #include "platform/services/services.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/growingtextview.h"
@@ -89,13 +91,31 @@ private slots:
         m_opener = new FakeUrlOpener;
         Services::setUrlOpener(std::unique_ptr<UrlOpener>(m_opener));
     }
-    void cleanup() { m_phone.reset(); }
+    void cleanup()
+    {
+        m_phone.reset();
+        Clock::setReal();
+        ApiHooks::reset();
+    }
 
     // The page gets the hook and follow(0) after its load; each control the learner clicks
     // reaches the app: report, item like, follow, another topic, an outside link. A link that
     // a script starts goes nowhere, and no handled link moves the page.
     void pageControlsReachTheApp()
     {
+        // A navigation counts as the learner's only within a second of their tap on the app's
+        // clock. The renderer answers a click when it gets to it, later than that on a loaded
+        // machine: the clock stands still here, so each tap counts however slow the renderer.
+        Clock::setManual(QDateTime::currentDateTime());
+        // The follows the learner keeps, as the user manager keeps them for the app. Every
+        // navigation the screen refuses ends in loadFinished(false), after which the screen
+        // tells the page the stored state; without a store that was "not followed", and it
+        // overwrote the follow whenever the follow's reply came first.
+        QSet<QString> follows;
+        ApiHooks::current().mark = [&follows](qint64, const QString &id) { follows.insert(id); };
+        ApiHooks::current().unMark = [&follows](qint64, const QString &id) { follows.remove(id); };
+        ApiHooks::current().isMark
+            = [&follows](qint64, const QString &id) { return follows.contains(id); };
         m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
         m_server->setJson(u"/api/follow_topic"_s, R"({"ret":0})");
         m_server->setJson(u"/api/topic_info"_s,
@@ -144,6 +164,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(view, u"document.documentElement.getAttribute('data-followed')"_s).toString(),
             u"1"_s, kLoadTimeout);
+        QVERIFY(follows.contains(u"t1"_s));
+        // A refused navigation afterwards leaves the page followed.
+        QSignalSpy refusedLoad(detail, &QDTopicDetailViewController::pageShown);
+        evaluate(view, u"location.href = 'js:?action=nothing'"_s);
+        QVERIFY(refusedLoad.wait(kLoadTimeout));
+        QCOMPARE(refusedLoad.first().first().toBool(), false);
+        QCOMPARE(
+            evaluate(view, u"document.documentElement.getAttribute('data-followed')"_s).toString(),
+            u"1"_s);
 
         clickRow(detail, 4);
         QTRY_VERIFY_WITH_TIMEOUT(m_phone->nav->topViewController() != detail, kLoadTimeout);
@@ -159,6 +188,35 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(m_opener->opened, QList<QUrl>({QUrl(u"https://example.com/x"_s)}));
         QCOMPARE(view->url(), page);
+
+        // A link that follows its tap by more than the second is not the learner's either.
+        clickRow(detail, 0);
+        Clock::advance(std::chrono::milliseconds(1001));
+        QTest::qWait(300);
+        QCOMPARE(m_opener->opened, QList<QUrl>({QUrl(u"https://example.com/x"_s)}));
+        QCOMPARE(view->url(), page);
+    }
+
+    // A page's script with no tap of the learner likes, follows, reports and opens nothing.
+    void scriptAloneReachesNothing()
+    {
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/follow_topic"_s, R"({"ret":0})");
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t1"_s;
+        topic->html = controlsPage();
+        QDTopicDetailViewController *detail = openTopic(topic);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(shown.wait(kLoadTimeout));
+        const QStringList links {u"js:?action=appzan&id=9"_s, u"follow:0"_s,
+            u"js:?action=more&id=5"_s, TopicShare::linkPrefix() + u"t2"_s};
+        for (const QString &link : links) {
+            evaluate(detail->webView(), u"location.href = '%1'"_s.arg(link));
+            QTest::qWait(200);
+        }
+        QCOMPARE(m_server->count(), 0);
+        QCOMPARE(m_phone->nav->topViewController(), detail);
+        QCOMPARE(m_phone->nav->viewControllers().size(), 1);
     }
 
     // A page far past the 2 MB of an inline page loads whole (its bulk kept out of layout).
@@ -247,7 +305,7 @@ private slots:
         QVERIFY(loaded.wait());
         QCOMPARE(topic->comments, 1);
         QTRY_VERIFY(!overlay->isVisible());
-        QCOMPARE(overlay->inputSpanView()->inputView()->text(), u"同意"_s);
+        QCOMPARE(overlay->inputSpanView()->inputView()->text(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(detail->webView(), u"document.getElementById('r') ? 1 : 0"_s).toInt(), 1,
             kLoadTimeout);

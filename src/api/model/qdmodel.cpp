@@ -20,6 +20,21 @@ QUrl strictUrl(const QString &text)
     return url.isValid() ? url : QUrl();
 }
 
+// The prefix joined with the server's path, when the join stays on the prefix's server: a path
+// such as "@evil.example/x.jpg" or ".evil.example/x.jpg" turns the prefix's host into user
+// information or a longer name. Such a join gives no URL.
+QUrl joinedUrl(const QString &prefix, const QString &path)
+{
+    const QUrl root(prefix);
+    const QUrl url = strictUrl(prefix + path);
+    const auto port = [](const QUrl &u) { return u.port(u.scheme() == u"https" ? 443 : 80); };
+    if (!url.isValid() || !root.isValid() || url.scheme() != root.scheme()
+        || url.host() != root.host() || port(url) != port(root)
+        || url.userInfo() != root.userInfo())
+        return {};
+    return url;
+}
+
 } // namespace
 
 QDModel::QDModel() = default;
@@ -44,7 +59,7 @@ void QDModel::didConvert(const QJsonObject &json, const ModelTable &table)
         if (attr.kind == PropertyKind::Url && !prefix.isNull()) {
             const QJsonValue v = json.value(QLatin1StringView(attr.latin1Name));
             if (v.isString()) {
-                QUrl url = strictUrl(prefix + v.toString());
+                QUrl url = joinedUrl(prefix, v.toString());
                 detail::writeProperty(this, attr, &url);
             }
         } else if (attr.kind == PropertyKind::DateTime) {

@@ -6,12 +6,14 @@
 #include "kit/net/sxapp.h"
 #include "kit/utils/devicetype.h"
 #include "platform/messaging/messagingclient.h"
+#include "platform/services/reachability.h"
 #include "platform/services/servicekeys.h"
 #include "platform/services/services.h"
 #include "shell/user/xusermanager.h"
 
 #include <QLoggingCategory>
 #include <QSysInfo>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcCommunication, "zhitu.chat.communication", QtInfoMsg)
 
@@ -46,11 +48,28 @@ void QDCommunication::login(QObject *context, std::function<void(bool)> done)
 {
     const QSharedPointer<ChantModel> identity = loadUserChatID();
     if (!identity || identity->name.isEmpty()) {
-        done(false);
+        // Later, as every answer: the caller's code after the call runs first.
+        QTimer::singleShot(0, context ? context : this, [done] { done(false); });
         return;
     }
-    Services::messaging().login(identity->name, identity->pass, context,
+    MessagingClient &client = Services::messaging();
+    client.setServiceAccount(identity->cs_name);
+    watchNetwork();
+    client.login(identity->name, identity->pass, context,
         [done](const MessagingError &error) { done(error.ok()); });
+}
+
+void QDCommunication::watchNetwork()
+{
+    // From the first login on, not at launch: a run that never chats never asks the network.
+    Reachability *network = &Services::reachability();
+    if (m_watchedNetwork == network)
+        return;
+    m_watchedNetwork = network;
+    connect(network, &Reachability::statusChanged, this, [](Reachability::Status status) {
+        if (status > Reachability::Status::NotReachable)
+            Services::messaging().networkBecameReachable();
+    });
 }
 
 bool QDCommunication::islogin() const
@@ -90,10 +109,12 @@ void QDCommunication::synChantUserifnoID(const QSharedPointer<ChantModel> &chat)
     MessagingClient &client = Services::messaging();
     if (!client.currentUsername().isEmpty() && client.currentUsername() != chat->name)
         client.logout();
+    client.setServiceAccount(chat->cs_name);
 }
 
 void QDCommunication::removeChatID()
 {
     ChatIdentityStore::shared().remove(ChatIdKey);
     Services::messaging().logout();
+    Services::messaging().setServiceAccount(QString());
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 
 #include <functional>
 
 class ChantModel;
+class Reachability;
 
 // The app's one door to the instant-messaging service behind the feedback chat: it sets the
 // messaging client up at launch, tells it about background and foreground, logs it in with the
@@ -31,7 +33,8 @@ public:
 
     // Logs the client in with the stored identity. `done` runs once, later, on the main thread,
     // with whether the client is logged in, unless `context` dies first. With no stored identity
-    // it answers false at once, without asking the server.
+    // it answers false on the next turn, without asking the server. The identity's `cs_name`
+    // becomes the client's customer-service account.
     void login(QObject *context, std::function<void(bool loggedIn)> done);
     bool islogin() const;
 
@@ -49,4 +52,8 @@ public:
 
 private:
     QDCommunication() = default;
+    // Network changes reach the client from the first login on.
+    void watchNetwork();
+
+    QPointer<Reachability> m_watchedNetwork;
 };

@@ -50,6 +50,11 @@ QJsonValue jsonFromBytes(const QByteArray &bytes)
     return cbor.toJsonValue();
 }
 
+QByteArray bytesForJson(const QJsonValue &value)
+{
+    return encode(value);
+}
+
 bool setJson(const QJsonValue &value, const QString &key)
 {
     return storeJson(value, key, DiskCache::DefaultTimeout);

@@ -19,6 +19,8 @@ namespace DiskCacheHelper {
 QJsonValue jsonForKey(const QString &key);
 // The JSON value of an entry's bytes as setJson() wrote them; undefined when they are not.
 QJsonValue jsonFromBytes(const QByteArray &bytes);
+// The bytes that setJson() stores for `value` (for several writes made together).
+QByteArray bytesForJson(const QJsonValue &value);
 bool setJson(const QJsonValue &value, const QString &key);
 bool setForeverJson(const QJsonValue &value, const QString &key);
 

@@ -12,6 +12,17 @@ ATCModel::~ATCModel() = default;
 void ATCModel::decodeErrorKey(const QString &, QMetaType, const QCborValue &)
 { }
 
+void ATCModel::didSet(const QString &, const QJsonValue &, const PropertyAttr &)
+{ }
+
+void ATCModel::tellDidSet(const QJsonObject &dict)
+{
+    if (!modelClass().observesDidSet)
+        return;
+    for (const PropertyAttr &attr : codableProperties().properties)
+        didSet(attr.name, dict.value(attr.name), attr);
+}
+
 const ModelClass &ATCModel::modelClass() const
 {
     if (!m_class) {
@@ -38,6 +49,7 @@ void ATCModel::initWithDictionary(const QJsonObject &dict)
         if (const PropertyAttr *attr = table.find(entries.key(i)))
             writeJsonStrict(this, *attr, it.value());
     }
+    tellDidSet(dict);
 }
 
 QVariantMap ATCModel::dictionaryValue() const

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <variant>
+
 // Root of every model class. A model describes itself through its Q_PROPERTYs (MEMBER public
 // fields named exactly as the server's JSON keys); on that list it builds initialisation from a
 // JSON object with type checks, keyed archiving under the property names, shallow copies, keyed
@@ -33,6 +35,11 @@ public:
     // Told of an archived value that does not fit its property.
     virtual void decodeErrorKey(
         const QString &name, QMetaType propertyType, const QCborValue &value);
+    // Told, during initWithDictionary() (and an SXModel fill), of every codable property and the
+    // object's value for it (Undefined when absent), whether or not the value was taken. Only a
+    // class that overrides it is told: the fill asks nothing of the others.
+    virtual void didSet(
+        const QString &name, const QJsonValue &value, const zt::model::PropertyAttr &attr);
 
     // --- Codable properties ---
     // The merged list for the whole class chain (an ancestor's declaration wins), cached per class.
@@ -89,6 +96,13 @@ public:
     static ATCModelPtr unarchive(const QByteArray &data, const zt::model::ModelClass &expected);
     static ATCModelPtr unarchiveFile(const QString &path, const zt::model::ModelClass &expected);
 
+    // What a file holds, read three ways: nothing (monostate) when it cannot be read (missing,
+    // not a regular file, or over kMaxFileBytes); the model when it is an archive of any
+    // registered model class; the property list when it is an XML property list; else its bytes.
+    using FileContents = std::variant<std::monostate, ATCModelPtr, QVariant, QByteArray>;
+    static FileContents objectWithContentsOfFile(const QString &path);
+    static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+
     // The keyed coding itself; a class with archive keys of its own overrides both.
     virtual void encodeWithCoder(QCborMap &coder) const;
     virtual void setWithCoder(const QCborMap &coder);
@@ -99,6 +113,8 @@ public:
 
 protected:
     const zt::model::ModelClass &modelClass() const;
+    // Calls didSet() for every codable property when the class overrides it.
+    void tellDidSet(const QJsonObject &dict);
 
 private:
     mutable const zt::model::ModelClass *m_class = nullptr;

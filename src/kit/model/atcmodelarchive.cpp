@@ -4,17 +4,20 @@
 #include "kit/model/atcmodel.h"
 
 #include "kit/model/modelconvert.h"
+#include "platform/foundation/propertylist.h"
 
 #include <QCborArray>
 #include <QCborValue>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QUrl>
 
 #include <limits>
+#include <optional>
 
 using namespace zt::model;
 
@@ -283,10 +286,51 @@ ATCModelPtr ATCModel::unarchive(const QByteArray &data, const ModelClass &expect
     return decodeModel(topMap, *cls);
 }
 
+namespace {
+
+// The whole file when it is a regular file of at most `cap` bytes.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 cap)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > cap)
+        return std::nullopt;
+    // Read one byte past the cap: a file that grew after the size check is refused too.
+    QByteArray data = file.read(cap + 1);
+    if (data.size() > cap || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
+
+bool looksLikeArchive(const QByteArray &data)
+{
+    QCborParserError error;
+    const QCborValue root = QCborValue::fromCbor(data, &error);
+    return error.error == QCborError::NoError && root.isMap() && root.toMap().contains(kArchiver);
+}
+
+} // namespace
+
 ATCModelPtr ATCModel::unarchiveFile(const QString &path, const ModelClass &expected)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return unarchive(file.readAll(), expected);
+    const std::optional<QByteArray> data = readRegularFile(path, kMaxFileBytes);
+    return data ? unarchive(*data, expected) : ATCModelPtr();
+}
+
+ATCModel::FileContents ATCModel::objectWithContentsOfFile(const QString &path)
+{
+    std::optional<QByteArray> data = readRegularFile(path, kMaxFileBytes);
+    if (!data)
+        return std::monostate {};
+    if (looksLikeArchive(*data)) {
+        // Any registered model class; an archive that names none reads as nothing.
+        if (ATCModelPtr model = unarchive(*data, registerModel<ATCModel>()))
+            return model;
+        return std::monostate {};
+    }
+    if (QVariant list = PropertyList::fromXml(*data); list.isValid())
+        return list;
+    return std::move(*data);
 }

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <type_traits>
 
 class ATCModel;
 using ATCModelPtr = QSharedPointer<ATCModel>;
@@ -118,6 +119,7 @@ struct ModelClass
     ATCModelPtr (*pointerFromVariant)(const QVariant &value) = nullptr;
     QVariant (*listToVariant)(const ATCModelList &value) = nullptr;
     ATCModelList (*listFromVariant)(const QVariant &value) = nullptr;
+    bool observesDidSet = false; // the class (or an ancestor below ATCModel) overrides didSet()
 
     mutable std::atomic<const ModelTable *> table = nullptr;
 
@@ -173,6 +175,8 @@ template<class T> ModelClass *makeModelClass()
     c->metaObject = &T::staticMetaObject;
     c->pointerTypeId = QMetaType::fromType<QSharedPointer<T>>().id();
     c->listTypeId = QMetaType::fromType<QList<QSharedPointer<T>>>().id();
+    // An override anywhere below the root changes the member pointer's class.
+    c->observesDidSet = !std::is_same_v<decltype(&T::didSet), decltype(&T::ATCModel::didSet)>;
     c->create = []() -> ATCModelPtr { return QSharedPointer<T>::create(); }; // one allocation
     c->createIn = [](QObject *o, const PropertyAttr &attr) -> ATCModel * {
         QSharedPointer<T> model = QSharedPointer<T>::create();

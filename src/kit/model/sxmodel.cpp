@@ -157,6 +157,7 @@ void SXModel::fillProperties(const ModelClass &cls, SXModel *model, const QJsonO
             convertInto(model, *attr, it.value(), entries, i, table);
     }
     model->didConvert(object, table);
+    model->tellDidSet(object);
 }
 
 QDateTime SXModel::strToDate(const ModelClass &cls, const QJsonValue &text)

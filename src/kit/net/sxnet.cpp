@@ -151,8 +151,16 @@ QNetworkAccessManager *SXNet::networkManager()
 static QNetworkRequest baseRequest(const SXNet &client, const QUrl &url)
 {
     QNetworkRequest request(url);
-    for (const auto &[name, value] : client.defaultHeader())
+    const SXNetHeaders headers = client.defaultHeader();
+    for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
+    // A client's own header fields carry its credentials (the main server's token): Qt would
+    // send them along to wherever a redirect points, so such a request follows a redirect only
+    // within its own scheme, host and port.
+    if (!headers.isEmpty()) {
+        request.setAttribute(
+            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    }
     // Default trust evaluation; sslErrors are ignored only for a client that allows it.
     return request;
 }
@@ -164,7 +172,8 @@ static SXNetOperation *watch(
         QObject::connect(reply, &QNetworkReply::sslErrors, reply,
             [reply](const QList<QSslError> &) { reply->ignoreSslErrors(); });
     }
-    SXNetReply::finishOnce(reply, context, std::move(complete), SXNet::kTransferTimeout);
+    SXNetReply::finishOnce(
+        reply, context, std::move(complete), SXNet::kTransferTimeout, SXNet::kMaxReplyBytes);
     return reply;
 }
 
@@ -200,22 +209,84 @@ SXNetOperation *SXNet::send(Verb verb, const QString &path, const QVariantMap &p
     return watch(*this, reply, context, std::move(complete));
 }
 
+namespace {
+
+constexpr char kResponseObject[] = "sxResponseObject";
+
+// One completion that keeps the decoded reply on the operation and calls one of the two.
+SXNetComplete split(SXNetSuccess success, SXNetFailure failure)
+{
+    return [success = std::move(success), failure = std::move(failure)](SXNetOperation *operation,
+               const QJsonValue &response, const std::optional<SXNetError> &error) {
+        if (operation)
+            operation->setProperty(kResponseObject, QVariant::fromValue(response));
+        if (error) {
+            if (failure)
+                failure(operation, *error);
+        } else if (success) {
+            success(operation, response);
+        }
+    };
+}
+
+SXNetSuccess successOf(const SXNetComplete &complete)
+{
+    return [complete](SXNetOperation *operation, const QJsonValue &response) {
+        if (complete)
+            complete(operation, response, std::nullopt);
+    };
+}
+
+SXNetFailure failureOf(const SXNetComplete &complete)
+{
+    return [complete](SXNetOperation *operation, const SXNetError &error) {
+        if (complete)
+            complete(operation, SXNet::responseObject(operation), error);
+    };
+}
+
+} // namespace
+
+QJsonValue SXNet::responseObject(const SXNetOperation *operation)
+{
+    const QVariant kept = operation ? operation->property(kResponseObject) : QVariant();
+    return kept.isValid() ? kept.value<QJsonValue>() : QJsonValue(QJsonValue::Undefined);
+}
+
 SXNetOperation *SXNet::get(
     const QString &path, const QVariantMap &pars, QObject *context, SXNetComplete complete) const
 {
-    return send(Verb::Get, path, pars, context, std::move(complete));
+    return get(path, pars, context, successOf(complete), failureOf(complete));
 }
 
 SXNetOperation *SXNet::post(
     const QString &path, const QVariantMap &pars, QObject *context, SXNetComplete complete) const
 {
-    return send(Verb::Post, path, pars, context, std::move(complete));
+    return post(path, pars, context, successOf(complete), failureOf(complete));
 }
 
 SXNetOperation *SXNet::del(
     const QString &path, const QVariantMap &pars, QObject *context, SXNetComplete complete) const
 {
-    return send(Verb::Delete, path, pars, context, std::move(complete));
+    return del(path, pars, context, successOf(complete), failureOf(complete));
+}
+
+SXNetOperation *SXNet::get(const QString &path, const QVariantMap &pars, QObject *context,
+    SXNetSuccess success, SXNetFailure failure) const
+{
+    return send(Verb::Get, path, pars, context, split(std::move(success), std::move(failure)));
+}
+
+SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars, QObject *context,
+    SXNetSuccess success, SXNetFailure failure) const
+{
+    return send(Verb::Post, path, pars, context, split(std::move(success), std::move(failure)));
+}
+
+SXNetOperation *SXNet::del(const QString &path, const QVariantMap &pars, QObject *context,
+    SXNetSuccess success, SXNetFailure failure) const
+{
+    return send(Verb::Delete, path, pars, context, split(std::move(success), std::move(failure)));
 }
 
 static QHttpPart formPart(const QString &name, const QByteArray &body, const QString &fileName = {},

@@ -17,11 +17,12 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Why a request failed: a transport error, a status outside 200..299, a reply that is not JSON,
-// or a request that could not be built. `description` is what the server clients show the
-// learner, in Chinese (they fall back to "网络错误" when it is empty).
+// a reply larger than SXNet::kMaxReplyBytes, or a request that could not be built. `description` is
+// what the server clients show the learner, in Chinese (they fall back to "网络错误" when it is
+// empty).
 struct SXNetError
 {
-    enum class Kind { CannotBuild, Transport, HttpStatus, NotJson };
+    enum class Kind { CannotBuild, Transport, HttpStatus, NotJson, TooLarge };
     Kind kind = Kind::Transport;
     int httpStatus = 0; // 0 when no reply arrived
     QString description;
@@ -36,6 +37,11 @@ using SXNetOperation = QNetworkReply;
 // nothing could). An operation of nullptr means the request could not be built.
 using SXNetComplete = std::function<void(
     SXNetOperation *operation, const QJsonValue &response, const std::optional<SXNetError> &error)>;
+
+// The two-callback forms: `success` with (operation, decoded reply), `failure` with (operation,
+// error); either may be empty. Exactly one of them runs, once.
+using SXNetSuccess = std::function<void(SXNetOperation *operation, const QJsonValue &response)>;
+using SXNetFailure = std::function<void(SXNetOperation *operation, const SXNetError &error)>;
 
 using SXNetHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -79,6 +85,19 @@ public:
         SXNetComplete complete) const;
     SXNetOperation *del(const QString &path, const QVariantMap &pars, QObject *context,
         SXNetComplete complete) const;
+    // The same three requests with a success and a failure callback. The completion forms above
+    // are built on these, so a client that overrides one changes the matching completion form
+    // too (an override hides the other overloads: bring them back with `using SXNet::get;`).
+    // After a failure the completion gets the operation's responseObject().
+    virtual SXNetOperation *get(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const;
+    virtual SXNetOperation *post(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const;
+    virtual SXNetOperation *del(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const;
+    // What the operation's reply decoded to (on failure: whatever its body decoded to); Undefined
+    // for a null operation or before the reply finished. Valid inside the callbacks.
+    static QJsonValue responseObject(const SXNetOperation *operation);
     // Multipart POST: every parameter as a form field, then `formData` when given.
     SXNetOperation *post(const QString &path, const QVariantMap &pars,
         const std::optional<SXNetFormData> &formData, QObject *context,
@@ -104,6 +123,8 @@ public:
 
     // A request gives up once nothing has been sent or received for this long.
     static constexpr std::chrono::milliseconds kTransferTimeout {60000};
+    // A reply is JSON for a screen: one that announces or brings more than this is aborted.
+    static constexpr qint64 kMaxReplyBytes = 16LL * 1024 * 1024;
 
 private:
     enum class Verb { Get, Post, Delete };

@@ -37,6 +37,8 @@ bool readsChinese(QStringView text)
 
 QString transportText(const QNetworkReply *reply, bool timedOut)
 {
+    if (reply->error() == QNetworkReply::InsecureRedirectError)
+        return QStringLiteral("请求失败：服务器把请求转到了其他网址");
     // Qt's own wording, from its catalogue, for a time-out it does not report as one.
     const QString text = timedOut
         ? QCoreApplication::translate("QNativeSocketEngine", "Network operation timed out")
@@ -50,7 +52,7 @@ QString transportText(const QNetworkReply *reply, bool timedOut)
 struct Watch
 {
     qint64 lastActivityMs = 0;
-    bool timedOut = false;
+    Cut cut = Cut::None;
 };
 
 void checkIdle(QNetworkReply *reply, const std::shared_ptr<Watch> &watch,
@@ -64,17 +66,41 @@ void checkIdle(QNetworkReply *reply, const std::shared_ptr<Watch> &watch,
             checkIdle(reply, watch, limit, limit - std::chrono::milliseconds(idle));
             return;
         }
-        watch->timedOut = true;
+        watch->cut = Cut::TimedOut;
         reply->abort();
     });
 }
 
+// Ends a reply whose body says it is, or has grown, larger than `maxBytes`, before it is read:
+// the body waits in the reply's buffer until it finishes, so what is buffered is what arrived.
+void capBody(QNetworkReply *reply, const std::shared_ptr<Watch> &watch, qint64 maxBytes)
+{
+    const auto check = [reply, watch, maxBytes] {
+        if (reply->isFinished() || watch->cut != Cut::None)
+            return;
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() > maxBytes
+            || (announced.isValid() && announced.toLongLong() > maxBytes)) {
+            watch->cut = Cut::TooLarge;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+}
+
 } // namespace
 
-Outcome decode(QNetworkReply *reply, bool timedOut)
+Outcome decode(QNetworkReply *reply, Cut cut)
 {
     Outcome out;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (cut == Cut::TooLarge) {
+        out.error = SXNetError {SXNetError::Kind::TooLarge, statusAttribute.toInt(),
+            QStringLiteral("请求失败：服务器返回的数据过大")};
+        return out;
+    }
+    const bool timedOut = cut == Cut::TimedOut;
     // Nothing came back, or the connection failed after the headers: what did arrive is no reply.
     const bool networkFailure = reply->error() != QNetworkReply::NoError
         && reply->error() < QNetworkReply::ContentAccessDenied;
@@ -112,7 +138,7 @@ Outcome decode(QNetworkReply *reply, bool timedOut)
 }
 
 void finishOnce(QNetworkReply *reply, QObject *context, SXNetComplete complete,
-    std::chrono::milliseconds timeout)
+    std::chrono::milliseconds timeout, qint64 maxBytes)
 {
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     auto watch = std::make_shared<Watch>();
@@ -123,12 +149,13 @@ void finishOnce(QNetworkReply *reply, QObject *context, SXNetComplete complete,
     QObject::connect(reply, &QNetworkReply::readyRead, reply, moved);
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, moved);
     checkIdle(reply, watch, timeout, timeout);
+    capBody(reply, watch, maxBytes);
     if (!complete)
         return;
     QObject::connect(
         reply, &QNetworkReply::finished, context ? context : reply,
         [reply, watch, complete = std::move(complete)] {
-            const Outcome outcome = decode(reply, watch->timedOut);
+            const Outcome outcome = decode(reply, watch->cut);
             complete(reply, outcome.response, outcome.error);
         },
         Qt::DirectConnection);

@@ -16,13 +16,16 @@ struct Outcome
     std::optional<SXNetError> error;
 };
 
-// `timedOut`: the kit gave up on the reply because nothing moved for its time-out.
-Outcome decode(QNetworkReply *reply, bool timedOut = false);
+// Why the kit itself ended a reply before it finished, if it did.
+enum class Cut { None, TimedOut, TooLarge };
+
+Outcome decode(QNetworkReply *reply, Cut cut = Cut::None);
 
 // Runs `complete` exactly once when `reply` finishes (dropped when `context` dies first) and
 // deletes the reply afterwards. The reply is aborted as timed out once nothing has been sent or
-// received for `timeout` (measured on the app's Clock).
+// received for `timeout` (measured on the app's Clock), and as too large as soon as it announces
+// or brings more than `maxBytes` of body.
 void finishOnce(QNetworkReply *reply, QObject *context, SXNetComplete complete,
-    std::chrono::milliseconds timeout);
+    std::chrono::milliseconds timeout, qint64 maxBytes);
 
 } // namespace SXNetReply

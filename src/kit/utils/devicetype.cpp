@@ -1,32 +1,16 @@
 #include "kit/utils/devicetype.h"
 
-#include <QFile>
+#include "kit/net/sxapp.h"
+
 #include <QSysInfo>
 #include <QUuid>
 
-#include <sys/utsname.h>
-
 #include <utility>
-
-LinuxMachineNameSource::LinuxMachineNameSource(QString productNameFile)
-    : m_productNameFile(std::move(productNameFile))
-{ }
 
 QString LinuxMachineNameSource::machineName() const
 {
-    QFile file(m_productNameFile);
-    if (file.open(QIODevice::ReadOnly)) {
-        // The file is one short line; a bound keeps an odd file from costing anything.
-        const QString name = QString::fromUtf8(file.read(256)).trimmed();
-        if (!name.isEmpty())
-            return name;
-    }
-    struct utsname info
-    {
-    };
-    if (::uname(&info) == 0 && info.machine[0] != '\0')
-        return QString::fromLatin1(info.machine).trimmed();
-    return QSysInfo::currentCpuArchitecture();
+    const QString machine = SXApp::hardwareModel().trimmed();
+    return machine.isEmpty() ? QSysInfo::currentCpuArchitecture() : machine;
 }
 
 QString deviceType::modelNameForCode(const QString &code)

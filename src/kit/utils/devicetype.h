@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// Where the device's hardware model code comes from. The phone asked the system for its machine
-// name; on Linux the honest answer is the board's product name, else the machine architecture.
+// Where the device's hardware model code comes from: the system's machine name.
 class MachineNameSource
 {
 public:
@@ -11,24 +10,21 @@ public:
     virtual QString machineName() const = 0;
 };
 
-// Reads /sys/devices/virtual/dmi/id/product_name, falling back to the kernel's machine name
-// (uname -m, the same kind of value as "hw.machine").
+// The kernel's machine name (uname -m: "x86_64", "aarch64"), the same kind of value as the
+// phone's "hw.machine"; the CPU architecture Qt reports when the kernel gives none.
 class LinuxMachineNameSource final : public MachineNameSource
 {
 public:
-    explicit LinuxMachineNameSource(
-        QString productNameFile = QStringLiteral("/sys/devices/virtual/dmi/id/product_name"));
     QString machineName() const override;
-
-private:
-    QString m_productNameFile;
 };
 
 class deviceType final
 {
 public:
     // The marketing name of the device (sent at start-up and in the feedback chat): the model
-    // code looked up in the known table, or the code itself when it is not there.
+    // code looked up in the known table, or the code itself when it is not there. "i386" and
+    // "x86_64" name a phone simulator only on the phone's own platform: here they are the
+    // machine itself and are answered as they are.
     static QString getCurrentDeviceModel();
     static QString getCurrentDeviceModel(const MachineNameSource &source);
     static QString modelNameForCode(const QString &code);

@@ -1,5 +1,6 @@
 #include "kit/widgets/sxdelaybutton.h"
 
+#include "kit/categories/uiview_animates.h"
 #include "platform/core/clock.h"
 
 using namespace std::chrono_literals;
@@ -20,6 +21,7 @@ void SXDelayButton::setDelay(int seconds, const QString &title, Complete complet
     scheduleTick();
     m_delaying = true;
     timeGoes();
+    UIViewAnimates::sx_animatesFake(this);
 }
 
 void SXDelayButton::scheduleTick()
@@ -40,7 +42,7 @@ void SXDelayButton::timeGoes()
         if (auto complete = std::exchange(m_complete, {}))
             complete(true);
     } else {
-        crossFadeTitle(QString::number(m_secondsLeft) + u'"');
+        setText(QString::number(m_secondsLeft) + u'"');
     }
     --m_secondsLeft;
 }
@@ -56,14 +58,10 @@ void SXDelayButton::applyTitle()
 {
     m_timerRunning = false;
     ++m_timerGeneration;
-    if (!m_keptTitle.isNull())
-        crossFadeTitle(m_keptTitle);
+    if (!m_keptTitle.isNull()) {
+        setText(m_keptTitle);
+        UIViewAnimates::sx_animatesFake(this);
+    }
     m_keptTitle.clear();
     m_delaying = false;
-}
-
-void SXDelayButton::crossFadeTitle(const QString &title)
-{
-    setText(title);
-    update();
 }

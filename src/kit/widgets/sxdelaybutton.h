@@ -6,7 +6,7 @@
 
 // A countdown in the title: "3\"", "2\"", "1\"", "0\"" at one-second steps (from Clock), then
 // the kept title again and the completion with true; stopSetDelayTitle() ends it early with
-// false. The completion runs once.
+// false. The completion runs once. Starting and ending a countdown fade the new title in.
 class SXDelayButton : public SXAsynActionButton
 {
     Q_OBJECT
@@ -25,7 +25,6 @@ private:
     void timeGoes();
     void applyTitle();
     void scheduleTick();
-    void crossFadeTitle(const QString &title);
 
     QString m_keptTitle;
     int m_secondsLeft = 0;

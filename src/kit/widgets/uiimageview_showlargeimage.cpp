@@ -9,6 +9,7 @@
 #include "platform/ui/imageview.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -133,6 +134,7 @@ private:
     BlackLayer *m_background = nullptr;
     ImageView *m_copy = nullptr;
     WebImage m_small;
+    QPointer<QObject> m_flight; // the opening flight while it runs
     bool m_closing = false;
 };
 
@@ -165,10 +167,13 @@ LargeImagePreview::LargeImagePreview(ImageView *view, QWidget *host, QWidget *bo
     QObject::connect(photo, &PhotoView::singleTapped, this, [this] { close(true); });
     container->installEventFilter(this);
     host->installEventFilter(this);
+    // Keys go to the preview while it is open, so Esc closes it.
+    container->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(
         &Services::lifecycle(), &AppLifecycle::didEnterBackground, this, [this] { close(false); });
     container->show();
     container->raise();
+    container->setFocus(Qt::OtherFocusReason);
 }
 
 QRect LargeImagePreview::sourceRect() const
@@ -185,6 +190,10 @@ bool LargeImagePreview::eventFilter(QObject *watched, QEvent *event)
         m_background->setGeometry(container->rect());
         photo->setGeometry(container->rect());
     } else if (watched == container && event->type() == QEvent::MouseButtonRelease) {
+        close(true);
+        return true;
+    } else if (watched == container && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         close(true);
         return true;
     }
@@ -214,7 +223,7 @@ void LargeImagePreview::open(const WebImage &large, const QUrl &url)
     const QRect from = m_copy->geometry();
     QRect middle(QPoint(), from.size());
     middle.moveCenter(container->rect().center());
-    Animations::tween(this, true, kFlightDuration,
+    m_flight = Animations::tween(this, true, kFlightDuration,
         [this, from, middle](double t) {
             m_background->setAlpha(t);
             m_copy->setGeometry(lerp(from, middle, t));
@@ -254,7 +263,8 @@ void LargeImagePreview::growCopyAndHandOver(const WebImage &large)
     const QRect to = container->rect();
     const double alphaFrom = ring ? 1.0 : 0.0;
     m_copy->setContentMode(ImageView::ContentMode::AspectFit);
-    Animations::tween(
+    delete m_flight; // a load that ends while the copy still moves to the middle takes over
+    m_flight = Animations::tween(
         this, true, kFlightDuration,
         [this, from, to, alphaFrom](double t) {
             m_background->setAlpha(alphaFrom + (1 - alphaFrom) * t);
@@ -281,6 +291,9 @@ void LargeImagePreview::close(bool animated)
     if (m_closing)
         return;
     m_closing = true;
+    // The opening flight stops where it is (its hand-over is dropped) and the copy flies back
+    // from there.
+    delete m_flight;
     // From here on the preview counts as closed: another may open while this one flies back.
     if (s_preview == this)
         s_preview = nullptr;

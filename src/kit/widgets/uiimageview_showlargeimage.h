@@ -12,8 +12,9 @@ class QWidget;
 // Tap-to-preview for image views. With the preview on, a tap on the view lays a black layer
 // over its window, flies a copy of the picture to the middle, loads the large picture from
 // `largeImageURL` when it is not known yet (with a progress ring), and hands it to a zoomable
-// PhotoView, playing it when it is a GIF. A tap closes the preview (the copy flies back), and
-// so does the app going to the background, at once.
+// PhotoView, playing it when it is a GIF. A tap or Esc closes the preview (the copy flies back
+// from wherever it is, also during the opening flight), and so does the app going to the
+// background, at once.
 //
 //   UIImageViewShowLargeImage::setLargeImageURL(m_picture, QUrl(item->big_url));
 //   UIImageViewShowLargeImage::setEnableLargePreview(m_picture, true);

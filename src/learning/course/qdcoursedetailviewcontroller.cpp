@@ -7,18 +7,17 @@
 #include "learning/course/coursepicturebutton.h"
 #include "learning/course/qdcoursesectionlistviewcontroller.h"
 #include "learning/download/chapterfields.h"
+#include "learning/download/downloadnetworkgate.h"
 #include "learning/download/xdownloadmanager.h"
 #include "learning/download/xdownloadmanager_qd.h"
 #include "learning/play/playviewcontroller.h"
 #include "learning/slides/slideimageurl.h"
+#include "learning/slides/slideprefetch.h"
+#include "learning/study/chapterprogressmerge.h"
 #include "learning/study/playcheckpoint.h"
 #include "learning/study/qdcoursestudyprogress.h"
 #include "learning/study/qdstudymanager.h"
-#include "platform/core/appdirs.h"
 #include "platform/core/softassert.h"
-#include "platform/image/webimageloader.h"
-#include "platform/services/reachability.h"
-#include "platform/services/services.h"
 #include "platform/ui/alertview.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/pagingscrollview.h"
@@ -28,14 +27,11 @@
 #include "platform/ui/style.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 
-#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 
 namespace {
 
-const QString kAllowMobileDownloadKey = QStringLiteral("kAllowMobileNetworkDownload");
 constexpr int kMargin = 15;
 constexpr int kPictureHeight = 170;
 constexpr int kSegmentHeight = 29;
@@ -67,13 +63,11 @@ QDCourseDetailViewController::~QDCourseDetailViewController()
 {
     if (m_hudShown)
         ProgressHUD::dismiss();
-    if (m_netPending)
-        Services::reachability().stopMonitoring();
 }
 
 bool QDCourseDetailViewController::allowsMobileNetworkDownload()
 {
-    return AppDirs::settings()->value(kAllowMobileDownloadKey, false).toBool();
+    return DownloadNetworkGate::allowsMobileNetworkDownload();
 }
 
 // --- Loading ---
@@ -90,6 +84,7 @@ void QDCourseDetailViewController::viewDidLoad()
     DiskCache::shared().remove(QStringLiteral("kUserNameKey"));
 
     m_vc = new PlayViewController(this);
+    m_downloadGate = new DownloadNetworkGate(this);
     m_vc->setRefreshBlock([this] { fillData(); });
     buildHeader();
     // Slide pages of this course's chapters take their pictures from the image cache.
@@ -134,7 +129,9 @@ void QDCourseDetailViewController::fillData()
 {
     if (!m_courseInfo)
         return;
-    const QDCourseInfo &info = *m_courseInfo;
+    QDCourseInfo &info = *m_courseInfo;
+    // Progress made here that the server has not taken yet shows in the rows and the line.
+    mergeLocalProgressIntoChapters(info, *QDStudyManager::sharedInstance());
     if (m_sectionListVC) {
         m_sectionListVC->setCourse_id(info.id);
         m_sectionListVC->setChapters(info.chapters);
@@ -404,112 +401,40 @@ void QDCourseDetailViewController::downloadAction(
 {
     if (!chapter)
         return;
-    m_netChapter = chapter;
     XDownloadManager &manager = *XDownloadManager::sharedInstance();
-    if (code == QDCourseSectionListViewController::kResume) {
-        continueDownload(manager, chapterFields(*chapter));
-        if (m_courseInfo)
-            downloadOfCourseInfo(manager, chapterFields(*chapter), courseFields(*m_courseInfo));
-        if (m_sectionListVC)
-            m_sectionListVC->fillData();
-        return;
-    }
-    if (code == QDCourseSectionListViewController::kPause) {
+    // Pausing needs no network; starting and resuming ask it first (mobile data, none).
+    const bool pause = code == QDCourseSectionListViewController::kPause
+        || (code != QDCourseSectionListViewController::kResume
+            && stateOf(*chapter) == XDownloadStateDownloading);
+    if (pause) {
         pauseDownloadChapter(manager, chapterFields(*chapter));
         if (m_sectionListVC)
             m_sectionListVC->fillData();
         return;
     }
-    decideDownload(stateOf(*chapter));
-}
-
-// Asks the network monitor once for this tap: a later change of network decides nothing.
-void QDCourseDetailViewController::decideDownload(XDownloadState state)
-{
-    const quint64 tap = ++m_netTap;
-    m_netPending = true;
-    Reachability &monitor = Services::reachability();
-    monitor.setStatusHandler(this, [this, tap, state](Reachability::Status status) {
-        if (tap != m_netTap || !m_netPending)
-            return;
-        m_netPending = false;
-        switch (status) {
-        case Reachability::Status::Unknown:
-            qCInfo(lcZhitu, "未知网络");
-            return;
-        case Reachability::Status::NotReachable:
-            qCInfo(lcZhitu, "无可用网络");
-            return;
-        case Reachability::Status::ReachableViaWWAN:
-            if (!allowsMobileNetworkDownload()) {
-                AlertView::showAlert(QStringLiteral("提示"),
-                    QStringLiteral("当前网络为2G/3G/4G，是否确定开启允许下载!"),
-                    QStringLiteral("取消"), {QStringLiteral("确定")}, this, [this](int button) {
-                        if (button != 1 || !m_netChapter)
-                            return;
-                        AppDirs::settings()->setValue(kAllowMobileDownloadKey, true);
-                        startOrPause(stateOf(*m_netChapter));
-                    });
-                return;
-            }
-            break;
-        case Reachability::Status::ReachableViaWiFi:
-        case Reachability::Status::ReachableViaOther:
-            break;
-        }
-        startOrPause(state);
-    });
-    monitor.startMonitoring();
-}
-
-void QDCourseDetailViewController::startOrPause(XDownloadState state)
-{
-    if (!m_netChapter)
+    if (code != QDCourseSectionListViewController::kResume
+        && stateOf(*chapter) == XDownloadStateFinished)
         return;
+    const bool resume = code == QDCourseSectionListViewController::kResume;
+    m_downloadGate->ask([this, chapter, resume] { startDownload(chapter, resume); });
+}
+
+void QDCourseDetailViewController::startDownload(
+    const QSharedPointer<QDChapter> &chapter, bool resume)
+{
     XDownloadManager &manager = *XDownloadManager::sharedInstance();
-    switch (state) {
-    case XDownloadStateNone:
-    case XDownloadStatePaused:
-        if (m_courseInfo)
-            downloadOfCourseInfo(
-                manager, chapterFields(*m_netChapter), courseFields(*m_courseInfo));
-        prefetchSlides(*m_netChapter);
-        break;
-    case XDownloadStateDownloading:
-        pauseDownloadChapter(manager, chapterFields(*m_netChapter));
-        break;
-    case XDownloadStateFinished:
-        break;
-    }
+    if (resume)
+        continueDownload(manager, chapterFields(*chapter));
+    if (m_courseInfo)
+        downloadOfCourseInfo(manager, chapterFields(*chapter), courseFields(*m_courseInfo));
+    prefetchSlides(chapter->slides);
     if (m_sectionListVC)
         m_sectionListVC->fillData();
-}
-
-// Fetches the chapter's slide pictures into the image cache under the slide-image key, so the
-// slide pages of the downloaded chapter show offline. The fetch outlives this screen, as the
-// download does.
-void QDCourseDetailViewController::prefetchSlides(const QDChapter &chapter)
-{
-    WebImageLoader *loader = WebImageLoader::shared();
-    for (const QJsonValue &slide : chapter.slides) {
-        const QString entry = slide.toString();
-        const QUrl url(entry);
-        if (entry.isEmpty() || !url.isValid())
-            continue;
-        // Kept under the key the slide page asks for: the encoded address, not the entry's text
-        // (they differ for Chinese or spaces in a file name).
-        loader->load(url, loader,
-            [loader, key = WebViewUrRLProtocol::cacheUniqKey(url)](
-                const WebImageLoader::Result &result) {
-                WebViewUrRLProtocol::keepPicture(loader, key, result);
-            });
-    }
 }
 
 void QDCourseDetailViewController::viewWillDisappear(bool animated)
 {
     QDViewController::viewWillDisappear(animated);
-    // A pending download decision ends when the screen is covered or left.
-    if (std::exchange(m_netPending, false))
-        Services::reachability().stopMonitoring();
+    // A pending download question ends when the screen is covered or left.
+    m_downloadGate->cancel();
 }

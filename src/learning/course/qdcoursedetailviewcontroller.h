@@ -1,7 +1,6 @@
 #pragma once
 
 #include "learning/course/qdcoursesectionlistviewcontroller.h"
-#include "learning/download/xdownloadstate.h"
 #include "learning/slides/webviewurlprotocol.h"
 #include "shell/screens/qdviewcontroller.h"
 
@@ -11,6 +10,7 @@
 #include <memory>
 
 class CoursePictureButton;
+class DownloadNetworkGate;
 class PagingScrollView;
 class PlayViewController;
 class QDChapter;
@@ -90,9 +90,7 @@ private:
     void pagesCameToRest();
     void playChapter(const QSharedPointer<QDChapter> &chapter);
     void downloadAction(qint64 code, const QSharedPointer<QDChapter> &chapter);
-    void decideDownload(XDownloadState state);
-    void startOrPause(XDownloadState state);
-    void prefetchSlides(const QDChapter &chapter);
+    void startDownload(const QSharedPointer<QDChapter> &chapter, bool resume);
 
     QString m_courseId;
     bool m_allowPlayVideo = false;
@@ -102,10 +100,7 @@ private:
     QSharedPointer<QDCourseInfo> m_courseInfo;
     PlayViewController *m_vc = nullptr;
     bool m_hudShown = false;
-    QSharedPointer<QDChapter> m_netChapter;
-    // A download decision waits for the network monitor's first answer after the tap.
-    bool m_netPending = false;
-    quint64 m_netTap = 0;
+    DownloadNetworkGate *m_downloadGate = nullptr;
     std::unique_ptr<WebViewUrRLProtocol::Registration> m_slideImages;
 
     CoursePictureButton *m_imageButton = nullptr;

@@ -6,10 +6,12 @@
 #include "kit/list/sxtableview.h"
 #include "learning/download/chapterfields.h"
 #include "learning/download/downloadbutton.h"
+#include "learning/download/downloadnetworkgate.h"
 #include "learning/download/xdownloadmanager.h"
 #include "learning/download/xdownloadmanager_qd.h"
 #include "learning/downloads/downloadcells.h"
 #include "learning/play/playviewcontroller.h"
+#include "learning/slides/slideprefetch.h"
 #include "platform/core/notificationcenter.h"
 #include "platform/ui/progresshud.h"
 #include "platform/ui/style.h"
@@ -18,6 +20,7 @@
 #include "shell/widgets/uiviewcontroller_loginalert.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 namespace {
 
@@ -57,6 +60,7 @@ private:
 
 QDDownloadListViewController::QDDownloadListViewController(QWidget *parent)
     : QDUITableViewController(parent)
+    , m_downloadGate(new DownloadNetworkGate(this))
 { }
 
 QDDownloadListViewController::~QDDownloadListViewController()
@@ -162,12 +166,27 @@ void QDDownloadListViewController::onTapControlButton(_DownloadButton *button)
 {
     if (!button || !button->chapter())
         return;
-    button->setSelected(!button->isSelected());
     XDownloadManager &manager = *XDownloadManager::sharedInstance();
-    if (button->isSelected())
-        continueDownload(manager, chapterFields(*button->chapter()));
-    else
-        pauseDownloadChapter(manager, chapterFields(*button->chapter()));
+    const QSharedPointer<QDChapter> chapter = button->chapter();
+    if (button->isSelected()) {
+        button->setSelected(false);
+        pauseDownloadChapter(manager, chapterFields(*chapter));
+        return;
+    }
+    // Resuming asks the network as starting does; the button turns once the transfer goes.
+    QPointer<_DownloadButton> shown(button);
+    m_downloadGate->ask([shown, chapter] {
+        if (shown)
+            shown->setSelected(true);
+        continueDownload(*XDownloadManager::sharedInstance(), chapterFields(*chapter));
+        prefetchSlides(chapter->slides);
+    });
+}
+
+void QDDownloadListViewController::viewWillDisappear(bool animated)
+{
+    QDUITableViewController::viewWillDisappear(animated);
+    m_downloadGate->cancel();
 }
 
 void QDDownloadListViewController::commitDelete(const IndexPath &path)

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class DownloadNetworkGate;
 class PlayViewController;
 class QDChapter;
 class _DownloadButton;
@@ -61,6 +62,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
     SXTableViewDataSource *makeDataSource(SXTableView *table) override;
 
 private:
@@ -72,5 +74,6 @@ private:
     QList<QDDownloadItem> m_sections;
     QList<QList<QSharedPointer<QDChapter>>> m_rows;
     PlayViewController *m_launcher = nullptr;
+    DownloadNetworkGate *m_downloadGate = nullptr;
     std::unique_ptr<WebViewUrRLProtocol::Registration> m_slideImages;
 };

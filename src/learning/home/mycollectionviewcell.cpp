@@ -3,13 +3,33 @@
 #include "kit/cache/sximagecache.h"
 #include "platform/ui/style.h"
 
+#include <QHash>
 #include <QLabel>
+#include <QMutex>
 #include <QPixmap>
 
 namespace {
 constexpr int kTitleGap = 10;
 constexpr int kTitleHeight = 20;
 } // namespace
+
+QImage myCollectionViewCell::tilePicture(const QString &imageName)
+{
+    static QMutex mutex;
+    static QHash<QString, QImage> scaled;
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto found = scaled.constFind(imageName); found != scaled.constEnd())
+            return *found;
+    }
+    // Made outside the lock: two threads asking at once both scale, and one result is kept.
+    const QImage picture = SXImageCache::imageNamed(imageName);
+    const QImage fitted = picture.isNull()
+        ? QImage()
+        : picture.scaled(kPictureSide, kPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QMutexLocker lock(&mutex);
+    return *scaled.insert(imageName, fitted);
+}
 
 myCollectionViewCell::myCollectionViewCell()
     : CollectionViewCell(QString::fromLatin1(kReuseIdentifier))
@@ -27,11 +47,8 @@ myCollectionViewCell::myCollectionViewCell()
 
 void myCollectionViewCell::setContent(const QString &imageName, const QString &title)
 {
-    const QImage picture = SXImageCache::imageNamed(imageName);
-    m_pictureImgView->setPixmap(picture.isNull()
-            ? QPixmap()
-            : QPixmap::fromImage(picture).scaled(
-                kPictureSide, kPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage picture = tilePicture(imageName);
+    m_pictureImgView->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
     m_titleLabel->setText(title);
 }
 

@@ -20,6 +20,10 @@ public:
     // plain text.
     void setContent(const QString &imageName, const QString &title);
 
+    // The bundled picture `imageName` scaled to a tile's picture, made once per process and
+    // shared; any thread may ask (start-up prepares the home page's pictures beside it).
+    static QImage tilePicture(const QString &imageName);
+
     QLabel *backImgView() const { return m_backImgView; }
     QLabel *pictureImgView() const { return m_pictureImgView; }
     QLabel *titleLabel() const { return m_titleLabel; }

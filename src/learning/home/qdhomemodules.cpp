@@ -113,4 +113,21 @@ QString imageNameOf(const ATCModel &entry)
     return {};
 }
 
+QStringList pictureNames()
+{
+    // Every area present, with and without an internal account: all tiles there can be.
+    QJsonObject all;
+    for (const char *key : {"study_area", "teacher_area", "news_area", "reading_area"})
+        all.insert(QLatin1String(key), QJsonObject());
+    QStringList names;
+    for (bool internal : {true, false}) {
+        for (const ATCModelPtr &entry : entries(all, internal)) {
+            const QString name = imageNameOf(*entry);
+            if (!name.isEmpty() && !names.contains(name))
+                names << name;
+        }
+    }
+    return names;
+}
+
 } // namespace QDHomeModules

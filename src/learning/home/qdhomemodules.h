@@ -25,5 +25,7 @@ int tileHeight(const QSizeF &screen, bool hasInternalUser);
 // The text a tile shows and the name of its picture.
 QString titleOf(const ATCModel &entry);
 QString imageNameOf(const ATCModel &entry);
+// The names of every picture a tile may show, whatever the modules hold.
+QStringList pictureNames();
 
 } // namespace QDHomeModules

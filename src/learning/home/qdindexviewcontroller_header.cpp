@@ -152,7 +152,8 @@ void QDIndexViewController::onTapBanner(int index)
                 SXNetOperation *, const QSharedPointer<QDTopic> &topic, const QString &errorText) {
                 if (!home) {
                     ProgressHUD::dismiss();
-                } else if (errorText.isNull() && topic && !topic->id.isEmpty()) {
+                } else if (errorText.isNull() && topic) {
+                    // The reply need not carry the topic's id: the item's id names it.
                     ProgressHUD::dismiss();
                     topic->id = id;
                     // Given no board view model, the topic screen makes a fresh one without a

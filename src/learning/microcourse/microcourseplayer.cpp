@@ -100,7 +100,13 @@ MicroCoursePlayer::MicroCoursePlayer(QWidget *page, QWidget *videoArea)
     m_videoView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_videoView->show();
     buildControls();
+    makePlayer();
+}
 
+void MicroCoursePlayer::makePlayer()
+{
+    if (m_mediaPlayer)
+        return;
     m_mediaPlayer = VideoPlayer::create(this);
     m_mediaPlayer->setVideoView(m_videoView);
     connect(m_mediaPlayer, &VideoPlayer::timeChanged, this, &MicroCoursePlayer::onTime);
@@ -207,6 +213,8 @@ void MicroCoursePlayer::layoutBar(const QRect &video, bool fullScreen)
 
 void MicroCoursePlayer::play(const QString &videoUrl)
 {
+    // After a teardown (the page went away and came back) a new player takes over.
+    makePlayer();
     if (!m_mediaPlayer)
         return;
     m_videoUrl = videoUrl;

@@ -45,9 +45,10 @@ public:
 
     // Lays the part out over the video area's frame (in full screen, over the whole page).
     void loadSubviewFrame();
-    // Plays `videoUrl` from its beginning.
+    // Plays `videoUrl` from its beginning, with a new player after a teardown.
     void play(const QString &videoUrl);
-    // Leaves full screen, stops and drops the player; the part shows no video after this.
+    // Leaves full screen, stops and drops the player; the part shows no video until the next
+    // play().
     void teardown();
     // Pauses a playing video (a screen was pushed over the page).
     void pauseIfPlaying();
@@ -87,6 +88,7 @@ public:
 
 private:
     void buildControls();
+    void makePlayer();
     void layoutBar(const QRect &video, bool fullScreen);
     void layoutFullScreen();
     void dropPlayer();

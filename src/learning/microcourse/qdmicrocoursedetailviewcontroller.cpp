@@ -358,6 +358,17 @@ void QDMicroCourseDetailViewController::mousePressEvent(QMouseEvent *event)
         m_player->clickTap();
 }
 
+void QDMicroCourseDetailViewController::viewWillAppear(bool animated)
+{
+    QDViewController::viewWillAppear(animated);
+    // Back from a screen that went over the page (the login gate, a pushed screen): the player
+    // was dropped then, so the lesson plays again from its beginning.
+    if (m_player && !m_player->mediaPlayer() && m_course && summary()) {
+        m_player->loadSubviewFrame();
+        m_player->play(m_course->video_url);
+    }
+}
+
 void QDMicroCourseDetailViewController::viewWillDisappear(bool animated)
 {
     QDViewController::viewWillDisappear(animated);

@@ -66,7 +66,9 @@ void PlayViewController::startMonitoring()
         m_answeredLaunch = launch;
         switch (status) {
         case Reachability::Status::Unknown:
-            qCInfo(lcZhitu, "未知网络");
+            // Not knowing is not "no network": the player tries the source and says when it
+            // cannot play it.
+            jump();
             break;
         case Reachability::Status::NotReachable:
             if (m_state == XDownloadStateFinished)

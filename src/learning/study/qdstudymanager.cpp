@@ -9,9 +9,13 @@
 #include "learning/study/qdstudyprogressnet.h"
 #include "platform/core/clock.h"
 #include "platform/core/safenumbers.h"
+#include "platform/services/reachability.h"
+#include "platform/services/services.h"
 
 #include <QJsonArray>
 #include <QLocale>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -80,6 +84,11 @@ QString QDStudyManager::keyForNeedSynProgressKeyList() const
 QString QDStudyManager::keyForCourseId(const QString &courseId) const
 {
     return userId() + u"_StudyProgressMap_"_s + courseId;
+}
+
+QString QDStudyManager::pendingEntryKey(const QString &recordKey) const
+{
+    return keyForNeedSynProgressKeyList() + u'/' + recordKey;
 }
 
 QString QDStudyManager::localKeyForCourseId(const QString &courseId, const QString &chapterId) const
@@ -216,8 +225,7 @@ void QDStudyManager::saveStudyProgress(
 
     record.insert(kLocation, seconds);
     record.insert(kStatus, status);
-    setCache(record, key, true);
-    appendPending(key);
+    storeRecord(record, key);
     uploadStudyItem(record);
 }
 
@@ -265,37 +273,76 @@ void QDStudyManager::loadNeedSynList()
 {
     m_needSynProgressKeyList.clear();
     m_pendingSet.clear();
-    m_pendingListDirty = false;
+    m_removedEntries.clear();
+    m_nextPendingPosition = 0;
     if (!QDNetBase::internalUser())
         return;
-    const QJsonArray stored = cacheForKey(keyForNeedSynProgressKeyList()).toArray();
-    for (const QJsonValue &v : stored) {
-        const QString key = v.toString();
-        if (!key.isEmpty() && !m_pendingSet.contains(key)) {
-            m_pendingSet.insert(key);
-            m_needSynProgressKeyList.append(key);
-        }
+    const QString prefix = pendingEntryKey(QString());
+    QList<std::pair<qint64, QString>> stored;
+    for (const auto &[entry, position] : DiskCache::shared().entriesWithPrefix(prefix))
+        stored.append({position.toLongLong(), entry.mid(prefix.size())});
+    std::sort(stored.begin(), stored.end());
+    for (const auto &[position, key] : std::as_const(stored)) {
+        if (key.isEmpty() || m_pendingSet.contains(key))
+            continue;
+        m_pendingSet.insert(key);
+        m_needSynProgressKeyList.append(key);
+        m_nextPendingPosition = std::max(m_nextPendingPosition, position + 1);
     }
+    QList<DiskCache::Change> changes;
+    takeOverStoredList(changes);
+    if (!changes.isEmpty() && DiskCache::shared().apply(changes))
+        ++m_pendingListWrites;
+}
+
+// A list kept whole under the list key (as older versions did) becomes one entry per key, after
+// the entries already there, and the whole list goes, all in one transaction.
+void QDStudyManager::takeOverStoredList(QList<DiskCache::Change> &changes)
+{
+    const QString listKey = keyForNeedSynProgressKeyList();
+    const QJsonValue whole = DiskCacheHelper::jsonForKey(listKey);
+    m_mcache.removeObjectForKey(listKey);
+    if (whole.isUndefined())
+        return;
+    for (const QJsonValue &v : whole.toArray()) {
+        const QString key = v.toString();
+        if (key.isEmpty() || m_pendingSet.contains(key))
+            continue;
+        m_pendingSet.insert(key);
+        m_needSynProgressKeyList.append(key);
+        changes.append({pendingEntryKey(key), QByteArray::number(m_nextPendingPosition++),
+            DiskCache::Forever});
+    }
+    changes.append({listKey, std::nullopt});
+}
+
+// The record, and the pending entry of a chapter not pending yet, land together.
+void QDStudyManager::storeRecord(const Record &record, const QString &key)
+{
+    m_mcache.setObject(QSharedPointer<QJsonValue>::create(record), key);
+    QList<DiskCache::Change> changes {
+        {key, DiskCacheHelper::bytesForJson(record), DiskCache::Forever}};
+    if (!m_pendingSet.contains(key)) {
+        m_pendingSet.insert(key);
+        m_needSynProgressKeyList.append(key);
+        const QString entry = pendingEntryKey(key);
+        // Listed again before its removal went to disk: the removal must not follow.
+        m_removedEntries.remove(entry);
+        changes.append({entry, QByteArray::number(m_nextPendingPosition++), DiskCache::Forever});
+    }
+    DiskCache::shared().apply(changes);
 }
 
 void QDStudyManager::synNeedSynProgressKeyListToDisk()
 {
-    m_pendingListDirty = false;
-    if (!QDNetBase::internalUser())
+    if (m_removedEntries.isEmpty() || !QDNetBase::internalUser())
         return;
+    QList<DiskCache::Change> changes;
+    for (const QString &entry : std::as_const(m_removedEntries))
+        changes.append({entry, std::nullopt});
+    m_removedEntries.clear();
     ++m_pendingListWrites;
-    setCache(
-        QJsonArray::fromStringList(m_needSynProgressKeyList), keyForNeedSynProgressKeyList(), true);
-}
-
-void QDStudyManager::appendPending(const QString &key)
-{
-    // Rewriting an unchanged list costs its whole length; a chapter saved again is listed already.
-    if (m_pendingSet.contains(key))
-        return;
-    m_pendingSet.insert(key);
-    m_needSynProgressKeyList.append(key);
-    synNeedSynProgressKeyListToDisk();
+    DiskCache::shared().apply(changes);
 }
 
 void QDStudyManager::removePending(const QString &key)
@@ -303,21 +350,38 @@ void QDStudyManager::removePending(const QString &key)
     if (!m_pendingSet.remove(key))
         return;
     m_needSynProgressKeyList.removeOne(key);
-    m_pendingListDirty = true;
+    m_removedEntries.insert(pendingEntryKey(key));
 }
 
 void QDStudyManager::flushPendingListWhenIdle()
 {
     // One write per upload run: a removal not yet written only means a record is sent again.
-    if (m_pendingListDirty && m_inFlight.isEmpty())
+    if (m_inFlight.isEmpty())
         synNeedSynProgressKeyListToDisk();
+}
+
+// After a failed upload: once the network is back, the pending records go up again, without
+// waiting for the next sign-in or activation.
+void QDStudyManager::watchNetwork()
+{
+    Reachability *network = &Services::reachability();
+    if (m_watchedNetwork == network)
+        return;
+    if (m_watchedNetwork)
+        disconnect(m_watchedNetwork, nullptr, this, nullptr);
+    m_watchedNetwork = network;
+    connect(network, &Reachability::statusChanged, this, [this](Reachability::Status status) {
+        if (status > Reachability::Status::NotReachable && !m_needSynProgressKeyList.isEmpty())
+            fireUploadAllLocalStudyProgress();
+    });
 }
 
 // --- Uploads ---
 
 void QDStudyManager::reloadWhenUserLogin()
 {
-    flushPendingListWhenIdle();
+    // Removals not on disk yet would come back with the stored list.
+    synNeedSynProgressKeyListToDisk();
     loadNeedSynList();
     Clock::singleShot(3s, this, [this] { fireUploadAllLocalStudyProgress(); });
 }
@@ -370,6 +434,8 @@ void QDStudyManager::uploadFinished(const QString &key, const QString &loginName
 {
     m_inFlight.remove(key);
     const bool again = m_sendAgain.remove(key);
+    if (!accepted)
+        watchNetwork();
     if (accepted) {
         const QJsonValue stored = cacheForKey(key);
         // A save made while this one travelled is still to be accepted.

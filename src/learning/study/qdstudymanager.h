@@ -1,11 +1,13 @@
 #pragma once
 
 #include "kit/cache/sxcache.h"
+#include "platform/storage/diskcache.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 #include <QStringList>
@@ -13,6 +15,7 @@
 #include <functional>
 
 class QDCourseInfo;
+class Reachability;
 
 // How far each chapter of each course has been studied, per bound internal (training) account.
 //
@@ -23,9 +26,16 @@ class QDCourseInfo;
 // server has not yet accepted in the pending list "<account id>_needSynProgressKeyList.plist".
 // Every write goes to a memory tier and to the disk cache; reads try memory first.
 //
-// Local records and the pending list never expire on disk (each write is one atomic statement),
-// so progress the server has not accepted survives any restart. Without an internal account
-// nothing is saved or uploaded.
+// Local records and the pending list never expire on disk, so progress the server has not
+// accepted survives any restart. The pending list is kept one entry per key under
+// "<list key>/<record key>" (its position as the value), so a save writes its record and, for a
+// chapter not yet pending, that one entry, together in one transaction: a save never rewrites
+// the whole list, and no record is left on disk without its entry. A list stored whole under
+// the list key (older versions) is taken over when the list is loaded. Without an internal
+// account nothing is saved or uploaded.
+//
+// Pending records go up after each sign-in and activation, and again whenever the network comes
+// back after an upload failed.
 //
 // Main thread only; the upload completions arrive there too.
 class QDStudyManager final : public QObject
@@ -87,9 +97,11 @@ public:
     // Posts every pending record that is not on its way already; a key without a record
     // leaves the list.
     void fireUploadAllLocalStudyProgress();
+    // Writes the removals from the pending list that are not on disk yet (one transaction).
     void synNeedSynProgressKeyListToDisk();
     QStringList needSynProgressKeyList() const { return m_needSynProgressKeyList; }
-    // How often the pending list went to disk since the store was made (the benchmark reads it).
+    // How often pending entries went to disk apart from a save's own (removals after an upload
+    // run, a list taken over from the older form); the benchmark reads it.
     qint64 pendingListWrites() const { return m_pendingListWrites; }
 
     // --- Two-tier access and keys ---
@@ -98,6 +110,8 @@ public:
     void setCache(const QJsonValue &value, const QString &key, bool neverExpires = false);
     void removeCacheForKey(const QString &key);
     QString keyForNeedSynProgressKeyList() const;
+    // Where the pending entry of a record key is stored: the list key, "/", the record key.
+    QString pendingEntryKey(const QString &recordKey) const;
     QString keyForCourseId(const QString &courseId) const;
     QString localKeyForCourseId(const QString &courseId, const QString &chapterId) const;
 
@@ -109,8 +123,10 @@ private:
     QString userId() const;
     static QString entryKey(const QString &courseId, const QString &chapterId);
     void loadNeedSynList();
-    void appendPending(const QString &key);
+    void takeOverStoredList(QList<DiskCache::Change> &changes);
+    void storeRecord(const Record &record, const QString &key);
     void removePending(const QString &key);
+    void watchNetwork();
     void uploadFinished(const QString &key, const QString &loginName, const QString &courseId,
         const QString &chapterId, float postedLocation, bool accepted);
     void flushPendingListWhenIdle();
@@ -118,7 +134,10 @@ private:
     SXCache<QString, QJsonValue> m_mcache;
     QStringList m_needSynProgressKeyList;
     QSet<QString> m_pendingSet; // the same keys, for constant-time membership
-    bool m_pendingListDirty = false;
+    qint64 m_nextPendingPosition = 0;
+    // Pending entries whose record the server accepted, to be deleted at the end of the run.
+    QSet<QString> m_removedEntries;
+    QPointer<Reachability> m_watchedNetwork;
     qint64 m_pendingListWrites = 0;
     // Chapters whose upload is on its way; those saved again meanwhile go again afterwards.
     QSet<QString> m_inFlight;

@@ -4,13 +4,20 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcOpenUrl, "zhitu.openurl", QtInfoMsg)
 
@@ -38,6 +45,36 @@ QByteArray encodeUrls(const QList<QUrl> &urls)
     for (const QUrl &url : urls)
         out += url.toEncoded() + '\n';
     return out;
+}
+
+// True only when connecting to `name` fails in a way that means no instance listens (no socket
+// file, or a file nobody accepts on). Anything else, or any doubt, answers false.
+bool nobodyListens(const QString &name)
+{
+    const QByteArray path = QFile::encodeName(name);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || !name.startsWith(u'/') || size_t(path.size()) >= sizeof address.sun_path)
+        return false; // a bare name: Qt looks it up in its own way
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const int rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    const int error = errno;
+    ::close(fd);
+    return rc != 0 && (error == ENOENT || error == ECONNREFUSED);
+}
+
+// A folder that exists, belongs to us and that only we can enter.
+bool isOwnerOnlyFolder(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 } // namespace
@@ -80,6 +117,9 @@ void OpenUrlReceiver::receive(const QUrl &url)
 
 bool OpenUrlReceiver::forward(const QList<QUrl> &urls)
 {
+    // Most starts find nobody: one non-blocking connect() says so without Qt's socket machinery.
+    if (nobodyListens(m_serverName))
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(int(ForwardTimeout.count())))
@@ -102,7 +142,12 @@ bool OpenUrlReceiver::forward(const QList<QUrl> &urls)
 bool OpenUrlReceiver::listen()
 {
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // In a folder only we can enter, the socket is bound in place and then made owner-only: the
+    // folder keeps everyone else out meanwhile. Elsewhere Qt binds it in a private folder of its
+    // own and moves it over, which costs a handful of file-system round trips at every start.
+    const bool privateFolder = isOwnerOnlyFolder(QFileInfo(m_serverName).absolutePath());
+    if (!privateFolder)
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName)) {
         // Nobody answered on it (forward() failed), so the file is left over from an instance
         // that ended without cleaning up.
@@ -114,6 +159,8 @@ bool OpenUrlReceiver::listen()
             return false;
         }
     }
+    if (privateFolder)
+        QFile::setPermissions(m_server->fullServerName(), QFile::ReadOwner | QFile::WriteOwner);
     connect(m_server, &QLocalServer::newConnection, this, &OpenUrlReceiver::onNewConnection);
     return true;
 }

@@ -1,13 +1,15 @@
 #include "platform/image/webimageloader.h"
 
 #include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
 #include "platform/image/imagedecoding.h"
+#include "platform/storage/regularfile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -35,18 +37,23 @@ QFuture<WebImage> readFromDisk(const ImageDiskCache &disk, const QString &key)
     });
 }
 
-bool isLoadable(const QUrl &url)
+bool isLoadable(const QUrl &url, WebImageLoader::LocalFiles localFiles)
 {
     if (!url.isValid() || url.isRelative())
         return false;
     const QString scheme = url.scheme();
     if (scheme == QLatin1String("file"))
-        return url.isLocalFile();
+        return localFiles == WebImageLoader::LocalFiles::Allowed && url.isLocalFile();
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         && !url.host().isEmpty();
 }
 
 const QString kZeroPixels = QStringLiteral("Downloaded image has 0 pixels");
+
+QString sharedDiskFolder()
+{
+    return AppDirs::cacheDir() + QStringLiteral("/WebImages");
+}
 
 } // namespace
 
@@ -54,9 +61,14 @@ WebImageLoader *WebImageLoader::shared()
 {
     static QPointer<WebImageLoader> loader;
     if (!loader)
-        loader = new WebImageLoader(
-            AppDirs::cacheDir() + QStringLiteral("/WebImages"), QCoreApplication::instance());
+        loader = new WebImageLoader(sharedDiskFolder(), QCoreApplication::instance());
     return loader;
+}
+
+void WebImageLoader::sweepSharedDiskTier()
+{
+    QThreadPool::globalInstance()->start(
+        [disk = ImageDiskCache(sharedDiskFolder()), now = Clock::now()] { disk.sweep(now); });
 }
 
 WebImageLoader::WebImageLoader(const QString &diskFolder, QObject *parent)
@@ -107,12 +119,12 @@ void WebImageLoader::cachedImage(
             });
 }
 
-quint64 WebImageLoader::load(
-    const QUrl &url, QObject *context, Completion completion, Progress progress)
+quint64 WebImageLoader::load(const QUrl &url, QObject *context, Completion completion,
+    Progress progress, LocalFiles localFiles)
 {
     if (!context)
         context = this;
-    if (!isLoadable(url)) {
+    if (!isLoadable(url, localFiles)) {
         answerLater(url, context, std::move(completion), QStringLiteral("Invalid image URL"));
         return 0;
     }
@@ -193,11 +205,12 @@ void WebImageLoader::download(const OperationPtr &op)
         // A local file goes through the same bounded read and decoding as a download.
         const QString path = op->url.toLocalFile();
         QtConcurrent::run([path, decode = currentDecoder()] {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly) || file.size() > ImageDiskCache::kMaxFileBytes)
+            const std::optional<QByteArray> bytes
+                = RegularFile::read(path, ImageDiskCache::kMaxFileBytes);
+            if (!bytes)
                 return Result {
                     {}, QStringLiteral("Image file could not be read"), Source::Disk, {}};
-            const WebImage image = decode(file.readAll());
+            const WebImage image = decode(*bytes);
             return image.isNull() ? Result {{}, kZeroPixels, Source::Disk, {}}
                                   : Result {image, {}, Source::Disk, {}};
         }).then(this, [this, op](Result result) {
@@ -214,20 +227,30 @@ void WebImageLoader::download(const OperationPtr &op)
     request.setTransferTimeout(int(kTransferTimeout.count()));
     QNetworkReply *reply = m_network->get(request);
     op->reply = reply;
+    // Past the bound the transfer ends at once. Qt spaces its progress signals out, while the
+    // body piles up in the reply's buffer: the buffer is checked as each piece arrives.
+    const auto tooLarge = [this, op, reply](qint64 received, qint64 expected) {
+        if (received <= ImageDiskCache::kMaxFileBytes && expected <= ImageDiskCache::kMaxFileBytes)
+            return false;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        finish(op,
+            Result {{}, QStringLiteral("Downloaded image is too large"), Source::Network, op->url});
+        return true;
+    };
+    const auto checkBuffer = [this, op, reply, tooLarge] {
+        if (isCurrent(op)) {
+            tooLarge(reply->bytesAvailable(),
+                reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, checkBuffer);
+    connect(reply, &QNetworkReply::readyRead, this, checkBuffer);
     connect(reply, &QNetworkReply::downloadProgress, this,
-        [this, op, reply](qint64 received, qint64 expected) {
-            if (!isCurrent(op))
+        [this, op, tooLarge](qint64 received, qint64 expected) {
+            if (!isCurrent(op) || tooLarge(received, expected))
                 return;
-            if (received > ImageDiskCache::kMaxFileBytes
-                || expected > ImageDiskCache::kMaxFileBytes) {
-                reply->disconnect(this);
-                reply->abort();
-                reply->deleteLater();
-                finish(op,
-                    Result {{}, QStringLiteral("Downloaded image is too large"), Source::Network,
-                        op->url});
-                return;
-            }
             const QList<Waiter> waiters = op->waiters;
             for (const Waiter &w : waiters) {
                 if (w.context && w.progress)

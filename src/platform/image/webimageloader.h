@@ -49,6 +49,9 @@ public:
 
     // The app's loader, its disk tier under the caches folder ("WebImages").
     static WebImageLoader *shared();
+    // Sweeps the shared loader's disk tier (ImageDiskCache::sweep) on a pool thread, by the
+    // app's clock at the call: done once at start-up.
+    static void sweepSharedDiskTier();
 
     explicit WebImageLoader(const QString &diskFolder, QObject *parent = nullptr);
     ~WebImageLoader() override;
@@ -57,10 +60,16 @@ public:
     // restores the plain one.
     static void setDecoder(Decoder decoder);
 
+    // Whether a load may read a file: URL. Addresses from servers and peers reach the loader,
+    // so only a caller that made the address itself (a file of its own) allows it.
+    enum class LocalFiles { Refused, Allowed };
+
     // Starts or joins the load of `url`. A picture in the memory tier is answered before this
     // returns (and 0 is returned); otherwise the answer arrives later, exactly once, unless
     // `context` is destroyed first or the load is cancelled. Answers a ticket for cancel().
-    quint64 load(const QUrl &url, QObject *context, Completion completion, Progress progress = {});
+    // A file: URL is read (a regular file within kMaxFileBytes) only when `localFiles` allows.
+    quint64 load(const QUrl &url, QObject *context, Completion completion, Progress progress = {},
+        LocalFiles localFiles = LocalFiles::Refused);
     // Drops the callbacks of one load; the transfer stops when nobody else waits for it.
     void cancel(quint64 ticket);
 

@@ -27,13 +27,21 @@ ChatServerSettings ChatServerSettings::load()
     if (!upload.endsWith(u'/'))
         upload += u'/';
     c.uploadUrl = QUrl(upload, QUrl::StrictMode);
+    if (!isAcceptableUploadUrl(c.uploadUrl))
+        c.uploadUrl = QUrl(); // no uploads rather than attachments in the clear
     return c;
 }
 
-bool ChatServerSettings::isLoopback() const
+bool ChatServerSettings::isThisMachine(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+bool ChatServerSettings::isAcceptableUploadUrl(const QUrl &url)
+{
+    return url.isValid()
+        && (url.scheme() == u"https" || (url.scheme() == u"http" && isThisMachine(url.host())));
 }

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QTimer>
 
+// Where the last catch-up from the server's archive ended, kept with the messages.
+inline const QString kArchiveMark = QStringLiteral("archive.last");
+
 // Calls `fn` on the next turn of the event loop unless `context` is gone by then, so that a
 // completion never runs inside the call that was given it.
 template<class Fn> void answerLater(QObject *context, Fn fn)

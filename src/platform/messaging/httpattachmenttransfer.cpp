@@ -1,5 +1,7 @@
 #include "platform/messaging/httpattachmenttransfer.h"
 
+#include "platform/messaging/chatserversettings.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +22,7 @@ int portOf(const QUrl &url)
 } // namespace
 
 HttpAttachmentTransfer::HttpAttachmentTransfer(QUrl uploadRoot)
-    : m_root(std::move(uploadRoot))
+    : m_root(ChatServerSettings::isAcceptableUploadUrl(uploadRoot) ? std::move(uploadRoot) : QUrl())
     , m_network(std::make_unique<QNetworkAccessManager>())
 { }
 
@@ -74,8 +76,8 @@ void HttpAttachmentTransfer::upload(const QString &filePath, const QString &disp
     });
 }
 
-void HttpAttachmentTransfer::download(const QUrl &url, const QString &filePath, QObject *context,
-    std::function<void(const MessagingError &)> done)
+void HttpAttachmentTransfer::download(const QUrl &url, const QString &filePath, qint64 maxBytes,
+    QObject *context, std::function<void(const MessagingError &)> done)
 {
     auto file = std::make_shared<QSaveFile>(filePath);
     if (!isAllowedSource(url) || !file->open(QIODevice::WriteOnly)) {
@@ -94,17 +96,39 @@ void HttpAttachmentTransfer::download(const QUrl &url, const QString &filePath, 
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = m_network->get(request);
-    QObject::connect(
-        reply, &QNetworkReply::readyRead, reply, [reply, file] { file->write(reply->readAll()); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, file, done] {
-        file->write(reply->readAll());
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status != 200 || !file->commit()) {
-            file->cancelWriting();
-            done(MessagingError(MessagingError::TransferFailed, reply->errorString()));
-            return;
+    auto tooLarge = std::make_shared<bool>(false);
+    // Past the limit the transfer stops: by the length the host declares, or by what came.
+    auto overLimit = [reply, file, maxBytes, tooLarge](qint64 more) {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((declared.isValid() && declared.toLongLong() > maxBytes)
+            || file->pos() + more > maxBytes) {
+            *tooLarge = true;
+            reply->abort();
+            return true;
         }
-        done({});
+        return false;
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [overLimit] { overLimit(0); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, overLimit] {
+        if (!overLimit(reply->bytesAvailable()))
+            file->write(reply->readAll());
     });
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    QObject::connect(
+        reply, &QNetworkReply::finished, context, [reply, file, done, overLimit, tooLarge] {
+            if (!*tooLarge && !overLimit(reply->bytesAvailable()))
+                file->write(reply->readAll());
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (*tooLarge) {
+                file->cancelWriting();
+                done(MessagingError(MessagingError::TransferFailed, QStringLiteral("too large")));
+                return;
+            }
+            if (reply->error() != QNetworkReply::NoError || status != 200 || !file->commit()) {
+                file->cancelWriting();
+                done(MessagingError(MessagingError::TransferFailed, reply->errorString()));
+                return;
+            }
+            done({});
+        });
 }

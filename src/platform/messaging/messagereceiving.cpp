@@ -1,5 +1,6 @@
 // The receiving half of MessagingClient: arrivals, acknowledgements and attachment downloads.
 #include "platform/core/clock.h"
+#include "platform/messaging/attachmentlimits.h"
 #include "platform/messaging/attachmenttransfer.h"
 #include "platform/messaging/clientinternals.h"
 #include "platform/messaging/messagepayload.h"
@@ -29,32 +30,67 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     m.body = decoded.body;
     m.ext = decoded.ext;
 
-    // Acknowledge even a copy already stored: the sender asks again because it did not hear.
-    if (stanza.receiptRequested && stanza.chatType == ChatType::Chat)
-        m_transport->sendReceipt(stanza.from, stanza.id);
+    // A receipt tells the sender the message is safe here: only for what is stored (a command
+    // is never stored: it is taken as it comes), and never for a stranger, who would learn
+    // from it that the account exists and reads.
+    const bool acknowledge = stanza.receiptRequested && stanza.chatType == ChatType::Chat
+        && isKnownSender(stanza.from);
 
     if (m.body.kind == BodyKind::Command) {
+        if (acknowledge)
+            m_transport->sendReceipt(stanza.from, stanza.id);
         emit commandMessagesReceived(QList<MessagePtr>(1, MessagePtr::create(m)));
         return;
     }
     if (m_arrivals.isEmpty())
         QTimer::singleShot(0, this, &MessagingClient::flushArrivals);
-    m_arrivals.append(m);
+    m_arrivals.append({m, acknowledge, stanza.archiveId});
 }
 
 void MessagingClient::flushArrivals()
 {
-    const QList<ChatMessage> arrivals = std::exchange(m_arrivals, {});
+    const QList<Arrival> arrivals = std::exchange(m_arrivals, {});
     if (arrivals.isEmpty() || !m_store->isOpen())
         return;
+    QList<ChatMessage> messages;
+    messages.reserve(arrivals.size());
+    for (const Arrival &a : arrivals)
+        messages.append(a.message);
     QList<MessagePtr> received;
-    for (const ChatMessage &stored : m_store->insertAll(arrivals)) {
+    for (const ChatMessage &stored : m_store->insertAll(messages)) {
         MessagePtr message = live(stored);
         received.append(message);
-        autoDownload(message);
+        if (isKnownSender(message->from))
+            autoDownload(message);
     }
+    // Acknowledged once on disk, a copy stored before too: the sender asks again because it
+    // did not hear. A write that failed is not acknowledged, so the sender's copy stays open.
+    QString lastArchiveId;
+    for (const Arrival &a : arrivals) {
+        const bool stored = m_store->contains(a.message.conversationId, a.message.messageId);
+        if (a.acknowledge && stored)
+            m_transport->sendReceipt(a.message.conversationId, a.message.messageId);
+        if (!a.archiveId.isEmpty() && stored)
+            lastArchiveId = a.archiveId;
+    }
+    if (!lastArchiveId.isEmpty())
+        m_store->setMark(kArchiveMark, lastArchiveId);
     if (!received.isEmpty())
         emit messagesReceived(received);
+}
+
+void MessagingClient::onCatchUpFinished(const QString &lastArchiveId)
+{
+    // What the catch-up brought is stored before its end is marked.
+    flushArrivals();
+    if (!lastArchiveId.isEmpty() && m_store->isOpen())
+        m_store->setMark(kArchiveMark, lastArchiveId);
+}
+
+bool MessagingClient::isKnownSender(const QString &name) const
+{
+    return !name.isEmpty()
+        && ((!m_serviceAccount.isEmpty() && name == m_serviceAccount) || m_contacts.contains(name));
 }
 
 void MessagingClient::onReceipt(const QString &from, const QString &id)
@@ -178,6 +214,14 @@ void MessagingClient::download(
         return;
     }
 
+    const qint64 limit = AttachmentLimits::forDownload(body.kind, thumbnail);
+    if (!thumbnail && body.fileLength > limit) {
+        status = DownloadStatus::Failed;
+        m_store->update(*message);
+        fail(MessagingError(MessagingError::TransferFailed, QStringLiteral("too large")));
+        return;
+    }
+
     const QString path = m_filesFolder + u'/' + fileNameFor(*message, thumbnail);
     if (auto pending = m_downloads.value(path)) {
         pending->waiters.append({context, std::move(done)});
@@ -191,7 +235,7 @@ void MessagingClient::download(
     status = DownloadStatus::Downloading;
 
     const QString store = m_store->filePath();
-    m_transfer->download(url, path, this, [this, path, store](const MessagingError &error) {
+    m_transfer->download(url, path, limit, this, [this, path, store](const MessagingError &error) {
         const std::shared_ptr<Download> finished = m_downloads.take(path);
         if (!finished)
             return;

@@ -44,7 +44,11 @@ void MessagingClient::startSending(const MessagePtr &message, QObject *context, 
         return;
     }
     if (!m_store->isOpen()) {
+        // Typed while no account is open (after a sign-out or an identity change): kept, and
+        // stored as failed in the next store that opens, so it can be resent from there.
         message->status = MessageStatus::Failed;
+        if (!m_heldWhileClosed.contains(message))
+            m_heldWhileClosed.append(message);
         refuse(MessagingError::NotLoggedIn);
         return;
     }
@@ -71,6 +75,11 @@ void MessagingClient::startSending(const MessagePtr &message, QObject *context, 
     sending->waiters.append({context, std::move(done)});
     m_sending.insert(message->messageId, sending);
 
+    // A message waits for the link: bring it back now, not when the back-off ends (which can
+    // be as long as the time the message may wait).
+    if (!m_connected)
+        reconnectNow();
+
     const QString id = message->messageId;
     const quint64 attempt = sending->attempt;
     Clock::singleShot(kDeliveryTimeout, this, [this, id, attempt] {
@@ -78,6 +87,19 @@ void MessagingClient::startSending(const MessagePtr &message, QObject *context, 
             finishSending(id, MessagingError(MessagingError::Timeout, QStringLiteral("no answer")));
     });
     prepareAttachments(sending);
+}
+
+void MessagingClient::storeHeldMessages(const QString &user)
+{
+    for (const MessagePtr &message : std::exchange(m_heldWhileClosed, {})) {
+        // Written while nobody was signed in: it is the account's that opens now.
+        message->from = user;
+        message->status = MessageStatus::Failed;
+        message->isRead = true;
+        if (!m_store->insert(*message))
+            m_store->update(*message);
+        m_live.insert(message->conversationId + QChar(0x1f) + message->messageId, message);
+    }
 }
 
 void MessagingClient::prepareAttachments(const std::shared_ptr<Sending> &sending)

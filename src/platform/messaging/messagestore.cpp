@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcMessageStore, "zhitu.messaging.store", QtInfoMsg)
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 bool exec(QSqlQuery &q, const QString &sql)
 {
@@ -224,6 +224,9 @@ bool MessageStore::open(const QString &filePath)
                 && exec(q,
                     QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unread ON messages "
                                    "(conversation) WHERE is_read = 0"))
+                && exec(q,
+                    QStringLiteral("CREATE TABLE IF NOT EXISTS marks ("
+                                   "name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
                 && exec(q, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)));
         if (!ok)
             return false;
@@ -408,6 +411,40 @@ QList<ChatMessage> MessageStore::page(
     q->finish();
     std::reverse(out.begin(), out.end());
     return out;
+}
+
+QString MessageStore::mark(const QString &name) const
+{
+    if (!m_db)
+        return {};
+    QSqlQuery q(m_db->db);
+    q.prepare(QStringLiteral("SELECT value FROM marks WHERE name = ?"));
+    q.addBindValue(name);
+    return run(q) && q.next() ? q.value(0).toString() : QString();
+}
+
+bool MessageStore::setMark(const QString &name, const QString &value)
+{
+    if (!m_db)
+        return false;
+    QSqlQuery q(m_db->db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO marks (name, value) VALUES (?, ?)"));
+    q.addBindValue(name);
+    q.addBindValue(value);
+    return committed(run(q));
+}
+
+qint64 MessageStore::newestArrivalTime() const
+{
+    if (!m_db)
+        return 0;
+    // Walks back from the newest row: received messages are never far from it.
+    QSqlQuery q(m_db->db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT timestamp FROM messages WHERE direction = ? ORDER BY seq DESC LIMIT 1"));
+    q.addBindValue(int(MessageDirection::Receive));
+    return run(q) && q.next() ? q.value(0).toLongLong() : 0;
 }
 
 std::optional<ChatMessage> MessageStore::latest(const QString &conversationId) const

@@ -48,6 +48,12 @@ public:
     std::optional<ChatMessage> latest(const QString &conversationId) const;
     int unreadCount(const QString &conversationId) const;
 
+    // Small named values kept with the messages (where the last catch-up ended, ...).
+    QString mark(const QString &name) const;
+    bool setMark(const QString &name, const QString &value);
+    // When the newest received message was stamped (milliseconds since 1970); 0 with none.
+    qint64 newestArrivalTime() const;
+
     bool markAllRead(const QString &conversationId);
     bool markRead(const QString &conversationId, const QString &id);
     bool remove(const QString &conversationId, const QString &id);

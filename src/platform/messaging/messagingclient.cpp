@@ -21,6 +21,9 @@ namespace {
 constexpr std::chrono::seconds kLoginTimeout {15};
 constexpr std::chrono::milliseconds kFirstReconnectDelay {250};
 constexpr std::chrono::milliseconds kLongestReconnectDelay {30'000};
+// Without that mark, the catch-up goes by the newest message's time, allowing for a clock
+// that differs from the server's.
+constexpr qint64 kCatchUpSlackMs = 10 * 60'000;
 
 QString liveKey(const QString &conversationId, const QString &id)
 {
@@ -51,6 +54,7 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
     connect(t, &MessagingTransport::messageRejected, this,
         [this](const QString &id, const MessagingError &e) { finishSending(id, e); });
     connect(t, &MessagingTransport::messageArrived, this, &MessagingClient::onArrived);
+    connect(t, &MessagingTransport::catchUpFinished, this, &MessagingClient::onCatchUpFinished);
     connect(t, &MessagingTransport::receiptArrived, this, &MessagingClient::onReceipt);
     connect(t, &MessagingTransport::displayedArrived, this, &MessagingClient::onDisplayed);
     connect(t, &MessagingTransport::roomJoined, this,
@@ -77,11 +81,20 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
     });
     connect(t, &MessagingTransport::rosterArrived, this,
         [this](const QStringList &names, const MessagingError &e) {
+            if (!e)
+                m_contacts = QSet<QString>(names.cbegin(), names.cend());
             const auto waiters = std::exchange(m_contactWaiters, {});
             for (const auto &[context, done] : waiters) {
                 if (context)
                     done(names, e);
             }
+        });
+    connect(
+        t, &MessagingTransport::contactChanged, this, [this](const QString &name, bool present) {
+            if (present)
+                m_contacts.insert(name);
+            else
+                m_contacts.remove(name);
         });
     connect(t, &MessagingTransport::blockListArrived, this,
         [this](const QStringList &names) { m_blocked = names; });
@@ -115,6 +128,15 @@ void MessagingClient::applicationWillEnterForeground()
         m_transport->setActive(true);
 }
 
+void MessagingClient::networkBecameReachable()
+{
+    m_reconnectDelay = std::chrono::milliseconds(0);
+    // An attempt begun while the network was away may hang on a route that is gone: start
+    // over on the new one.
+    m_opening = false;
+    reconnectNow();
+}
+
 // --- Session ---
 
 void MessagingClient::login(
@@ -145,6 +167,7 @@ void MessagingClient::login(
         if (attempt != m_loginAttempt || m_state != State::LoggingIn)
             return;
         m_transport->close();
+        m_opening = false;
         finishLogin(MessagingError(MessagingError::Timeout, QStringLiteral("login timed out")));
     });
     const auto connect = [this, attempt] {
@@ -154,7 +177,7 @@ void MessagingClient::login(
             finishLogin(MessagingError(MessagingError::StoreUnavailable));
             return;
         }
-        m_transport->open(m_user, m_password);
+        openSession();
     };
     if (m_store->isOpen() && m_store->filePath() == storePath(user))
         connect();
@@ -216,6 +239,7 @@ void MessagingClient::logout()
     ++m_loginAttempt;
     const bool wasConnected = m_connected;
     m_connected = false;
+    m_opening = false;
     m_transport->close();
     if (m_state == State::LoggingIn)
         finishLogin(MessagingError(MessagingError::Cancelled, QStringLiteral("logged out")));
@@ -228,6 +252,7 @@ void MessagingClient::logout()
     m_user.clear();
     m_password.clear();
     m_blocked.clear();
+    m_contacts.clear();
     if (wasConnected)
         emit connectionChanged(false);
     if (wasLoggedIn)
@@ -236,6 +261,7 @@ void MessagingClient::logout()
 
 void MessagingClient::onOpened()
 {
+    m_opening = false;
     if (m_state == State::LoggedOut) {
         m_transport->close();
         return;
@@ -252,6 +278,7 @@ void MessagingClient::onOpened()
 
 void MessagingClient::onClosed(const MessagingError &reason)
 {
+    m_opening = false;
     const bool wasConnected = std::exchange(m_connected, false);
     for (const auto &sending : std::as_const(m_sending))
         sending->handedOver = false;
@@ -275,16 +302,40 @@ void MessagingClient::onClosed(const MessagingError &reason)
     }
 }
 
+void MessagingClient::openSession()
+{
+    m_opening = true;
+    m_transport->open(m_user, m_password, catchUpCursor());
+}
+
+ArchiveCursor MessagingClient::catchUpCursor() const
+{
+    ArchiveCursor cursor;
+    cursor.afterId = m_store->mark(kArchiveMark);
+    if (const qint64 newest = m_store->newestArrivalTime(); newest > 0)
+        cursor.sinceMs = std::max<qint64>(1, newest - kCatchUpSlackMs);
+    return cursor;
+}
+
 void MessagingClient::scheduleReconnect()
 {
     m_reconnectDelay = m_reconnectDelay.count() == 0
         ? kFirstReconnectDelay
         : std::min(m_reconnectDelay * 2, kLongestReconnectDelay);
     const quint64 attempt = m_loginAttempt;
-    Clock::singleShot(m_reconnectDelay, this, [this, attempt] {
-        if (attempt == m_loginAttempt && m_state == State::LoggedIn && !m_connected)
-            m_transport->open(m_user, m_password);
+    const quint64 serial = ++m_reconnectSerial;
+    Clock::singleShot(m_reconnectDelay, this, [this, attempt, serial] {
+        if (attempt == m_loginAttempt && serial == m_reconnectSerial)
+            reconnectNow();
     });
+}
+
+void MessagingClient::reconnectNow()
+{
+    if (m_state != State::LoggedIn || m_connected || m_opening)
+        return;
+    ++m_reconnectSerial; // a reconnect still scheduled has nothing left to do
+    openSession();
 }
 
 QString MessagingClient::accountFolder(const QString &user) const
@@ -314,6 +365,7 @@ bool MessagingClient::openStore(const QString &user)
         m_filesFolder.clear();
         return false;
     }
+    storeHeldMessages(user);
     return true;
 }
 

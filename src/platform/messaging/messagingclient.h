@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWeakPointer>
 
@@ -16,6 +17,7 @@
 class AttachmentTransfer;
 class MessageStore;
 class MessagingTransport;
+struct ArchiveCursor;
 struct IncomingStanza;
 
 // The instant-messaging client behind the feedback chat: the account's session with the chat
@@ -23,11 +25,17 @@ struct IncomingStanza;
 // closed at logout) and the rules between them:
 //
 // - Login is asynchronous and answers once, within 15 s. A logged-in client reconnects by
-//   itself when the connection drops, and stays logged in meanwhile.
+//   itself when the connection drops (at once when a message waits or the network comes
+//   back), and stays logged in meanwhile. Every new session first fetches what the server
+//   archived after the last message this account received, so a link that died silently
+//   loses nothing.
 // - A sent message is delivering (1) until the server has taken it (delivered, 2) or it fails
 //   (3) on an error or after 30 s. Sends made while the connection is down wait for it within
 //   that time. Send and resend keep the message id; one id is never sent twice at once.
-// - Received messages are stored once per id, acknowledged on request, and reported.
+// - Received messages are stored once per id, acknowledged on request once stored, and
+//   reported. Only customer service and the account's contacts get receipts and have their
+//   previews and voice clips fetched by themselves; a stranger's messages are only stored.
+//   Every attachment download is capped by its kind (AttachmentLimits).
 //
 // Every call is made on the main thread; every completion and signal arrives there, once.
 // Completions are dropped when their `context` object dies first.
@@ -50,6 +58,11 @@ public:
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
     bool isInBackground() const { return m_inBackground; }
+    // The network is back: a dropped session reconnects now instead of after its back-off.
+    void networkBecameReachable();
+    // The customer-service account the learner writes to (see the rules above).
+    void setServiceAccount(const QString &name) { m_serviceAccount = name; }
+    QString serviceAccount() const { return m_serviceAccount; }
 
     // --- Account ---
     using Done = std::function<void(const MessagingError &error)>;
@@ -119,10 +132,15 @@ private:
     void onOpened();
     void onClosed(const MessagingError &reason);
     void finishLogin(const MessagingError &error);
+    void openSession();
     void scheduleReconnect();
+    void reconnectNow();
+    ArchiveCursor catchUpCursor() const;
     void readyStoreAside(const QString &user, std::function<void()> then);
     bool openStore(const QString &user);
     void closeStore();
+    // Messages sent while no store was open go into the next one that opens, as `user`'s.
+    void storeHeldMessages(const QString &user);
     QString accountFolder(const QString &user) const;
     QString storePath(const QString &user) const;
 
@@ -142,6 +160,8 @@ private:
     // Receiving (messagereceiving.cpp).
     void onArrived(const IncomingStanza &stanza);
     void flushArrivals();
+    void onCatchUpFinished(const QString &lastArchiveId);
+    bool isKnownSender(const QString &name) const;
     void onReceipt(const QString &from, const QString &id);
     void onDisplayed(const QString &from, const QString &id);
     void autoDownload(const MessagePtr &message);
@@ -151,6 +171,7 @@ private:
     std::unique_ptr<MessagingTransport> m_transport;
     std::unique_ptr<AttachmentTransfer> m_transfer;
     std::unique_ptr<MessageStore> m_store;
+    QList<MessagePtr> m_heldWhileClosed;
     QString m_dataRoot;
     QString m_appKey;
     bool m_inBackground = false;
@@ -163,12 +184,23 @@ private:
     quint64 m_loginAttempt = 0;
     QList<std::pair<QPointer<QObject>, Done>> m_loginWaiters;
     std::chrono::milliseconds m_reconnectDelay {0};
+    quint64 m_reconnectSerial = 0; // a newer reconnect overtakes a scheduled one
+    bool m_opening = false; // a session is being opened
+    QString m_serviceAccount;
+    QSet<QString> m_contacts;
 
     QHash<QString, QWeakPointer<ChatMessage>> m_live;
     qsizetype m_liveSweepAt = 256;
     QHash<QString, std::shared_ptr<Sending>> m_sending; // by message id
     quint64 m_nextAttempt = 1;
-    QList<ChatMessage> m_arrivals; // stored on the next turn of the event loop, in one go
+    // Stored on the next turn of the event loop, in one go; acknowledged once stored.
+    struct Arrival
+    {
+        ChatMessage message;
+        bool acknowledge = false;
+        QString archiveId;
+    };
+    QList<Arrival> m_arrivals;
     QHash<QString, std::shared_ptr<Download>> m_downloads; // by file path
     QHash<QString, std::function<void(const QString &, const MessagingError &)>> m_roomJoins;
     QList<std::pair<QPointer<QObject>,

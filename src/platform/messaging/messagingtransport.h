@@ -29,6 +29,16 @@ struct IncomingStanza
     QByteArray payload;
     qint64 stamp = 0; // milliseconds since 1970 when the server delayed it; 0 otherwise
     bool receiptRequested = false;
+    QString archiveId; // its id in the server's archive of this account; empty when none
+};
+
+// Where a new session's catch-up from the server's archive starts: after the archive entry
+// `afterId`, else at the moment `sinceMs`. With neither, nothing is fetched and the archive's
+// newest entry only marks where the next catch-up starts.
+struct ArchiveCursor
+{
+    QString afterId;
+    qint64 sinceMs = 0;
 };
 
 // The network side of the messaging client: one session with the chat server. The client
@@ -41,8 +51,12 @@ class MessagingTransport : public QObject
 public:
     using QObject::QObject;
 
-    // Connects and authenticates; answers with opened() or closed().
-    virtual void open(const QString &user, const QString &password) = 0;
+    // Connects and authenticates; answers with opened() or closed(). Every session then fetches
+    // what the server archived for the account after `catchUpFrom` (messageArrived() for each,
+    // in order, before any message that arrives meanwhile) and ends that with catchUpFinished().
+    virtual void open(
+        const QString &user, const QString &password, const ArchiveCursor &catchUpFrom)
+        = 0;
     // Ends the session without a closed() report.
     virtual void close() = 0;
 
@@ -64,6 +78,8 @@ signals:
     void messageAccepted(const QString &id);
     void messageRejected(const QString &id, const MessagingError &reason);
     void messageArrived(const IncomingStanza &stanza);
+    // The catch-up is over; `lastArchiveId` is the newest archive entry it saw (empty: none).
+    void catchUpFinished(const QString &lastArchiveId);
     void receiptArrived(const QString &from, const QString &messageId);
     void displayedArrived(const QString &from, const QString &messageId);
     void roomJoined(const QString &room, const QString &subject);
@@ -71,6 +87,8 @@ signals:
     void roomOccupantChanged(const QString &room, const QString &nick, bool present);
     void removedFromRoom(const QString &room);
     void rosterArrived(const QStringList &names, const MessagingError &error);
+    // The server changed the account's contacts during the session (added or removed one).
+    void contactChanged(const QString &name, bool present);
     void blockListArrived(const QStringList &names);
 };
 

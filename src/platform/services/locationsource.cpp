@@ -110,6 +110,11 @@ void QtLocationSource::onAnswer(bool allowed)
 
 void QtLocationSource::startUpdatingLocation()
 {
+    // Only with the learner's yes; a caller that asks before the answer gets nothing.
+    if (authorizationStatus() != Authorization::Authorized) {
+        qCInfo(lcLocation, "position not started: not allowed");
+        return;
+    }
     // The system's source (its plugins, a bus connection) is made when a position is first
     // wanted, not at start-up.
     if (std::exchange(m_systemSourcePending, false))
@@ -132,7 +137,7 @@ void QtLocationSource::stopUpdatingLocation()
 
 void QtLocationSource::onPosition(const QGeoPositionInfo &info)
 {
-    if (!m_running || !info.isValid())
+    if (!m_running || !info.isValid() || authorizationStatus() != Authorization::Authorized)
         return;
     emit locationUpdated(info.coordinate());
 }

@@ -66,6 +66,7 @@ public:
     // While not determined, and no question is up (nor can be: no window system).
     bool canRequestAuthorization() const override;
     void requestAuthorization() override;
+    // Does nothing unless the learner has allowed it.
     void startUpdatingLocation() override;
     void stopUpdatingLocation() override;
 

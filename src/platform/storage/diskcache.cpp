@@ -75,6 +75,7 @@ struct DiskCache::Connection
     QSqlQuery put;
     QSqlQuery del;
     QSqlQuery delAll;
+    QSqlQuery range;
 };
 
 DiskCache &DiskCache::shared()
@@ -192,7 +193,13 @@ bool DiskCache::open()
             QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
                            "key TEXT PRIMARY KEY NOT NULL, "
                            "value BLOB NOT NULL, "
-                           "expires INTEGER)"));
+                           "expires INTEGER)"))
+        // The start-up purge below walks this index instead of every row (a row's expiry sits
+        // behind its value, so a scan reads the whole file). Files made before the index
+        // existed get it here, once.
+        && exec(q,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS entries_by_expiry "
+                           "ON entries (expires) WHERE expires IS NOT NULL"));
     if (ok) {
         // Drop what has expired since the last run, so the file does not grow without bound.
         ok = q.prepare(
@@ -208,13 +215,18 @@ bool DiskCache::open()
         conn.put = QSqlQuery(conn.db);
         conn.del = QSqlQuery(conn.db);
         conn.delAll = QSqlQuery(conn.db);
+        conn.range = QSqlQuery(conn.db);
         conn.get.setForwardOnly(true);
+        conn.range.setForwardOnly(true);
         ok = conn.get.prepare(QStringLiteral("SELECT value, expires FROM entries "
                                              "WHERE key = ? AND (expires IS NULL OR expires > ?)"))
             && conn.put.prepare(QStringLiteral(
                 "INSERT OR REPLACE INTO entries (key, value, expires) VALUES (?, ?, ?)"))
             && conn.del.prepare(QStringLiteral("DELETE FROM entries WHERE key = ?"))
-            && conn.delAll.prepare(QStringLiteral("DELETE FROM entries"));
+            && conn.delAll.prepare(QStringLiteral("DELETE FROM entries"))
+            && conn.range.prepare(
+                QStringLiteral("SELECT key, value FROM entries WHERE key >= ? AND key < ? "
+                               "AND (expires IS NULL OR expires > ?) ORDER BY key"));
     }
     if (!ok) {
         close();
@@ -248,6 +260,7 @@ void DiskCache::close()
     m_conn->put = QSqlQuery();
     m_conn->del = QSqlQuery();
     m_conn->delAll = QSqlQuery();
+    m_conn->range = QSqlQuery();
     m_conn->db.close();
     m_conn.reset();
     QSqlDatabase::removeDatabase(name);
@@ -370,4 +383,77 @@ bool DiskCache::removeAll()
             return false;
     }
     return false;
+}
+
+bool DiskCache::apply(const QList<Change> &changes)
+{
+    if (changes.isEmpty())
+        return true;
+    for (const Change &change : changes) {
+        if (change.key.isEmpty())
+            return false;
+    }
+    if (!ensureOpen())
+        return false;
+    m_generation = nextGeneration();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlDatabase &db = m_conn->db;
+        QSqlQuery *failed = nullptr;
+        if (db.transaction()) {
+            for (const Change &change : changes) {
+                QSqlQuery &q = change.value ? m_conn->put : m_conn->del;
+                q.bindValue(0, change.key);
+                if (change.value) {
+                    q.bindValue(1, change.value->isNull() ? QByteArray("") : *change.value);
+                    q.bindValue(2, expiryFor(change.timeout));
+                }
+                if (!q.exec()) {
+                    failed = &q;
+                    break;
+                }
+            }
+            if (!failed && db.commit()) {
+                m_checkpoint->noteCommits();
+                return true;
+            }
+            db.rollback();
+        }
+        if (!failed) {
+            qCWarning(lcDiskCache) << "transaction failed:" << db.lastError().text();
+            return false;
+        }
+        if (attempt > 0 || !recoverIfCorrupt(*failed))
+            return false;
+    }
+    return false;
+}
+
+QList<std::pair<QString, QByteArray>> DiskCache::entriesWithPrefix(const QString &prefix)
+{
+    QList<std::pair<QString, QByteArray>> found;
+    if (prefix.isEmpty() || !ensureOpen())
+        return found;
+    // Keys compare as UTF-8 bytes, that is by code point: the prefix with its last character
+    // raised by one is the first key past every key that begins with it. A prefix ending in a
+    // character that cannot be raised so walks to the end, stopping at the first other key.
+    const char16_t last = prefix.back().unicode();
+    const bool bounded = last < 0xD7FF;
+    const QString end = bounded ? prefix.chopped(1) + QChar(char16_t(last + 1))
+                                : QString::fromUcs4(U"\U0010FFFF\U0010FFFF");
+    QSqlQuery &q = m_conn->range;
+    q.bindValue(0, prefix);
+    q.bindValue(1, end);
+    q.bindValue(2, Clock::nowMSecs());
+    if (!q.exec()) {
+        recoverIfCorrupt(q);
+        return found;
+    }
+    while (q.next()) {
+        const QString key = q.value(0).toString();
+        if (!bounded && !key.startsWith(prefix))
+            break;
+        found.append({key, q.value(1).toByteArray()});
+    }
+    q.finish();
+    return found;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BackgroundCheckpoint;
 class QSqlDatabase;
@@ -70,6 +72,19 @@ public:
     bool contains(const QString &key) { return value(key).has_value(); }
     bool remove(const QString &key);
     bool removeAll();
+
+    // Several writes and removals that land together or not at all (one transaction): an entry
+    // and the index entry that points at it cannot be split by a kill between them.
+    struct Change
+    {
+        QString key;
+        std::optional<QByteArray> value; // none: remove the entry
+        std::chrono::seconds timeout = DefaultTimeout;
+    };
+    bool apply(const QList<Change> &changes);
+    // The readable entries whose keys begin with `prefix`, in key order. It walks the keys'
+    // index from the prefix on, so it costs what it finds, not what is stored.
+    QList<std::pair<QString, QByteArray>> entriesWithPrefix(const QString &prefix);
     bool clear() { return removeAll(); }
 
     QString filePath() const { return m_filePath; }

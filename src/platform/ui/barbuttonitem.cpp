@@ -20,6 +20,14 @@ BarButtonItem *BarButtonItem::withCustomView(QWidget *view, QObject *parent)
     return new BarButtonItem(parent, view);
 }
 
+BarButtonItem *BarButtonItem::fixedSpace(int width, QObject *parent)
+{
+    auto *item = new BarButtonItem(QString(), parent);
+    item->m_fixedSpace = true;
+    item->m_width = width;
+    return item;
+}
+
 BarButtonItem::~BarButtonItem()
 {
     // A custom view that no bar holds right now belongs to the item.

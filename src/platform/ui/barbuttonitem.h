@@ -20,6 +20,9 @@ public:
     explicit BarButtonItem(const QIcon &image, QObject *parent = nullptr);
     // The item owns `view` until the bar shows it; the bar hands it back when it stops showing it.
     static BarButtonItem *withCustomView(QWidget *view, QObject *parent = nullptr);
+    // A gap of `width` points before the next item; it shows nothing. A negative width moves the
+    // items after it that much toward the bar's edge.
+    static BarButtonItem *fixedSpace(int width, QObject *parent = nullptr);
     ~BarButtonItem() override;
 
     QString title() const { return m_title; }
@@ -27,6 +30,8 @@ public:
     QIcon image() const { return m_image; }
     void setImage(const QIcon &image);
     QWidget *customView() const { return m_customView; }
+    bool isFixedSpace() const { return m_fixedSpace; }
+    int width() const { return m_width; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
@@ -46,6 +51,8 @@ private:
     QIcon m_image;
     QPointer<QWidget> m_customView;
     bool m_enabled = true;
+    bool m_fixedSpace = false;
+    int m_width = 0;
     QPointer<QObject> m_context;
     bool m_hasContext = false;
     std::function<void()> m_action;

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -239,26 +241,38 @@ void NavigationBar::rebuild()
 {
     clearSide(m_left);
     clearSide(m_right);
+    m_leftGaps.clear();
+    m_rightGaps.clear();
     NavigationItem *item = m_item;
     m_title->setText(item ? item->title() : QString());
 
-    BarButtonItem *left = item ? item->leftBarButtonItem() : nullptr;
-    const bool showBack = !m_backTitle.isEmpty() && !left && !(item && item->hidesBackButton());
+    const QList<BarButtonItem *> lefts
+        = item ? item->leftBarButtonItems() : QList<BarButtonItem *> {};
+    const bool showBack
+        = !m_backTitle.isEmpty() && lefts.isEmpty() && !(item && item->hidesBackButton());
     m_back->setText(m_backTitle);
     m_back->setVisible(showBack);
-    if (left) {
-        QWidget *w = widgetFor(left);
-        nameIfUnnamed(w, u"navLeftItem"_s);
-        m_left << w;
-    }
-    if (item) {
-        int i = 0;
-        for (BarButtonItem *right : item->rightBarButtonItems()) {
-            QWidget *w = widgetFor(right);
-            nameIfUnnamed(w, u"navRightItem%1"_s.arg(i++));
-            m_right << w;
-        }
-    }
+    // Fixed spaces make no widget: they widen (or, negative, narrow) the gap before the next one.
+    const auto place
+        = [this](const QList<BarButtonItem *> &items, QList<QPointer<QWidget>> &widgets,
+              QList<int> &gaps, const QString &name, bool numberFirst) {
+              int gap = 0;
+              int i = 0;
+              for (BarButtonItem *barItem : items) {
+                  if (barItem->isFixedSpace()) {
+                      gap += barItem->width();
+                      continue;
+                  }
+                  QWidget *w = widgetFor(barItem);
+                  nameIfUnnamed(w, i == 0 && !numberFirst ? name : name + QString::number(i));
+                  ++i;
+                  widgets << w;
+                  gaps << std::exchange(gap, 0);
+              }
+          };
+    place(lefts, m_left, m_leftGaps, u"navLeftItem"_s, false);
+    if (item)
+        place(item->rightBarButtonItems(), m_right, m_rightGaps, u"navRightItem"_s, true);
     layoutContents();
 }
 
@@ -282,19 +296,25 @@ void NavigationBar::layoutContents()
         const QSize hint = m_back->sizeHint();
         m_back->setGeometry(leftEdge, top, hint.width(), h);
         leftEdge += hint.width();
+    } else if (!m_left.isEmpty()) {
+        leftEdge = Style::kBarItemMargin;
     }
-    for (const auto &w : m_left) {
+    for (qsizetype i = 0; i < m_left.size(); ++i) {
+        QWidget *w = m_left.at(i);
         if (!w)
             continue;
+        leftEdge += m_leftGaps.value(i);
         const QSize hint = itemSize(w);
         const int wh = qMin(hint.height(), h);
         w->setGeometry(leftEdge, top + (h - wh) / 2, hint.width(), wh);
         leftEdge += hint.width();
     }
-    int rightEdge = width() - Style::kBarSideMargin;
-    for (const auto &w : m_right) {
+    int rightEdge = width() - (m_right.isEmpty() ? Style::kBarSideMargin : Style::kBarItemMargin);
+    for (qsizetype i = 0; i < m_right.size(); ++i) {
+        QWidget *w = m_right.at(i);
         if (!w)
             continue;
+        rightEdge -= m_rightGaps.value(i);
         const QSize hint = itemSize(w);
         const int wh = qMin(hint.height(), h);
         rightEdge -= hint.width();

@@ -80,5 +80,8 @@ private:
     QAbstractButton *m_back;
     QList<QPointer<QWidget>> m_left;
     QList<QPointer<QWidget>> m_right;
+    // The space (points) a fixed-space item puts before each widget of m_left and m_right.
+    QList<int> m_leftGaps;
+    QList<int> m_rightGaps;
     QList<QPointer<QWidget>> m_customViews; // borrowed from items; handed back on rebuild
 };

@@ -26,51 +26,78 @@ void NavigationItem::release(BarButtonItem *item)
         item->deleteLater();
 }
 
-void NavigationItem::setLeftBarButtonItem(BarButtonItem *item)
+QList<BarButtonItem *> NavigationItem::present(const Items &items)
 {
-    if (m_left == item)
-        return;
-    BarButtonItem *old = m_left;
-    m_left = item;
-    adopt(item);
-    emit changed();
-    release(old);
-}
-
-QList<BarButtonItem *> NavigationItem::rightBarButtonItems() const
-{
-    QList<BarButtonItem *> items;
-    for (const auto &item : m_right) {
+    QList<BarButtonItem *> out;
+    for (const auto &item : items) {
         if (item)
-            items << item.data();
+            out << item.data();
     }
-    return items;
+    return out;
 }
 
-BarButtonItem *NavigationItem::rightBarButtonItem() const
+BarButtonItem *NavigationItem::firstButton(const Items &items)
 {
-    const auto items = rightBarButtonItems();
-    return items.isEmpty() ? nullptr : items.first();
+    for (const auto &item : items) {
+        if (item && !item->isFixedSpace())
+            return item;
+    }
+    return nullptr;
 }
 
-void NavigationItem::setRightBarButtonItem(BarButtonItem *item)
+BarButtonItem *NavigationItem::spacer()
 {
-    setRightBarButtonItems(item ? QList<BarButtonItem *> {item} : QList<BarButtonItem *> {});
+    return BarButtonItem::fixedSpace(kSpacerWidth);
 }
 
-void NavigationItem::setRightBarButtonItems(const QList<BarButtonItem *> &items)
+void NavigationItem::replace(Items &side, const QList<BarButtonItem *> &items)
 {
-    const auto old = rightBarButtonItems();
-    m_right.clear();
+    const QList<BarButtonItem *> old = present(side);
+    QList<BarButtonItem *> now;
     for (BarButtonItem *item : items) {
-        m_right << item;
+        if (item)
+            now << item;
+    }
+    const bool addSpacer = needAddSpace() && !now.isEmpty() && now.first()->customView();
+    // Setting the same items again changes nothing (and keeps their spacer).
+    QList<BarButtonItem *> oldItems = old;
+    if (addSpacer && !oldItems.isEmpty() && oldItems.first()->isFixedSpace()
+        && !now.contains(oldItems.first()))
+        oldItems.removeFirst();
+    if (oldItems == now && addSpacer == (oldItems.size() != old.size()))
+        return;
+    if (addSpacer)
+        now.prepend(spacer());
+    side.clear();
+    for (BarButtonItem *item : now) {
+        side << item;
         adopt(item);
     }
     emit changed();
     for (BarButtonItem *item : old) {
-        if (!items.contains(item))
+        if (!now.contains(item))
             release(item);
     }
+}
+
+void NavigationItem::setLeftBarButtonItem(BarButtonItem *item)
+{
+    replace(m_left, item ? QList<BarButtonItem *> {item} : QList<BarButtonItem *> {});
+}
+
+void NavigationItem::setLeftBarButtonItems(const QList<BarButtonItem *> &items)
+{
+    replace(m_left, items);
+}
+
+void NavigationItem::setRightBarButtonItem(BarButtonItem *item)
+{
+    replace(m_right, item ? QList<BarButtonItem *> {item} : QList<BarButtonItem *> {});
+}
+
+void NavigationItem::setRightBarButtonItems(const QList<BarButtonItem *> &items)
+{
+    replace(m_right, items);
 }
 
 void NavigationItem::setHidesBackButton(bool hides)

@@ -38,7 +38,8 @@ public:
     };
     struct Route
     {
-        QString destination; // a registered screen identifier
+        QString destination; // a registered screen identifier; empty for a Custom route that
+                             // shows no screen
         SegueKind kind = SegueKind::Push;
         std::function<void(const StoryboardSegue &)> perform; // for Custom
     };

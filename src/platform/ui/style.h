@@ -19,7 +19,9 @@ inline constexpr int kTopBarHeight = kStatusBarHeight + kNavigationBarHeight;
 inline constexpr int kTabBarHeight = 49;
 inline constexpr int kToolbarHeight = 44;
 inline constexpr int kBarButtonMinWidth = 44;
-inline constexpr int kBarSideMargin = 8;
+inline constexpr int kBarSideMargin = 8; // the back button's
+// A bar item's distance from the screen edge; a custom-view item's spacer takes 11 off it.
+inline constexpr int kBarItemMargin = 16;
 
 // Font sizes, in points.
 inline constexpr int kNavigationTitleFontSize = 17;

@@ -163,8 +163,12 @@ bool ViewController::performSegue(const QString &identifier, QObject *sender)
         qCWarning(lcZhitu) << className() << "has no segue" << identifier;
         return false;
     }
-    ViewController *destination = ScreenRegistry::instantiate(route->destination);
-    if (!destination)
+    // A custom route without a destination (a segue that closes its source) makes none.
+    const bool wantsDestination
+        = !route->destination.isEmpty() || route->kind != ScreenRegistry::SegueKind::Custom;
+    ViewController *destination
+        = wantsDestination ? ScreenRegistry::instantiate(route->destination) : nullptr;
+    if (wantsDestination && !destination)
         return false;
     const StoryboardSegue segue {identifier, this, destination};
     prepareForSegue(segue, sender);

@@ -26,6 +26,8 @@ private slots:
     void publicCourseJoinsSecondRoot();
     void publicCoursePathNeedingEncoding_data();
     void publicCoursePathNeedingEncoding();
+    void joinedPathKeepsTheServer_data();
+    void joinedPathKeepsTheServer();
     void homeEntries();
     void fromRecommendation();
     void likes();
@@ -121,6 +123,30 @@ void TestMicroCourseModels::publicCoursePathNeedingEncoding()
     const auto course = SXModel::fillObj<QDPublicCourse>(QJsonObject {{u"FSmallUrl"_s, path}});
     QVERIFY(course->FSmallUrl.isValid());
     QCOMPARE(course->FSmallUrl.toString(QUrl::FullyEncoded), encoded);
+}
+
+// The server's path may not move the address to another server: a join whose scheme, host,
+// port or user information differ from the root's gives no URL.
+void TestMicroCourseModels::joinedPathKeepsTheServer_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected"); // empty: no URL
+    QTest::newRow("path") << u"/upload/x.jpg"_s << u"http://res2.example.cn/upload/x.jpg"_s;
+    QTest::newRow("@ inside the path")
+        << u"/upload/a@b.jpg"_s << u"http://res2.example.cn/upload/a@b.jpg"_s;
+    QTest::newRow("host turned user information") << u"@evil.example/x.jpg"_s << QString();
+    QTest::newRow("longer host name") << u".evil.example/x.jpg"_s << QString();
+    QTest::newRow("host run on") << u"evil/x.jpg"_s << QString();
+    QTest::newRow("other port") << u":8080/x.jpg"_s << QString();
+}
+
+void TestMicroCourseModels::joinedPathKeepsTheServer()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    const auto course = SXModel::fillObj<QDPublicCourse>(QJsonObject {{u"FBigUrl"_s, path}});
+    QVERIFY(course);
+    QCOMPARE(course->FBigUrl.toString(QUrl::FullyEncoded), expected);
 }
 
 void TestMicroCourseModels::homeEntries()

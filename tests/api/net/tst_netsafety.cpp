@@ -76,6 +76,54 @@ private slots:
             }
         }
     }
+
+    // A request that carries the token follows a redirect within its own origin only: another
+    // host or port never sees the token, and the learner reads why the request failed.
+    void tokenStaysWithItsOrigin_data()
+    {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("same origin") << true;
+        QTest::newRow("other origin") << false;
+    }
+    void tokenStaysWithItsOrigin()
+    {
+        QFETCH(bool, sameOrigin);
+        TestDataDir data;
+        TestServer home;
+        TestServer elsewhere; // 127.0.0.1 on another port: another origin
+        AppDirs::settings()->setValue(u"servers/main"_s, home.baseUrl());
+        DiskCacheHelper::setJson(
+            QJsonObject {{u"token"_s, QJsonObject {{u"id"_s, u"TOKEN-9"_s}}}}, u"upDate"_s);
+        TestServer &target = sameOrigin ? home : elsewhere;
+        home.setRedirect(u"/api/moved"_s, (target.baseUrl() + u"landing"_s).toUtf8());
+        target.setJson(u"/api/landing"_s, R"({"ok":1})");
+
+        int calls = 0;
+        std::optional<SXNetError> error;
+        QJsonValue response;
+        QDMapiNet::shared().get(u"moved"_s, {}, this,
+            [&](SXNetOperation *, const QJsonValue &r, const std::optional<SXNetError> &e) {
+                ++calls;
+                response = r;
+                error = e;
+            });
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(home.requests().first().header("Qd-Token"), "TOKEN-9");
+        if (sameOrigin) {
+            QVERIFY(!error);
+            QCOMPARE(response.toObject().value(u"ok"_s).toInt(), 1);
+            QCOMPARE(home.count(), 2);
+            QCOMPARE(home.last().path, u"/api/landing"_s);
+            QCOMPARE(home.last().header("Qd-Token"), "TOKEN-9");
+        } else {
+            QVERIFY(error);
+            QCOMPARE(error->description, u"请求失败：服务器把请求转到了其他网址"_s);
+            QCOMPARE(elsewhere.count(), 0);
+        }
+        QTest::qWait(50);
+        QCOMPARE(calls, 1);
+        QCOMPARE(elsewhere.count(), 0);
+    }
 };
 
 QTEST_MAIN(TstNetSafety)

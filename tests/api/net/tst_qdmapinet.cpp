@@ -423,7 +423,8 @@ private slots:
                 text = t;
             });
         QTRY_COMPARE(calls, 1);
-        QVERIFY(!text.isEmpty());
+        // Qt's English "Connection refused" (no Chinese catalogue here) is not shown.
+        QCOMPARE(text, u"网络错误"_s);
         QVERIFY(!user);
     }
 

@@ -1,4 +1,5 @@
 #include "chat/kit/model/lumomessagemodel.h"
+#include "chat/kit/model/picturethumbnails.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -64,6 +65,7 @@ private slots:
         QTest::newRow("400 x 300") << 400 << 300 << QSizeF(230.94, 173.21);
         QTest::newRow("200 x 200 is its own") << 200 << 200 << QSizeF(200, 200);
         QTest::newRow("small") << 30 << 20 << QSizeF(30, 20);
+        QTest::newRow("12-megapixel photo") << 4032 << 3024 << QSizeF(230.94, 173.21);
     }
 
     void picturesGetAThumbnailOfAtMostFortyThousandPoints()
@@ -76,8 +78,20 @@ private slots:
         body.localPath = picture(width, height);
         body.size = QSizeF(width, height);
         body.remotePath = u"https://up.example/1"_s;
+        PictureThumbnails::shared().clear();
         LumoMessageModel model(messageWith(body, MessageDirection::Receive));
-        QCOMPARE(model.image().size(), QSize(width, height));
+        // The row holds no photo: its picture comes later, decoded at the row's size.
+        QVERIFY(model.image().isNull());
+        QVERIFY(model.thumbnailImage().isNull());
+        QImage decoded;
+        QObject receiver;
+        PictureThumbnails::shared().load(body.localPath, model.thumbnailImageSize(), &receiver,
+            [&decoded](const QImage &picture) { decoded = picture; });
+        QTRY_VERIFY(!decoded.isNull());
+        QCOMPARE(QSizeF(decoded.size()), model.thumbnailImageSize().toSize());
+        // A row built again finds it at hand.
+        const LumoMessageModel again(messageWith(body, MessageDirection::Receive));
+        QCOMPARE(again.thumbnailImage(), decoded);
         QVERIFY(qAbs(model.thumbnailImageSize().width() - thumbnail.width()) < 0.01);
         QVERIFY(qAbs(model.thumbnailImageSize().height() - thumbnail.height()) < 0.01);
         QCOMPARE(model.imageSize(), QSizeF(width, height));

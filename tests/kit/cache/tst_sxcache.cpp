@@ -115,7 +115,18 @@ private slots:
             delete t;
         }
         QCOMPARE(wrongValues.load(), 0);
-        QVERIFY(cache.count() <= 64);
+        // What is left is whole: as many entries as keys, each holding the value of its key.
+        const QList<int> keys = cache.allKeys();
+        QCOMPARE(cache.count(), keys.size());
+        QVERIFY(!keys.isEmpty()); // the last rounds of every thread wrote
+        for (const int key : keys) {
+            const auto value = cache.objectForKey(key);
+            QVERIFY(value);
+            QCOMPARE(*value, key * 10);
+        }
+        // Nobody holds an entry any more: a warning empties the cache.
+        cache.didReceiveMemeoryWarning();
+        QCOMPARE(cache.count(), 0);
     }
 
     void imageCacheAnswersTheSameImageForTheSameColour()

@@ -1,14 +1,22 @@
+#include "kit/categories/dismisssegue.h"
 #include "kit/categories/uicontrol_extendhitarea.h"
+#include "kit/categories/uilabel_factory.h"
 #include "kit/categories/uiview_animates.h"
+#include "kit/categories/uiview_hackhidden.h"
 #include "kit/utils/stringvalids.h"
 #include "kit/utils/uidevice_device.h"
 #include "kit/utils/uiviewcontroller_dismisskeyboard.h"
 #include "kit/utils/xkeyboardobsever.h"
 #include "platform/ui/animations.h"
+#include "platform/ui/navigationcontroller.h"
+#include "platform/ui/phonewindow.h"
+#include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -167,6 +175,53 @@ private slots:
         keyboard->keyboardWillHideNow();
         QTest::mouseClick(blank, Qt::LeftButton);
         QVERIFY(field->hasFocus());
+    }
+
+    void isShowAndTheClearLabel()
+    {
+        QWidget parent;
+        auto *view = new QWidget(&parent);
+        QVERIFY(UIViewHackHidden::isShow(view)); // not hidden itself, though not on screen
+        view->hide();
+        QVERIFY(!UIViewHackHidden::isShow(view));
+        QVERIFY(!UIViewHackHidden::isShow(nullptr));
+
+        // Drawn over red, the label's background lets the red through; its text stays text.
+        parent.resize(60, 20);
+        parent.setAutoFillBackground(true);
+        QPalette red = parent.palette();
+        red.setColor(QPalette::Window, Qt::red);
+        parent.setPalette(red);
+        QLabel *label = UILabelFactory::defaultLb(&parent);
+        QCOMPARE(label->parentWidget(), &parent);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        label->setText(QStringLiteral("<b>x</b>"));
+        label->setGeometry(0, 0, 60, 20);
+        label->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+        QCOMPARE(parent.grab().toImage().pixelColor(1, 1), QColor(Qt::red));
+    }
+
+    void dismissSegueClosesThePresentationOfItsSource()
+    {
+        Animations::setEnabled(false);
+        PhoneWindow window;
+        auto *home = new ViewController;
+        window.setRootViewController(new NavigationController(home));
+        window.show();
+        auto *shown = new ViewController;
+        const QPointer<NavigationController> modal = new NavigationController(shown);
+        home->presentViewController(modal, false);
+        QCOMPARE(home->presentedViewController(), modal.data());
+
+        DismissSegue::registerRoute(QStringLiteral("ViewController"), QStringLiteral("close"));
+        // A screen that nobody presented: nothing to close.
+        QVERIFY(home->performSegue(QStringLiteral("close"), nullptr));
+        QCOMPARE(home->presentedViewController(), modal.data());
+        // From inside the presented stack: the whole stack goes.
+        QVERIFY(shown->performSegue(QStringLiteral("close"), nullptr));
+        QTRY_VERIFY(!modal);
+        QVERIFY(!home->presentedViewController());
+        ScreenRegistry::clear();
     }
 
     void deviceIdentifiersAreStableDigests()

@@ -1,6 +1,7 @@
 #include "kit/categories/uiimage_utility.h"
 #include "kit/utils/uiimage_extension.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace UIImageUtility;
@@ -141,6 +142,48 @@ private slots:
         const QImage up = UIImageExtension::imageByScalingAndCroppingForSize(img, QSize(8, 8));
         QCOMPARE(up.size(), QSize(8, 8));
         QCOMPARE(UIImageExtension::imageByScalingAndCroppingForSize(img, QSize(4, 2)), img);
+    }
+
+    void stretchableImageStretchesOnlyItsMiddle()
+    {
+        // 5x5: two red columns, a green one, two blue ones; the top two rows are darker.
+        QImage img(5, 5, QImage::Format_ARGB32);
+        for (int x = 0; x < 5; ++x) {
+            for (int y = 0; y < 5; ++y) {
+                const QColor c = x < 2 ? QColor(Qt::red)
+                    : x == 2           ? QColor(Qt::green)
+                                       : QColor(Qt::blue);
+                img.setPixelColor(x, y, y < 2 ? c.darker(200) : c);
+            }
+        }
+        const UIImageExtension::StretchableImage stretchable {img, 2, 2};
+        QImage canvas(25, 15, QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        stretchable.draw(painter, QRectF(0, 0, 25, 15));
+        painter.end();
+        QString columns;
+        for (int x = 0; x < 25; ++x) {
+            const QColor c = canvas.pixelColor(x, 14);
+            columns += c == QColor(Qt::red) ? u'R'
+                : c == QColor(Qt::green)    ? u'G'
+                : c == QColor(Qt::blue)     ? u'B'
+                                            : u'?';
+        }
+        QCOMPARE(columns, QStringLiteral("RR") + QString(21, u'G') + QStringLiteral("BB"));
+        const QRgb darkRed = QColor(Qt::red).darker(200).rgba();
+        QCOMPARE(canvas.pixel(0, 0), darkRed);
+        QCOMPARE(canvas.pixel(0, 1), darkRed);
+        QCOMPARE(canvas.pixelColor(0, 2), QColor(Qt::red)); // the stretched row
+        QCOMPARE(canvas.pixelColor(24, 12), QColor(Qt::blue));
+
+        // A bundled picture: caps at half its size in points.
+        const auto resized = UIImageExtension::resizedImage(QStringLiteral("back_normal"));
+        QVERIFY(!resized.isNull());
+        const QSizeF points = resized.image.deviceIndependentSize();
+        QCOMPARE(resized.leftCapWidth, int(points.width() / 2));
+        QCOMPARE(resized.topCapHeight, int(points.height() / 2));
+        QVERIFY(UIImageExtension::resizedImage(QStringLiteral("no such picture")).isNull());
     }
 
     void backgroundFillShowsThroughTransparency()

@@ -214,12 +214,14 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(frames + QByteArray::number(i)); // distinct bytes after the trailer
             file.close();
-            loader.load(QUrl::fromLocalFile(path), &context,
+            loader.load(
+                QUrl::fromLocalFile(path), &context,
                 [&answered, &largest, &loader](const WebImageLoader::Result &r) {
                     ++answered;
                     QVERIFY(r.image.gifData.size() > 1024 * 1024);
                     largest = qMax(largest, loader.memoryCache().totalCost());
-                });
+                },
+                {}, WebImageLoader::LocalFiles::Allowed);
         }
         QTRY_COMPARE_WITH_TIMEOUT(answered, 200, 20'000);
         const qint64 limit = loader.memoryCache().costLimit();

@@ -132,3 +132,49 @@ public:
 };
 ZT_REGISTER_MODEL(TPlain)
 ZT_DEFINE_MODEL(TPlain)
+
+// Records what the fill tells didSet(): "name=value" in order, "-" for an absent value.
+class TWatched final : public ATCModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(int level MEMBER level)
+    Q_PROPERTY(QString note MEMBER note)
+public:
+    Q_INVOKABLE TWatched() = default;
+    void didSet(
+        const QString &key, const QJsonValue &value, const zt::model::PropertyAttr &attr) override
+    {
+        told.append((attr.name == key ? key : QStringLiteral("?")) + u'='
+            + (value.isUndefined() ? QStringLiteral("-") : value.toVariant().toString()) + u'/'
+            + this->value(key).toString());
+    }
+    QString name;
+    int level = 0;
+    QString note;
+    QStringList told;
+};
+ZT_REGISTER_MODEL(TWatched)
+ZT_DEFINE_MODEL(TWatched)
+
+// The same through the JSON fill, which converts what the strict initialiser leaves out.
+class TWatchedSx final : public SXModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(int level MEMBER level)
+public:
+    Q_INVOKABLE TWatchedSx() = default;
+    void didSet(
+        const QString &key, const QJsonValue &value, const zt::model::PropertyAttr &) override
+    {
+        told.append(key + u'='
+            + (value.isUndefined() ? QStringLiteral("-") : value.toVariant().toString()) + u'/'
+            + this->value(key).toString());
+    }
+    QString name;
+    int level = 0;
+    QStringList told;
+};
+ZT_REGISTER_MODEL(TWatchedSx)
+ZT_DEFINE_MODEL(TWatchedSx)

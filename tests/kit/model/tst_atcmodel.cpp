@@ -4,6 +4,7 @@
 
 #include "kit/model/modelconvert.h"
 #include "kit/model/modeldebug.h"
+#include "platform/foundation/propertylist.h"
 #include "support/testdatadir.h"
 
 #include <QCborArray>
@@ -293,6 +294,75 @@ private slots:
         text.write("just text");
         text.close();
         QVERIFY(!ATCModel::objectWithContentsOfFile<TCourse>(text.fileName()));
+    }
+
+    void didSetIsToldOfEveryPropertyTakenOrNot()
+    {
+        const QJsonObject dict {{QStringLiteral("name"), QStringLiteral("甲")},
+            {QStringLiteral("level"), QStringLiteral("3")}, {QStringLiteral("other"), 1}};
+        // Strict initialiser: the text under "level" is told but not taken; "note" is absent.
+        TWatched plain;
+        plain.initWithDictionary(dict);
+        QCOMPARE(plain.told,
+            (QStringList {QStringLiteral("name=甲/甲"), QStringLiteral("level=3/0"),
+                QStringLiteral("note=-/")}));
+        // The JSON fill converts the text and tells the same properties.
+        const auto filled = SXModel::fillObj<TWatchedSx>(dict);
+        QVERIFY(filled);
+        QCOMPARE(filled->told,
+            (QStringList {QStringLiteral("name=甲/甲"), QStringLiteral("level=3/3")}));
+        // A class that does not override it is not asked at all.
+        QVERIFY(registerModel<TWatched>().observesDidSet);
+        QVERIFY(registerModel<TWatchedSx>().observesDidSet);
+        QVERIFY(!registerModel<TPlain>().observesDidSet);
+        QVERIFY(!registerModel<TCourse>().observesDidSet);
+    }
+
+    void filesAreReadAsArchivePropertyListOrBytes()
+    {
+        TestDataDir dir;
+        const QString archive = dir.path() + QStringLiteral("/course.archive");
+        auto course = SXModel::fillObj<TCourse>(fullCourseJson());
+        QVERIFY(course->writeToFile(archive));
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(dir.path() + u'/' + name);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return QString();
+            return file.fileName();
+        };
+        const QString plist = write(QStringLiteral("list.plist"),
+            PropertyList::toXml(QVariantMap {{QStringLiteral("k"), QStringLiteral("v")}}));
+        const QString text = write(QStringLiteral("text"), "just text");
+        // An archive header whose object names no registered class: unreadable, not bytes.
+        QCborMap bogus {{QStringLiteral("$archiver"), QStringLiteral("zhitu.model")},
+            {QStringLiteral("$version"), 1},
+            {QStringLiteral("$top"),
+                QCborMap {{QStringLiteral("$class"), QStringLiteral("QFile")}}}};
+        const QString foreign = write(QStringLiteral("foreign"), bogus.toCborValue().toCbor());
+        QVERIFY(!plist.isEmpty() && !text.isEmpty() && !foreign.isEmpty());
+
+        const auto fromArchive = ATCModel::objectWithContentsOfFile(archive);
+        QVERIFY(std::holds_alternative<ATCModelPtr>(fromArchive));
+        const auto back = std::get<ATCModelPtr>(fromArchive).objectCast<TCourse>();
+        QVERIFY(back);
+        compareModels(*course, *back);
+
+        const auto fromPlist = ATCModel::objectWithContentsOfFile(plist);
+        QVERIFY(std::holds_alternative<QVariant>(fromPlist));
+        QCOMPARE(std::get<QVariant>(fromPlist).toMap().value(QStringLiteral("k")).toString(),
+            QStringLiteral("v"));
+
+        const auto fromText = ATCModel::objectWithContentsOfFile(text);
+        QVERIFY(std::holds_alternative<QByteArray>(fromText));
+        QCOMPARE(std::get<QByteArray>(fromText), QByteArray("just text"));
+
+        for (const QString &unreadable :
+            QStringList {foreign, dir.path() + QStringLiteral("/missing"), dir.path(),
+                QStringLiteral("/dev/zero")}) {
+            QVERIFY2(std::holds_alternative<std::monostate>(
+                         ATCModel::objectWithContentsOfFile(unreadable)),
+                qPrintable(unreadable));
+        }
     }
 
     void debugTextsNameEveryPropertyAndHideSecrets()

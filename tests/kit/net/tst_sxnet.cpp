@@ -1,6 +1,7 @@
 #include "kit/net/sxapp.h"
 #include "kit/net/sxnet.h"
 #include "platform/core/appdirs.h"
+#include "support/holdingserver.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
@@ -22,6 +23,36 @@ public:
     QString base;
     QString ApiServer() const override { return base; }
     SXNetHeaders defaultHeader() const override { return {{"X-Client", "test"}}; }
+};
+
+// Counts the requests that go through each two-callback form, then sends them as the kit does.
+class CountingClient final : public SXNet
+{
+public:
+    QString base;
+    mutable QStringList forms;
+    using SXNet::del;
+    using SXNet::get;
+    using SXNet::post;
+    QString ApiServer() const override { return base; }
+    SXNetOperation *get(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const override
+    {
+        forms << u"GET"_s;
+        return SXNet::get(path, pars, context, std::move(success), std::move(failure));
+    }
+    SXNetOperation *post(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const override
+    {
+        forms << u"POST"_s;
+        return SXNet::post(path, pars, context, std::move(success), std::move(failure));
+    }
+    SXNetOperation *del(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetSuccess success, SXNetFailure failure) const override
+    {
+        forms << u"DELETE"_s;
+        return SXNet::del(path, pars, context, std::move(success), std::move(failure));
+    }
 };
 
 // What one completion received.
@@ -287,6 +318,69 @@ private slots:
         QCOMPARE(out.calls, 1);
     }
 
+    void successAndFailureForms_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<int>("status");
+        for (const QString &verb : {u"GET"_s, u"POST"_s, u"DELETE"_s}) {
+            QTest::addRow("%s ok", qPrintable(verb)) << verb << 200;
+            QTest::addRow("%s 500", qPrintable(verb)) << verb << 500;
+        }
+    }
+    void successAndFailureForms()
+    {
+        QFETCH(QString, verb);
+        QFETCH(int, status);
+        m_server->setReply(u"/api/s"_s, {status, "application/json", R"({"msg":"坏"})"});
+        CountingClient client;
+        client.base = m_server->baseUrl();
+        int successes = 0;
+        int failures = 0;
+        QJsonValue kept;
+        const SXNetSuccess success = [&](SXNetOperation *op, const QJsonValue &response) {
+            ++successes;
+            QVERIFY(op);
+            QCOMPARE(response.toObject().value(u"msg"_s).toString(), u"坏"_s);
+        };
+        const SXNetFailure failure = [&](SXNetOperation *op, const SXNetError &error) {
+            ++failures;
+            QCOMPARE(error.httpStatus, 500);
+            kept = SXNet::responseObject(op); // the failed reply's body stays reachable
+        };
+        const auto send = [&](const SXNetSuccess &s, const SXNetFailure &f) {
+            return verb == u"GET"_s ? client.get(u"s"_s, {}, this, s, f)
+                : verb == u"POST"_s ? client.post(u"s"_s, {}, this, s, f)
+                                    : client.del(u"s"_s, {}, this, s, f);
+        };
+        QVERIFY(send(success, failure));
+        QTRY_COMPARE(successes + failures, 1);
+        QCOMPARE(m_server->last().method, verb.toLatin1());
+        QCOMPARE(failures, status == 500 ? 1 : 0);
+        if (failures)
+            QCOMPARE(kept.toObject().value(u"msg"_s).toString(), u"坏"_s);
+        // Either callback may be left out.
+        QVERIFY(send({}, {}));
+        QTRY_COMPARE(m_server->count(), 2);
+
+        // The completion form goes through the client's two-callback form, and after a failure
+        // it gets what the failed reply decoded to.
+        client.forms.clear();
+        Outcome out;
+        if (verb == u"GET"_s)
+            client.get(u"s"_s, {}, this, out.recorder());
+        else if (verb == u"POST"_s)
+            client.post(u"s"_s, {}, this, out.recorder());
+        else
+            client.del(u"s"_s, {}, this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        QCOMPARE(client.forms, QStringList {verb});
+        QCOMPARE(out.error.has_value(), status == 500);
+        QCOMPARE(out.response.toObject().value(u"msg"_s).toString(), u"坏"_s);
+        settle();
+        QCOMPARE(successes + failures, 1);
+        QCOMPARE(out.calls, 1);
+    }
+
     void transportFailure()
     {
         m_client.base = u"http://127.0.0.1:1/api/"_s; // nothing listens on port 1
@@ -358,6 +452,47 @@ private slots:
         QVERIFY(out.error);
         settle();
         QCOMPARE(out.calls, 1);
+    }
+
+    // A reply past the cap ends as soon as it says so or brings that much, while the server
+    // still holds the connection open; the completion runs once, with a text the learner reads.
+    void oversizedReplyEndsEarly_data()
+    {
+        QTest::addColumn<qint64>("announced"); // the Content-Length; negative: chunked
+        QTest::addColumn<qint64>("sent"); // body bytes the server sends, then it holds on
+        QTest::newRow("announced by its length") << qint64(300 * 1024 * 1024) << qint64(1024);
+        QTest::newRow("streamed without a length")
+            << qint64(-1) << SXNet::kMaxReplyBytes + 1024 * 1024;
+    }
+    void oversizedReplyEndsEarly()
+    {
+        QFETCH(qint64, announced);
+        QFETCH(qint64, sent);
+        HoldingServer endless("application/json", announced, sent);
+        QVERIFY(endless.isListening());
+        m_client.base = endless.origin() + u"/api/"_s;
+        Outcome out;
+        m_client.get(u"big"_s, {}, this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind, SXNetError::Kind::TooLarge);
+        QCOMPARE(out.error->description, u"请求失败：服务器返回的数据过大"_s);
+        QVERIFY(out.response.isUndefined());
+        settle();
+        QCOMPARE(out.calls, 1);
+    }
+
+    void largestFittingReplyIsRead()
+    {
+        const QByteArray json
+            = "{\"html\":\"" + QByteArray(SXNet::kMaxReplyBytes - 1024, 'x') + "\"}";
+        m_server->setReply(u"/api/large"_s, {200, "application/json", json});
+        Outcome out;
+        m_client.get(u"large"_s, {}, this, out.recorder());
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 20'000);
+        QVERIFY(!out.error);
+        QCOMPARE(out.response.toObject().value(u"html"_s).toString().size(),
+            SXNet::kMaxReplyBytes - 1024);
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "kit/net/sxapp.h"
 #include "kit/utils/devicetype.h"
 #include "kit/utils/getui.h"
 #include "kit/utils/stringvalids.h"
@@ -7,8 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTest>
+
+#include <sys/utsname.h>
 
 namespace {
 class FakeMachine final : public MachineNameSource
@@ -38,10 +40,11 @@ private slots:
             << QStringLiteral("iPhone3,2") << QStringLiteral("iPhone 4 (A1332)");
         QTest::newRow("iPad2,4") << QStringLiteral("iPad2,4")
                                  << QStringLiteral("iPad 2 (A1395+New Chip)");
+        // The table's own rows for a PC's machine codes.
         QTest::newRow("x86_64") << QStringLiteral("x86_64") << QStringLiteral("iPhone Simulator");
+        QTest::newRow("i386") << QStringLiteral("i386") << QStringLiteral("iPhone Simulator");
+        QTest::newRow("aarch64") << QStringLiteral("aarch64") << QStringLiteral("aarch64");
         QTest::newRow("later model") << QStringLiteral("iPhone9,1") << QStringLiteral("iPhone9,1");
-        QTest::newRow("a Linux board")
-            << QStringLiteral("ThinkPad X1") << QStringLiteral("ThinkPad X1");
     }
     void deviceModel()
     {
@@ -50,18 +53,21 @@ private slots:
         QCOMPARE(deviceType::getCurrentDeviceModel(FakeMachine(code)), name);
     }
 
-    void linuxSourceReadsProductNameOrFallsBack()
+    // The model comes from the kernel's machine name (uname -m, the code every request sends
+    // as "sx_platname"), never from the board's product name.
+    void linuxSourceIsTheKernelMachineName()
     {
-        QTemporaryFile product;
-        QVERIFY(product.open());
-        product.write("  Latitude 7490 \n");
-        product.flush();
-        QCOMPARE(LinuxMachineNameSource(product.fileName()).machineName(),
-            QStringLiteral("Latitude 7490"));
-        const QString fallback
-            = LinuxMachineNameSource(QStringLiteral("/nonexistent/product_name")).machineName();
-        QVERIFY(!fallback.isEmpty());
-        QVERIFY(!deviceType::getCurrentDeviceModel().isEmpty());
+        struct utsname info
+        {
+        };
+        QCOMPARE(::uname(&info), 0);
+        const QString machine = QString::fromLatin1(info.machine);
+        QCOMPARE(LinuxMachineNameSource().machineName(), machine);
+        QCOMPARE(SXApp::hardwareModel(), machine);
+        QCOMPARE(deviceType::getCurrentDeviceModel(),
+            deviceType::getCurrentDeviceModel(LinuxMachineNameSource()));
+        QCOMPARE(deviceType::getCurrentDeviceModel(), deviceType::modelNameForCode(machine));
+
         const QString uuid = deviceType::gen_uuid();
         QCOMPARE(uuid.size(), 36);
         QCOMPARE(uuid, uuid.toUpper());

@@ -202,6 +202,47 @@ private slots:
         QCOMPARE(qobject_cast<TextPage *>(third->contentView())->lastOffset, 0.5);
     }
 
+    // A tap beside the pages (in the clip inset) is tried again one inset to the right, then
+    // one to the left, when the view extends its touches; otherwise it selects nothing.
+    void clipViewExtendsTapsBesideItsPages_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("tapX");
+        QTest::addColumn<bool>("extend");
+        QTest::addColumn<QStringList>("log");
+        // Offset -30: page 0 starts at x 30. Offset 230: page 2 ends at x 70.
+        QTest::newRow("on a page") << -30.0 << 50 << true << QStringList {u"select 0"_s};
+        QTest::newRow("left gap, not extended") << -30.0 << 10 << false << QStringList();
+        QTest::newRow("left gap, tried to the right")
+            << -30.0 << 10 << true << QStringList {u"select 0"_s};
+        QTest::newRow("right gap, not extended") << 230.0 << 85 << false << QStringList();
+        QTest::newRow("right gap, tried to the left")
+            << 230.0 << 85 << true << QStringList {u"select 2"_s};
+    }
+    void clipViewExtendsTapsBesideItsPages()
+    {
+        QFETCH(double, offset);
+        QFETCH(int, tapX);
+        QFETCH(bool, extend);
+        QFETCH(QStringList, log);
+        Recorder source;
+        source.widths = QList<double>(3, -1);
+        SWClipView view;
+        view.setDataSource(&source);
+        view.setDelegate(&source);
+        view.setClipInset(QMarginsF(30, 0, 30, 0));
+        view.setExtendClipTouch(extend);
+        QCOMPARE(view.extendClipTouch(), extend);
+        view.resize(100, 60);
+        view.show();
+        view.setContentInset(QMarginsF(30, 0, 30, 0));
+        view.setContentOffset(QPointF(offset, 0));
+        QCOMPARE(view.contentOffset().x(), offset);
+        source.log.clear();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(tapX, 30));
+        QCOMPARE(source.log, log);
+    }
+
     void scopeMatchAtItsBounds_data()
     {
         QTest::addColumn<double>("value");

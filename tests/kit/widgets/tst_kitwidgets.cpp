@@ -3,8 +3,10 @@
 #include "kit/widgets/sxdelaybutton.h"
 #include "kit/widgets/sxroundedrectbutton.h"
 #include "platform/core/clock.h"
+#include "platform/ui/animations.h"
 #include "platform/ui/table/activityindicatorview.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QTest>
 
@@ -62,6 +64,28 @@ private slots:
         QCOMPARE(completions, QList<bool> {false});
     }
 
+    void countdownFadesItsTitleInWhenItStartsAndEnds()
+    {
+        const bool animations = Animations::enabled();
+        Animations::setEnabled(true);
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(0));
+        SXDelayButton button;
+        const auto fading = [&button] {
+            const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(button.graphicsEffect());
+            return effect && effect->opacity() < 1.0;
+        };
+        button.setDelay(3, QStringLiteral("获取验证码"), {});
+        QVERIFY(fading());
+        QTRY_VERIFY(!button.graphicsEffect()); // the fade ends and leaves no effect behind
+        Clock::advance(1s); // a tick changes the number without a fade
+        QCOMPARE(button.text(), QStringLiteral("2\""));
+        QVERIFY(!button.graphicsEffect());
+        button.stopSetDelayTitle();
+        QCOMPARE(button.text(), QStringLiteral("获取验证码"));
+        QVERIFY(fading());
+        Animations::setEnabled(animations);
+    }
+
     void disablingEndsTheSpinner()
     {
         SXRoundedRectButton button;
@@ -83,7 +107,18 @@ private slots:
         SXButton *plain = SXButton::barItemViewTitle(QStringLiteral("关闭"), nullptr, [] {});
         std::unique_ptr<SXButton> owner(plain);
         QCOMPARE(plain->text(), QStringLiteral("关闭"));
-        QCOMPARE(plain->width(), plain->sizeHint().width() + 10);
+        // Fitted to its title in the bar's 16-pixel font, then 10 wider: a longer title makes a
+        // button wider by just the longer title's extra width.
+        QFont barFont;
+        barFont.setPixelSize(16);
+        const QFontMetrics metrics(barFont);
+        QCOMPARE(plain->width(), metrics.horizontalAdvance(QStringLiteral("关闭")) + 10);
+        std::unique_ptr<SXButton> longer(
+            SXButton::barItemViewTitle(QStringLiteral("关闭全部窗口"), nullptr, [] {}));
+        QCOMPARE(longer->width() - plain->width(),
+            metrics.horizontalAdvance(QStringLiteral("关闭全部窗口"))
+                - metrics.horizontalAdvance(QStringLiteral("关闭")));
+        QVERIFY(longer->width() > plain->width());
         QCOMPARE(plain->titleAlpha(), 1.0);
         plain->setEnabled(false);
         QCOMPARE(plain->titleAlpha(), 0.8);

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtMath>
 
 using namespace std::chrono_literals;
@@ -60,6 +61,21 @@ void doubleClick(QWidget *view, QPointF pos)
     send(view, QEvent::MouseButtonDblClick, pos);
     send(view, QEvent::MouseButtonRelease, pos);
 }
+
+// A phone-sized window showing a blue 80x60 thumbnail at (20, 100).
+struct PreviewWindow
+{
+    PreviewWindow()
+        : thumb(new ImageView(&window))
+    {
+        window.resize(375, 667);
+        thumb->setGeometry(20, 100, 80, 60);
+        thumb->setImage(solid({80, 60}, Qt::blue));
+        window.show();
+    }
+    QWidget window;
+    ImageView *thumb;
+};
 
 } // namespace
 
@@ -226,12 +242,9 @@ private slots:
 
     void previewOfAKnownPictureOpensAndClosesOnATap()
     {
-        QWidget window;
-        window.resize(375, 667);
-        auto *thumb = new ImageView(&window);
-        thumb->setGeometry(20, 100, 80, 60);
-        thumb->setImage(solid({80, 60}, Qt::blue));
-        window.show();
+        PreviewWindow shown;
+        QWidget &window = shown.window;
+        ImageView *thumb = shown.thumb;
 
         // Without a large picture or its URL a tap does nothing.
         Preview::setEnableLargePreview(thumb, true);
@@ -264,6 +277,52 @@ private slots:
         click(thumb, QPointF(10, 10));
         QVERIFY(Preview::previewContainer());
         emit Services::lifecycle().didEnterBackground();
+        QVERIFY(!Preview::previewContainer());
+    }
+
+    void closingDuringTheOpeningFlightStopsIt()
+    {
+        Animations::setEnabled(true);
+        PreviewWindow shown;
+        ImageView *thumb = shown.thumb;
+        Preview::setEnableLargePreview(thumb, true);
+        Preview::setLargeImage(thumb, WebImage {solid({200, 150}, Qt::red), {}, 0});
+        Preview::imageTap(thumb);
+        const QPointer<QWidget> container = Preview::previewContainer();
+        QVERIFY(container);
+        const auto running = [&container] {
+            int n = 0;
+            for (const auto *a : container->findChildren<QVariantAnimation *>())
+                n += a->state() == QAbstractAnimation::Running;
+            return n;
+        };
+        QCOMPARE(running(), 1); // the opening flight
+        const QPointer<PhotoView> photo = Preview::photoView();
+
+        Preview::hiddenViewAnimation();
+        QCOMPARE(running(), 1); // only the flight back: the opening one stopped
+        QTRY_VERIFY(!container);
+        Animations::setEnabled(false);
+        QVERIFY(!photo);
+    }
+
+    void escapeClosesThePreview()
+    {
+        PreviewWindow shown;
+        QWidget &window = shown.window;
+        ImageView *thumb = shown.thumb;
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Preview::setEnableLargePreview(thumb, true);
+        Preview::setLargeImage(thumb, WebImage {solid({200, 150}, Qt::red), {}, 0});
+        Preview::imageTap(thumb);
+        QWidget *container = Preview::previewContainer();
+        QVERIFY(container);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == container || container->isAncestorOf(focus)));
+        QTest::keyClick(focus, Qt::Key_A); // other keys leave it open
+        QVERIFY(Preview::previewContainer());
+        QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(!Preview::previewContainer());
     }
 

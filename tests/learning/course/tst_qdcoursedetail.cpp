@@ -6,9 +6,11 @@
 #include "learning/coursefixtures.h"
 #include "learning/download/chapterfields.h"
 #include "learning/download/downloadbutton.h"
+#include "learning/download/downloadnetworkgate.h"
 #include "learning/download/xdownloadmanager_qd.h"
 #include "learning/registerlearningscreens.h"
 #include "learning/slides/slideimageurl.h"
+#include "learning/slides/webviewurlprotocol.h"
 #include "learning/study/playcheckpoint.h"
 #include "learning/study/qdstudymanager.h"
 #include "platform/core/appdirs.h"
@@ -92,6 +94,9 @@ private slots:
             AlertView::current()->pressButton(0);
         Services::reset();
         m_server.reset();
+        Clock::setReal();
+        QDStudyManager::resetShared();
+        ApiHooks::reset();
     }
 
     void cachedCourseShowsAtOnceAndHeaderFollowsTheServer()
@@ -247,6 +252,133 @@ private slots:
         QTRY_VERIFY(images->diskCache().contains(key));
         QCOMPARE(images->memoryCache().image(key).image.pixelColor(0, 0), QColor(Qt::red));
         removeChapter(*manager, chapterFields(*chapterOne));
+    }
+
+    // A download tap takes the network's first determined answer: none says so, an undetermined
+    // one waits for the next (and is taken as mobile data when none comes).
+    void downloadTapAnswers_data()
+    {
+        using S = Reachability::Status;
+        QTest::addColumn<QList<S>>("answers");
+        QTest::addColumn<bool>("waitsOut");
+        QTest::addColumn<QString>("hud");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("no network")
+            << QList<S> {S::NotReachable} << false << u"无可用网络"_s << false << false;
+        QTest::newRow("undetermined, then Wi-Fi")
+            << QList<S> {S::Unknown, S::ReachableViaWiFi} << false << QString() << false << true;
+        QTest::newRow("undetermined, then no network")
+            << QList<S> {S::Unknown, S::NotReachable} << false << u"无可用网络"_s << false << false;
+        QTest::newRow("undetermined for good")
+            << QList<S> {S::Unknown} << true << QString() << true << false;
+    }
+    void downloadTapAnswers()
+    {
+        QFETCH(QList<Reachability::Status>, answers);
+        QFETCH(bool, waitsOut);
+        QFETCH(QString, hud);
+        QFETCH(bool, asks);
+        QFETCH(bool, starts);
+        reply(courseJson(u"c6"_s, {chapter(u"c6"_s, 1)}));
+        auto screen = open(u"c6"_s);
+        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        m_network->setStatus(answers.first());
+        if (waitsOut)
+            Clock::setManual(QDateTime::currentDateTime());
+        auto *list = screen->sectionListVC();
+        list->DownloadStat(list->findChild<_DownloadButton *>());
+        QTest::qWait(10);
+        for (qsizetype i = 1; i < answers.size(); ++i)
+            m_network->setStatus(answers[i]);
+        if (waitsOut) {
+            QVERIFY(!AlertView::current());
+            Clock::advance(DownloadNetworkGate::kUndeterminedWait);
+        }
+        XDownloadManager *manager = XDownloadManager::sharedInstance();
+        QCOMPARE(ProgressHUD::isShowing() ? ProgressHUD::status() : QString(), hud);
+        QCOMPARE(AlertView::current() != nullptr, asks);
+        const auto &items = downloadItems(*manager);
+        QCOMPARE(std::count_if(items.cbegin(), items.cend(),
+                     [](const QDDownloadItem &item) { return item.courseId == u"c6"_s; }),
+            starts ? 1 : 0);
+        removeChapter(*manager, chapterFields(*screen->courseInfo()->chapters.first()));
+        downloadItems(*manager).clear();
+    }
+
+    // Resuming a paused chapter asks about mobile data as starting does, and fetches its slides
+    // under the key the slide page looks them up by, also for a Chinese file name.
+    void resumingAsksAboutMobileDataAndFetchesSlides()
+    {
+        QJsonObject one = chapter(u"c7"_s, 1, u"incomplete"_s);
+        const QString slide = m_server->origin() + u"/s/安全 第1页.png"_s;
+        one.insert(u"slides"_s, QJsonArray {slide});
+        m_server->setReply(
+            u"/s/安全 第1页.png"_s, {200, "image/png", TestImages::png({8, 8}, Qt::blue)});
+        reply(courseJson(u"c7"_s, {one}));
+        auto screen = open(u"c7"_s);
+        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        const auto chapterOne = screen->courseInfo()->chapters.first();
+        XDownloadManager *manager = XDownloadManager::sharedInstance();
+        placeDownload(chapterOne->video, XDownloadStatePaused);
+        downloadItems(*manager).append(
+            {u"c7"_s, u"安全生产基础"_s, {}, {chapterFields(*chapterOne)}});
+        m_network->setStatus(Reachability::Status::ReachableViaWWAN);
+
+        auto *list = screen->sectionListVC();
+        list->fillData();
+        list->DownloadStat(list->findChild<_DownloadButton *>());
+        QTRY_VERIFY(AlertView::current());
+        QCOMPARE(AlertView::current()->message(), u"当前网络为2G/3G/4G，是否确定开启允许下载!"_s);
+        // Nothing resumed before the answer; "确定" resumes (its progress starts over at 0).
+        QCOMPARE(manager->progressForUrl(chapterOne->video), std::optional<double>(0.4));
+        AlertView::current()->pressButton(1);
+        QVERIFY(QDCourseDetailViewController::allowsMobileNetworkDownload());
+        QCOMPARE(manager->progressForUrl(chapterOne->video), std::optional<double>(0.0));
+
+        // The slide page asks for the picture by its encoded address.
+        const QUrl address
+            = WebViewUrRLProtocol::canonicalRequestForRequest(QUrl(SlideImageUrl::forEntry(slide)));
+        QVERIFY(address.isValid());
+        const QString key = WebViewUrRLProtocol::cacheUniqKey(address);
+        QVERIFY(key != SlideImageUrl::cacheKey(slide));
+        WebImageLoader *images = WebImageLoader::shared();
+        QTRY_VERIFY(images->diskCache().contains(key));
+        QCOMPARE(images->memoryCache().image(key).image.pixelColor(0, 0), QColor(Qt::blue));
+        removeChapter(*manager, chapterFields(*chapterOne));
+        removeDownload(chapterOne->video);
+        downloadItems(*manager).clear();
+    }
+
+    // The rows and the progress line count what was played here and not yet taken by the
+    // server, merged with the server's progress; a chapter the server completed stays so.
+    void localProgressShowsWithTheServers()
+    {
+        auto internal = QSharedPointer<XUser>::create();
+        internal->id = u"8"_s;
+        internal->login_name = u"zhang"_s;
+        ApiHooks::current().internalUser = [internal] { return internal; };
+        m_server->setJson(u"/api/save_progress"_s, R"({"ret":1,"msg":"稍后再试"})");
+        QDStudyManager::resetShared();
+        QDStudyManager *store = QDStudyManager::sharedInstance();
+        store->studyProgressForChapterDuration(u"00:10:00"_s);
+        store->saveStudyProgress(600, u"c8"_s, u"c8-1"_s);
+        store->saveStudyProgress(300, u"c8"_s, u"c8-2"_s);
+        store->saveStudyProgress(30, u"c8"_s, u"c8-3"_s);
+        QTRY_COMPARE(m_server->count(), 3);
+
+        QJsonObject third = chapter(u"c8"_s, 3, u"completed"_s);
+        third.insert(
+            u"study_progress"_s, QJsonObject {{u"location"_s, 0}, {u"status"_s, u"completed"_s}});
+        reply(courseJson(u"c8"_s, {chapter(u"c8"_s, 1), chapter(u"c8"_s, 2), third}));
+        auto screen = open(u"c8"_s);
+        // Weights 33, 33, 34: 33 + 16 (half of the second) + 34.
+        QTRY_COMPARE(screen->progressLabel()->text(), u"学习进度:83% 已学完2讲"_s);
+        const auto chapters = screen->sectionListVC()->chapters();
+        QCOMPARE(chapters[0]->studyProgressObject().value(u"status"_s).toString(), u"completed"_s);
+        QCOMPARE(chapters[1]->studyProgressObject().value(u"status"_s).toString(), u"incomplete"_s);
+        QCOMPARE(chapters[1]->studyProgressObject().value(u"location"_s).toDouble(), 300.0);
+        QCOMPARE(chapters[2]->studyProgressObject().value(u"status"_s).toString(), u"completed"_s);
     }
 
     void previewMissing()

@@ -13,9 +13,12 @@
 #include "learning/play/playviewcontroller.h"
 #include "learning/play/videoviewcontroller.h"
 #include "learning/registerlearningscreens.h"
+#include "platform/core/appdirs.h"
 #include "platform/core/notificationcenter.h"
+#include "platform/download/rangefileserver.h"
 #include "platform/services/services.h"
 #include "platform/storage/diskcache.h"
+#include "platform/ui/alertview.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/progresshud.h"
 #include "platform/ui/segmentedcontrol.h"
@@ -28,7 +31,9 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +93,8 @@ private slots:
     {
         m_phone.reset();
         ProgressHUD::dismiss();
+        while (AlertView::current())
+            AlertView::current()->pressButton(0);
         if (m_course) {
             for (const auto &c : m_course->chapters)
                 removeDownload(c->video);
@@ -150,6 +157,70 @@ private slots:
         unfinished->commitDelete({0, 1});
         QCOMPARE(unfinished->sections().size(), 0);
         QCOMPARE(errorView(unfinished)->msg(), u"您还没有下载课程"_s);
+    }
+
+    // The control button of an unfinished chapter pauses its transfer and resumes it (asking
+    // about mobile data as a start does); a transfer that completes moves its chapter to the
+    // finished list without leaving the page.
+    void controlButtonPausesAndResumesAndTheFinishedChapterMoves()
+    {
+        RangeFileServer files;
+        QVERIFY(files.start());
+        const QByteArray video = RangeFileServer::generate(256 * 1024, 9);
+        files.addFile(u"/v/d2-1.mp4"_s, video);
+        files.stallAt(64 * 1024);
+        QJsonObject one = chapter(u"d2"_s, 1);
+        one.insert(u"video"_s, files.url(u"/v/d2-1.mp4"_s).toString());
+        m_course = course(u"d2"_s, {one});
+        const auto chapterOne = m_course->chapters.first();
+        auto *network = new FakeReachability(Reachability::Status::ReachableViaWWAN);
+        Services::setReachability(std::unique_ptr<Reachability>(network));
+        AppDirs::settings()->remove(u"kAllowMobileNetworkDownload"_s);
+        downloadOfCourseInfo(manager(), chapterFields(*chapterOne),
+            {{u"id"_s, u"d2"_s}, {u"name"_s, u"安全生产基础"_s}});
+        QTRY_COMPARE(manager().dowloadState(chapterOne->video), XDownloadStateDownloading);
+
+        auto page = open();
+        QDDownloadListViewController *unfinished = page->unFinishVc();
+        QDDownloadListViewController *finished = page->finishedVc();
+        const auto button = [&] {
+            auto *row = qobject_cast<_QDDownloadCourseCell *>(
+                unfinished->tableView()->cellForRow({0, 1}));
+            return row ? row->controlButton() : nullptr;
+        };
+        QVERIFY(button());
+        QVERIFY(button()->isSelected());
+        unfinished->onTapControlButton(button());
+        QVERIFY(!button()->isSelected());
+        QCOMPARE(manager().dowloadState(chapterOne->video), XDownloadStatePaused);
+
+        // On mobile data, resuming asks first; "取消" leaves it paused.
+        unfinished->onTapControlButton(button());
+        QTRY_VERIFY(AlertView::current());
+        QCOMPARE(AlertView::current()->message(), u"当前网络为2G/3G/4G，是否确定开启允许下载!"_s);
+        AlertView::current()->pressButton(0);
+        QTest::qWait(20);
+        QCOMPARE(manager().dowloadState(chapterOne->video), XDownloadStatePaused);
+        QVERIFY(!button()->isSelected());
+
+        network->setStatus(Reachability::Status::ReachableViaWiFi);
+        unfinished->onTapControlButton(button());
+        QTRY_COMPARE(manager().dowloadState(chapterOne->video), XDownloadStateDownloading);
+        QTRY_VERIFY(button() && button()->isSelected());
+        QVERIFY(!AlertView::current());
+
+        files.release();
+        QTRY_COMPARE(manager().dowloadState(chapterOne->video), XDownloadStateFinished);
+        QTRY_COMPARE(finished->rows().value(0).size(), 1);
+        QCOMPARE(finished->rows().first().first()->id, chapterOne->id);
+        QVERIFY(unfinished->sections().isEmpty());
+        QCOMPARE(errorView(unfinished)->msg(), u"您还没有下载课程"_s);
+        QFile file(manager().filePath(chapterOne->video));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), video);
+        file.close();
+        removeChapter(manager(), chapterFields(*chapterOne));
+        Services::reset();
     }
 
     void finishedChapterPlaysOnlyForItsLearner()

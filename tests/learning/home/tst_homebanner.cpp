@@ -171,9 +171,12 @@ private slots:
         QTest::newRow("topic, internal account")
             << 1 << true << QByteArray(R"({"ret":0,"topic":{"id":"t2","content":"内容"}})")
             << u"QDTopicDetailViewController"_s << QString();
+        // The reply need not name the topic: the item's id does.
         QTest::newRow("topic without id")
-            << 1 << false << QByteArray(R"({"ret":0,"topic":{"content":"内容"}})") << QString()
-            << u"未知错误"_s;
+            << 1 << false << QByteArray(R"({"ret":0,"topic":{"content":"内容"}})")
+            << u"QDTopicDetailViewController"_s << QString();
+        QTest::newRow("topic missing")
+            << 1 << false << QByteArray(R"({"ret":0})") << QString() << u"未知错误"_s;
         QTest::newRow("topic refused")
             << 1 << false << QByteArray(R"({"ret":1,"msg":"帖子已删除"})") << QString()
             << u"帖子已删除"_s;

@@ -1,6 +1,8 @@
 #include "api/model/home.h"
+#include "learning/home/mycollectionviewcell.h"
 #include "learning/home/qdhomemodules.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -88,6 +90,26 @@ private slots:
 
         const ATCModelList guest = QDHomeModules::entries(modules, false);
         QCOMPARE(guest.at(3).objectCast<QDReadModel>()->storyboardID, u"QDWebViewController"_s);
+    }
+
+    // Start-up prepares these pictures before the grid asks: every tile's picture is among them
+    // and is a bundled one, fitted to the tile.
+    void pictureNamesCoverEveryTile()
+    {
+        const QStringList names = QDHomeModules::pictureNames();
+        const QJsonObject modules = QJsonDocument::fromJson(kModules).object();
+        for (bool internal : {true, false}) {
+            for (const ATCModelPtr &entry : QDHomeModules::entries(modules, internal)) {
+                const QString name = QDHomeModules::imageNameOf(*entry);
+                QVERIFY2(names.contains(name), qPrintable(name));
+            }
+        }
+        for (const QString &name : names) {
+            const QImage picture = myCollectionViewCell::tilePicture(name);
+            QVERIFY2(!picture.isNull(), qPrintable(name));
+            QCOMPARE(qMax(picture.width(), picture.height()), myCollectionViewCell::kPictureSide);
+            QCOMPARE(myCollectionViewCell::tilePicture(name).cacheKey(), picture.cacheKey());
+        }
     }
 
     void tileHeight_data()

@@ -2,12 +2,15 @@
 
 #include "api/net/tokenrecord.h"
 #include "kit/categories/diskcache_helper.h"
+#include "kit/utils/devicetype.h"
 #include "learning/home/qdstartupsync.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/utsname.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -97,7 +100,13 @@ private slots:
         QCOMPARE(m_fx->server.last().method, QByteArray("POST"));
         QCOMPARE(form.value(u"did"_s), u"00000000-0000-0000-0000-000000000000"_s);
         QVERIFY(form.value(u"os"_s).startsWith(u"ios "_s));
-        QVERIFY(!form.value(u"model"_s).isEmpty());
+        // The device model named from the machine code (the requests' "sx_platname").
+        struct utsname machine
+        {
+        };
+        QCOMPARE(::uname(&machine), 0);
+        QCOMPARE(form.value(u"model"_s),
+            deviceType::modelNameForCode(QString::fromLatin1(machine.machine)));
         QCOMPARE(form.value(u"build"_s), QDStartupSync::deviceFacts().build);
         QCOMPARE(form.value(u"source"_s), u"DOLMAREX"_s);
         QCOMPARE(form.value(u"geo"_s), u"116.397128/39.916527"_s);

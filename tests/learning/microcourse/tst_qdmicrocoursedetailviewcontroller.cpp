@@ -244,6 +244,35 @@ private slots:
         }
     }
 
+    // A screen presented over the page (as the login gate of a like) ends the video; when the
+    // page shows again a new player plays the lesson from its beginning, and a recommendation
+    // chosen afterwards plays too.
+    void theVideoComesBackWithThePage()
+    {
+        QDMicroCourseDetailViewController *page = openPage();
+        QPointer<ScriptedVideoPlayer> first = ScriptedVideoPlayer::last();
+        auto *gate = new QDViewController;
+        page->presentViewController(gate, false);
+        QCOMPARE(first->stops, 1);
+        QVERIFY(!page->player()->mediaPlayer());
+
+        page->dismissViewController(false);
+        QTRY_VERIFY(page->player()->mediaPlayer());
+        QPointer<ScriptedVideoPlayer> again = ScriptedVideoPlayer::last();
+        QVERIFY(again && again != first);
+        QCOMPARE(again->media, QUrl(u"http://v/w301.mp4"_s));
+        QCOMPARE(again->plays, 1);
+        QVERIFY(page->player()->videoLoginView()->isVisible());
+
+        m_server->setJson(u"/api/weike_info"_s, summary(u"w302"_s, 3, true));
+        QSignalSpy loaded(page, &QDMicroCourseDetailViewController::summaryLoaded);
+        page->MCRrcommendDidSelect(course(u"w302"_s));
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(again);
+        QCOMPARE(again->media, QUrl(u"http://v/w302.mp4"_s));
+        QCOMPARE(again->plays, 2);
+    }
+
     // The report screen of a comment leaves the video paused; any other departure ends it.
     void leavingThePage()
     {

@@ -656,6 +656,16 @@ private slots:
         QCOMPARE(launcher.video()->url(), QUrl::fromLocalFile(downloads->filePath(video)));
         QTRY_COMPARE(player()->plays, 1);
         QFile::remove(downloads->filePath(video));
+
+        // A network not determined yet is not "no network": the stream is tried.
+        root()->dismissViewController(false);
+        QTRY_VERIFY(!root()->presentedViewController());
+        ProgressHUD::dismiss();
+        m_network->setStatus(Reachability::Status::Unknown);
+        launcher.playMovie(video, info->chapters.first(), u"c1"_s);
+        QTRY_VERIFY(root()->presentedViewController() == launcher.video());
+        QCOMPARE(launcher.video()->url(), video);
+        QVERIFY(!ProgressHUD::isShowing());
     }
 };
 

@@ -8,8 +8,10 @@
 #include "learning/study/qdstudymanager.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/services/services.h"
 #include "platform/storage/diskcache.h"
 #include "shell/shellhooks.h"
+#include "support/fakes/fakereachability.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
@@ -18,6 +20,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -51,13 +54,17 @@ private:
         QDStudyManager::resetShared();
         DiskCache::resetShared();
     }
+    // The pending keys as stored: one entry per key under the list key, in the order listed.
     QString pendingOnDisk()
     {
-        const QJsonArray list
-            = DiskCacheHelper::jsonForKey(u"8_needSynProgressKeyList.plist"_s).toArray();
+        const QString prefix = u"8_needSynProgressKeyList.plist/"_s;
+        QList<std::pair<qint64, QString>> entries;
+        for (const auto &[key, position] : DiskCache::shared().entriesWithPrefix(prefix))
+            entries.append({position.toLongLong(), key.mid(prefix.size())});
+        std::sort(entries.begin(), entries.end());
         QStringList keys;
-        for (const auto &v : list)
-            keys << v.toString();
+        for (const auto &entry : std::as_const(entries))
+            keys << entry.second;
         return keys.join(u',');
     }
     void waitForIdle(int requests)
@@ -86,6 +93,7 @@ private slots:
         QDStudyManager::resetShared();
         ApiHooks::reset();
         ShellHooks::reset();
+        Services::reset();
         m_server.reset();
         Clock::setReal();
         DiskCache::resetShared();
@@ -239,6 +247,64 @@ private slots:
         QCOMPARE(pendingOnDisk(), QString());
         restart();
         QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+    }
+
+    // A list stored whole under the list key (as older versions kept it) is taken over as one
+    // entry per key, in its order, and its records go up.
+    void pendingListInTheOlderFormIsTakenOver()
+    {
+        const QString h1 = u"8_custom_StudyProgress_c1@h1"_s;
+        const QString h2 = u"8_custom_StudyProgress_c1@h2"_s;
+        for (const auto &[key, chapter] : {std::pair {h2, u"h2"_s}, std::pair {h1, u"h1"_s}}) {
+            DiskCacheHelper::setForeverJson(
+                QJsonObject {{u"course_id"_s, u"c1"_s}, {u"chapter_id"_s, chapter},
+                    {u"lesson_location"_s, 70}, {u"lesson_status"_s, u"incomplete"_s}},
+                key);
+        }
+        DiskCacheHelper::setJson(QJsonArray {h2, h1, h2}, u"8_needSynProgressKeyList.plist"_s);
+        restart();
+        QCOMPARE(manager()->needSynProgressKeyList(), (QStringList {h2, h1}));
+        QCOMPARE(pendingOnDisk(), h2 + u',' + h1);
+        QVERIFY(!DiskCache::shared().contains(u"8_needSynProgressKeyList.plist"_s));
+
+        // Saved meanwhile, a third chapter comes after them and survives a restart with them.
+        m_server->setJson(u"/api/save_progress"_s, kRefused);
+        manager()->saveStudyProgress(5, u"c1"_s, u"h3"_s);
+        waitForIdle(1);
+        restart();
+        QCOMPARE(manager()->needSynProgressKeyList(),
+            (QStringList {h2, h1, u"8_custom_StudyProgress_c1@h3"_s}));
+
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        manager()->fireUploadAllLocalStudyProgress();
+        waitForIdle(4);
+        QCOMPARE(m_server->requests().at(1).form.value(u"chapter_id"_s), u"h2"_s);
+        QCOMPARE(pendingOnDisk(), QString());
+    }
+
+    // An upload that failed goes again as soon as the network is back.
+    void pendingProgressGoesUpWhenTheNetworkComesBack()
+    {
+        auto *network = new FakeReachability(Reachability::Status::NotReachable);
+        Services::setReachability(std::unique_ptr<Reachability>(network));
+        m_server->setJson(u"/api/save_progress"_s, kRefused);
+        manager()->saveStudyProgress(30, u"c1"_s, u"h1"_s);
+        waitForIdle(1);
+        QCOMPARE(manager()->needSynProgressKeyList().size(), 1);
+
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        network->setStatus(Reachability::Status::Unknown);
+        QTest::qWait(20);
+        QCOMPARE(m_server->count(), 1);
+        network->setStatus(Reachability::Status::ReachableViaWiFi);
+        waitForIdle(2);
+        QCOMPARE(m_server->last().form.value(u"study_location"_s), u"30"_s);
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QCOMPARE(pendingOnDisk(), QString());
+        // Nothing pending: a later change sends nothing.
+        network->setStatus(Reachability::Status::ReachableViaWWAN);
+        QTest::qWait(20);
+        QCOMPARE(m_server->count(), 2);
     }
 
     void uploadRunsAreCoalesced()

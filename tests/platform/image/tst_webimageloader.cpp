@@ -1,16 +1,24 @@
+#include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
 #include "platform/image/imagedecoding.h"
 #include "platform/image/webimageloader.h"
 #include "platform/image/webimageview.h"
 #include "platform/ui/imageview.h"
+#include "support/holdingserver.h"
+#include "support/testdatadir.h"
 #include "support/testimages.h"
 #include "support/testserver.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -250,6 +258,167 @@ private slots:
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(firstAnswers, 0);
         QCOMPARE(m_loader->pendingCount(), 0);
+    }
+
+    // A file: URL is read only when the caller allows it, and then only a regular file within
+    // the bound: a device never ends and a FIFO would hold a worker thread.
+    void localFilesNeedConsentAndAreBounded_data()
+    {
+        QTest::addColumn<QString>("file"); // a name in the test folder, or an absolute path
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("picture, not allowed") << u"p.png"_s << false << false;
+        QTest::newRow("picture, allowed") << u"p.png"_s << true << true;
+        QTest::newRow("at the bound") << u"exact.png"_s << true << true;
+        QTest::newRow("one byte past the bound") << u"over.png"_s << true << false;
+        QTest::newRow("device") << u"/dev/zero"_s << true << false;
+        QTest::newRow("link to a device") << u"zero-link.png"_s << true << false;
+        QTest::newRow("fifo") << u"fifo.png"_s << true << false;
+        QTest::newRow("missing") << u"none.png"_s << true << false;
+    }
+    void localFilesNeedConsentAndAreBounded()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, allowed);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QByteArray picture = TestImages::png({6, 4}, Qt::magenta);
+        const auto write = [&dir](const QString &name, const QByteArray &bytes, qint64 size) {
+            QFile out(dir.filePath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            QVERIFY(out.resize(size)); // the rest reads as zeros after the picture's end
+        };
+        write(u"p.png"_s, picture, picture.size());
+        write(u"exact.png"_s, picture, ImageDiskCache::kMaxFileBytes);
+        write(u"over.png"_s, picture, ImageDiskCache::kMaxFileBytes + 1);
+        QVERIFY(QFile::link(u"/dev/zero"_s, dir.filePath(u"zero-link.png"_s)));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo.png"_s)).constData(), 0600), 0);
+
+        const QString path = file.startsWith(u'/') ? file : dir.filePath(file);
+        Answers answers;
+        QObject context;
+        m_loader->load(QUrl::fromLocalFile(path), &context, answers.completion(), {},
+            allowed ? WebImageLoader::LocalFiles::Allowed : WebImageLoader::LocalFiles::Refused);
+        QTRY_COMPARE(answers.results.size(), 1);
+        const WebImageLoader::Result &result = answers.results.first();
+        QCOMPARE(result.image.isNull(), !read);
+        if (read)
+            QCOMPARE(result.image.image.pixelColor(0, 0), QColor(Qt::magenta));
+        else
+            QVERIFY(!result.error.isEmpty());
+        QCOMPARE(m_loader->pendingCount(), 0);
+    }
+
+    // A download ends once it says or shows that it is past the bound, while the server still
+    // holds the connection; a picture of exactly the bound is taken.
+    void downloadsPastTheBoundEndEarly_data()
+    {
+        QTest::addColumn<qint64>("announced"); // the Content-Length; negative: chunked
+        QTest::addColumn<qint64>("sent"); // body bytes the server sends, then it holds on
+        QTest::newRow("announced by its length") << qint64(1024 * 1024 * 1024) << qint64(1024);
+        QTest::newRow("streamed without a length")
+            << qint64(-1) << ImageDiskCache::kMaxFileBytes + 1024 * 1024;
+    }
+    void downloadsPastTheBoundEndEarly()
+    {
+        QFETCH(qint64, announced);
+        QFETCH(qint64, sent);
+        HoldingServer endless("image/png", announced, sent);
+        QVERIFY(endless.isListening());
+        Answers answers;
+        QObject context;
+        m_loader->load(QUrl(endless.origin() + u"/big.png"_s), &context, answers.completion());
+        QTRY_COMPARE(answers.results.size(), 1);
+        QCOMPARE(answers.results.first().error, u"Downloaded image is too large"_s);
+        QCOMPARE(m_loader->pendingCount(), 0);
+        QTest::qWait(20);
+        QCOMPARE(answers.results.size(), 1);
+    }
+
+    void downloadAtTheBoundIsTaken()
+    {
+        QByteArray body = TestImages::png({5, 5}, Qt::cyan);
+        body.resize(ImageDiskCache::kMaxFileBytes, '\0');
+        QCOMPARE(body.size(), 32LL * 1024 * 1024);
+        m_server->setReply(u"/exact.png"_s, picture(body));
+        Answers answers;
+        QObject context;
+        m_loader->load(QUrl(m_server->origin() + u"/exact.png"_s), &context, answers.completion());
+        QTRY_COMPARE_WITH_TIMEOUT(answers.results.size(), 1, 20'000);
+        QVERIFY(answers.results.first().error.isEmpty());
+        QCOMPARE(answers.results.first().image.image.pixelColor(0, 0), QColor(Qt::cyan));
+    }
+
+    // A GIF plays within 600 frames and 4,096 pixels a side; past either it stays still.
+    void gifPlaysOnlyWithinItsBounds_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("two frames") << 2 << QSize(8, 8) << true;
+        QTest::newRow("one frame") << 1 << QSize(8, 8) << false;
+        QTest::newRow("600 frames") << 600 << QSize(2, 2) << true;
+        QTest::newRow("601 frames") << 601 << QSize(2, 2) << false;
+        QTest::newRow("4096 wide") << 2 << QSize(4096, 2) << true;
+        QTest::newRow("4097 wide") << 2 << QSize(4097, 2) << false;
+        QTest::newRow("4097 high") << 2 << QSize(2, 4097) << false;
+    }
+    void gifPlaysOnlyWithinItsBounds()
+    {
+        QFETCH(int, frames);
+        QFETCH(QSize, size);
+        QFETCH(bool, plays);
+        ImageView view;
+        QCOMPARE(view.playGif(TestImages::makeGif(frames, size)), plays);
+        QCOMPARE(view.isPlayingGif(), plays);
+    }
+
+    // At start-up the disk tier drops pictures older than a week by the app's clock, then the
+    // oldest until the folder is within its size bound.
+    void diskTierSweepKeepsItsAgeAndSize()
+    {
+        QTemporaryDir dir;
+        const ImageDiskCache disk(dir.filePath(u"images"_s));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto put = [&disk](const QString &key, qint64 bytes, const QDateTime &written) {
+            QVERIFY(disk.store(key, QByteArray(bytes, 'x')));
+            QFile file(disk.pathForKey(key));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+        };
+        put(u"stale"_s, 10, now.addDays(-8));
+        put(u"old"_s, 400, now.addDays(-3));
+        put(u"mid"_s, 400, now.addDays(-2));
+        put(u"new"_s, 400, now.addSecs(-60));
+        disk.sweep(now, ImageDiskCache::kMaxAge, 1000);
+        QVERIFY(!disk.contains(u"stale"_s));
+        QVERIFY(!disk.contains(u"old"_s));
+        QVERIFY(disk.contains(u"mid"_s));
+        QVERIFY(disk.contains(u"new"_s));
+        // The age counts from the given time: six days on, "mid" is eight days old.
+        disk.sweep(now.addDays(6));
+        QVERIFY(!disk.contains(u"mid"_s));
+        QVERIFY(disk.contains(u"new"_s));
+        QCOMPARE(ImageDiskCache::kMaxAge, std::chrono::hours(24 * 7));
+
+        // The shared loader's sweep reads the app's clock.
+        TestDataDir data;
+        const ImageDiskCache shared(AppDirs::cacheDir() + u"/WebImages"_s);
+        QVERIFY(shared.store(u"a day old"_s, "x"));
+        QFile sharedFile(shared.pathForKey(u"a day old"_s));
+        QVERIFY(sharedFile.open(QIODevice::ReadWrite));
+        QVERIFY(sharedFile.setFileTime(now.addDays(-1), QFileDevice::FileModificationTime));
+        sharedFile.close();
+        Clock::setManual(now.addDays(6).toLocalTime());
+        WebImageLoader::sweepSharedDiskTier();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(shared.contains(u"a day old"_s));
+        Clock::setManual(now.addDays(7).toLocalTime());
+        WebImageLoader::sweepSharedDiskTier();
+        QThreadPool::globalInstance()->waitForDone();
+        Clock::setReal();
+        QVERIFY(!shared.contains(u"a day old"_s));
     }
 
     void memoryTierStaysWithinItsCostLimit()

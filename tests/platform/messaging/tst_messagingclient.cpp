@@ -147,24 +147,52 @@ private slots:
         QCOMPARE(first.size(), 1);
     }
 
+    // A send while the link is down brings it back at once, not when the back-off ends (which
+    // grows to as long as the message may wait); the waiting messages go out in order.
     void sendsWaitForTheReconnectInOrder()
     {
         QCOMPARE(logIn(), MessagingError());
+        m_chat.transport->reachable = false;
         m_chat.transport->dropConnection();
+        for (int ms = 250; ms <= 16'000; ms *= 2) // failed reconnects, ever further apart
+            Clock::advance(std::chrono::milliseconds(ms)), QTest::qWait(1);
+        const int opens = m_chat.transport->opens;
         QVERIFY(!m_client->isConnected());
         QVERIFY(m_client->isLoggedIn());
+        m_chat.transport->reachable = true;
         MessagePtr a = text(u"一"_s), b = text(u"二"_s);
         QList<MessagingError> answers;
         send(a, &answers);
         send(b, &answers);
-        QTest::qWait(5);
-        QVERIFY(m_chat.transport->sent.isEmpty());
-        Clock::advance(std::chrono::milliseconds(250)); // the first reconnect
-        QTRY_VERIFY(m_client->isConnected());
+        QTRY_VERIFY(m_client->isConnected()); // the clock stands still
+        QCOMPARE(m_chat.transport->opens, opens + 1);
         QTRY_COMPARE(answers.size(), 2);
         QCOMPARE(m_chat.transport->sent.size(), 2);
         QCOMPARE(m_chat.transport->sent[0].body, u"一"_s);
         QCOMPARE(m_chat.transport->sent[1].body, u"二"_s);
+    }
+
+    // The network coming back ends the back-off too; a reconnect still scheduled then finds
+    // nothing to do.
+    void theNetworkComingBackReconnectsAtOnce()
+    {
+        QCOMPARE(logIn(), MessagingError());
+        m_chat.transport->reachable = false;
+        m_chat.transport->dropConnection();
+        for (int ms = 250; ms <= 16'000; ms *= 2)
+            Clock::advance(std::chrono::milliseconds(ms)), QTest::qWait(1);
+        // The last attempt hangs on the route that went away.
+        m_chat.transport->answerLogin = false;
+        Clock::advance(std::chrono::seconds(30));
+        const int opens = m_chat.transport->opens;
+        m_chat.transport->answerLogin = true;
+        m_chat.transport->reachable = true;
+        m_client->networkBecameReachable();
+        QTRY_VERIFY(m_client->isConnected());
+        QCOMPARE(m_chat.transport->opens, opens + 1);
+        Clock::advance(std::chrono::seconds(31));
+        QTest::qWait(5);
+        QCOMPARE(m_chat.transport->opens, opens + 1);
     }
 
     void aRefusedLoginEndsTheSessionButADroppedLinkDoesNot()
@@ -181,7 +209,14 @@ private slots:
 
     void arrivalsAreStoredOnceAndAcknowledged()
     {
+        m_client->setServiceAccount(u"zt_kefu"_s);
         QCOMPARE(logIn(), MessagingError());
+        // A receipt tells the sender the message is safe: it is on disk when the receipt goes.
+        QStringList storedWhenAcknowledged;
+        m_chat.transport->onReceipt = [&](const QString &to, const QString &id) {
+            if (m_client->message(to, id))
+                storedWhenAcknowledged << id;
+        };
         m_chat.transport->receive(u"zt_kefu"_s, u"您好[:D]"_s, {}, u"k1"_s);
         m_chat.transport->receive(u"zt_kefu"_s, u"您好[:D]"_s, {}, u"k1"_s);
         m_chat.transport->receive(u"zt_kefu"_s, u"第二条"_s, {}, u"k2"_s);
@@ -189,12 +224,44 @@ private slots:
         QTest::qWait(5);
         QCOMPARE(m_received.size(), 2);
         QCOMPARE(m_chat.transport->receipts.size(), 3); // the sender asked three times
+        QCOMPARE(storedWhenAcknowledged, QStringList({u"k1"_s, u"k1"_s, u"k2"_s}));
         const ConversationInfo c = m_client->conversation(u"zt_kefu"_s, ChatType::Chat, false);
         QCOMPARE(c.unreadCount, 2);
         QCOMPARE(c.latestMessage->messageId, u"k2"_s);
         m_client->markAllMessagesAsRead(u"zt_kefu"_s);
         QVERIFY(m_received.first()->isRead); // the objects in hand follow
         QCOMPARE(m_client->conversation(u"zt_kefu"_s, ChatType::Chat, false).unreadCount, 0);
+    }
+
+    // Every new session asks the server for what it archived after the last message stored
+    // here (or, for a store that never had such a mark, after its newest message's time).
+    void eachSessionCatchesUpFromTheLastStoredArrival()
+    {
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.size(), 1);
+        QVERIFY(m_chat.transport->catchUps.last().afterId.isEmpty());
+        QCOMPARE(m_chat.transport->catchUps.last().sinceMs, 0);
+
+        IncomingStanza in;
+        in.id = u"k1"_s;
+        in.from = u"zt_kefu"_s;
+        in.body = u"您好"_s;
+        in.archiveId = u"arch-7"_s;
+        in.stamp = Clock::nowMSecs() - 1000;
+        m_chat.transport->receiveStanza(in);
+        QTRY_COMPARE(m_received.size(), 1);
+        m_chat.transport->dropConnection();
+        Clock::advance(std::chrono::milliseconds(250));
+        QTRY_VERIFY(m_client->isConnected());
+        QCOMPARE(m_chat.transport->catchUps.size(), 2);
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-7"_s);
+        QVERIFY(m_chat.transport->catchUps.last().sinceMs <= in.stamp);
+
+        // The end of a catch-up marks where the next one starts, even when it stored nothing.
+        emit m_chat.transport->catchUpFinished(u"arch-9"_s);
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-9"_s);
     }
 
     void commandsAreReportedNotStored()
@@ -234,8 +301,74 @@ private slots:
         QCOMPARE(read.size(), 1);
     }
 
+    // Customer service and the account's contacts get receipts and have their voice clips and
+    // previews fetched by themselves; a stranger's message is stored, and nothing more.
+    void strangersGetNoReceiptAndNoDownload_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("customer service") << u"zt_kefu"_s << true;
+        QTest::newRow("a contact") << u"zt_lina"_s << true;
+        QTest::newRow("a stranger") << u"zt_spam"_s << false;
+    }
+
+    void strangersGetNoReceiptAndNoDownload()
+    {
+        QFETCH(QString, sender);
+        QFETCH(bool, known);
+        m_client->setServiceAccount(u"zt_kefu"_s);
+        m_chat.transport->roster = {u"zt_lina"_s};
+        QCOMPARE(logIn(), MessagingError());
+        const QUrl clip = m_chat.files->host("#!AMR\n");
+        m_chat.transport->receive(sender, QString(),
+            json("{'v':1,'kind':'voice','url':'") + clip.toEncoded() + json("','duration':3}"),
+            u"v1"_s);
+        QTRY_COMPARE(m_received.size(), 1);
+        QTest::qWait(5);
+        QCOMPARE(m_chat.transport->receipts.size(), known ? 1 : 0);
+        QCOMPARE(m_chat.files->downloads, known ? 1 : 0);
+        QCOMPARE(m_received.first()->body.downloadStatus,
+            known ? DownloadStatus::Succeeded : DownloadStatus::Pending);
+        // The learner can still fetch it by hand.
+        std::optional<MessagingError> answer;
+        m_client->downloadAttachment(m_received.first(), this,
+            [&](const MessagePtr &, const MessagingError &e) { answer = e; });
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, MessagingError());
+    }
+
+    // Each download is capped by its kind: a clip that says it is larger is never asked for, one
+    // that turns out larger is not kept.
+    void aVoiceClipPastItsLimitIsNotFetched_data()
+    {
+        QTest::addColumn<qint64>("declared");
+        QTest::addColumn<qint64>("actual");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("says it is too large") << qint64(2 << 20) << qint64(10) << 0;
+        QTest::newRow("is too large") << qint64(0) << qint64(2 << 20) << 1;
+    }
+
+    void aVoiceClipPastItsLimitIsNotFetched()
+    {
+        QFETCH(qint64, declared);
+        QFETCH(qint64, actual);
+        QFETCH(int, requests);
+        m_client->setServiceAccount(u"zt_kefu"_s);
+        QCOMPARE(logIn(), MessagingError());
+        const QUrl clip = m_chat.files->host(QByteArray(actual, 'a'));
+        m_chat.transport->receive(u"zt_kefu"_s, QString(),
+            json("{'v':1,'kind':'voice','url':'") + clip.toEncoded()
+                + json("','duration':3,'length':") + QByteArray::number(declared) + '}',
+            u"v1"_s);
+        QTRY_COMPARE(m_received.size(), 1);
+        QTRY_COMPARE(m_received.first()->body.downloadStatus, DownloadStatus::Failed);
+        QCOMPARE(m_chat.files->downloads, requests);
+        QVERIFY(m_received.first()->body.localPath.isEmpty());
+    }
+
     void attachmentsComeOnlyFromTheUploadHost()
     {
+        m_client->setServiceAccount(u"zt_kefu"_s);
         QCOMPARE(logIn(), MessagingError());
         const QUrl good = m_chat.files->host("#!AMR\n");
         m_chat.transport->receive(u"zt_kefu"_s, QString(),

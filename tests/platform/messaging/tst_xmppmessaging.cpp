@@ -43,22 +43,33 @@ private:
     TestServer m_uploads;
     QList<Peer *> m_peers;
 
-    std::unique_ptr<Peer> peer(quint16 port = 0)
+    // `quickToNotice`: a link that stops answering is given up within a second or so.
+    std::unique_ptr<Peer> peer(quint16 port = 0, bool quickToNotice = false)
     {
         auto p = std::make_unique<Peer>();
+        startApp(*p, port, quickToNotice);
+        return p;
+    }
+
+    // (Re)starts the peer's app on its data folder.
+    void startApp(Peer &p, quint16 port = 0, bool quickToNotice = false)
+    {
         StropheSession::Config config;
         config.host = m_prosody.host();
         config.port = port ? port : m_prosody.port();
         config.domain = m_prosody.domain();
         config.roomDomain = m_prosody.roomDomain();
         config.requireTls = false;
-        p->client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
+        if (quickToNotice) {
+            config.keepAliveIdle = std::chrono::milliseconds(300);
+            config.keepAliveAnswer = std::chrono::milliseconds(700);
+        }
+        p.client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
             std::make_unique<HttpAttachmentTransfer>(QUrl(m_uploads.origin() + u"/chat/"_s)));
-        p->client->setDataRoot(p->dir.path());
-        Peer *raw = p.get();
-        connect(p->client.get(), &MessagingClient::messagesReceived, this,
+        p.client->setDataRoot(p.dir.path());
+        Peer *raw = &p;
+        connect(p.client.get(), &MessagingClient::messagesReceived, this,
             [raw](const QList<MessagePtr> &messages) { raw->received += messages; });
-        return p;
     }
 
     static MessagingError login(Peer &p, const QString &user, const QString &password)
@@ -85,10 +96,12 @@ private:
         return *answer;
     }
 
-    std::unique_ptr<Peer> loggedIn(const QString &user, quint16 port = 0)
+    std::unique_ptr<Peer> loggedIn(
+        const QString &user, quint16 port = 0, const QString &serviceAccount = {})
     {
         m_prosody.addAccount(user, u"pw-"_s + user);
-        auto p = peer(port);
+        auto p = peer(port, port != 0);
+        p->client->setServiceAccount(serviceAccount);
         const MessagingError e = login(*p, user, u"pw-"_s + user);
         if (e)
             qWarning() << "login of" << user << "failed:" << e.description;
@@ -134,6 +147,7 @@ private slots:
     void chineseTextWithEmojiCodesArrivesAndIsAcknowledged()
     {
         auto amy = loggedIn(u"zt_amy1"_s);
+        m_prosody.setContacts(u"zt_kefu1"_s, {u"zt_amy1"_s});
         auto kefu = loggedIn(u"zt_kefu1"_s);
         QSignalSpy delivered(amy->client.get(), &MessagingClient::deliveryAcksReceived);
         QSignalSpy read(amy->client.get(), &MessagingClient::readAcksReceived);
@@ -243,6 +257,7 @@ private slots:
     void attachmentsTravelThroughTheUploadHost()
     {
         auto amy = loggedIn(u"zt_amy5"_s);
+        m_prosody.setContacts(u"zt_kefu5"_s, {u"zt_amy5"_s});
         auto kefu = loggedIn(u"zt_kefu5"_s);
         QSignalSpy attachments(kefu->client.get(), &MessagingClient::messageAttachmentChanged);
 
@@ -372,6 +387,112 @@ private slots:
 
         kefu->client->leaveChatroom(u"lobby"_s);
         QTRY_COMPARE(left.size(), 1);
+    }
+
+    // A link that dies without a word (here: the server's answers are swallowed) is noticed
+    // within the keep-alive's time; the message customer service sent into it arrives once,
+    // in its place: by the resumed stream, or, for an app started anew, from the archive.
+    void aMessageSentIntoASilentDropArrivesOnce_data()
+    {
+        QTest::addColumn<bool>("restartApp");
+        QTest::newRow("the stream is resumed") << false;
+        QTest::newRow("the app starts anew") << true;
+    }
+
+    void aMessageSentIntoASilentDropArrivesOnce()
+    {
+        QFETCH(bool, restartApp);
+        const QString amyName = restartApp ? u"zt_amy11"_s : u"zt_amy10"_s;
+        const QString kefuName = restartApp ? u"zt_kefu11"_s : u"zt_kefu10"_s;
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        auto amy = loggedIn(amyName, proxy.port(), kefuName);
+        auto kefu = loggedIn(kefuName);
+        QSignalSpy delivered(kefu->client.get(), &MessagingClient::deliveryAcksReceived);
+        QCOMPARE(send(*kefu, textTo(kefuName, amyName, u"断线前"_s)), MessagingError());
+        QTRY_COMPARE(amy->received.size(), 1);
+
+        proxy.setSwallowReplies(true);
+        MessagePtr lost = textTo(kefuName, amyName, u"断线时发出"_s);
+        QCOMPARE(send(*kefu, lost), MessagingError()); // the server has it
+        QTRY_VERIFY_WITH_TIMEOUT(!amy->client->isConnected(), 10'000);
+        proxy.setSwallowReplies(false);
+        if (restartApp) {
+            amy->client.reset();
+            startApp(*amy, proxy.port(), true);
+            amy->client->setServiceAccount(kefuName);
+            QCOMPARE(login(*amy, amyName, u"pw-"_s + amyName), MessagingError());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            amy->client->message(kefuName, lost->messageId) != nullptr, 10'000);
+        QCOMPARE(send(*kefu, textTo(kefuName, amyName, u"重连后"_s)), MessagingError());
+        QTRY_COMPARE(amy->client->loadMessages(kefuName, QString(), 50).size(), 3);
+        QTest::qWait(300);
+        QStringList texts;
+        for (const MessagePtr &m : amy->client->loadMessages(kefuName, QString(), 50))
+            texts << m->body.text;
+        QCOMPARE(texts, QStringList({u"断线前"_s, u"断线时发出"_s, u"重连后"_s}));
+        // Confirmed to customer service once it was stored.
+        QTRY_VERIFY(lost->isDeliverAcked);
+    }
+
+    // Customer service and the account's contacts get receipts; a stranger's message is kept
+    // but tells its sender nothing.
+    void onlyKnownSendersHearThatAMessageArrived()
+    {
+        m_prosody.addAccount(u"zt_amy12"_s, u"pw-zt_amy12"_s);
+        m_prosody.setContacts(u"zt_amy12"_s, {u"zt_lina12"_s});
+        auto amy = loggedIn(u"zt_amy12"_s, 0, u"zt_kefu12"_s);
+        QList<MessagePtr> sent;
+        std::vector<std::unique_ptr<Peer>> senders;
+        for (const QString &name : {u"zt_kefu12"_s, u"zt_lina12"_s, u"zt_stranger12"_s}) {
+            senders.push_back(loggedIn(name));
+            sent.append(textTo(name, u"zt_amy12"_s, u"你好"_s));
+            QCOMPARE(send(*senders.back(), sent.last()), MessagingError());
+        }
+        QTRY_COMPARE(amy->received.size(), 3);
+        QTRY_VERIFY(sent.at(0)->isDeliverAcked);
+        QTRY_VERIFY(sent.at(1)->isDeliverAcked);
+        QTest::qWait(300);
+        QVERIFY(!sent.at(2)->isDeliverAcked);
+    }
+
+    // A contact the account adds elsewhere during the session (the server pushes it to every
+    // open stream of the account) counts at once.
+    void aContactAddedDuringTheSessionCountsAtOnce()
+    {
+        auto amy = loggedIn(u"zt_amy14"_s);
+        auto lina = loggedIn(u"zt_lina14"_s);
+        QVERIFY(RawXmppClient::send(m_prosody.host(), m_prosody.port(), m_prosody.domain(),
+            u"zt_amy14"_s, u"pw-zt_amy14"_s,
+            {u"<iq type='set' id='add-1'><query xmlns='jabber:iq:roster'><item jid='zt_lina14@%1'/>"
+             "</query></iq>"_s.arg(m_prosody.domain())
+                    .toUtf8()}));
+        QTest::qWait(300);
+        MessagePtr hello = textTo(u"zt_lina14"_s, u"zt_amy14"_s, u"加好友了"_s);
+        QCOMPARE(send(*lina, hello), MessagingError());
+        QTRY_VERIFY(hello->isDeliverAcked);
+    }
+
+    // Nothing but this machine may be reached unencrypted, and an encrypted link takes only a
+    // certificate it can verify: a server that signed its own is refused before the login.
+    void aServerWithASelfSignedCertificateIsRefused()
+    {
+        ProsodyFixture tls(true);
+        QVERIFY2(tls.start(), qPrintable(tls.error()));
+        tls.addAccount(u"zt_amy13"_s, u"pw-zt_amy13"_s);
+        StropheSession::Config config;
+        config.host = tls.host();
+        config.port = tls.port();
+        config.domain = tls.domain();
+        config.roomDomain = tls.roomDomain();
+        config.requireTls = true;
+        Peer p;
+        p.client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
+            std::make_unique<HttpAttachmentTransfer>(QUrl(m_uploads.origin() + u"/chat/"_s)));
+        p.client->setDataRoot(p.dir.path());
+        const MessagingError e = login(p, u"zt_amy13"_s, u"pw-zt_amy13"_s);
+        QCOMPARE(int(e.code), int(MessagingError::ServerUnreachable));
+        QVERIFY(!p.client->isLoggedIn());
     }
 };
 

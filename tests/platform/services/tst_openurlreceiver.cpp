@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +69,36 @@ private slots:
         leftover.close();
         OpenUrlReceiver next;
         QCOMPARE(next.start({}), OpenUrlReceiver::Primary);
+    }
+
+    void socketIsOwnerOnlyWhereverItsFolderIs_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("owner-only folder") << 0700;
+        QTest::newRow("folder others may enter") << 0755;
+    }
+    void socketIsOwnerOnlyWhereverItsFolderIs()
+    {
+        QFETCH(int, folderMode);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(folderMode)) == 0);
+        const QString name = dir.path() + u"/zhitu-test"_s;
+        OpenUrlReceiver first(name);
+        QList<QUrl> routed;
+        first.setRouter([&routed](const QUrl &url) { routed << url; });
+        QCOMPARE(first.start({}), OpenUrlReceiver::Primary);
+        const QFileInfo socket(name);
+        QVERIFY(socket.exists());
+        QCOMPARE(
+            int(socket.permissions()
+                & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)),
+            0);
+        // A second launch still finds the first and hands its link over.
+        const QUrl link(u"qdweb://open?viewId=3&type=course"_s);
+        OpenUrlReceiver second(name);
+        QCOMPARE(second.start({link}), OpenUrlReceiver::Forwarded);
+        QTRY_COMPARE(routed, QList<QUrl> {link});
     }
 
     void serverNameIsPerUserAndDataFolder()

@@ -99,6 +99,82 @@ private slots:
         QVERIFY(!DiskCache::shared().contains(QStringLiteral("short")));
     }
 
+    // A file written before the expiry index existed opens with its entries, gains the index
+    // and purges through it from then on.
+    void oldFileWithoutTheExpiryIndexMigrates()
+    {
+        const QString path = QDir(m_dir->path()).filePath(QStringLiteral("old.sqlite"));
+        const QString name = QStringLiteral("old layout");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, "
+                                          "value BLOB NOT NULL, expires INTEGER)")));
+            const qint64 now = Clock::nowMSecs();
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO entries VALUES ('kept', x'6b', %1), "
+                                          "('forever', x'66', NULL), ('gone', x'67', %2)")
+                               .arg(now + 60'000)
+                               .arg(now - 1)));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+
+        {
+            DiskCache cache(path);
+            QCOMPARE(cache.value(QStringLiteral("kept")), std::optional<QByteArray>("k"));
+            QCOMPARE(cache.value(QStringLiteral("forever")), std::optional<QByteArray>("f"));
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM entries WHERE key = 'gone'")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            // The purge's own statement finds its rows through the index, not by reading them.
+            QVERIFY(q.exec(QStringLiteral("EXPLAIN QUERY PLAN DELETE FROM entries "
+                                          "WHERE expires IS NOT NULL AND expires <= 5")));
+            QString plan;
+            while (q.next())
+                plan += q.value(3).toString() + u'\n';
+            QVERIFY2(plan.contains(QStringLiteral("USING COVERING INDEX entries_by_expiry"))
+                    || plan.contains(QStringLiteral("USING INDEX entries_by_expiry")),
+                qPrintable(plan));
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // Changes applied together land together; listing by prefix finds exactly its keys.
+    void changesLandTogetherAndPrefixesList()
+    {
+        DiskCache &c = DiskCache::shared();
+        QVERIFY(c.set(QStringLiteral("p_old"), "x"));
+        QVERIFY(c.apply({{QStringLiteral("p_b"), QByteArray("2")},
+            {QStringLiteral("p_a"), QByteArray("1"), 10s}, {QStringLiteral("p_old"), {}},
+            {QStringLiteral("pz"), QByteArray("other")}, {QStringLiteral("p"), QByteArray("bare")},
+            {QStringLiteral("p_用户"), QByteArray("3")}}));
+        QVERIFY(!c.contains(QStringLiteral("p_old")));
+        using Listed = QList<std::pair<QString, QByteArray>>;
+        QCOMPARE(c.entriesWithPrefix(QStringLiteral("p_")),
+            (Listed {{QStringLiteral("p_a"), "1"}, {QStringLiteral("p_b"), "2"},
+                {QStringLiteral("p_用户"), "3"}}));
+        QCOMPARE(c.entriesWithPrefix(QStringLiteral("p_用")),
+            (Listed {{QStringLiteral("p_用户"), "3"}}));
+        QVERIFY(c.entriesWithPrefix(QStringLiteral("q")).isEmpty());
+        // An expired entry is not listed.
+        Clock::advance(11s);
+        QCOMPARE(c.entriesWithPrefix(QStringLiteral("p_")).size(), 2);
+        // A change with an empty key refuses the whole set.
+        QVERIFY(!c.apply({{QStringLiteral("p_c"), QByteArray("4")}, {QString(), QByteArray()}}));
+        QVERIFY(!c.contains(QStringLiteral("p_c")));
+    }
+
     void keysThatLookLikeSqlOrPathsAreJustKeys_data()
     {
         QTest::addColumn<QString>("key");

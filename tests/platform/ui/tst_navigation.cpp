@@ -1,6 +1,7 @@
 #include "platform/ui/animations.h"
 #include "platform/ui/navigationbar.h"
 #include "platform/ui/navigationcontroller.h"
+#include "platform/ui/navigationitem.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 
@@ -429,6 +430,62 @@ private slots:
         b->navigationItem()->setLeftBarButtonItem(new BarButtonItem(u"关闭"_s));
         QVERIFY(!nav->navigationBar()->backButton());
         QCOMPARE(nav->navigationBar()->leftWidgets().size(), 1);
+    }
+
+    void customViewItemsSitElevenPointsCloserToTheEdge()
+    {
+        PhoneWindow window;
+        auto *a = new ViewController;
+        auto *nav = new NavigationController(a);
+        window.setRootViewController(nav);
+        window.show();
+        NavigationItem *item = a->navigationItem();
+        NavigationBar *bar = nav->navigationBar();
+        const int barWidth = bar->width();
+
+        auto *closeView = new QWidget;
+        closeView->resize(40, 30);
+        auto *custom = BarButtonItem::withCustomView(closeView);
+        item->setRightBarButtonItem(custom);
+        QCOMPARE(item->rightBarButtonItems().size(), 2);
+        BarButtonItem *spacer = item->rightBarButtonItems().first();
+        QVERIFY(spacer->isFixedSpace());
+        QCOMPARE(spacer->width(), -11);
+        QCOMPARE(item->rightBarButtonItem(), custom);
+        QCOMPARE(bar->rightWidgets(), QList<QWidget *> {closeView});
+        QCOMPARE(closeView->geometry().right() + 1, barWidth - 16 + 11);
+        // Setting it again keeps the same spacer.
+        item->setRightBarButtonItem(custom);
+        QCOMPARE(item->rightBarButtonItems(), (QList<BarButtonItem *> {spacer, custom}));
+
+        // A plain item gets no spacer and stands 16 points in.
+        auto *plain = new BarButtonItem(u"提交"_s);
+        item->setRightBarButtonItem(plain);
+        QCOMPARE(item->rightBarButtonItems(), QList<BarButtonItem *> {plain});
+        QCOMPARE(bar->rightWidgets().first()->geometry().right() + 1, barWidth - 16);
+
+        // A list that starts with a custom view gets the spacer before it; at the left too.
+        auto *leftView = new QWidget;
+        leftView->resize(30, 30);
+        auto *leftCustom = BarButtonItem::withCustomView(leftView);
+        auto *leftPlain = new BarButtonItem(u"编辑"_s);
+        item->setLeftBarButtonItems({leftCustom, leftPlain});
+        QCOMPARE(item->leftBarButtonItems().size(), 3);
+        QVERIFY(item->leftBarButtonItems().first()->isFixedSpace());
+        QCOMPARE(item->leftBarButtonItem(), leftCustom);
+        QCOMPARE(bar->leftWidgets().size(), 2);
+        QCOMPARE(leftView->x(), 16 - 11);
+        QCOMPARE(bar->leftWidgets().at(1)->x(), 16 - 11 + 30);
+        // A list that starts with a plain item is set as given.
+        item->setLeftBarButtonItems({leftPlain, leftCustom});
+        QCOMPARE(item->leftBarButtonItems(), (QList<BarButtonItem *> {leftPlain, leftCustom}));
+
+        // Switched off, a custom view is set as it is.
+        item->setAutoAddSpace(false);
+        QVERIFY(!item->needAddSpace());
+        auto *another = BarButtonItem::withCustomView(new QWidget);
+        item->setRightBarButtonItem(another);
+        QCOMPARE(item->rightBarButtonItems(), QList<BarButtonItem *> {another});
     }
 };
 

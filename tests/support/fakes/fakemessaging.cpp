@@ -17,9 +17,11 @@ template<class Fn> void FakeMessagingTransport::later(Fn fn)
     });
 }
 
-void FakeMessagingTransport::open(const QString &user, const QString &password)
+void FakeMessagingTransport::open(
+    const QString &user, const QString &password, const ArchiveCursor &catchUpFrom)
 {
     ++opens;
+    catchUps.append(catchUpFrom);
     ++m_session;
     m_open = false;
     if (!answerLogin)
@@ -35,7 +37,10 @@ void FakeMessagingTransport::open(const QString &user, const QString &password)
         }
         m_open = true;
         m_user = user;
+        // As a server does: the contacts first, then the session, then the catch-up.
+        emit rosterArrived(roster, {});
         emit opened();
+        emit catchUpFinished(QString());
     });
 }
 
@@ -122,8 +127,11 @@ void FakeMessagingTransport::removeFromRoom(const QString &room)
 
 void FakeMessagingTransport::sendReceipt(const QString &to, const QString &messageId)
 {
-    if (m_open)
-        receipts.append({to, messageId});
+    if (!m_open)
+        return;
+    receipts.append({to, messageId});
+    if (onReceipt)
+        onReceipt(to, messageId);
 }
 
 void FakeMessagingTransport::sendDisplayed(const QString &to, const QString &messageId)
@@ -179,11 +187,11 @@ void FakeAttachmentTransfer::upload(const QString &filePath, const QString &disp
     });
 }
 
-void FakeAttachmentTransfer::download(const QUrl &url, const QString &filePath, QObject *context,
-    std::function<void(const MessagingError &)> done)
+void FakeAttachmentTransfer::download(const QUrl &url, const QString &filePath, qint64 maxBytes,
+    QObject *context, std::function<void(const MessagingError &)> done)
 {
     ++downloads;
-    bool ok = !failDownloads && files.contains(url);
+    bool ok = !failDownloads && files.contains(url) && files.value(url).size() <= maxBytes;
     if (ok) {
         QSaveFile file(filePath);
         ok = file.open(QIODevice::WriteOnly) && file.write(files.value(url)) >= 0 && file.commit();

@@ -38,6 +38,8 @@ public:
     // What the client did.
     QList<OutgoingStanza> sent;
     QList<std::pair<QString, QString>> receipts; // (to, message id)
+    std::function<void(const QString &to, const QString &messageId)> onReceipt; // as it is sent
+    QList<ArchiveCursor> catchUps; // where each session's catch-up was asked to start
     QList<std::pair<QString, QString>> displayed; // (to, message id)
     QList<bool> activeStates; // every setActive()
     QStringList joinedRooms;
@@ -59,7 +61,8 @@ public:
     void removeFromRoom(const QString &room);
 
     // MessagingTransport
-    void open(const QString &user, const QString &password) override;
+    void open(
+        const QString &user, const QString &password, const ArchiveCursor &catchUpFrom) override;
     void close() override;
     void sendMessage(const OutgoingStanza &stanza) override;
     void sendReceipt(const QString &to, const QString &messageId) override;
@@ -85,7 +88,7 @@ class FakeAttachmentTransfer final : public AttachmentTransfer
 public:
     void upload(const QString &filePath, const QString &displayName, QObject *context,
         std::function<void(const QUrl &, const MessagingError &)> done) override;
-    void download(const QUrl &url, const QString &filePath, QObject *context,
+    void download(const QUrl &url, const QString &filePath, qint64 maxBytes, QObject *context,
         std::function<void(const MessagingError &)> done) override;
     bool isAllowedSource(const QUrl &url) const override;
 

@@ -2,6 +2,7 @@
 
 #include "chat/kit/cells/classstyle.h"
 #include "chat/kit/kitresources.h"
+#include "chat/kit/model/picturethumbnails.h"
 #include "chat/kit/views/lumobubbleview.h"
 #include "chat/kit/views/messagetextview.h"
 #include "chat/kit/views/stretchimageview.h"
@@ -226,6 +227,28 @@ void LumoMessageCell::showPicture(
     WebImageView::setImageWithURL(view, url, placeholder);
 }
 
+bool LumoMessageCell::loadRowPicture(ImageView *view, const MessageModelPtr &model)
+{
+    const MessagePtr message = model->message();
+    const QString source = message ? PictureThumbnails::rowSource(message->body) : QString();
+    const QSizeF size = PictureThumbnails::rowSize(source);
+    if (size.isEmpty())
+        return false;
+    WebImageView::cancelCurrentImageLoad(view);
+    view->setImage(QImage());
+    const bool video = model->bodyType() == BodyKind::Video;
+    PictureThumbnails::shared().load(
+        source, size, this, [this, view, model, video](const QImage &picture) {
+            if (m_model != model)
+                return; // the cell shows another row by now
+            model->setThumbnailImage(picture);
+            if (video)
+                model->setImage(picture);
+            showPicture(view, picture, model->fileURLPath(), model->failImageName());
+        });
+    return true;
+}
+
 bool LumoMessageCell::isFetchableAddress(const QUrl &url)
 {
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https"))
@@ -256,6 +279,8 @@ void LumoMessageCell::setModel(const MessageModelPtr &model)
     case BodyKind::Image: {
         const QImage image
             = !model->thumbnailImage().isNull() ? model->thumbnailImage() : model->image();
+        if (image.isNull() && loadRowPicture(bubble->imageView(), model))
+            break;
         showPicture(bubble->imageView(), image, model->fileURLPath(), model->failImageName());
         break;
     }
@@ -263,6 +288,8 @@ void LumoMessageCell::setModel(const MessageModelPtr &model)
         QImage image = m_isSender ? model->image() : model->thumbnailImage();
         if (image.isNull())
             image = model->image();
+        if (image.isNull() && loadRowPicture(bubble->videoImageView(), model))
+            break;
         showPicture(bubble->videoImageView(), image, model->fileURLPath(), model->failImageName());
         break;
     }

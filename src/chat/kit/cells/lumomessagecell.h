@@ -87,6 +87,9 @@ protected:
 private:
     void bubbleTapped();
     void avatarTapped();
+    // Starts the decode of the row's picture when the model has none yet and its file does;
+    // the view shows nothing until the picture arrives. False when there is no file to read.
+    bool loadRowPicture(ImageView *view, const MessageModelPtr &model);
 
     MessageModelPtr m_model;
     LumoMessageCellDelegate *m_delegate = nullptr;

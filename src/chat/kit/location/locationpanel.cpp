@@ -49,6 +49,14 @@ void LocationPanel::showPlace(double latitude, double longitude, const QString &
     update();
 }
 
+void LocationPanel::clearPlace()
+{
+    m_address.clear();
+    m_hasPlace = false;
+    m_hasPin = false;
+    update();
+}
+
 QString LocationPanel::coordinateText() const
 {
     if (!m_hasPlace)

@@ -16,6 +16,8 @@ public:
 
     // Moves the pin (the panel holds at most one).
     void showPlace(double latitude, double longitude, const QString &address);
+    // No place, no pin.
+    void clearPlace();
     bool hasPin() const { return m_hasPin; }
     double latitude() const { return m_latitude; }
     double longitude() const { return m_longitude; }

@@ -97,26 +97,50 @@ void LumoLocationViewController::startLocation()
 {
     if (!m_locationSource)
         m_locationSource = new QtLocationSource(this);
-    const auto status = m_locationSource->authorizationStatus();
-    // With positioning refused the screen stays in its locating state.
-    if (status != LocationSource::Authorization::Denied
-        && status != LocationSource::Authorization::Restricted) {
-        connect(m_locationSource, &LocationSource::locationUpdated, this,
-            &LumoLocationViewController::positionUpdated, Qt::UniqueConnection);
-        connect(
-            m_locationSource, &LocationSource::failed, this, [this] { hideHud(this); },
-            Qt::UniqueConnection);
-        if (status == LocationSource::Authorization::NotDetermined
-            && m_locationSource->canRequestAuthorization())
-            m_locationSource->requestAuthorization();
-        m_locationSource->startUpdatingLocation();
-    }
+    connect(m_locationSource, &LocationSource::locationUpdated, this,
+        &LumoLocationViewController::positionUpdated, Qt::UniqueConnection);
+    connect(m_locationSource, &LocationSource::failed, this,
+        &LumoLocationViewController::locationFailed, Qt::UniqueConnection);
+    connect(m_locationSource, &LocationSource::authorizationChanged, this,
+        &LumoLocationViewController::authorizationChanged, Qt::UniqueConnection);
     m_sendButton->setEnabled(false);
     showHudInView(this, this, kitText("location.ongoning"));
+    const auto status = m_locationSource->authorizationStatus();
+    if (status == LocationSource::Authorization::NotDetermined) {
+        // The position starts with the learner's yes, not before.
+        if (m_locationSource->canRequestAuthorization())
+            m_locationSource->requestAuthorization();
+        return;
+    }
+    authorizationChanged(status);
+}
+
+void LumoLocationViewController::authorizationChanged(LocationSource::Authorization status)
+{
+    if (status == LocationSource::Authorization::Authorized) {
+        m_locationSource->startUpdatingLocation();
+        return;
+    }
+    if (status == LocationSource::Authorization::NotDetermined)
+        return;
+    // Refused: nothing of the position stays on screen, and nothing can be sent.
+    m_locationSource->stopUpdatingLocation();
+    hideHud(this);
+    m_coordinate = QGeoCoordinate();
+    m_addressString.clear();
+    m_mapView->clearPlace();
+    m_sendButton->setEnabled(false);
+}
+
+void LumoLocationViewController::locationFailed()
+{
+    hideHud(this);
 }
 
 void LumoLocationViewController::positionUpdated(const QGeoCoordinate &coordinate)
 {
+    if (m_locationSource->authorizationStatus() != LocationSource::Authorization::Authorized)
+        return;
     if (!LocationPanel::isValidCoordinate(coordinate.latitude(), coordinate.longitude()))
         return;
     // No geocoder on this system: the place is named by its coordinates.
@@ -137,6 +161,8 @@ void LumoLocationViewController::removeToLocation(const QGeoCoordinate &coordina
 
 void LumoLocationViewController::sendLocation()
 {
+    if (m_isSendLocation && !m_coordinate.isValid())
+        return; // no place yet, or the position was refused
     if (m_delegate)
         m_delegate->sendLocationLatitude(
             m_coordinate.latitude(), m_coordinate.longitude(), m_addressString);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "chat/kit/base/lumoviewcontroller.h"
+#include "platform/services/locationsource.h"
 
 #include <QGeoCoordinate>
 #include <QPointer>
 
 class BarButtonItem;
 class LocationPanel;
-class LocationSource;
 class QAbstractButton;
 
 // Receives the place chosen on the location screen.
@@ -66,7 +66,9 @@ protected:
 
 private:
     void startLocation();
+    void authorizationChanged(LocationSource::Authorization status);
     void positionUpdated(const QGeoCoordinate &coordinate);
+    void locationFailed();
 
     bool m_isSendLocation = true;
     QGeoCoordinate m_coordinate;

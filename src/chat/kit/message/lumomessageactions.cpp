@@ -19,11 +19,31 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMenu>
 #include <QSettings>
 
 namespace {
+
+// Sizes as people read them, with a C-locale number (no digit grouping).
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes < 1024 * 1024)
+        return QString::number(double(bytes) / 1024, 'f', 1) + QStringLiteral(" KB");
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
+}
+
+// The chat has no viewer for files: the tap says which file it is and that it stays closed.
+QString fileHint(const MessageModelPtr &model)
+{
+    const MessagePtr message = model->message();
+    const QString name = message ? message->body.displayName : QString();
+    const qint64 bytes = message ? message->body.fileLength : 0;
+    if (name.isEmpty())
+        return QStringLiteral("此文件无法在这里打开");
+    return QStringLiteral("文件“%1”（%2）无法在这里打开").arg(name, sizeText(bytes));
+}
 
 bool fileExists(const QString &path)
 {
@@ -56,7 +76,7 @@ void LumoMessageViewController::messageCellSelected(const MessageModelPtr &model
         break;
     case BodyKind::File:
         m_scrollToBottomWhenAppear = false;
-        showHint(QStringLiteral("Custom implementation!"));
+        showHint(fileHint(model));
         break;
     default:
         break;
@@ -72,14 +92,9 @@ void LumoMessageViewController::avatarViewSelcted(const MessageModelPtr &model)
 
 void LumoMessageViewController::showImageAt(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        qCWarning(lcZhitu) << "Read" << path << "failed!";
-        return;
-    }
-    LumoMessageReadManager::defaultManager()->showBrowserWithImages({QVariant::fromValue(image)});
+    // The browser decodes the photo off the main thread and says so when it cannot.
+    LumoMessageReadManager::defaultManager()->showBrowserWithImages(
+        {QVariant::fromValue(QUrl::fromLocalFile(path))});
 }
 
 void LumoMessageViewController::imageMessageCellSelected(const MessageModelPtr &model)

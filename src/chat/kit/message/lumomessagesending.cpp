@@ -1,5 +1,5 @@
 // The sending side of the chat screen: texts with the feedback login rule, pictures from the
-// album and the camera, movies, voices, locations, resending, and the common send path.
+// album and the camera, voices, locations, resending, and the common send path.
 
 #include "chat/communication/qdcommunication.h"
 #include "chat/kit/base/lumoviewcontroller.h"
@@ -28,28 +28,18 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-namespace {
-
-// A file that starts with an ISO media "ftyp" box is MPEG-4 (or QuickTime's close kin).
-bool isMpeg4File(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    return head.size() == 12 && head.mid(4, 4) == "ftyp";
-}
-
-} // namespace
-
 void LumoMessageViewController::sendTextMessage(const QString &text, const QJsonObject &ext)
 {
     m_sendtext = text;
     QDCommunication *bridge = QDCommunication::shareInatance();
     const bool senderInformation = MessageRows::isHiddenText(text);
     if (!bridge->islogin()) {
-        if (senderInformation)
-            return; // nothing to keep: the next opening writes it again
+        if (senderInformation) {
+            // Not listed, and sent once the learner writes while logged in.
+            m_dueSenderInformation
+                = LumoSDKHelper::sendTextMessage(text, m_conversationId, messageType(), ext);
+            return;
+        }
         // The learner's text is kept and shown as failed, with its resend button. Should the
         // network go, the screen says so and closes; the watch ends with the screen.
         Reachability &reachability = Services::reachability();
@@ -63,8 +53,33 @@ void LumoMessageViewController::sendTextMessage(const QString &text, const QJson
                 navigation->popViewController(true);
         });
         reachability.startMonitoring();
+    } else if (!senderInformation) {
+        sendDueSenderInformation();
     }
     sendMessage(LumoSDKHelper::sendTextMessage(text, m_conversationId, messageType(), ext));
+}
+
+void LumoMessageViewController::sendDueSenderInformation()
+{
+    // Customer service reads who writes from it: it goes ahead of the learner's next text.
+    const MessagePtr due = std::exchange(m_dueSenderInformation, {});
+    if (!due)
+        return;
+    client().resendMessage(due, this, [this](const MessagePtr &sent, const MessagingError &error) {
+        noteSenderInformation(sent, error);
+    });
+}
+
+void LumoMessageViewController::noteSenderInformation(
+    const MessagePtr &sent, const MessagingError &error)
+{
+    if (!sent || sent->body.kind != BodyKind::Text || !MessageRows::isHiddenText(sent->body.text))
+        return;
+    // A failed copy is due again; a later one that went through makes it so.
+    if (error && error.code != MessagingError::InProgress)
+        m_dueSenderInformation = sent;
+    else if (m_dueSenderInformation == sent)
+        m_dueSenderInformation.reset();
 }
 
 void LumoMessageViewController::didSendText(const QString &text)
@@ -112,8 +127,11 @@ void LumoMessageViewController::sendMessage(const MessagePtr &message)
     if (m_conversationType != ChatType::Chat)
         message->chatType = m_conversationType;
     addMessageToDataSource(message);
-    client().sendMessage(message, this,
-        [this](const MessagePtr &sent, const MessagingError &) { updateMessageStatus(sent); });
+    client().sendMessage(
+        message, this, [this](const MessagePtr &sent, const MessagingError &error) {
+            noteSenderInformation(sent, error);
+            updateMessageStatus(sent);
+        });
 }
 
 void LumoMessageViewController::sendImageMessageWithData(const QByteArray &imageData)
@@ -154,6 +172,8 @@ void LumoMessageViewController::statusButtonSelcted(const MessageModelPtr &model
     const MessageStatus status = model->messageStatus();
     if (status != MessageStatus::Pending && status != MessageStatus::Failed)
         return;
+    if (client().isLoggedIn())
+        sendDueSenderInformation();
     client().resendMessage(model->message(), this,
         [this](const MessagePtr &sent, const MessagingError &) { updateMessageStatus(sent); });
     updateMessageStatus(model->message());
@@ -180,8 +200,11 @@ PictureSource *LumoMessageViewController::albumSource()
 
 PictureSource *LumoMessageViewController::cameraSource()
 {
-    if (!m_camera)
-        m_camera = new CameraPictureSource(this);
+    if (!m_camera) {
+        auto *camera = new CameraPictureSource(this);
+        camera->setAllowsMovies(true); // pictures and movies
+        m_camera = camera;
+    }
     return m_camera;
 }
 
@@ -195,7 +218,9 @@ void LumoMessageViewController::pickFrom(PictureSource *source)
     m_isViewDidAppear = false;
     LumoSDKHelper::shareHelper()->setIsShowingimagePicker(true);
     source->pick(this, false, this, [this](std::optional<PickedPicture> picked) {
-        if (picked)
+        if (picked && !picked->moviePath.isEmpty())
+            didFinishPickingMovie(QUrl::fromLocalFile(picked->moviePath), true);
+        else if (picked)
             didFinishPickingPicture(*picked);
         setIsViewDidAppear(true);
         LumoSDKHelper::shareHelper()->setIsShowingimagePicker(false);
@@ -223,39 +248,6 @@ void LumoMessageViewController::didFinishPickingPicture(const PickedPicture &pic
         return;
     }
     sendImageMessageWithData(picture.fileData);
-}
-
-QUrl LumoMessageViewController::convert2Mp4(const QUrl &movie)
-{
-    // Qt has no transcoder: a movie that is MPEG-4 already is copied into the chat folder under
-    // the name the chat gives its videos; any other format cannot be sent.
-    const QString source = movie.toLocalFile();
-    if (source.isEmpty() || !isMpeg4File(source))
-        return {};
-    const QString target = QStringLiteral("%1/%2%3.mp4")
-                               .arg(LMCDDeviceManager::dataPath())
-                               .arg(QDateTime::currentSecsSinceEpoch())
-                               .arg(QRandomGenerator::global()->bounded(100000));
-    QFile::remove(target);
-    if (!QFile::copy(source, target)) {
-        qCWarning(lcZhitu) << "movie conversion failed:" << source;
-        return {};
-    }
-    return QUrl::fromLocalFile(target);
-}
-
-void LumoMessageViewController::didFinishPickingMovie(const QUrl &picked, bool pickedFileIsOurs)
-{
-    const QUrl converted = m_movieConverter ? m_movieConverter(picked) : convert2Mp4(picked);
-    // Only a capture the app made itself goes; a file the learner picked stays where it is.
-    if (pickedFileIsOurs && QFile::exists(picked.toLocalFile())
-        && !QFile::remove(picked.toLocalFile()))
-        qCWarning(lcZhitu) << "failed to remove file" << picked.toLocalFile();
-    if (converted.isEmpty() || !QFile::exists(converted.toLocalFile())) {
-        showHint(QStringLiteral("视频转换失败，未发送"));
-        return;
-    }
-    sendVideoMessageWithURL(converted);
 }
 
 void LumoMessageViewController::moreViewLocationAction(LumoChatBarMoreView *)

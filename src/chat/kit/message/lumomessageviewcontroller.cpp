@@ -15,6 +15,7 @@
 #include "platform/services/applifecycle.h"
 #include "platform/services/services.h"
 #include "platform/ui/table/tableview.h"
+#include "platform/video/movieconverter.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -87,6 +88,8 @@ LumoMessageViewController::~LumoMessageViewController()
     // Stop listening before any member goes: a report arriving now must not reach a screen
     // half taken apart.
     m_client->disconnect(this);
+    if (m_movieConverter)
+        m_movieConverter->cancel(); // its own capture goes with the screen
     LMCDDeviceManager *device = LMCDDeviceManager::sharedInstance();
     device->stopPlaying();
     if (device->delegate() == this)
@@ -297,7 +300,8 @@ void LumoMessageViewController::tableViewDidTriggerHeaderRefresh()
     const QString oldest
         = m_messsagesSource.isEmpty() ? QString() : m_messsagesSource.first()->messageId;
     loadMessagesBefore(oldest, m_messageCountOfPage, true);
-    tableViewDidFinishTriggerHeader(true, true);
+    // The rows are in the table already: only the header goes.
+    tableViewDidFinishTriggerHeader(true, false);
 }
 
 void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int count, bool append)
@@ -306,17 +310,25 @@ void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int 
     if (messages.isEmpty())
         return;
     const QVariantList rows = formatMessages(messages);
+    TableView *table = tableView();
+    const bool listWasEmpty = dataArray().isEmpty();
     if (append) {
-        m_messsagesSource = messages + m_messsagesSource;
-        MessageRows::prependPage(dataArray(), rows);
+        for (auto it = messages.crbegin(); it != messages.crend(); ++it)
+            m_messsagesSource.prepend(*it);
     } else {
         m_messsagesSource = messages;
-        dataArray() = rows;
+        dataArray().clear();
     }
     m_messageTimeIntervalTag = m_messsagesSource.last()->timestamp;
-    if (TableView *table = tableView())
-        table->reloadData();
-    scrollToLastRow();
+    if (table && append && !listWasEmpty) {
+        insertOlderRows(*table, rows);
+    } else {
+        // The first rows, or a new list: it opens on its newest row.
+        MessageRows::prependPage(dataArray(), rows);
+        if (table)
+            table->reloadData();
+        scrollToLastRow();
+    }
     for (const MessagePtr &message : messages)
         downloadMessageAttachments(message);
     QList<MessagePtr> unread;
@@ -325,6 +337,28 @@ void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int 
             unread << message;
     }
     sendHasReadResponseForMessages(unread, false);
+}
+
+void LumoMessageViewController::insertOlderRows(TableView &table, const QVariantList &rows)
+{
+    // The learner keeps reading where they were: everything above moves the view down by
+    // exactly the height it adds.
+    const qreal offsetBefore = table.contentOffset().y();
+    const qreal heightBefore = table.contentSize().height();
+    if (MessageRows::pageRepeatsTopTime(dataArray(), rows)) {
+        dataArray().removeFirst();
+        table.deleteRows({{0, 0}}, TableViewRowAnimation::None);
+    }
+    MessageRows::prependRows(dataArray(), rows);
+    QList<IndexPath> added;
+    added.reserve(rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+        added.append({0, row});
+    table.insertRows(added);
+    const qreal grown = table.contentSize().height() - heightBefore;
+    const qreal limit = std::max(table.maxOffsetY(), table.minOffsetY());
+    table.setContentOffset(
+        QPointF(table.contentOffset().x(), std::min(offsetBefore + grown, limit)));
 }
 
 void LumoMessageViewController::addMessageToDataSource(const MessagePtr &message)

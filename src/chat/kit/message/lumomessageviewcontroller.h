@@ -18,6 +18,7 @@
 #include <optional>
 
 class MessagingClient;
+class MovieConverter;
 struct MessagingError;
 class PictureSource;
 class QTimer;
@@ -110,6 +111,8 @@ public:
     void sendVideoMessageWithURL(const QUrl &url);
     void sendLocationMessageLatitude(double latitude, double longitude, const QString &address);
     void sendMessage(const MessagePtr &message);
+    // The hidden sender information that has not reached the server yet (null when none).
+    MessagePtr dueSenderInformation() const { return m_dueSenderInformation; }
     void statusButtonSelcted(const MessageModelPtr &model, LumoMessageCell *cell) override;
 
     // More-panel actions.
@@ -123,14 +126,13 @@ public:
     void setPictureSources(PictureSource *album, PictureSource *camera);
     // A picture from the album (its file's own bytes) or the camera.
     void didFinishPickingPicture(const PickedPicture &picture);
-    // A movie from the camera: converted to MPEG-4 in the chat data folder and sent; a movie
-    // that cannot be converted sends nothing. `pickedFileIsOurs` says whether the picked file
-    // is a capture of this app that may be deleted afterwards.
+    // A movie (lumomessagemovies.cpp): converted to MPEG-4 in the chat data folder off the main
+    // thread, with its progress in the screen's HUD (a tap on it cancels), and then sent; a
+    // movie that cannot be converted sends nothing and the hint says why. `pickedFileIsOurs`
+    // says whether the picked file is a capture of this app, deleted once converted.
     void didFinishPickingMovie(const QUrl &picked, bool pickedFileIsOurs);
-    // The MPEG-4 copy of a movie in the chat data folder, or an empty URL.
-    using MovieConverter = std::function<QUrl(const QUrl &movie)>;
-    void setMovieConverter(MovieConverter converter) { m_movieConverter = std::move(converter); }
-    static QUrl convert2Mp4(const QUrl &movie);
+    // The conversion of the movie last picked (made on first use).
+    MovieConverter *movieConverter();
 
     // --- Receiving and read acknowledgements (lumomessagereceiving.cpp) ---
     bool shouldSendHasReadAckForMessage(const MessagePtr &message, bool read) const;
@@ -176,6 +178,8 @@ private:
     void didBecomeActive();
     void layoutTableAboveToolbar();
     void scrollToLastRow();
+    // An older page's rows above the list, the rows on view staying where they are.
+    void insertOlderRows(TableView &table, const QVariantList &rows);
     // The row of `message` drawn again with a new model.
     void replaceRow(int row, const MessagePtr &message);
     ChatType messageType() const;
@@ -185,6 +189,8 @@ private:
     PictureSource *cameraSource();
     void pickFrom(PictureSource *source);
     void setupEmotion();
+    void sendDueSenderInformation();
+    void noteSenderInformation(const MessagePtr &sent, const MessagingError &error);
 
     // Client events (lumomessagereceiving.cpp).
     void messagesDidReceive(const QList<MessagePtr> &messages);
@@ -216,6 +222,7 @@ private:
     MessageModelPtr m_playingVoiceModel;
     bool m_isKicked = false;
     QString m_sendtext;
+    MessagePtr m_dueSenderInformation;
 
     LumoMessageViewControllerDelegate *m_delegate = nullptr;
     LumoMessageViewControllerDataSource *m_dataSource = nullptr;
@@ -231,5 +238,5 @@ private:
 
     QPointer<PictureSource> m_album;
     QPointer<PictureSource> m_camera;
-    MovieConverter m_movieConverter;
+    MovieConverter *m_movieConverter = nullptr;
 };

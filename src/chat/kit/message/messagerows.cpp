@@ -1,5 +1,7 @@
 #include "chat/kit/message/messagerows.h"
 
+#include <algorithm>
+
 namespace MessageRows {
 
 bool isHiddenText(const QString &text)
@@ -20,18 +22,27 @@ bool needsTimeRow(qint64 tag, qint64 timestamp)
     return gap < -60 || gap > 60;
 }
 
+bool pageRepeatsTopTime(const QVariantList &rows, const QVariantList &page)
+{
+    if (rows.isEmpty() || !isTimeRow(rows.first()))
+        return false;
+    const QString top = rows.first().toString();
+    return std::any_of(page.cbegin(), page.cend(),
+        [&top](const QVariant &row) { return isTimeRow(row) && row.toString() == top; });
+}
+
+void prependRows(QVariantList &rows, const QVariantList &page)
+{
+    // Row by row at the front: the list keeps room there, so a page costs its own size.
+    for (auto it = page.crbegin(); it != page.crend(); ++it)
+        rows.prepend(*it);
+}
+
 void prependPage(QVariantList &rows, const QVariantList &page)
 {
-    if (!rows.isEmpty() && isTimeRow(rows.first())) {
-        const QString top = rows.first().toString();
-        for (auto it = page.crbegin(); it != page.crend(); ++it) {
-            if (isTimeRow(*it) && it->toString() == top) {
-                rows.removeFirst();
-                break;
-            }
-        }
-    }
-    rows = page + rows;
+    if (pageRepeatsTopTime(rows, page))
+        rows.removeFirst();
+    prependRows(rows, page);
 }
 
 QList<int> rowsToDelete(const QVariantList &rows, int row)

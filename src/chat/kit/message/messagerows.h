@@ -44,8 +44,11 @@ inline QVariant messageRow(const MessageModelPtr &model)
 }
 
 // Puts the rows of an older page above `rows`: when the list starts with a time row whose text
-// the page already has, the list's copy goes.
+// the page already has (pageRepeatsTopTime), the list's copy goes.
 void prependPage(QVariantList &rows, const QVariantList &page);
+bool pageRepeatsTopTime(const QVariantList &rows, const QVariantList &page);
+// `page` above `rows`, at the cost of the page's size.
+void prependRows(QVariantList &rows, const QVariantList &page);
 
 // The rows that go with the message row `row`: the row itself, and the time row above it when
 // that would be left without messages below it (ascending).

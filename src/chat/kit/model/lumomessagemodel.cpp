@@ -1,29 +1,9 @@
 #include "chat/kit/model/lumomessagemodel.h"
 
 #include "chat/kit/emotion/lumoemoji.h"
+#include "chat/kit/model/picturethumbnails.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
-
-#include <cmath>
-
-namespace {
-
-constexpr double kThumbnailArea = 40'000;
-
-// Decodes the file at `path` when it has any bytes; QImageReader refuses pictures beyond its
-// memory limit.
-QImage readImage(const QString &path)
-{
-    if (path.isEmpty() || QFileInfo(path).size() <= 0)
-        return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
-
-} // namespace
 
 bool isPlayedMark(const QJsonObject &ext)
 {
@@ -44,31 +24,19 @@ LumoMessageModel::LumoMessageModel(const MessagePtr &message)
     case BodyKind::Text:
         m_text = LumoConvertToCommonEmoticonsHelper::convertToSystemEmoticons(body.text);
         break;
-    case BodyKind::Image: {
-        m_image = readImage(body.localPath);
-        if (!body.thumbnailLocalPath.isEmpty()) {
-            m_thumbnailImage = readImage(body.thumbnailLocalPath);
-            m_thumbnailImageSize = m_thumbnailImage.size();
-        } else if (const double area = double(m_image.width()) * m_image.height();
-                   area > kThumbnailArea) {
-            const double scale = std::sqrt(kThumbnailArea / area);
-            m_thumbnailImage = scaleImage(m_image, float(scale));
-            m_thumbnailImageSize = QSizeF(m_image.width() * scale, m_image.height() * scale);
-        } else {
-            m_thumbnailImage = m_image;
-            m_thumbnailImageSize = m_image.size();
-        }
+    case BodyKind::Image:
+        // Only the size comes from the file here; the row's picture is decoded off the main
+        // thread at that size (PictureThumbnails), and the full photo is read only to view it.
+        m_thumbnailImageSize = PictureThumbnails::rowSize(PictureThumbnails::rowSource(body));
+        m_thumbnailImage = PictureThumbnails::shared().cached(PictureThumbnails::rowSource(body));
         m_imageSize = body.size;
         if (!m_isSender)
             m_fileURLPath = body.remotePath;
         break;
-    }
     case BodyKind::Video:
         m_thumbnailImageSize = body.thumbnailSize;
-        if (!body.thumbnailLocalPath.isEmpty()) {
-            m_thumbnailImage = readImage(body.thumbnailLocalPath);
-            m_image = m_thumbnailImage;
-        }
+        m_thumbnailImage = PictureThumbnails::shared().cached(body.thumbnailLocalPath);
+        m_image = m_thumbnailImage;
         m_fileURLPath = body.remotePath;
         break;
     case BodyKind::Location:

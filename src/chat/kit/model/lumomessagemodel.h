@@ -6,9 +6,10 @@
 bool isPlayedMark(const QJsonObject &ext);
 
 // The display model of one message, built once from it: direction, kind, the text with emoji,
-// the pictures (decoded here, under QImageReader's memory limit, so build it off the main
-// thread), location, voice length and played mark, file name and size text. A fresh model has
-// no row height yet (-1).
+// the row picture's size (from the file's header; the picture itself arrives later, decoded off
+// the main thread by the row, or at once when it is cached), location, voice length and played
+// mark, file name and size text. A picture's full photo is not held: viewing reads its file. A
+// fresh model has no row height yet (-1).
 class LumoMessageModel final : public IMessageModel
 {
 public:

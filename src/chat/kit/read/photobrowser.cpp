@@ -1,7 +1,10 @@
 #include "photobrowser.h"
+#include "chat/kit/read/lumomessagereadmanager.h"
+#include "platform/ui/phonewindow.h" // the manager keeps the window it shows on
 
 #include "kit/widgets/photoview.h"
 #include "platform/image/webimageloader.h"
+#include "platform/storage/regularfile.h"
 #include "platform/ui/actionsheet.h"
 #include "platform/ui/barbuttonitem.h"
 #include "platform/ui/navigationcontroller.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/progresshud.h"
 #include "platform/ui/style.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -31,11 +36,29 @@ namespace {
 constexpr auto kControlsHideDelay = 5s;
 constexpr double kLeastShownOnFill = 0.8;
 
-// A picture file, decoded off the main thread under QImageReader's memory limit.
+// The largest picture file the browser reads, as for the rows' small pictures.
+constexpr qint64 kLargestPictureFileBytes = 64 * 1024 * 1024;
+
+// A picture file, decoded off the main thread under QImageReader's memory limit; one larger
+// than the browser shows is decoded at the size it is shown. Only a regular file within the
+// bound is read (a FIFO would hold the pool thread for good).
 QImage readPictureFile(const QString &path)
 {
-    QImageReader reader(path);
+    const std::optional<QByteArray> bytes = RegularFile::read(path, kLargestPictureFileBytes);
+    if (!bytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    const double area = double(size.width()) * size.height();
+    if (size.isValid() && area > LumoMessageReadManager::kLargestShownArea) {
+        const double scale = std::sqrt(LumoMessageReadManager::kLargestShownArea / area);
+        reader.setScaledSize(
+            QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
+    }
     return reader.read();
 }
 

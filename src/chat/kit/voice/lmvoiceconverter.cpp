@@ -1,6 +1,7 @@
 #include "chat/kit/voice/lmvoiceconverter.h"
 
 #include "chat/kit/voice/amrlibrary.h"
+#include "platform/messaging/attachmentlimits.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -86,8 +87,9 @@ bool writeWavHeader(QIODevice &file, quint32 frames)
 int amrFileToWavFile(const QString &amrPath, const QString &wavPath)
 {
     QFile amr(amrPath);
-    if (!amr.open(QIODevice::ReadOnly) || amr.read(kAmrMagicSize) != kAmrMagic
-        || !AmrLibrary::load())
+    // A clip larger than any voice message would become a WAV about ten times its size.
+    if (!amr.open(QIODevice::ReadOnly) || amr.size() > AttachmentLimits::kVoiceBytes
+        || amr.read(kAmrMagicSize) != kAmrMagic || !AmrLibrary::load())
         return 0;
 
     std::array<unsigned char, kMaxAmrFrame> frame {};

@@ -31,7 +31,8 @@ int wavFileToAmrFile(
     const QString &wavPath, const QString &amrPath, int channels, int bitsPerSample);
 // AMR to WAV: every frame is expected to have the first frame's header byte; bytes that differ
 // are skipped until it comes again, and a truncated last frame is dropped. A file without the
-// magic, or whose first frame is of a mode that carries no speech (8 to 15), gives no WAV file.
+// magic, whose first frame is of a mode that carries no speech (8 to 15), or that is larger
+// than a voice message may be, gives no WAV file.
 int amrFileToWavFile(const QString &amrPath, const QString &wavPath);
 // The 48-byte header of an 8000 Hz, 16-bit, mono WAV file of `frames` 20-ms frames, written at
 // the device's current position.

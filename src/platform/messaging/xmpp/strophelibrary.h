@@ -20,7 +20,11 @@
     X(xmpp_conn_set_sockopt_callback)                                                              \
     X(xmpp_conn_is_connecting)                                                                     \
     X(xmpp_conn_is_secured)                                                                        \
+    X(xmpp_conn_is_disconnected)                                                                   \
     X(xmpp_conn_send_queue_len)                                                                    \
+    X(xmpp_conn_get_sm_state)                                                                      \
+    X(xmpp_conn_set_sm_state)                                                                      \
+    X(xmpp_free_sm_state)                                                                          \
     X(xmpp_connect_client)                                                                         \
     X(xmpp_disconnect)                                                                             \
     X(xmpp_handler_add)                                                                            \
@@ -32,6 +36,7 @@
     X(xmpp_message_set_body)                                                                       \
     X(xmpp_presence_new)                                                                           \
     X(xmpp_stanza_new)                                                                             \
+    X(xmpp_stanza_new_from_string)                                                                 \
     X(xmpp_stanza_release)                                                                         \
     X(xmpp_stanza_add_child)                                                                       \
     X(xmpp_stanza_get_attribute)                                                                   \
@@ -41,6 +46,7 @@
     X(xmpp_stanza_get_children)                                                                    \
     X(xmpp_stanza_get_context)                                                                     \
     X(xmpp_stanza_get_name)                                                                        \
+    X(xmpp_stanza_get_ns)                                                                          \
     X(xmpp_stanza_get_next)                                                                        \
     X(xmpp_stanza_get_text)                                                                        \
     X(xmpp_stanza_is_tag)                                                                          \

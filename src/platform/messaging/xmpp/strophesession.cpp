@@ -1,7 +1,9 @@
 #include "platform/messaging/xmpp/strophesession.h"
 
+#include "platform/messaging/xmpp/archivequery.h"
 #include "platform/messaging/xmpp/stanzareader.h"
 #include "platform/messaging/xmpp/strophelibrary.h"
+#include "platform/messaging/xmpp/xmppnames.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -16,19 +18,10 @@ Q_LOGGING_CATEGORY(lcXmpp, "zhitu.messaging.xmpp", QtInfoMsg)
 
 namespace {
 
-constexpr char kPayloadNs[] = "urn:zhitu:chat:1";
-constexpr char kReceiptsNs[] = "urn:xmpp:receipts";
-constexpr char kMarkersNs[] = "urn:xmpp:chat-markers:0";
-constexpr char kPingNs[] = "urn:xmpp:ping";
-constexpr char kMucNs[] = "http://jabber.org/protocol/muc";
-constexpr char kMucUserNs[] = "http://jabber.org/protocol/muc#user";
-constexpr char kRosterNs[] = "jabber:iq:roster";
-constexpr char kBlockingNs[] = "urn:xmpp:blocking";
-
 constexpr int kTickConnectingMs = 100;
 constexpr int kTickConnectedMs = 1000;
-constexpr qint64 kKeepAliveIdleMs = 60'000;
-constexpr qint64 kKeepAliveAnswerMs = 20'000;
+// Entries per page of a catch-up from the archive.
+constexpr int kArchivePageSize = 50;
 
 // The sockopt callback carries no user data: it finds its session through the connection.
 QMutex g_sessionsMutex;
@@ -105,6 +98,7 @@ StropheSession::~StropheSession()
 {
     m_closedByUs = true;
     releaseConnection();
+    dropResumption();
     if (m_ctx)
         strophe().xmpp_ctx_free(m_ctx);
 }
@@ -144,7 +138,8 @@ void StropheSession::noteLog(int level, const char *area, const char *text)
 
 // --- Connection ---
 
-void StropheSession::open(const QString &user, const QString &password, quint64 serial)
+void StropheSession::open(
+    const QString &user, const QString &password, const ArchiveCursor &catchUpFrom, quint64 serial)
 {
     m_closedByUs = true;
     releaseConnection();
@@ -154,6 +149,9 @@ void StropheSession::open(const QString &user, const QString &password, quint64 
     m_csiSupported = false;
     m_user = user;
     m_ownBareJid = jidFor(user);
+    m_catchUpFrom = catchUpFrom;
+    if (m_resumptionUser != user)
+        dropResumption(); // a stream is only ever resumed for the account that had it
     if (!makeContext()) {
         report([=](MessagingTransport &t) {
             emit t.closed(MessagingError(
@@ -167,9 +165,15 @@ void StropheSession::open(const QString &user, const QString &password, quint64 
         QMutexLocker lock(&g_sessionsMutex);
         g_sessions.insert(m_conn, this);
     }
-    long flags = XMPP_CONN_FLAG_DISABLE_SM; // the client resends by itself after a drop
-    flags |= m_config.requireTls ? XMPP_CONN_FLAG_MANDATORY_TLS : XMPP_CONN_FLAG_DISABLE_TLS;
-    strophe().xmpp_conn_set_flags(m_conn, flags);
+    // Stream management: after a drop the server keeps the stream for a while, and resuming it
+    // hands over what it had sent into the dead link.
+    strophe().xmpp_conn_set_flags(
+        m_conn, m_config.requireTls ? XMPP_CONN_FLAG_MANDATORY_TLS : XMPP_CONN_FLAG_DISABLE_TLS);
+    if (_xmpp_sm_t *state = std::exchange(m_resumption, nullptr)) {
+        m_resumptionUser.clear();
+        if (strophe().xmpp_conn_set_sm_state(m_conn, state) != XMPP_EOK)
+            strophe().xmpp_free_sm_state(state);
+    }
     const QString resource = QStringLiteral("zhitu-") + nextId("r");
     strophe().xmpp_conn_set_jid(m_conn, utf8(m_ownBareJid + u'/' + resource).constData());
     strophe().xmpp_conn_set_pass(m_conn, utf8(password).constData());
@@ -202,6 +206,14 @@ void StropheSession::close()
         pump();
     }
     releaseConnection();
+    dropResumption();
+}
+
+void StropheSession::dropResumption()
+{
+    if (_xmpp_sm_t *state = std::exchange(m_resumption, nullptr))
+        strophe().xmpp_free_sm_state(state);
+    m_resumptionUser.clear();
 }
 
 void StropheSession::releaseConnection()
@@ -213,6 +225,13 @@ void StropheSession::releaseConnection()
     m_joining.clear();
     m_occupants.clear();
     m_keepAliveId.clear();
+    m_archiveIqId.clear();
+    if (m_catchingUp) {
+        // What arrived live is the learner's all the same.
+        m_catchingUp = false;
+        for (Report &held : std::exchange(m_held, {}))
+            report(std::move(held));
+    }
     if (!m_conn)
         return;
     {
@@ -220,6 +239,13 @@ void StropheSession::releaseConnection()
         g_sessions.remove(m_conn);
     }
     xmpp_conn_t *conn = std::exchange(m_conn, nullptr);
+    if (strophe().xmpp_conn_is_disconnected(conn)) {
+        if (_xmpp_sm_t *state = strophe().xmpp_conn_get_sm_state(conn)) {
+            dropResumption();
+            m_resumption = state;
+            m_resumptionUser = m_user;
+        }
+    }
     strophe().xmpp_conn_release(conn);
 }
 
@@ -228,6 +254,10 @@ void StropheSession::connected()
     m_connected = true;
     m_lastTraffic = QDateTime::currentMSecsSinceEpoch();
     m_tick->start(kTickConnectedMs);
+    // The contacts first: the client tells contacts from strangers by them, and the server
+    // answers in order, before anything that the presence below brings.
+    m_rosterId = nextId("roster");
+    sendIq("get", QString(), "query", kRosterNs, m_rosterId);
     // Available, so that the server hands over what was kept while we were away.
     xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
     strophe().xmpp_send(m_conn, presence);
@@ -235,6 +265,13 @@ void StropheSession::connected()
     if (!m_active && m_csiSupported)
         strophe().xmpp_send_raw_string(m_conn, "<inactive xmlns='urn:xmpp:csi:0'/>");
     report([=](MessagingTransport &t) { emit t.opened(); });
+    // What the server archived while no stream of ours heard it (a link that died without a
+    // word takes the messages sent into it along).
+    m_catchingUp = true;
+    m_archivePages = 0;
+    m_archiveLast.clear();
+    m_archiveQueryId = nextId("q");
+    queryArchive(QString());
 }
 
 void StropheSession::disconnected(const void *streamError)
@@ -284,6 +321,7 @@ void StropheSession::watchSocket(int fd)
     // the server's delayed acknowledgement of the first (40 ms on Linux).
     const int noDelay = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    m_socket = fd;
     m_readWatch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     m_writeWatch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
     connect(m_readWatch.get(), &QSocketNotifier::activated, this, &StropheSession::pump);
@@ -294,6 +332,16 @@ void StropheSession::unwatchSocket()
 {
     m_readWatch.reset();
     m_writeWatch.reset();
+    m_socket = -1;
+}
+
+void StropheSession::abandonLink()
+{
+    // A closing stream would reach the server through a link that only lost its answers and
+    // end the stream there for good; a socket shut down leaves it to be resumed.
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
+    pump();
 }
 
 void StropheSession::updateWriteWatch()
@@ -316,13 +364,12 @@ void StropheSession::tick()
     // then, and give up on it when it does not answer.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (!m_keepAliveId.isEmpty()) {
-        if (now - m_keepAliveSentAt > kKeepAliveAnswerMs) {
+        if (now - m_keepAliveSentAt > m_config.keepAliveAnswer.count()) {
             qCInfo(lcXmpp, "the server stopped answering");
             m_keepAliveId.clear();
-            strophe().xmpp_disconnect(m_conn);
-            pump();
+            abandonLink();
         }
-    } else if (now - m_lastTraffic > kKeepAliveIdleMs) {
+    } else if (now - m_lastTraffic > m_config.keepAliveIdle.count()) {
         m_keepAliveId = nextId("ka");
         m_keepAliveSentAt = now;
         sendIq("get", m_config.domain, "ping", kPingNs, m_keepAliveId);
@@ -490,166 +537,20 @@ void StropheSession::sendIq(
     strophe().xmpp_stanza_release(iq);
 }
 
-// --- Incoming ---
+// --- Catch-up from the archive (its answers: strophesessionincoming.cpp) ---
 
-void StropheSession::handleReply(xmpp_stanza_t *stanza)
+void StropheSession::queryArchive(const QString &pageAfter)
 {
-    const QString id = attribute(stanza, "id");
-    const bool error = attribute(stanza, "type") == u"error";
-    if (const QString messageId = m_pings.take(id); !messageId.isEmpty()) {
-        // Even an error about the ping itself comes after the message was handled.
-        report([=](MessagingTransport &t) { emit t.messageAccepted(messageId); });
-    } else if (id == m_keepAliveId) {
-        m_keepAliveId.clear();
-    } else if (id == m_rosterId) {
-        m_rosterId.clear();
-        QStringList names;
-        if (xmpp_stanza_t *query = strophe().xmpp_stanza_get_child_by_ns(stanza, kRosterNs)) {
-            for (xmpp_stanza_t *item = strophe().xmpp_stanza_get_children(query); item;
-                 item = strophe().xmpp_stanza_get_next(item)) {
-                if (const QString jid = attribute(item, "jid"); !jid.isEmpty())
-                    names.append(nameFor(jid));
-            }
-        }
-        report([=](MessagingTransport &t) {
-            emit t.rosterArrived(names,
-                error ? MessagingError(MessagingError::Rejected, QStringLiteral("roster refused"))
-                      : MessagingError());
-        });
-    } else if (id == m_blockListId) {
-        m_blockListId.clear();
-        QStringList names;
-        if (xmpp_stanza_t *list = strophe().xmpp_stanza_get_child_by_ns(stanza, kBlockingNs)) {
-            for (xmpp_stanza_t *item = strophe().xmpp_stanza_get_children(list); item;
-                 item = strophe().xmpp_stanza_get_next(item)) {
-                if (const QString jid = attribute(item, "jid"); !jid.isEmpty())
-                    names.append(nameFor(jid));
-            }
-        }
-        report([=](MessagingTransport &t) { emit t.blockListArrived(names); });
-    }
-}
-
-void StropheSession::handleIq(xmpp_stanza_t *stanza)
-{
-    const QString type = attribute(stanza, "type");
-    if (type != u"get" && type != u"set")
-        return; // answers are taken by the id handlers
-    // Every request gets an answer: a ping or a roster push is acknowledged, the rest refused.
-    const bool known = strophe().xmpp_stanza_get_child_by_ns(stanza, kPingNs)
-        || (type == u"set" && strophe().xmpp_stanza_get_child_by_ns(stanza, kRosterNs));
-    xmpp_stanza_t *reply = nullptr;
-    if (known) {
-        reply = strophe().xmpp_iq_new(m_ctx, "result", utf8(attribute(stanza, "id")).constData());
-        if (const QString from = attribute(stanza, "from"); !from.isEmpty())
-            strophe().xmpp_stanza_set_to(reply, utf8(from).constData());
-    } else {
-        reply = strophe().xmpp_stanza_reply_error(
-            stanza, "cancel", "feature-not-implemented", nullptr);
-    }
-    strophe().xmpp_send(m_conn, reply);
-    strophe().xmpp_stanza_release(reply);
-}
-
-void StropheSession::handleMessage(xmpp_stanza_t *stanza)
-{
-    const QString from = attribute(stanza, "from");
-    const QString type = attribute(stanza, "type");
-    const QString id = attribute(stanza, "id");
-    if (from.isEmpty())
-        return; // a message belongs to the sender the server stamped; none, no message
-    const auto [bare, resource] = splitJid(from);
-
-    if (type == u"error") {
-        // Reports run later on the main thread, when libstrophe has freed the stanza.
-        const QString condition = errorCondition(stanza);
-        report([=](MessagingTransport &t) {
-            emit t.messageRejected(id,
-                MessagingError(MessagingError::Rejected, QStringLiteral("refused: ") + condition));
-        });
+    m_archiveIqId = nextId("mam");
+    const QByteArray xml
+        = archiveQuery(m_archiveIqId, m_archiveQueryId, m_catchUpFrom, pageAfter, kArchivePageSize);
+    xmpp_stanza_t *iq = strophe().xmpp_stanza_new_from_string(m_ctx, xml.constData());
+    if (!iq) {
+        finishCatchUp();
         return;
     }
-
-    IncomingStanza in;
-    in.id = id;
-    if (type == u"groupchat") {
-        in.chatType = ChatType::ChatRoom;
-        in.from = roomFor(bare);
-        in.nick = resource;
-        if (resource.isEmpty() || resource == m_user)
-            return; // the room's own notices, or our own message coming back
-    } else {
-        if (bare.compare(m_ownBareJid, Qt::CaseInsensitive) == 0)
-            return; // nobody speaks for this account but us
-        in.from = nameFor(bare);
-        const QString from = in.from;
-        if (xmpp_stanza_t *r
-            = strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "received", kReceiptsNs)) {
-            const QString acked = attribute(r, "id");
-            report([=](MessagingTransport &t) { emit t.receiptArrived(from, acked); });
-        }
-        if (xmpp_stanza_t *d
-            = strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "displayed", kMarkersNs)) {
-            const QString seen = attribute(d, "id");
-            report([=](MessagingTransport &t) { emit t.displayedArrived(from, seen); });
-        }
-        in.receiptRequested
-            = strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "request", kReceiptsNs);
-    }
-
-    bool hasBody = false;
-    in.body = childText(stanza, "body", nullptr, &hasBody);
-    bool hasPayload = false;
-    in.payload = childText(stanza, "payload", kPayloadNs, &hasPayload).toUtf8();
-    if (!hasBody && !hasPayload)
-        return; // receipts, markers, chat states: nothing to show
-    if (in.id.isEmpty())
-        in.id = QStringLiteral("noid-") + nextId("m");
-    in.stamp = delayStamp(stanza);
-    report([=](MessagingTransport &t) { emit t.messageArrived(in); });
-}
-
-void StropheSession::handlePresence(xmpp_stanza_t *stanza)
-{
-    const auto [bare, occupant] = splitJid(attribute(stanza, "from"));
-    const QString nick = occupant; // a plain copy: reports capture it
-    if (bare.isEmpty() || nick.isEmpty())
-        return;
-    const QString room = roomFor(bare);
-    if (room == bare && !m_joining.contains(room) && !m_occupants.contains(room))
-        return; // a contact's presence; the chat does not show it
-    const QString type = attribute(stanza, "type");
-    if (type == u"error") {
-        if (m_joining.remove(room)) {
-            const QString condition = errorCondition(stanza);
-            report([=](MessagingTransport &t) {
-                emit t.roomJoinFailed(
-                    room, MessagingError(MessagingError::RoomJoinFailed, condition));
-            });
-        }
-        return;
-    }
-    const QList<int> codes = mucStatusCodes(stanza, kMucUserNs);
-    const bool self = codes.contains(110) || nick == m_user;
-    const bool available = type.isEmpty();
-    if (self) {
-        if (available && m_joining.remove(room)) {
-            m_occupants.insert(room, {});
-            report([=](MessagingTransport &t) { emit t.roomJoined(room, QString()); });
-        } else if (!available) {
-            m_occupants.remove(room);
-            // 301 banned, 307 kicked, 321 and 322 no longer allowed in.
-            if (codes.contains(301) || codes.contains(307) || codes.contains(321)
-                || codes.contains(322))
-                report([=](MessagingTransport &t) { emit t.removedFromRoom(room); });
-        }
-        return;
-    }
-    QSet<QString> &present = m_occupants[room];
-    if (available && !present.contains(nick)) {
-        present.insert(nick);
-        report([=](MessagingTransport &t) { emit t.roomOccupantChanged(room, nick, true); });
-    } else if (!available && present.remove(nick)) {
-        report([=](MessagingTransport &t) { emit t.roomOccupantChanged(room, nick, false); });
-    }
+    strophe().xmpp_id_handler_add(
+        m_conn, &StropheCallbacks::reply, utf8(m_archiveIqId).constData(), this);
+    strophe().xmpp_send(m_conn, iq);
+    strophe().xmpp_stanza_release(iq);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,7 @@ class QTimer;
 struct _xmpp_ctx_t;
 struct _xmpp_conn_t;
 struct _xmpp_stanza_t;
+struct _xmpp_sm_t;
 
 // One XMPP session through libstrophe, living on the transport's worker thread. libstrophe is
 // driven by that thread's event loop: its socket's readiness, a slow tick for its timers, and
@@ -35,6 +37,10 @@ public:
         QString domain;
         QString roomDomain;
         bool requireTls = true; // false only for a loopback host
+        // A link that carried nothing for `keepAliveIdle` is asked for an answer; without one
+        // within `keepAliveAnswer` it is taken as dead (together about 25 s by default).
+        std::chrono::milliseconds keepAliveIdle {10'000};
+        std::chrono::milliseconds keepAliveAnswer {15'000};
     };
 
     // A report for the transport's own signals, tagged with the session (open()) it belongs to,
@@ -46,7 +52,8 @@ public:
     ~StropheSession() override;
 
     // Commands (called on the worker thread).
-    void open(const QString &user, const QString &password, quint64 serial);
+    void open(const QString &user, const QString &password, const ArchiveCursor &catchUpFrom,
+        quint64 serial);
     void close();
     void sendMessage(const OutgoingStanza &stanza);
     void sendReceipt(const QString &to, const QString &messageId);
@@ -70,13 +77,24 @@ private:
     void handleReply(_xmpp_stanza_t *stanza);
     void connected();
     void disconnected(const void *streamError);
+    // Reads the message as a chat or room message and reports it (held back during a catch-up).
+    void reportMessage(
+        _xmpp_stanza_t *stanza, const QString &archiveId, qint64 archivedAt, bool fromArchive);
+    void queryArchive(const QString &pageAfter);
+    void handleArchivePage(_xmpp_stanza_t *stanza);
+    void finishCatchUp();
+    // Ends the link at once, without closing the stream: the server keeps the session for
+    // resumption, as it does after a network that went away.
+    void abandonLink();
 
     void pump(); // runs libstrophe's loop without waiting until it has nothing more to do
     void watchSocket(int fd);
     void unwatchSocket();
     void updateWriteWatch();
     void tick();
+    // Keeps the stream's resumption state unless the session ended on purpose.
     void releaseConnection();
+    void dropResumption();
     void sendIq(
         const char *type, const QString &to, const char *child, const char *ns, const QString &id);
     QString nextId(const char *prefix);
@@ -95,6 +113,9 @@ private:
     std::unique_ptr<QSocketNotifier> m_readWatch;
     std::unique_ptr<QSocketNotifier> m_writeWatch;
     QTimer *m_tick = nullptr;
+    int m_socket = -1;
+    _xmpp_sm_t *m_resumption = nullptr; // the last stream's, for the same user's next one
+    QString m_resumptionUser;
 
     QString m_user;
     QString m_ownBareJid;
@@ -108,6 +129,16 @@ private:
     qint64 m_lastTraffic = 0;
     QString m_keepAliveId;
     qint64 m_keepAliveSentAt = 0;
+
+    // The catch-up from the archive: its query, where it started and the reports held back
+    // until it ends, so that what arrives meanwhile comes after what was missed.
+    ArchiveCursor m_catchUpFrom;
+    QString m_archiveIqId;
+    QString m_archiveQueryId;
+    QString m_archiveLast;
+    int m_archivePages = 0;
+    bool m_catchingUp = false;
+    QList<Report> m_held;
 
     QHash<QString, QString> m_pings; // ping id -> the message it follows
     QString m_rosterId;

@@ -46,10 +46,12 @@ template<class Fn> void XmppTransport::post(Fn fn)
         session, [session, fn = std::move(fn)] { fn(session); }, Qt::QueuedConnection);
 }
 
-void XmppTransport::open(const QString &user, const QString &password)
+void XmppTransport::open(
+    const QString &user, const QString &password, const ArchiveCursor &catchUpFrom)
 {
     const quint64 serial = ++m_generation;
-    post([user, password, serial](StropheSession *s) { s->open(user, password, serial); });
+    post([user, password, catchUpFrom, serial](
+             StropheSession *s) { s->open(user, password, catchUpFrom, serial); });
 }
 
 void XmppTransport::close()

@@ -17,7 +17,8 @@ public:
     explicit XmppTransport(const StropheSession::Config &config, QObject *parent = nullptr);
     ~XmppTransport() override;
 
-    void open(const QString &user, const QString &password) override;
+    void open(
+        const QString &user, const QString &password, const ArchiveCursor &catchUpFrom) override;
     void close() override;
     void sendMessage(const OutgoingStanza &stanza) override;
     void sendReceipt(const QString &to, const QString &messageId) override;

@@ -221,6 +221,10 @@ void ScrollView::scrollContentsBy(int, int)
 void ScrollView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    // A view that grew shows more of the end, not space past it (a list scrolled to its end
+    // before it was laid out stays at its end).
+    if (!isDragging() && !isAnimating() && m_offset.y() > maxOffsetY())
+        applyOffset(QPointF(m_offset.x(), maxOffsetY()));
     syncScrollBar();
     layoutContent();
     layoutContentViews();

@@ -75,11 +75,21 @@ void TableView::insertRows(const QList<IndexPath> &paths)
     const auto rows = beginRowUpdate(paths, int(paths.size()));
     if (!rows)
         return;
+    // One pass over the heights, so a block of rows at the top of a long list costs one move
+    // of the others, not one per row.
+    std::vector<qreal> heights;
+    heights.reserve(m_rowHeights.size() + rows->size());
+    auto kept = m_rowHeights.cbegin();
     for (int row : *rows) {
+        const auto before = size_t(row) - heights.size();
+        heights.insert(heights.end(), kept, kept + qsizetype(before));
+        kept += qsizetype(before);
         const qreal h = m_delegate ? m_delegate->heightForRow(this, {0, row}) : m_defaultRowHeight;
-        m_rowHeights.insert(m_rowHeights.begin() + row, std::max<qreal>(0, h));
-        m_rowTops.insert(m_rowTops.begin() + row, 0);
+        heights.push_back(std::max<qreal>(0, h));
     }
+    heights.insert(heights.end(), kept, m_rowHeights.cend());
+    m_rowHeights.swap(heights);
+    m_rowTops.resize(m_rowHeights.size());
     if (m_selected && m_selected->row >= rows->front())
         m_selected.reset();
     restackRowsFrom(rows->front());

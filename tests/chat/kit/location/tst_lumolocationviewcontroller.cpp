@@ -3,12 +3,18 @@
 #include "chat/kit/location/lumolocationviewcontroller.h"
 #include "chat/registerchatscreens.h"
 #include "platform/services/locationsource.h"
+#include "platform/ui/alertview.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/navigationitem.h"
+#include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
+#include "support/testdatadir.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QNmeaPositionInfoSource>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,6 +134,19 @@ private slots:
         QCOMPARE(navigation.viewControllers().size(), 1);
     }
 
+    // A position source that fails ends the locating hint; sending stays off.
+    void aFailedPositionEndsTheHint()
+    {
+        FakeLocationSource source;
+        LumoLocationViewController screen;
+        screen.setLocationSource(&source);
+        screen.view();
+        QVERIFY(hud(&screen));
+        emit source.failed();
+        QTRY_VERIFY(!hud(&screen));
+        QVERIFY(!screen.sendButton()->isEnabled());
+    }
+
     void refusedPositioningStaysLocating()
     {
         FakeLocationSource source;
@@ -139,6 +158,56 @@ private slots:
         QVERIFY(!screen.sendButton()->isEnabled());
         emit source.locationUpdated(QGeoCoordinate(1, 2));
         QVERIFY(!screen.sendButton()->isEnabled());
+    }
+
+    // With the system's own source: nothing starts while the question is open; "不允许" leaves
+    // no pin, no place and no way to send; a yes starts the position.
+    void thePositionWaitsForTheLearnersYes_data()
+    {
+        QTest::addColumn<bool>("allow");
+        QTest::newRow("allowed") << true;
+        QTest::newRow("refused") << false;
+    }
+    void thePositionWaitsForTheLearnersYes()
+    {
+        QFETCH(bool, allow);
+        TestDataDir data;
+        PhoneWindow window;
+        window.makeKeyAndVisible();
+        auto *file = new QFile(QFINDTESTDATA("../../../shell/location/beijing.nmea"));
+        QVERIFY(file->open(QIODevice::ReadOnly));
+        auto *nmea = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode);
+        file->setParent(nmea);
+        nmea->setDevice(file);
+        QtLocationSource source(nmea, nullptr);
+        QSignalSpy positions(&source, &LocationSource::locationUpdated);
+        Chosen chosen;
+        LumoLocationViewController screen;
+        screen.setLocationSource(&source);
+        screen.setDelegate(&chosen);
+        screen.resize(375, 603);
+        screen.view();
+
+        AlertView *question = AlertView::current();
+        QVERIFY(question);
+        QCOMPARE(question->title(), QString::fromUtf8(QtLocationSource::kQuestion));
+        QVERIFY(!positions.wait(300)); // nothing runs before the answer
+        QVERIFY(!screen.mapView()->hasPin());
+
+        question->pressButton(allow ? 1 : 0);
+        if (allow) {
+            QTRY_VERIFY(screen.mapView()->hasPin());
+            QVERIFY(screen.sendButton()->isEnabled());
+            QCOMPARE(screen.currentLocationCoordinate().latitude(), 39.9042);
+            return;
+        }
+        QVERIFY(!positions.wait(300));
+        QVERIFY(!screen.mapView()->hasPin());
+        QVERIFY(screen.mapView()->coordinateText().isEmpty());
+        QVERIFY(!screen.sendButton()->isEnabled());
+        QVERIFY(!hud(&screen));
+        screen.sendLocation();
+        QVERIFY(chosen.sent.isEmpty());
     }
 };
 

@@ -1,25 +1,35 @@
 // The chat screen over the messaging client (with an in-memory server): paging, time rows,
 // sending while logged out, read acknowledgements, deletes and copies, taps and picked media.
 #include "chat/communication/qdcommunication.h"
+#include "chat/kit/base/uiviewcontroller_hud.h"
 #include "chat/kit/cells/lumomessagecell.h"
 #include "chat/kit/message/lumomessageviewcontroller.h"
 #include "chat/kit/message/messagerows.h"
+#include "chat/kit/model/picturethumbnails.h"
 #include "chat/kit/moreview/lumochatbarmoreview.h"
+#include "chat/kit/read/lumomessagereadmanager.h"
+#include "chat/kit/read/photobrowser.h"
 #include "chat/kit/toolbar/lumochattoolbar.h"
 #include "chat/kit/toolbar/lumotextview.h"
+#include "chat/kit/views/lumobubbleview.h"
 #include "chat/kit/voice/lmcddevicemanager.h"
 #include "platform/core/clock.h"
+#include "platform/media/capturescreen.h"
+#include "platform/media/medialibrary.h"
 #include "platform/media/picturesource.h"
 #include "platform/messaging/messagingtransport.h"
 #include "platform/services/services.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/hintindicator.h"
+#include "platform/ui/imageview.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/table/tableview.h"
+#include "platform/video/movieconverter.h"
 #include "support/fakes/fakeapplifecycle.h"
+#include "support/fakes/fakemedia.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/fakes/fakereachability.h"
 #include "support/fakes/recordingscreen.h"
@@ -32,6 +42,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,6 +83,21 @@ QByteArray pngOfSize(qint64 size)
     return png;
 }
 
+// The chat screen, counting the row heights the table asks of it.
+class CountingScreen final : public LumoMessageViewController
+{
+public:
+    CountingScreen()
+        : LumoMessageViewController(kService, 0, nullptr)
+    { }
+    int heightsAsked = 0;
+    qreal heightForRow(TableView *table, const IndexPath &path) override
+    {
+        ++heightsAsked;
+        return LumoMessageViewController::heightForRow(table, path);
+    }
+};
+
 } // namespace
 
 class TestLumoMessageViewController : public QObject
@@ -79,6 +105,7 @@ class TestLumoMessageViewController : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<TestDataDir> m_data;
+    FakeMediaModule m_media; // lives as long as the module table may point to it
     FakeMessaging m_chat;
     FakeReachability *m_reachability = nullptr;
     std::unique_ptr<PhoneWindow> m_window;
@@ -124,6 +151,26 @@ private:
         message->direction = MessageDirection::Receive;
         m_screen->addMessageToDataSource(message);
         return MessageRows::modelOf(m_screen->dataArray().last());
+    }
+
+    // A received photo of `size` in one colour, its file downloaded, listed on the screen.
+    MessagePtr addReceivedPhoto(QSize size, Qt::GlobalColor colour)
+    {
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(colour);
+        const QString path = m_data->path() + u"/photo%1.jpg"_s.arg(size.width());
+        if (!photo.save(path, "JPEG"))
+            return {};
+        MessageBody body;
+        body.kind = BodyKind::Image;
+        body.localPath = path;
+        body.size = photo.size();
+        body.downloadStatus = DownloadStatus::Succeeded;
+        body.thumbnailDownloadStatus = DownloadStatus::Succeeded;
+        MessagePtr message = ChatMessage::create(kService, kService, u"zt_amy"_s, body);
+        message->direction = MessageDirection::Receive;
+        m_screen->addMessageToDataSource(message);
+        return message;
     }
 
 private slots:
@@ -179,9 +226,33 @@ private slots:
         m_screen->tableViewDidTriggerHeaderRefresh();
         QCOMPARE(m_screen->dataArray().size(), 25);
         QVERIFY(!rowTexts(m_screen).contains(u"[time]"_s));
-        // Every load ends at the last row.
-        QTRY_COMPARE(
-            m_screen->tableView()->contentOffset().y(), m_screen->tableView()->maxOffsetY());
+    }
+
+    // The first page opens on the newest row; an older page goes above without moving what
+    // the learner reads, and without measuring the rows already there again.
+    void olderPagesKeepTheRowsOnView()
+    {
+        for (int i = 0; i < 25; ++i)
+            receive(u"第%1条：%2"_s.arg(i).arg(QString(40, u'长')), i * 120'000);
+        auto *screen = new CountingScreen;
+        m_screen = screen;
+        m_nav->pushViewController(screen, false);
+        QTRY_VERIFY(screen->isAppeared());
+        TableView *table = screen->tableView();
+        QTRY_COMPARE(table->contentOffset().y(), table->maxOffsetY());
+        QVERIFY(table->maxOffsetY() > 0);
+
+        const IndexPath top = table->indexPathsForVisibleRows().first();
+        const QString topText = rowTexts(screen).at(top.row);
+        const qreal topOnScreen = table->rectForRow(top).y() - table->contentOffset().y();
+        screen->heightsAsked = 0;
+        screen->tableViewDidTriggerHeaderRefresh();
+        QTest::qWait(50); // the header's finishing turn
+        QCOMPARE(screen->dataArray().size(), 20);
+        const IndexPath moved {0, top.row + 10};
+        QCOMPARE(rowTexts(screen).at(moved.row), topText);
+        QCOMPARE(table->rectForRow(moved).y() - table->contentOffset().y(), topOnScreen);
+        QCOMPARE(screen->heightsAsked, 10);
     }
 
     // After the learner's own text a message more than 60 s after the last time row gets one.
@@ -212,9 +283,9 @@ private slots:
         QCOMPARE(m_chat.transport->sent.size(), 2);
     }
 
-    // A text typed while the client is logged out stays, as failed, and resending it after
-    // the next login delivers it. A network loss afterwards closes the screen; once the screen
-    // is gone, its watch is too.
+    // A text typed while the client is logged out (its store closed) stays, as failed. A
+    // network loss then closes the screen; once the screen is gone, its watch is too. The text
+    // is still there when the chat opens again after the next login, and resending delivers it.
     void aTextWhileLoggedOutCanBeResent()
     {
         open();
@@ -225,11 +296,6 @@ private slots:
         QTRY_COMPARE(model->messageStatus(), MessageStatus::Failed);
         QVERIFY(m_chat.transport->sent.isEmpty());
 
-        logIn();
-        m_screen->statusButtonSelcted(model, nullptr);
-        QTRY_COMPARE(model->message()->status, MessageStatus::Delivered);
-        QCOMPARE(m_chat.transport->sent.size(), 1);
-
         m_reachability->setStatus(Reachability::Status::NotReachable);
         QTRY_COMPARE(ProgressHUD::status(), u"网络连接失败,初始化失败"_s);
         QTRY_VERIFY(!m_screen);
@@ -238,6 +304,42 @@ private slots:
         m_reachability->setStatus(Reachability::Status::NotReachable);
         QTest::qWait(10);
         QVERIFY(!ProgressHUD::isShowing());
+
+        logIn();
+        open();
+        QCOMPARE(rowTexts(m_screen), QStringList {u"在吗"_s});
+        const MessageModelPtr kept = MessageRows::modelOf(m_screen->dataArray().last());
+        QCOMPARE(kept->messageStatus(), MessageStatus::Failed);
+        m_screen->statusButtonSelcted(kept, nullptr);
+        QTRY_COMPARE(kept->message()->status, MessageStatus::Delivered);
+        QCOMPARE(m_chat.transport->sent.size(), 1);
+        QCOMPARE(m_chat.transport->sent.first().body, u"在吗"_s);
+    }
+
+    // Sender information that did not reach the server goes again, ahead of the learner's
+    // next text, and only once.
+    void unsentSenderInformationGoesBeforeTheNextText()
+    {
+        open();
+        m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Reject;
+        m_screen->sendTextMessage(u"反馈者信息：zt_amy"_s);
+        QTRY_VERIFY(m_screen->dueSenderInformation());
+        QVERIFY(m_screen->dataArray().isEmpty());
+
+        m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Accept;
+        m_screen->sendTextMessage(u"视频打不开"_s);
+        const MessageModelPtr text = MessageRows::modelOf(m_screen->dataArray().last());
+        QTRY_COMPARE(text->messageStatus(), MessageStatus::Delivered);
+        QTRY_VERIFY(!m_screen->dueSenderInformation());
+        QStringList bodies;
+        for (const OutgoingStanza &stanza : std::as_const(m_chat.transport->sent))
+            bodies << stanza.body;
+        QCOMPARE(bodies,
+            (QStringList {u"反馈者信息：zt_amy"_s, u"反馈者信息：zt_amy"_s, u"视频打不开"_s}));
+
+        m_screen->sendTextMessage(u"还在吗"_s);
+        QTRY_COMPARE(m_chat.transport->sent.size(), 4);
+        QCOMPARE(m_chat.transport->sent.last().body, u"还在吗"_s);
     }
 
     void resendIsOnlyForPendingAndFailed()
@@ -398,6 +500,52 @@ private slots:
         QCOMPARE(file.readAll(), album->bytes);
     }
 
+    // A photo's row holds a small picture only, decoded off the main thread: the row is
+    // empty until it arrives; rows made again for the same message find it at once.
+    void aPhotoRowShowsItsSmallPictureOnceDecoded()
+    {
+        PictureThumbnails::shared().clear();
+        open();
+        const MessagePtr message = addReceivedPhoto(QSize(4032, 3024), Qt::darkGreen);
+        QVERIFY(message);
+        const MessageModelPtr model = MessageRows::modelOf(m_screen->dataArray().last());
+        QVERIFY(model->image().isNull());
+        QVERIFY(model->thumbnailImage().isNull());
+        const QSizeF size = model->thumbnailImageSize();
+        QVERIFY(size.width() * size.height() <= 40'000.01);
+        QVERIFY(size.width() > 200);
+
+        auto *cell = qobject_cast<LumoMessageCell *>(m_screen->tableView()->cellForRow(
+            IndexPath {0, int(m_screen->dataArray().size()) - 1}));
+        QVERIFY(cell);
+        QTRY_VERIFY(!cell->bubbleView()->imageView()->image().isNull());
+        const QImage shown = cell->bubbleView()->imageView()->image();
+        QCOMPARE(shown.size(), size.toSize());
+        QCOMPARE(shown.pixelColor(10, 10).green(), QColor(Qt::darkGreen).green());
+        QVERIFY(model->thumbnailImage().sizeInBytes() < 1024 * 1024);
+
+        m_screen->updateMessageStatus(message); // the row is made again
+        const MessageModelPtr again = MessageRows::modelOf(m_screen->dataArray().last());
+        QVERIFY(again != model);
+        QCOMPARE(again->thumbnailImage(), shown);
+    }
+
+    // A tap on a downloaded photo hands its file to the browser, which decodes it off the main
+    // thread, no larger than it shows pictures (14,745,600 square points).
+    void aTappedPhotoOpensFromItsFile()
+    {
+        open();
+        const MessagePtr message = addReceivedPhoto(QSize(4000, 4000), Qt::darkBlue);
+        QVERIFY(message);
+        m_screen->messageCellSelected(MessageRows::modelOf(m_screen->dataArray().last()));
+
+        LumoMessageReadManager *reader = LumoMessageReadManager::defaultManager();
+        QCOMPARE(reader->photos().size(), 1);
+        QCOMPARE(reader->photos().first().url, QUrl::fromLocalFile(message->body.localPath));
+        QTRY_COMPARE(reader->photoBrowser()->currentImage().size(), QSize(3840, 3840));
+        reader->photoBrowser()->dismissViewController(false);
+    }
+
     // A kind the cells do not know still gets a row: an empty bubble 60 high.
     void anUnknownKindGetsAnEmptyRow()
     {
@@ -414,9 +562,17 @@ private slots:
     {
         RecordingScreen::registerAs(u"LumoLocationViewController"_s);
         open();
-        m_screen->messageCellSelected(addReceived(BodyKind::File));
-        QVERIFY(hintTexts().contains(u"Custom implementation!"_s));
+        // No viewer for files: the hint names the file and its size (sent by a peer, shown as
+        // plain text), or says plainly that it cannot be opened.
+        MessageModelPtr file = addReceived(BodyKind::File);
+        file->message()->body.displayName = u"<b>讲义</b>.pdf"_s;
+        file->message()->body.fileLength = 1536 * 1024;
+        m_screen->messageCellSelected(file);
+        QVERIFY2(hintTexts().contains(u"文件“<b>讲义</b>.pdf”（1.5 MB）无法在这里打开"_s),
+            qPrintable(hintTexts().join(u'|')));
         QVERIFY(!m_screen->scrollToBottomWhenAppear());
+        m_screen->messageCellSelected(addReceived(BodyKind::File));
+        QVERIFY(hintTexts().contains(u"此文件无法在这里打开"_s));
 
         m_screen->setScrollToBottomWhenAppear(true);
         m_screen->messageCellSelected(addReceived(BodyKind::Location));
@@ -462,8 +618,9 @@ private slots:
         }
     }
 
-    // A movie goes as an MPEG-4 copy in the chat folder; one that cannot be converted sends
-    // nothing. Only a capture the app made is deleted, never a file the learner picked.
+    // A movie goes as MPEG-4 in the chat folder: a copy of one that is MPEG-4 already, a
+    // conversion of another format; one that cannot be converted sends nothing and says so.
+    // Only a capture the app made is deleted, never a file the learner picked.
     void pickedMovies_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -473,9 +630,12 @@ private slots:
                                           "ftypmp42",
                                    12)
             + QByteArray(100, 'x');
+        QFile webm(QFINDTESTDATA("../../../data/sample-clip.webm"));
+        QVERIFY(webm.open(QIODevice::ReadOnly));
         QTest::newRow("learner's mp4") << mp4 << false << true;
         QTest::newRow("app's capture") << mp4 << true << true;
-        QTest::newRow("not convertible") << QByteArray("RIFF....AVI ") << false << false;
+        QTest::newRow("learner's webm") << webm.readAll() << false << true;
+        QTest::newRow("not convertible") << QByteArray("RIFF....AVI ") << true << false;
     }
     void pickedMovies()
     {
@@ -489,6 +649,9 @@ private slots:
         file.write(content);
         file.close();
         m_screen->didFinishPickingMovie(QUrl::fromLocalFile(path), ours);
+        QVERIFY(hud(m_screen)); // the conversion's progress
+        QVERIFY(hud(m_screen)->text().startsWith(u"正在转换视频"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!hud(m_screen), 20000);
         QCOMPARE(m_screen->dataArray().size(), sent ? 1 : 0);
         QCOMPARE(QFile::exists(path), !ours);
         if (sent) {
@@ -497,9 +660,78 @@ private slots:
             QCOMPARE(message->body.kind, BodyKind::Video);
             QVERIFY(message->body.localPath.startsWith(LMCDDeviceManager::dataPath()));
             QVERIFY(message->body.localPath.endsWith(u".mp4"_s));
+            QVERIFY(MovieConverter::isMpeg4File(message->body.localPath));
         } else {
-            QVERIFY(hintTexts().contains(u"视频转换失败，未发送"_s));
+            QVERIFY(hintTexts().contains(u"视频转换失败"_s));
         }
+    }
+
+    // A tap on the progress cancels the conversion, and so does leaving the screen: nothing is
+    // sent, no file is left, and the app's own capture goes.
+    void aTapOrLeavingCancelsTheConversion_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("tap") << false;
+        QTest::newRow("leaving the screen") << true;
+    }
+    void aTapOrLeavingCancelsTheConversion()
+    {
+        QFETCH(bool, leave);
+        open();
+        const QString path = m_data->path() + u"/capture.webm"_s;
+        QVERIFY(QFile::copy(QFINDTESTDATA("../../../data/sample-clip.webm"), path));
+        m_screen->didFinishPickingMovie(QUrl::fromLocalFile(path), true);
+        QPointer<HintIndicator> progress = hud(m_screen);
+        QVERIFY(progress);
+        QPointer<MovieConverter> converter = m_screen->movieConverter();
+        QSignalSpy finished(converter, &MovieConverter::finished);
+        if (leave) {
+            m_nav->popViewController(false);
+            QTRY_VERIFY(!m_screen);
+            QVERIFY(!converter);
+        } else {
+            QTest::mouseClick(progress, Qt::LeftButton);
+            QTRY_VERIFY(!progress);
+            QVERIFY(!converter->isRunning());
+        }
+        QVERIFY(!QFile::exists(path));
+        QTest::qWait(200);
+        QCOMPARE(finished.size(), 0);
+        if (m_screen)
+            QVERIFY(m_screen->dataArray().isEmpty());
+        QVERIFY(QDir(LMCDDeviceManager::dataPath()).entryList({u"*.mp4"_s}).isEmpty());
+    }
+
+    // The camera offers movies too: one recorded on the capture screen is converted and sent,
+    // and the recording goes. Without a camera the learner is told so and nothing opens.
+    void theCameraRecordsAMovieThatIsSent()
+    {
+        MediaLibrary::replaceModule(&m_media);
+        m_media.cameraList.clear();
+        open();
+        m_screen->moreViewTakePicAction(nullptr);
+        QVERIFY(hintTexts().contains(u"这台设备没有可用的摄像头"_s));
+        QVERIFY(!m_screen->presentedViewController());
+
+        m_media.cameraList = {{"cam0", u"Webcam"_s}};
+        m_screen->moreViewTakePicAction(nullptr);
+        QPointer<CaptureScreen> capture
+            = qobject_cast<CaptureScreen *>(m_screen->presentedViewController());
+        QVERIFY(capture);
+        QTRY_VERIFY(capture->recordButton() && capture->recordButton()->isVisible());
+        QTest::mouseClick(capture->recordButton(), Qt::LeftButton);
+        QTest::mouseClick(capture->recordButton(), Qt::LeftButton);
+        QVERIFY(m_media.feed);
+        QCOMPARE(m_media.feed->recordingStops, 1);
+        const QString recording = m_media.feed->recordingPath;
+        QVERIFY(QFile::copy(QFINDTESTDATA("../../../data/sample-clip.webm"), recording));
+        m_media.feed->setup.recorded(recording);
+        QTRY_VERIFY(!capture);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->dataArray().size() == 1, 20000);
+        const MessagePtr message = MessageRows::modelOf(m_screen->dataArray().first())->message();
+        QCOMPARE(message->body.kind, BodyKind::Video);
+        QVERIFY(MovieConverter::isMpeg4File(message->body.localPath));
+        QVERIFY(!QFile::exists(recording));
     }
 
     // The screen stops listening when it goes: later reports reach nothing.

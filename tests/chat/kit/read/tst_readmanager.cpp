@@ -12,10 +12,13 @@
 #include "support/fakes/fakemessaging.h"
 #include "support/testdatadir.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -233,6 +236,26 @@ private slots:
         m_manager->showBrowserWithImages({});
         QTRY_VERIFY(m_manager->photoBrowser() && m_manager->photoBrowser()->isAppeared());
         QCOMPARE(m_manager->photoBrowser()->photoCount(), 2);
+    }
+
+    // A picture path that is no regular file (a FIFO nobody writes to) ends as a failed picture
+    // at once; reading it would hold a pool thread, and the app's exit, for good.
+    void aPicturePathThatIsNoFileFails()
+    {
+        PhoneWindow window;
+        window.setRootViewController(new NavigationController(new ViewController));
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(u"picture.jpg"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        m_manager->showBrowserWithImages({QVariant::fromValue(QUrl::fromLocalFile(fifo))});
+        PhotoBrowser *browser = m_manager->photoBrowser();
+        QVERIFY(browser);
+        QSignalSpy shown(browser, &PhotoBrowser::photoShown);
+        QVERIFY(shown.wait(5000));
+        QVERIFY(browser->currentImage().isNull());
+        browser->dismissViewController(false);
     }
 };
 

@@ -169,6 +169,15 @@ private slots:
             << false;
         QTest::newRow("first frame of no data")
             << QByteArray("#!AMR\n") + QByteArray(1, char(15 << 3)) << 0 << false;
+        // A voice message is at most 1 MiB; a larger clip would become a WAV ten times that.
+        const auto frames = [](int n) {
+            QByteArray out("#!AMR\n");
+            for (int i = 0; i < n; ++i)
+                out += QByteArray(1, char(0x3C)) + QByteArray(31, '\x11');
+            return out;
+        };
+        QTest::newRow("as large as a voice message may be") << frames(32'767) << 32'767 << true;
+        QTest::newRow("larger than a voice message may be") << frames(32'768) << 0 << false;
     }
 
     void oddAmrFiles()
