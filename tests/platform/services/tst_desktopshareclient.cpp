@@ -9,6 +9,7 @@
 #include "platform/ui/navigationitem.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/progresshud.h"
+#include "support/fakes/fakeclients.h"
 #include "support/testdatadir.h"
 
 #include <QClipboard>
@@ -21,20 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The desktop's handler as the tests play it: records every link; `answer` says whether the
-// desktop had a program for it.
-class RecordingOpener final : public UrlOpener
-{
-public:
-    bool openUrl(const QUrl &url) override
-    {
-        opened << url;
-        return answer;
-    }
-    QList<QUrl> opened;
-    bool answer = true;
-};
 
 class Host final : public ViewController
 {
@@ -69,14 +56,14 @@ class TestDesktopShareClient : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDataDir> m_data;
-    RecordingOpener *m_opener = nullptr;
+    FakeUrlOpener *m_opener = nullptr;
 
 private slots:
     void initTestCase() { Animations::setEnabled(false); }
     void init()
     {
         m_data = std::make_unique<TestDataDir>();
-        auto opener = std::make_unique<RecordingOpener>();
+        auto opener = std::make_unique<FakeUrlOpener>();
         m_opener = opener.get();
         Services::setUrlOpener(std::move(opener));
         ProgressHUD::dismiss();

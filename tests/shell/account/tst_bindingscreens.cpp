@@ -72,6 +72,17 @@ struct Binding
     }
 };
 
+// The internal account's row opens its binding form.
+QDInternalBindViewController *openInternalForm(Binding &b)
+{
+    tapRow(b.screen, {0, 2});
+    const auto form = [&b] {
+        return qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController());
+    };
+    (void)QTest::qWaitFor([&] { return form() != nullptr; }, 5000);
+    return form();
+}
+
 } // namespace
 
 class TestBindingScreens : public QObject
@@ -170,11 +181,8 @@ private slots:
     void internalBinding()
     {
         Binding b(kLearner);
-        tapRow(b.screen, {0, 2});
-        QTRY_VERIFY(
-            qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController()));
-        auto *form
-            = qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController());
+        auto *form = openInternalForm(b);
+        QVERIFY(form);
         QCOMPARE(form->pwdTextField->echoMode(), QLineEdit::Password);
         b.f.server.setJson(u"/api/bind_internal"_s, kRefused);
         QTest::mouseClick(form->findChild<QPushButton *>(u"bindButton"_s), Qt::LeftButton);
@@ -197,11 +205,8 @@ private slots:
     void internalBindingSendsOncePerTap()
     {
         Binding b(kLearner);
-        tapRow(b.screen, {0, 2});
-        QTRY_VERIFY(
-            qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController()));
-        auto *form
-            = qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController());
+        auto *form = openInternalForm(b);
+        QVERIFY(form);
         b.f.server.setJson(u"/api/bind_internal"_s, kRefused);
         b.f.server.holdReplies(u"/api/bind_internal"_s);
         b.f.server.clearRequests();
