@@ -216,6 +216,16 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     }
     m_requests.append(seen);
 
+    if (int &drops = m_drops[seen.path]; drops > 0) {
+        --drops;
+        // The start of an answer, then the connection goes: a client resends a request whose
+        // connection closed before any answer, but never one whose answer broke off.
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                      "Content-Length: 100\r\n\r\n{");
+        socket->flush();
+        QMetaObject::invokeMethod(socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
+        return true;
+    }
     if (m_holding.contains(seen.path)) {
         // A responder cannot outlive its request: the answer is written by hand later.
         m_held.emplace_back(seen.path, QPointer<QTcpSocket>(socket));
@@ -231,8 +241,18 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
             QByteArrayLiteral("application/json"), QHttpServerResponder::StatusCode::Ok);
         return true;
     }
+    if (QList<QByteArray> &queued = m_queued[seen.path]; !queued.isEmpty()) {
+        responder.write(queued.takeFirst(), QByteArrayLiteral("application/json"),
+            QHttpServerResponder::StatusCode::Ok);
+        return true;
+    }
     answer(seen.path, responder);
     return true;
+}
+
+void TestServer::queueJson(const QString &path, const QList<QByteArray> &jsons)
+{
+    m_queued[path] += jsons;
 }
 
 void TestServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -96,6 +96,13 @@ public:
     void releaseHeld(const QString &path = {});
     int heldCount() const { return int(m_held.size()); }
 
+    // The next `count` requests to `path` are recorded (the server acts on them) but their
+    // answer breaks off after its first bytes: a reply lost on its way back.
+    void dropReplies(const QString &path, int count = 1) { m_drops[path] += count; }
+    // The next requests to `path` take these replies in turn, before the one set for the path
+    // (a server that fails some of them).
+    void queueJson(const QString &path, const QList<QByteArray> &jsons);
+
     const QList<Request> &requests() const { return m_requests; }
     const Request &last() const; // the most recent request (an empty one when none arrived)
     int count() const { return int(m_requests.size()); }
@@ -116,6 +123,8 @@ private:
 
     quint16 m_port = 0;
     QSet<QString> m_holding;
+    QHash<QString, int> m_drops;
+    QHash<QString, QList<QByteArray>> m_queued;
     // Held requests: the path and the connection the answer goes to later.
     std::vector<std::pair<QString, QPointer<QTcpSocket>>> m_held;
     bool m_tls = false;

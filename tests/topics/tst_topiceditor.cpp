@@ -156,6 +156,39 @@ private slots:
         QTRY_VERIFY(m_phone->nav->topViewController() != editor);
     }
 
+    // Add A and B, send (the topic fails), delete A, add C, send again: C goes up, A and B do
+    // not go again, and no picture is reported missing.
+    void pictureAddedAfterADeletionGoesUp()
+    {
+        QDPostViewController *editor = openEditor();
+        editor->bottomPicView()->addImage(picture(Qt::red));
+        editor->bottomPicView()->addImage(picture(Qt::green));
+        editor->textView()->setText(u"删图再发"_s);
+        m_server->setJson(kUpload, R"({"ret":0})");
+        m_server->setJson(kAddTopic, R"({"ret":1,"msg":"服务器忙"})");
+        QSignalSpy finished(editor, &QDPostViewController::postFinished);
+        QTest::mouseClick(editor->sendButton(), Qt::LeftButton);
+        QVERIFY(finished.wait());
+        QCOMPARE(sent(kUpload).size(), 2);
+
+        editor->bottomPicView()->deleteImageByIndex(1);
+        editor->bottomPicView()->addImage(picture(Qt::blue));
+        const QList<int> keys = editor->bottomPicView()->imageKeys();
+        QCOMPARE(keys.size(), 2);
+        QVERIFY(keys.at(0) != keys.at(1));
+        m_server->setJson(kAddTopic, R"({"ret":0})");
+        finished.clear();
+        QTest::mouseClick(editor->sendButton(), Qt::LeftButton);
+        QVERIFY(finished.wait());
+        QCOMPARE(finished.first().first().toBool(), true);
+        const QList<TestServer::Request> again = sent(kUpload).mid(2);
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().form.value(u"FIndex"_s), u"2"_s);
+        const QImage got = QImage::fromData(again.first().file(u"p"_s)->data);
+        QVERIFY(QColor(got.pixel(20, 15)).blue() > 200);
+        QVERIFY(ProgressHUD::status() != QDPostViewController::missingPicturesText(1));
+    }
+
     // Text alone makes one "add_topic"; pictures without text send nothing.
     void textAloneAndPicturesAlone()
     {

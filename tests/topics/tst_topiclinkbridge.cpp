@@ -29,7 +29,7 @@ private slots:
         QTest::newRow("report") << u"js:?action=more&id=17"_s << true << true << Action::Report
                                 << u"17"_s << false;
         QTest::newRow("page item like")
-            << u"js:?action=appzan&id=9"_s << true << false << Action::LikeItem << u"9"_s << false;
+            << u"js:?action=appzan&id=9"_s << true << true << Action::LikeItem << u"9"_s << false;
         QTest::newRow("later key wins, fragment dropped")
             << u"js:x?id=1&action=appzan&id=2#id=3"_s << true << true << Action::LikeItem << u"2"_s
             << false;
@@ -46,7 +46,7 @@ private slots:
         QTest::newRow("follow ' 1'")
             << u"follow: 1"_s << true << true << Action::ToggleFollow << QString() << true;
         QTest::newRow("follow yes")
-            << u"follow:yes"_s << true << false << Action::ToggleFollow << QString() << true;
+            << u"follow:yes"_s << true << true << Action::ToggleFollow << QString() << true;
         QTest::newRow("follow 0") << u"follow:0"_s << true << true << Action::ToggleFollow
                                   << QString() << false;
         QTest::newRow("follow empty")
@@ -62,6 +62,15 @@ private slots:
             << Action::OpenOutside << QString() << false;
         QTest::newRow("clicked http link") << u"http://example.com/a"_s << true << true
                                            << Action::OpenOutside << QString() << false;
+        // A script alone reaches nothing of the app.
+        QTest::newRow("report started by script")
+            << u"js:?action=more&id=17"_s << true << false << Action::Nothing << QString() << false;
+        QTest::newRow("like started by script") << u"js:?action=appzan&id=9"_s << true << false
+                                                << Action::Nothing << QString() << false;
+        QTest::newRow("follow started by script")
+            << u"follow:yes"_s << true << false << Action::Nothing << QString() << false;
+        QTest::newRow("topic link started by script")
+            << kTopicLinks + u"t42"_s << true << false << Action::Nothing << QString() << false;
         QTest::newRow("outside link started by script")
             << u"https://example.com/a"_s << true << false << Action::Nothing << QString() << false;
         QTest::newRow("own document")

@@ -197,6 +197,28 @@ private slots:
         QCOMPARE(view->url(), page);
     }
 
+    // A page's script with no tap of the learner likes, follows, reports and opens nothing.
+    void scriptAloneReachesNothing()
+    {
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/follow_topic"_s, R"({"ret":0})");
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t1"_s;
+        topic->html = controlsPage();
+        QDTopicDetailViewController *detail = openTopic(topic);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(shown.wait(kLoadTimeout));
+        const QStringList links {u"js:?action=appzan&id=9"_s, u"follow:0"_s,
+            u"js:?action=more&id=5"_s, TopicShare::linkPrefix() + u"t2"_s};
+        for (const QString &link : links) {
+            evaluate(detail->webView(), u"location.href = '%1'"_s.arg(link));
+            QTest::qWait(200);
+        }
+        QCOMPARE(m_server->count(), 0);
+        QCOMPARE(m_phone->nav->topViewController(), detail);
+        QCOMPARE(m_phone->nav->viewControllers().size(), 1);
+    }
+
     // A page far past the 2 MB of an inline page loads whole (its bulk kept out of layout).
     void largePageLoads()
     {
@@ -283,7 +305,7 @@ private slots:
         QVERIFY(loaded.wait());
         QCOMPARE(topic->comments, 1);
         QTRY_VERIFY(!overlay->isVisible());
-        QCOMPARE(overlay->inputSpanView()->inputView()->text(), u"同意"_s);
+        QCOMPARE(overlay->inputSpanView()->inputView()->text(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(detail->webView(), u"document.getElementById('r') ? 1 : 0"_s).toInt(), 1,
             kLoadTimeout);

@@ -155,13 +155,22 @@ private slots:
         QCOMPARE(f.requestsTo(kSubmit).size(), 0);
     }
 
-    // Restarting hands the unfinished paper in first; a failure stops there with its error.
+    // Restarting asks for the attempt before the unfinished paper is handed in: "取消" sends
+    // nothing. The hand-in comes first; a failure stops there with its error.
     void restartNeedsThePreviousPaperHandedIn()
     {
         List f;
         f.server.setJson(kSubmit, R"({"ret":1,"msg":"提交失败"})");
         f.server.setJson(kPaper, kPaperReply);
         QVERIFY(f.go(R"({"ret":0,"action":"continue","record_id":42})"));
+        AlertView::current()->pressButton(1);
+        QCOMPARE(f.alert(), u"去考试将减少一次考试机会，您准备好了么?"_s);
+        AlertView::current()->pressButton(0);
+        QTest::qWait(50);
+        QCOMPARE(f.requestsTo(kSubmit).size(), 0);
+
+        QVERIFY(f.go(R"({"ret":0,"action":"continue","record_id":42})"));
+        AlertView::current()->pressButton(1);
         AlertView::current()->pressButton(1);
         QVERIFY(f.waitForRequests(kSubmit, 1));
         QCOMPARE(f.server.last().form.value(u"paper_id"_s), u"42"_s);
@@ -172,10 +181,11 @@ private slots:
         f.server.setJson(kSubmit, R"({"ret":0,"result":{}})");
         QVERIFY(f.go(R"({"ret":0,"action":"continue","record_id":42})"));
         AlertView::current()->pressButton(1);
-        QTRY_COMPARE(f.alert(), u"去考试将减少一次考试机会，您准备好了么?"_s);
         QSignalSpy opened(f.screen, &QDTrainExamInfoViewController::examOpened);
-        AlertView::current()->pressButton(1);
+        AlertView::current()->pressButton(1); // asked once, before the hand-in
         QVERIFY(opened.wait(5000));
+        QCOMPARE(f.requestsTo(kSubmit).size(), 2);
+        QVERIFY(!AlertView::current());
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "api/model/training.h"
 #include "platform/core/notificationcenter.h"
+#include "shell/screens/qdviewcontroller.h"
 #include "training/orders/ordercells.h"
 #include "training/orders/qdorderviewcontroller.h"
 
@@ -160,19 +161,24 @@ private slots:
         QCOMPARE(f.payment->payments.first().orderString, u"partner=\"demo\"&total_fee=\"1.00\""_s);
         QCOMPARE(f.payment->payments.first().scheme, u"kivanto"_s);
 
-        NotificationCenter::defaultCenter()->post(kNotification, nullptr, userInfo);
+        QVERIFY(f.payment->answerPayment(userInfo.value(u"k"_s).toMap()));
         const bool confirming
             = ProgressHUD::isShowing() && ProgressHUD::status() == u"正在处理订单"_s;
         QCOMPARE(confirming, PaymentClient::resultStatus(userInfo.value(u"k"_s).toMap()) == 9000);
         if (confirming) {
             QVERIFY(f.results.isEmpty()); // not before the server's word
             QCOMPARE(ProgressHUD::maskType(), ProgressHUD::MaskType::Clear);
+            QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
             f.runChecks();
+            // Unconfirmed, the screen then asks whether the order is still unpaid.
+            if (!serverPaid)
+                QVERIFY(stateChecked.wait());
             const auto checks = f.requestsTo(u"/api/order_list"_s);
             QVERIFY(!checks.isEmpty());
             QCOMPARE(checks.first().query.value(u"order_status"_s), u"1"_s);
-            QCOMPARE(
-                checks.size(), serverPaid ? 1 : int(QDOrderViewController::kConfirmChecks.size()));
+            QCOMPARE(checks.size(),
+                serverPaid ? 1 : int(QDOrderViewController::kConfirmChecks.size()) + 2);
+            QCOMPARE(checks.last().query.value(u"order_status"_s), serverPaid ? u"1"_s : u"0"_s);
         }
         QCOMPARE(f.results, QList<bool> {paid});
         QCOMPARE(ProgressHUD::isShowing() ? ProgressHUD::status() : QString(), text);
@@ -196,12 +202,83 @@ private slots:
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton); // one payment at a time
         QCOMPARE(f.payment->payments.size(), 1);
-        NotificationCenter::defaultCenter()->post(kNotification, nullptr, paid);
+        QVERIFY(f.payment->answerPayment(paid.value(u"k"_s).toMap()));
         NotificationCenter::defaultCenter()->post(kNotification, nullptr, paid); // a replay
+        NotificationCenter::defaultCenter()->post(kNotification, f.screen, paid);
         f.runChecks();
         QCOMPARE(f.results, QList<bool> {false});
         QCOMPARE(f.requestsTo(u"/api/order_list"_s).size(),
             int(QDOrderViewController::kConfirmChecks.size()));
+    }
+
+    // A return link while paying (the payment app's or a forged one) does not end the wait: the
+    // server is asked, and only its yes or the screen's own result ends it.
+    void returnLinkWhilePaying_data()
+    {
+        QTest::addColumn<int>("linkStatus");
+        QTest::addColumn<bool>("serverPaid"); // when the link arrives
+        QTest::newRow("forged cancel, not paid") << 6001 << false;
+        QTest::newRow("paid link, not yet paid") << 9000 << false;
+        QTest::newRow("paid link, server says paid") << 9000 << true;
+    }
+    void returnLinkWhilePaying()
+    {
+        QFETCH(int, linkStatus);
+        QFETCH(bool, serverPaid);
+        OrderScreen f;
+        f.server.setJson(
+            u"/api/order_list"_s, paidList(serverPaid ? QStringList {u"o1"_s} : QStringList {}));
+        f.open(makeOrder(u"o1"_s));
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QSignalSpy checked(f.screen, &QDOrderViewController::paymentChecked);
+        const QVariantMap link {{u"resultStatus"_s, linkStatus}};
+        NotificationCenter::defaultCenter()->post(kNotification, nullptr, {{u"k"_s, link}});
+        NotificationCenter::defaultCenter()->post(kNotification, nullptr, {{u"k"_s, link}});
+        QVERIFY(checked.wait());
+        QTest::qWait(50);
+        QCOMPARE(checked.size(), 1); // the second link came while the server was asked
+        QCOMPARE(checked.first().first().toBool(), serverPaid);
+        if (serverPaid) {
+            QCOMPARE(f.results, QList<bool> {true});
+            QVERIFY(!f.screen->isPaying());
+            QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, 6001}})); // comes too late
+            QCOMPARE(f.results, QList<bool> {true});
+            return;
+        }
+        QVERIFY(f.results.isEmpty());
+        QVERIFY(f.screen->isPaying());
+        // The genuine result still counts, and the server confirms it.
+        f.server.setJson(u"/api/order_list"_s, paidList({u"o1"_s}));
+        QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, 9000}}));
+        f.runChecks();
+        QCOMPARE(f.results, QList<bool> {true});
+    }
+
+    // After "支付结果还在确认中…" the same order cannot be paid again until the server lists it
+    // as unpaid.
+    void unconfirmedPaymentBlocksTheNextOne()
+    {
+        OrderScreen f;
+        f.server.setJson(u"/api/order_list"_s, paidList({u"other"_s}));
+        f.open(makeOrder(u"o1"_s));
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, 9000}}));
+        QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
+        f.runChecks();
+        QCOMPARE(f.results, QList<bool> {false});
+        QVERIFY(stateChecked.wait()); // in neither list: not known
+        QVERIFY(!f.screen->payButton()->isEnabled());
+        f.screen->onTapPay();
+        QCOMPARE(f.payment->payments.size(), 1);
+
+        // Back on the screen, the server lists the order as unpaid: it may be paid again.
+        f.server.queueJson(u"/api/order_list"_s, {paidList({}), paidList({u"o1"_s})});
+        f.stack->nav->pushViewController(new QDViewController, false);
+        f.stack->nav->popViewController(false);
+        QVERIFY(stateChecked.wait());
+        QVERIFY(f.screen->payButton()->isEnabled());
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QCOMPARE(f.payment->payments.size(), 2);
     }
 };
 

@@ -9,7 +9,9 @@
 #include "learning/study/qdstudymanager.h"
 #include "platform/ui/pagingscrollview.h"
 #include "platform/ui/segmentedcontrol.h"
+#include "shell/screens/qdviewcontroller.h"
 #include "training/courses/qdcourselistviewcontroller.h"
+#include "training/exams/examtableviewcell.h"
 #include "training/exams/qdtrainexaminfoviewcontroller.h"
 #include "training/plans/qdtraindetailviewcontroller.h"
 #include "training/text/attributedlabel.h"
@@ -65,6 +67,38 @@ class TestPlanDetail : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { Animations::setEnabled(false); }
+
+    // Back from an exam, the exams tab shows what the server says now: status and attempts.
+    void examsTabRefreshesAfterAnExam()
+    {
+        Detail f;
+        f.server.setJson(kInfo, R"({"ret":0,"plan":{"id":"pl1",
+            "exams":[{"id":"ex1","name":"结业考试","status":2,"duration":30,"retest_remains":2}]}})");
+        f.open();
+        QVERIFY(f.waitForInfo());
+        f.screen->onSelectChange(1);
+        QDTrainExamInfoViewController *exams = f.screen->examInfoVC();
+        QVERIFY(exams);
+        const auto count = [&] {
+            auto *cell = qobject_cast<ExamTableViewCell *>(exams->tableView()->cellForRow({0, 0}));
+            return cell ? cell->countLabel()->text() : QString();
+        };
+        QTRY_COMPARE(count(), u"剩余考试次数:2"_s);
+
+        emit exams->examOpened(QSharedPointer<QDExamItem>::create());
+        f.stack->nav->pushViewController(new QDViewController, false);
+        f.server.setJson(kInfo, R"({"ret":0,"plan":{"id":"pl1",
+            "exams":[{"id":"ex1","name":"结业考试","status":5,"duration":30,"retest_remains":1}]}})");
+        f.stack->nav->popViewController(false);
+        QVERIFY(f.waitForInfo());
+        QTRY_COMPARE(count(), u"剩余考试次数:1"_s);
+        // A screen that did not come from an exam reloads nothing.
+        const int loads = int(f.requestsTo(kInfo).size());
+        f.stack->nav->pushViewController(new QDViewController, false);
+        f.stack->nav->popViewController(false);
+        QTest::qWait(50);
+        QCOMPARE(f.requestsTo(kInfo).size(), loads);
+    }
 
     // Without a cached detail the indicator shows until the reply fills texts and tabs.
     void firstOpening()

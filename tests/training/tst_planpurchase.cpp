@@ -97,6 +97,39 @@ private slots:
         QCOMPARE(f.detail->payButton()->text(), u"确定选课"_s);
     }
 
+    // An accepted unlock shows the plan's new state from the server, not "未激活".
+    void acceptedUnlockShowsTheNewState_data()
+    {
+        QTest::addColumn<qint64>("payMethod");
+        QTest::addColumn<QString>("unlock");
+        QTest::newRow("offline") << qint64(4) << u"/api/offline_pay"_s;
+        QTest::newRow("card") << qint64(2) << u"/api/card_pay"_s;
+    }
+    void acceptedUnlockShowsTheNewState()
+    {
+        QFETCH(qint64, payMethod);
+        QFETCH(QString, unlock);
+        Purchase f;
+        f.server.setJson(unlock, R"({"ret":0})");
+        f.server.setJson(u"/api/plan_list"_s,
+            R"({"ret":0,"list":[{"id":"pl0","status":1},{"id":"pl1","name":"入职培训","status":3}]})");
+        f.open(plan(1, payMethod));
+        QCOMPARE(f.detail->statusImageName(), u"train_status_unactivity"_s);
+        QSignalSpy reloaded(f.detail, &QDTrainDetailViewController::planReloaded);
+        f.tapPay();
+        if (AlertView *alert = AlertView::current()) {
+            alert->textFieldAtIndex(0)->setText(u"ZT1"_s);
+            alert->textFieldAtIndex(1)->setText(u"8888"_s);
+            alert->pressButton(1);
+        }
+        QVERIFY(reloaded.wait());
+        QCOMPARE(reloaded.first().first().toBool(), true);
+        QVERIFY(f.waitForRequests(kInfo, 2));
+        QTRY_COMPARE(f.detail->statusImageName(), u"train_status_studing"_s);
+        QCOMPARE(f.detail->plan()->status, 3);
+        QCOMPARE(f.detail->payButton()->text(), u"确定选课"_s);
+    }
+
     // The card alert: two fields, the code in clear; empty fields are caught before any request,
     // the number first; what is typed goes as typed.
     void activationCard()
@@ -177,7 +210,8 @@ private slots:
     }
 
     // A forged payment return reaches the order screen while it pays; the server does not know
-    // the order as paid, so nothing counts as paid and no order list opens.
+    // the order as paid, so nothing counts as paid, no order list opens, and the screen still
+    // waits for its own payment's result.
     void forgedReturnIsCheckedWithTheServer()
     {
         Purchase f;
@@ -199,16 +233,16 @@ private slots:
         QVERIFY(f.requestsTo(u"/api/order_list"_s).isEmpty());
 
         QTest::mouseClick(order->payButton(), Qt::LeftButton);
-        delegate.openURL(forged);
-        QCOMPARE(ProgressHUD::status(), u"正在处理订单"_s);
         QSignalSpy checked(order, &QDOrderViewController::paymentChecked);
-        for (size_t i = 0; i < QDOrderViewController::kConfirmChecks.size(); ++i) {
-            Clock::advance(std::chrono::seconds(5));
-            QTRY_COMPARE(checked.size(), int(i) + 1);
-        }
-        QVERIFY(!order->isPaying());
+        delegate.openURL(forged);
+        QVERIFY(checked.wait());
+        QCOMPARE(checked.first().first().toBool(), false);
+        Clock::advance(std::chrono::seconds(30));
+        QTest::qWait(50);
+        QCOMPARE(checked.size(), 1);
+        QVERIFY(order->isPaying());
         QCOMPARE(f.top(), order);
-        QCOMPARE(ProgressHUD::status(), u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+        QVERIFY(ProgressHUD::status() != u"正在处理订单"_s);
     }
 };
 

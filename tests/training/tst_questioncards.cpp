@@ -158,6 +158,15 @@ private slots:
             << u"line"_s << u"连线##甲|乙|丙"_s << abc << u"B A"_s << u"B A"_s << u"B A"_s;
         QTest::newRow("line, length differs: not shown")
             << u"line"_s << u"连线##甲|乙|丙"_s << abc << u"BA"_s << u"   "_s << u"   "_s;
+        // One code per left item, whatever the number of choices.
+        const QStringList abcde = abc + QStringList {u"D丁"_s, u"E戊"_s};
+        QTest::newRow("line, more choices than items")
+            << u"line"_s << u"连线##甲|乙|丙"_s << abcde << u"ECA"_s << u"ECA"_s << u"ECA"_s;
+        QTest::newRow("line, as long as the choices: not shown")
+            << u"line"_s << u"连线##甲|乙|丙"_s << abcde << u"ABCDE"_s << u"   "_s << u"   "_s;
+        QTest::newRow("line, fewer choices than items")
+            << u"line"_s << u"连线##甲|乙|丙"_s << abc.mid(0, 2) << u"B A"_s << u"B A"_s
+            << u"B A"_s;
         QTest::newRow("line, no ## in the text")
             << u"line"_s << u"连线甲乙丙"_s << abc << u"ABC"_s << u""_s << u""_s;
         QTest::newRow("line, two ##")

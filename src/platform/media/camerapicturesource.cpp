@@ -36,11 +36,18 @@ void CameraPictureSource::pick(
     if (!presenter || devices.isEmpty())
         return;
     auto *screen = new CaptureScreen(devices.first());
+    screen->setAllowsMovies(m_allowsMovies);
     const SourceScreenAnswers answers
         = presentSourceScreen(presenter, screen, allowsEditing, context, std::move(completion));
     connect(
         screen, &CaptureScreen::captured, screen, [picked = answers.picked](const QImage &image) {
-            picked(PickedPicture {image, 1, {}});
+            picked(PickedPicture {image, 1, {}, {}});
+        });
+    connect(screen, &CaptureScreen::movieRecorded, screen,
+        [picked = answers.picked](const QString &path) {
+            PickedPicture movie;
+            movie.moviePath = path;
+            picked(movie);
         });
     connect(screen, &CaptureScreen::cancelled, screen, answers.cancelled);
 }

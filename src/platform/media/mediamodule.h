@@ -75,6 +75,10 @@ struct CameraFeedSetup
     std::function<void(const QImage &)> frame; // every picture the camera shows
     std::function<void(const QImage &)> captured; // the still of a capture()
     std::function<void()> captureFailed;
+    // The movie of a recording is complete in the file at `path` (its extension as made).
+    std::function<void(const QString &path)> recorded;
+    // The recording stopped without a movie; `error` is the platform's text.
+    std::function<void(const QString &error)> recordingFailed;
 };
 
 // A running camera; destroying it stops the camera.
@@ -86,6 +90,11 @@ public:
     virtual void stop() = 0;
     virtual bool isReadyForCapture() const = 0;
     virtual void capture() = 0; // captured() or captureFailed() follows
+    // Records a movie with sound (MPEG-4 with H.264 and AAC where the platform offers it) into
+    // `path`; false when the camera cannot record. stopRecording() ends it: recorded() or
+    // recordingFailed() follows, never inside either call.
+    virtual bool startRecording(const QString &path) = 0;
+    virtual void stopRecording() = 0;
 };
 
 class MediaModule

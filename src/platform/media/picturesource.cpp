@@ -9,7 +9,7 @@ namespace {
 void finishPick(ViewController *presenter, bool allowsEditing, const PickedPicture &picture,
     QObject *context, const PictureSource::Completion &completion)
 {
-    if (!allowsEditing || !presenter) {
+    if (!allowsEditing || !presenter || !picture.moviePath.isEmpty()) { // a movie is not cropped
         if (completion)
             completion(picture);
         return;
@@ -28,7 +28,7 @@ void finishPick(ViewController *presenter, bool allowsEditing, const PickedPictu
         });
     };
     QObject::connect(crop, &ImageCropScreen::cropped, crop, [answer](const QImage &image) {
-        answer(PickedPicture {image, 1, {}});
+        answer(PickedPicture {image, 1, {}, {}});
     });
     QObject::connect(crop, &ImageCropScreen::cancelled, crop, [answer] { answer(std::nullopt); });
     presenter->presentViewController(crop, true);

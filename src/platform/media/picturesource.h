@@ -19,6 +19,8 @@ struct PickedPicture
     int exifOrientation = 1;
     // A picture from a file: the file's bytes as stored (null for a camera capture).
     QByteArray fileData;
+    // Instead of a picture, a movie the camera recorded: its file, which the receiver owns.
+    QString moviePath;
 };
 
 // Where pictures come from: the album (files) or the camera. A source presents its own screen

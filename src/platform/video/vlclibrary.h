@@ -4,8 +4,8 @@
 
 #include <vlc/vlc.h>
 
-// The libVLC functions the player calls, listed once; the table below holds one pointer per
-// name, typed by libVLC's own declaration.
+// The libVLC functions the player and the movie converter call, listed once; the table below holds
+// one pointer per name, typed by libVLC's own declaration.
 #define ZT_VLC_FUNCTIONS(X)                                                                        \
     X(libvlc_new)                                                                                  \
     X(libvlc_errmsg)                                                                               \
@@ -15,7 +15,11 @@
     X(libvlc_media_new_location)                                                                   \
     X(libvlc_media_new_path)                                                                       \
     X(libvlc_media_release)                                                                        \
+    X(libvlc_media_add_option)                                                                     \
+    X(libvlc_media_tracks_get)                                                                     \
+    X(libvlc_media_tracks_release)                                                                 \
     X(libvlc_media_player_new)                                                                     \
+    X(libvlc_media_player_new_from_media)                                                          \
     X(libvlc_media_player_release)                                                                 \
     X(libvlc_media_player_event_manager)                                                           \
     X(libvlc_media_player_set_media)                                                               \
@@ -45,3 +49,8 @@ inline const Vlc::Functions &vlc()
 {
     return VlcLibrary::functions();
 }
+
+// The one libVLC instance of the run, made on the first call (from any thread): starting it loads
+// the plugin list, too slow to repeat per player. Never released (libVLC keeps its own threads
+// until exit); nullptr when libVLC cannot be used.
+libvlc_instance_t *vlcInstance();

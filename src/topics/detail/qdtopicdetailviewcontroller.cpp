@@ -294,6 +294,8 @@ void QDTopicDetailViewController::sendReply(const QString &text)
             ProgressHUD::showErrorWithStatus(errorText);
         } else {
             ProgressHUD::dismiss();
+            // The reply is posted: the overlay opens empty next time, so it cannot go twice.
+            m_replayView->cleanText();
             m_replayView->dismiss();
             m_topic->html.clear();
             loadData(); // the page comes again with the new reply

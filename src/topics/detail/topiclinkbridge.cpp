@@ -71,6 +71,13 @@ Action route(const WebNavigation &navigation, const QUrl &document, const QStrin
         return action;
     }
     const QString link = QString::fromUtf8(url.toEncoded());
+    // Every request to the app needs the learner's tap: a page's script alone likes, follows,
+    // reports and opens nothing (a looping script would stack screens or send likes).
+    const bool bridge = link.startsWith(u"js:") || link.startsWith(u"follow:")
+        || (!topicLinkPrefix.isEmpty() && link.startsWith(topicLinkPrefix))
+        || link.startsWith(u"http://") || link.startsWith(u"https://");
+    if (bridge && !navigation.userClick)
+        return nothing();
     if (link.startsWith(u"js:")) {
         const QMap<QString, QString> query = urlQuery(link);
         const QString what = query.value(QStringLiteral("action"));
@@ -95,9 +102,6 @@ Action route(const WebNavigation &navigation, const QUrl &document, const QStrin
     if (!topicLinkPrefix.isEmpty() && link.startsWith(topicLinkPrefix))
         return withId(Action::OpenTopic, link.mid(topicLinkPrefix.size()));
     if (link.startsWith(u"http://") || link.startsWith(u"https://")) {
-        // Only a link the learner clicked leaves the app, never a script's or a redirect's.
-        if (!navigation.userClick)
-            return nothing();
         Action action;
         action.kind = Action::OpenOutside;
         action.url = url;

@@ -9,7 +9,8 @@
 // What a topic page may ask of the app. The page speaks by starting navigations: "js:" links
 // with a query ("action" "more" reports a page item, "appzan" likes one, each with an "id"),
 // "follow:" links carrying whether the learner follows the topic now, links to other topics on
-// the share site, and outside links. One pure function decides, so every rule sits in one
+// the share site, and outside links; each counts only when the learner tapped for it
+// (`userClick`). One pure function decides, so every rule sits in one
 // table and is tested as one.
 namespace TopicLinkBridge {
 

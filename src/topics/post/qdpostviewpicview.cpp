@@ -72,6 +72,7 @@ _QDPostViewPicItemView *_QDPostViewPicView::makeTile(const QImage &image)
     auto *tile = new _QDPostViewPicItemView(m_content);
     tile->setImage(image);
     tile->setIndex(int(m_picItemsView.size()));
+    tile->setKey(m_nextKey++);
     connect(tile, &_QDPostViewPicItemView::addTapped, this, [this] {
         if (m_onTapAddAction)
             m_onTapAddAction();
@@ -106,7 +107,7 @@ QList<int> _QDPostViewPicView::imageKeys() const
 {
     QList<int> keys;
     for (qsizetype i = 1; i < m_picItemsView.size(); ++i)
-        keys.append(m_picItemsView.at(i)->index());
+        keys.append(m_picItemsView.at(i)->key());
     return keys;
 }
 

@@ -25,6 +25,9 @@ public:
     // The list position at creation; kept when tiles before it go.
     int index() const { return m_index; }
     void setIndex(int index) { m_index = index; }
+    // Tells this picture apart from every other one added to the strip, also after deletions.
+    int key() const { return m_key; }
+    void setKey(int key) { m_key = key; }
 
     QPushButton *bgImageButton() const { return m_bgImageButton; }
     QPushButton *delButton() const { return m_delButton; }
@@ -39,6 +42,7 @@ protected:
 private:
     QImage m_image;
     int m_index = 0;
+    int m_key = 0;
     QPushButton *m_bgImageButton;
     QPushButton *m_delButton;
 };
@@ -59,7 +63,7 @@ public:
     void addImage(const QImage &image);
     // The pictures, oldest first.
     QList<QImage> images() const;
-    // The tiles' creation indices, in the same order as images().
+    // The pictures' keys, never reused within this strip, in the same order as images().
     QList<int> imageKeys() const;
     // Removes the tile at list position `index` (0 is the add tile and stays).
     void deleteImageByIndex(int index);
@@ -78,5 +82,6 @@ private:
 
     QWidget *m_content;
     QList<_QDPostViewPicItemView *> m_picItemsView;
+    int m_nextKey = 0; // the index repeats after a deletion; a key never does
     std::function<void()> m_onTapAddAction;
 };

@@ -13,6 +13,7 @@ void ExamAnswerBook::reset(const Questions &questions)
     for (const auto &question : questions)
         if (question)
             m_accepted.insert(question->id, question->my_answer);
+    m_loaded = m_accepted;
 }
 
 void ExamAnswerBook::upload(

@@ -29,6 +29,8 @@ public:
     void reset(const Questions &questions);
 
     QString accepted(const QString &questionId) const { return m_accepted.value(questionId); }
+    // The answer the paper held when it was loaded.
+    QString loaded(const QString &questionId) const { return m_loaded.value(questionId); }
     bool differsFromAccepted(const QString &questionId, const QString &answer) const
     {
         return m_accepted.value(questionId) != answer;
@@ -45,6 +47,7 @@ signals:
 
 private:
     QHash<QString, QString> m_accepted;
+    QHash<QString, QString> m_loaded;
     QHash<QString, int> m_inFlight;
     int m_total = 0;
 };

@@ -78,3 +78,12 @@ ExamResultText ExamResultText::fromResult(const QJsonValue &result, bool hasSubj
     }
     return text;
 }
+
+ExamResultText ExamResultText::handedInWithoutResult()
+{
+    ExamResultText text;
+    text.shown = true;
+    text.titleStr = u"试卷已提交"_s;
+    text.msg = u"成绩请在考试列表中查看."_s;
+    return text;
+}

@@ -16,4 +16,6 @@ struct ExamResultText
     static ExamResultText fromResult(const QJsonValue &result, bool hasSubjectiveQuestions);
     // The outcome sentence: passed, failed with attempts left, or failed with none left.
     static QString outcomeMessage(const QJsonValue &result);
+    // A paper the server took while its reply was lost: handed in, score not known here.
+    static ExamResultText handedInWithoutResult();
 };

@@ -96,6 +96,7 @@ void QDExamViewController::buildCards()
         m_pageQuestions.append(question);
     }
     m_cards.fill(nullptr, m_pageQuestions.size());
+    m_loadedAnswers.fill(QString(), m_pageQuestions.size());
     ensureCardsAround(0);
 }
 
@@ -109,6 +110,7 @@ QDExamQuestionCard *QDExamViewController::cardAt(int index)
         m_contentView->setPage(index, card);
         card->show();
         m_cards[index] = card;
+        m_loadedAnswers[index] = card->answer();
     }
     return m_cards.at(index);
 }
@@ -246,8 +248,8 @@ void QDExamViewController::questionCardDidTapNext(QDExamQuestionCard *card)
             setCurrentIndex(index + 1);
             return;
         }
-        AlertView::showAlert(u"提示"_s, u"当前已是最后一道题！！！"_s, u"继续答题"_s,
-            {u"去往答题卡"_s}, this, [this](int button) {
+        m_lastCardAlert = AlertView::showAlert(u"提示"_s, u"当前已是最后一道题！！！"_s,
+            u"继续答题"_s, {u"去往答题卡"_s}, this, [this](int button) {
                 if (button == 1)
                     onTapSheet();
             });
@@ -293,6 +295,8 @@ void QDExamViewController::questionCard(QDExamQuestionCard *card, bool didTapMar
 
 void QDExamViewController::onTapSheet()
 {
+    if (m_submission == Submission::Done)
+        return; // the attempt is over: its result page, not its sheet
     if (!m_vcSheet) {
         m_vcSheet = new QDExamSheetViewController;
         QPointer<QDExamViewController> self(this);
@@ -325,11 +329,22 @@ void QDExamViewController::onTapSubmitText()
 
 void QDExamViewController::onBack()
 {
-    AlertView::showAlert(
+    if (m_submission == Submission::Done)
+        return;
+    m_leaveAlert = AlertView::showAlert(
         u"提示"_s, u"考试尚未提交，是否退出？"_s, u"取消"_s, {u"确定"_s}, this, [this](int button) {
-            if (button != 1)
-                return;
-            if (NavigationController *nav = navigationController())
-                nav->popViewController(true);
+            if (button == 1 && m_submission != Submission::Done)
+                popToOpener(); // exactly this screen goes, with the sheet when it is over it
         });
+}
+
+void QDExamViewController::popToOpener()
+{
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    const auto screens = nav->viewControllers();
+    const qsizetype index = screens.indexOf(this);
+    if (index > 0)
+        nav->popToViewController(screens.at(index - 1), true);
 }

@@ -29,11 +29,14 @@ class QLabel;
 // the countdown and "交卷". Every confirmed answer and every mark goes to the server at once.
 //
 // The paper is never handed in with an answer lost: before it goes ("submit_paper"), every card
-// whose answer differs from what the server last accepted is sent, and the submission waits for
-// every upload on its way. A failed upload stops the learner's own submission with its error;
-// when time is up the paper goes anyway, and a failed time-up submission is tried again every few
-// seconds (at once from the alert's "交卷") until it succeeds or the learner leaves. Only one
-// submission runs at a time and one result page appears.
+// the learner changed whose answer differs from what the server last accepted is sent, and the
+// submission waits for every upload on its way. A failed upload stops the learner's own
+// submission with its error; when time is up the round is tried again every few seconds (at once
+// from the alert's "交卷"), the failed answers first, and after a few rounds the paper goes
+// without them. A failed "submit_paper" may have been handled by the server with its reply lost:
+// before the paper goes again the exam's status ("exam_status") tells whether it is still open;
+// a paper already handed in is done. Only one submission runs at a time and one result page
+// appears; open alerts close when the hand-in starts.
 //
 // The countdown is a deadline on the Clock, read at every tick.
 class QDExamViewController final : public QDViewController, public QDExamQuestionCardDelegate
@@ -43,6 +46,8 @@ class QDExamViewController final : public QDViewController, public QDExamQuestio
 public:
     // How long a failed time-up submission waits before it is sent again.
     static constexpr std::chrono::seconds kRetryDelay {3};
+    // Time-up rounds whose answer uploads failed before the paper goes without those answers.
+    static constexpr int kAnswerRounds = 3;
 
     explicit QDExamViewController(QWidget *parent = nullptr);
     ~QDExamViewController() override;
@@ -92,6 +97,8 @@ signals:
     void markAnswered(const QString &questionId, bool ok);
     // "submit_paper" came back.
     void paperSubmitted(bool ok);
+    // "exam_status" came back after a failed hand-in: `open` when the paper still waits.
+    void paperStateChecked(bool ok, bool open);
     // The result page was pushed.
     void resultShown(QDExamReportViewController *page);
 
@@ -105,6 +112,7 @@ private:
         Idle, // nothing running
         Confirming, // the learner's confirmation is open
         Flushing, // sending the answers that differ, or waiting for those on their way
+        Checking, // after a failed hand-in: asking whether the paper is still open
         Sending, // "submit_paper" on its way
         Waiting, // a failed time-up submission waits for its retry
         Done, // the result page is up
@@ -123,16 +131,23 @@ private:
     void showTimeUpAlert();
     void beginSubmission();
     void flushAnswers();
+    void answersFlushed();
+    void checkPaperState();
     void sendPaper();
     void submissionFailed(const QString &errorText);
-    void showResult(const QJsonValue &result);
+    void finishSubmission(const QJsonValue &result, bool resultKnown);
+    void showResult(const QJsonValue &result, bool resultKnown);
+    void closeAlerts();
+    bool changedSinceLoaded(int cardIndex) const;
     void exitExam();
+    void popToOpener();
     void finishSubmitCallback();
 
     QSharedPointer<QDExamItem> m_examItem;
     QSharedPointer<QDExamInfo> m_examInfo;
     QList<QSharedPointer<QDExamQuestion>> m_pageQuestions; // the questions that have a page
     QList<QDExamQuestionCard *> m_cards; // by page; null until built
+    QList<QString> m_loadedAnswers; // by page: what the card showed when it was built
     QHash<QString, int> m_cardIndexById; // question id -> card index
     PagingScrollView *m_contentView = nullptr;
     QDExamBottomBarView *m_bottomBarView = nullptr;
@@ -153,7 +168,11 @@ private:
     bool m_timeUp = false; // the paper must go, whatever fails on the way
     QString m_flushError; // the first failed upload of the learner's submission
     QSet<QString> m_failedThisRound; // not sent again in the same submission
+    int m_failedAnswerRounds = 0; // time-up rounds stopped by a failed answer
+    bool m_checkBeforeSending = false; // a hand-in failed: the server may have taken it
     QPointer<AlertView> m_confirmAlert;
     QPointer<AlertView> m_timeUpAlert;
+    QPointer<AlertView> m_leaveAlert;
+    QPointer<AlertView> m_lastCardAlert;
     QList<std::function<void()>> m_submitCallbacks;
 };

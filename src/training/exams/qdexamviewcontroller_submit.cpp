@@ -89,6 +89,7 @@ void QDExamViewController::showTimeUpAlert()
 
 void QDExamViewController::beginSubmission()
 {
+    closeAlerts();
     m_submission = Submission::Flushing;
     m_flushError.clear();
     m_failedThisRound.clear();
@@ -96,20 +97,40 @@ void QDExamViewController::beginSubmission()
     flushAnswers();
 }
 
+void QDExamViewController::closeAlerts()
+{
+    // The attempt is being handed in: leaving or opening the sheet from an older alert would
+    // act on a finished attempt. Their first buttons do nothing.
+    for (const QPointer<AlertView> &alert : {m_leaveAlert, m_lastCardAlert})
+        if (alert)
+            alert->pressButton(0);
+}
+
+bool QDExamViewController::changedSinceLoaded(int cardIndex) const
+{
+    const QDExamQuestionCard *card = m_cards.value(cardIndex);
+    if (!card || !card->question())
+        return false;
+    // Also a card changed back after an accepted change: the server holds the change.
+    const auto question = card->question();
+    return card->answer() != m_loadedAnswers.value(cardIndex)
+        || m_book->accepted(question->id) != m_book->loaded(question->id);
+}
+
 void QDExamViewController::flushAnswers()
 {
     if (m_submission != Submission::Flushing)
         return;
-    // Every answer on a card that the server does not hold yet goes first, one upload per
-    // question at a time.
-    for (QDExamQuestionCard *card : std::as_const(m_cards)) {
-        if (!card)
-            continue; // never shown: nothing changed on it
-        const auto question = card->question();
-        if (!question || m_book->isUploading(question->id)
-            || m_failedThisRound.contains(question->id))
+    // Every answer the learner changed that the server does not hold yet goes first, one upload
+    // per question at a time. A card never touched keeps what the server holds, even when the
+    // card cannot show a stored answer as it was.
+    for (int i = 0; i < m_cards.size(); ++i) {
+        if (!changedSinceLoaded(i))
             continue;
-        const QString answer = card->answer();
+        const auto question = m_cards.at(i)->question();
+        if (m_book->isUploading(question->id) || m_failedThisRound.contains(question->id))
+            continue;
+        const QString answer = m_cards.at(i)->answer();
         if (!m_book->differsFromAccepted(question->id, answer))
             continue;
         const QString id = question->id;
@@ -123,14 +144,63 @@ void QDExamViewController::flushAnswers()
     }
     if (m_book->uploadsInFlight() > 0)
         return; // each reply comes back here
-    if (!m_flushError.isNull() && !m_timeUp) {
-        // The learner's submission stops: an answer did not reach the server.
-        m_submission = Submission::Idle;
-        ProgressHUD::showErrorWithStatus(m_flushError);
-        finishSubmitCallback();
-        return;
+    answersFlushed();
+}
+
+void QDExamViewController::answersFlushed()
+{
+    if (!m_flushError.isNull()) {
+        if (!m_timeUp) {
+            // The learner's submission stops: an answer did not reach the server.
+            m_submission = Submission::Idle;
+            ProgressHUD::showErrorWithStatus(m_flushError);
+            finishSubmitCallback();
+            return;
+        }
+        // Time is up: the failed answers go again in the next round; after a few rounds the
+        // paper goes without them rather than never.
+        if (++m_failedAnswerRounds < kAnswerRounds) {
+            submissionFailed(m_flushError);
+            return;
+        }
     }
-    sendPaper();
+    if (m_checkBeforeSending && m_examInfo)
+        checkPaperState();
+    else
+        sendPaper();
+}
+
+void QDExamViewController::checkPaperState()
+{
+    m_submission = Submission::Checking;
+    ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
+    QDMapiNet::checkExamStatus(m_examInfo->id, this,
+        [this](SXNetOperation *, const QJsonValue &action, const QJsonValue &recordId,
+            const QString &errorText) {
+            if (m_submission != Submission::Checking)
+                return; // the learner left meanwhile
+            if (!errorText.isNull()) {
+                emit paperStateChecked(false, false);
+                submissionFailed(errorText);
+                finishSubmitCallback();
+                return;
+            }
+            // Only an unfinished attempt at this paper may be handed in again.
+            const QString record = recordId.isDouble()
+                ? QString::number(qint64(recordId.toDouble()))
+                : recordId.toString();
+            const QString state = action.toString();
+            const bool open = (state == u"continue"_s || state == u"expired"_s)
+                && (record.isEmpty() || record == m_examItem->id);
+            emit paperStateChecked(true, open);
+            if (open) {
+                sendPaper();
+                return;
+            }
+            // The lost reply's hand-in went through: its score is not known here.
+            finishSubmission(QJsonValue(), false);
+            finishSubmitCallback();
+        });
 }
 
 void QDExamViewController::sendPaper()
@@ -144,15 +214,22 @@ void QDExamViewController::sendPaper()
             const bool ok = errorText.isNull();
             emit paperSubmitted(ok);
             if (ok) {
-                m_submission = Submission::Done;
-                ProgressHUD::dismiss();
-                stopCountdown();
-                showResult(result);
+                finishSubmission(result, true);
             } else {
+                // The server may have taken the paper and lost only the reply.
+                m_checkBeforeSending = true;
                 submissionFailed(errorText);
             }
             finishSubmitCallback();
         });
+}
+
+void QDExamViewController::finishSubmission(const QJsonValue &result, bool resultKnown)
+{
+    m_submission = Submission::Done;
+    ProgressHUD::dismiss();
+    stopCountdown();
+    showResult(result, resultKnown);
 }
 
 void QDExamViewController::submissionFailed(const QString &errorText)
@@ -178,10 +255,11 @@ void QDExamViewController::finishSubmitCallback()
         callback();
 }
 
-void QDExamViewController::showResult(const QJsonValue &result)
+void QDExamViewController::showResult(const QJsonValue &result, bool resultKnown)
 {
-    const ExamResultText text
-        = ExamResultText::fromResult(result, m_examItem->hasSubjectiveQuestions());
+    const ExamResultText text = resultKnown
+        ? ExamResultText::fromResult(result, m_examItem->hasSubjectiveQuestions())
+        : ExamResultText::handedInWithoutResult();
     auto *page = new QDExamReportViewController;
     if (text.shown) {
         page->setTitleStr(text.titleStr);
@@ -204,12 +282,6 @@ void QDExamViewController::showResult(const QJsonValue &result)
 void QDExamViewController::exitExam()
 {
     stopCountdown();
-    NavigationController *nav = navigationController();
-    if (!nav)
-        return;
     // Back to the screen that opened the exam: the result page, the sheet and this screen go.
-    const auto screens = nav->viewControllers();
-    const qsizetype index = screens.indexOf(this);
-    if (index > 0)
-        nav->popToViewController(screens.at(index - 1), true);
+    popToOpener();
 }

@@ -147,16 +147,31 @@ void QDTrainExamInfoViewController::onExamStatus(
 void QDTrainExamInfoViewController::restart(
     const QSharedPointer<QDExamInfo> &exam, const QString &recordId)
 {
-    // The unfinished paper is handed in first; only then may a new attempt start.
-    ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
-    QDMapiNet::examSubmitPaper(
-        recordId, this, [this, exam](SXNetOperation *, const QJsonValue &, const QString &error) {
-            if (!error.isNull()) {
-                ProgressHUD::showErrorWithStatus(error);
-                return;
-            }
-            ProgressHUD::dismiss();
-            pushExamViewControler(true, exam);
+    // The learner agrees to spend an attempt before the unfinished paper is handed in: "取消"
+    // leaves that paper open. Only after the hand-in may a new attempt start.
+    confirmAttempt(exam, [this, exam, recordId] {
+        ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
+        QDMapiNet::examSubmitPaper(recordId, this,
+            [this, exam](SXNetOperation *, const QJsonValue &, const QString &error) {
+                if (!error.isNull()) {
+                    ProgressHUD::showErrorWithStatus(error);
+                    return;
+                }
+                ProgressHUD::dismiss();
+                loadPaper(exam);
+            });
+    });
+}
+
+void QDTrainExamInfoViewController::confirmAttempt(
+    const QSharedPointer<QDExamInfo> &exam, std::function<void()> confirmed)
+{
+    if (!exam)
+        return;
+    AlertView::showAlert(kTitle, u"去考试将减少一次考试机会，您准备好了么?"_s, u"取消"_s,
+        {u"确定"_s}, this, [confirmed = std::move(confirmed)](int index) {
+            if (index == 1)
+                confirmed();
         });
 }
 
@@ -165,15 +180,10 @@ void QDTrainExamInfoViewController::pushExamViewControler(
 {
     if (!exam)
         return;
-    if (!confirm) {
+    if (!confirm)
         loadPaper(exam);
-        return;
-    }
-    AlertView::showAlert(kTitle, u"去考试将减少一次考试机会，您准备好了么?"_s, u"取消"_s,
-        {u"确定"_s}, this, [this, exam](int index) {
-            if (index == 1)
-                loadPaper(exam);
-        });
+    else
+        confirmAttempt(exam, [this, exam] { loadPaper(exam); });
 }
 
 void QDTrainExamInfoViewController::loadPaper(const QSharedPointer<QDExamInfo> &exam)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSharedPointer>
 
+#include <functional>
+
 class QDExamInfo;
 class QDExamItem;
 
@@ -56,6 +58,8 @@ private:
         const QSharedPointer<QDExamInfo> &exam, const QString &action, const QString &recordId);
     void loadPaper(const QSharedPointer<QDExamInfo> &exam);
     void restart(const QSharedPointer<QDExamInfo> &exam, const QString &recordId);
+    // "去考试将减少一次考试机会…": `confirmed` runs on "确定" only.
+    void confirmAttempt(const QSharedPointer<QDExamInfo> &exam, std::function<void()> confirmed);
 
     Exams m_examArr;
     TableView *m_tableView = nullptr;

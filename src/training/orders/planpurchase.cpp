@@ -134,7 +134,7 @@ void PlanPurchase::unlockOffline()
             }
             ProgressHUD::dismiss();
             plan->status = kStudying;
-            m_detail->reloadData();
+            m_detail->reloadPlan();
         });
 }
 
@@ -165,7 +165,7 @@ void PlanPurchase::payAlertActCard()
                         return;
                     }
                     ProgressHUD::dismiss();
-                    m_detail->reloadData();
+                    m_detail->reloadPlan();
                 });
         });
 }
@@ -181,7 +181,7 @@ void PlanPurchase::payAlertAlipay()
                 return;
             }
             if (!order) {
-                m_detail->reloadData();
+                m_detail->reloadPlan();
                 return;
             }
             order->imageURL = plan->image_url;
@@ -213,7 +213,7 @@ void PlanPurchase::payWithSelectedCourse()
                     }
                     ProgressHUD::dismiss();
                     if (!order) {
-                        m_detail->reloadData();
+                        m_detail->reloadPlan();
                         return;
                     }
                     QJsonArray chapters;
@@ -238,7 +238,7 @@ void PlanPurchase::orderCoursesDirectly()
                 showError(errorText);
             else
                 ProgressHUD::dismiss();
-            m_detail->reloadData();
+            m_detail->reloadPlan();
         });
 }
 
@@ -281,7 +281,7 @@ void PlanPurchase::paid(bool paid)
     const QPointer<QDTrainDetailViewController> detail(m_detail);
     list->setWillDismiss([detail] {
         if (detail)
-            detail->reloadData();
+            detail->reloadPlan();
     });
     navigation->pushViewController(list, true);
 }

@@ -210,8 +210,8 @@ void QDOrderViewController::onTapPay()
         AlertView::showAlert(u"提示"_s, u"支付信息异常,不能进行支付"_s, u"确定"_s, {});
         return;
     }
-    if (isPaying())
-        return; // one payment at a time
+    if (isPaying() || m_payBlocked)
+        return; // one payment at a time; an unconfirmed one blocks the next
     m_paying = true;
     Services::payment().payOrder(order->ali_payinfo, QString::fromLatin1(kReturnScheme),
         [self = QPointer<QDOrderViewController>(this)](const QVariantMap &result) {
@@ -227,6 +227,12 @@ void QDOrderViewController::onTapPayCallBack(const NotificationCenter::Notificat
     // Another screen's payment, or a result nobody here asked for: not this screen's business.
     if (!m_paying)
         return;
+    if (notification.object != this) {
+        // A return link (the payment app's, or anyone's): it may be forged, so it neither ends
+        // the wait for this screen's own result nor counts as one. The server may say paid.
+        checkWhilePaying();
+        return;
+    }
     m_paying = false;
     const int status = PaymentClient::resultStatus(notification.userInfo.value(u"k"_s).toMap());
     if (status != PaymentClient::kPaid && status != PaymentClient::kCancelled)
@@ -259,15 +265,66 @@ void QDOrderViewController::confirmPayment(int attempt)
     });
 }
 
+void QDOrderViewController::checkWhilePaying()
+{
+    if (m_checkingReturn)
+        return; // links that keep coming ask the server once at a time
+    m_checkingReturn = true;
+    const QSharedPointer<planOrderModel> order = model();
+    OrderPaidCheck::run(order ? order->id : QString(), this, [this](bool paid) {
+        m_checkingReturn = false;
+        emit paymentChecked(paid);
+        if (!paid || !m_paying)
+            return;
+        m_paying = false;
+        finishPayment(true);
+    });
+}
+
 void QDOrderViewController::finishPayment(bool paid)
 {
     m_confirming = false;
-    if (paid)
+    if (paid) {
         ProgressHUD::dismiss();
-    else
+    } else {
         ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+        // The money may still be on its way: no second payment of the same order until the
+        // server lists it as unpaid.
+        setPayBlocked(true);
+        askWhetherUnpaid();
+    }
     if (m_onPaid)
         m_onPaid(paid);
+}
+
+void QDOrderViewController::setPayBlocked(bool blocked)
+{
+    m_payBlocked = blocked;
+    if (m_payButton)
+        m_payButton->setEnabled(!blocked);
+}
+
+void QDOrderViewController::askWhetherUnpaid()
+{
+    const QSharedPointer<planOrderModel> order = model();
+    OrderPaidCheck::state(order ? order->id : QString(), this, [this](OrderPaidCheck::State state) {
+        if (!m_payBlocked)
+            return;
+        if (state == OrderPaidCheck::State::Unpaid) {
+            setPayBlocked(false);
+        } else if (state == OrderPaidCheck::State::Paid) {
+            setPayBlocked(false);
+            finishPayment(true);
+        }
+        emit orderStateChecked();
+    });
+}
+
+void QDOrderViewController::viewWillAppear(bool animated)
+{
+    QDViewController::viewWillAppear(animated);
+    if (m_payBlocked)
+        askWhetherUnpaid(); // back on the screen: the server may know by now
 }
 
 void QDOrderViewController::onBack()

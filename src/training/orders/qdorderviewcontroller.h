@@ -16,11 +16,13 @@ class planOrderModel;
 
 // One order ("我的订单"): its number, time, goods, price and way of paying, and the pay button,
 // which hands the order's signed payment text to the payment client. The payment's result comes
-// back as "kAliPaySuccNotificationName" from whoever posts it; this screen takes one only while
-// a payment of its own is under way. A 9000 result is not taken as paid: under "正在处理订单" the
-// screen asks the server whether its own order is paid, a few times over about 20 s, and only
-// the server's yes reports onPaid(true). The opener decides what happens next; the screen never
-// leaves by itself.
+// back as "kAliPaySuccNotificationName"; only the screen's own payment call's result counts,
+// and only while that payment is under way. A return link posted by anyone else (it may be
+// forged) does not end the wait: it makes the screen ask the server, whose yes counts as paid.
+// A 9000 result is not taken as paid: under "正在处理订单" the screen asks the server whether
+// its own order is paid, a few times over about 20 s, and only the server's yes reports
+// onPaid(true). When the server never says so, "去支付" stays off until the server lists the
+// order as unpaid. The opener decides what happens next; the screen never leaves by itself.
 class QDOrderViewController final : public QDViewController,
                                     public TableViewDataSource,
                                     public TableViewDelegate
@@ -77,15 +79,21 @@ public:
 signals:
     // The server was asked whether the order is paid (tests follow the checks).
     void paymentChecked(bool paid);
+    // After an unconfirmed payment, the server was asked whether the order is still unpaid.
+    void orderStateChecked();
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void layoutViews();
     void confirmPayment(int attempt);
     void finishPayment(bool paid);
+    void checkWhilePaying();
+    void setPayBlocked(bool blocked);
+    void askWhetherUnpaid();
 
     QList<QSharedPointer<planOrderModel>> m_dataSource;
     QString m_imagUrl;
@@ -94,6 +102,8 @@ private:
     std::function<void(bool)> m_onPaid;
     bool m_paying = false;
     bool m_confirming = false;
+    bool m_checkingReturn = false; // a return link's server check is on its way
+    bool m_payBlocked = false; // a payment went unconfirmed: the server must say unpaid first
 
     TableView *m_tabelView = nullptr;
     QWidget *m_bottomBar = nullptr;

@@ -24,6 +24,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -124,6 +127,14 @@ void QDTrainDetailViewController::buildBottomBar()
     connect(m_payButton, &QAbstractButton::clicked, this, &QDTrainDetailViewController::onTapPay);
 }
 
+void QDTrainDetailViewController::viewWillAppear(bool animated)
+{
+    QDViewController::viewWillAppear(animated);
+    // Back from an exam: its status and the attempts left have changed on the server.
+    if (std::exchange(m_examOpened, false))
+        reloadData();
+}
+
 void QDTrainDetailViewController::viewDidDisappear(bool animated)
 {
     QDViewController::viewDidDisappear(animated);
@@ -215,6 +226,32 @@ void QDTrainDetailViewController::reloadData()
                 return;
             }
             emit planInfoLoaded(false);
+        });
+}
+
+void QDTrainDetailViewController::reloadPlan()
+{
+    if (!m_plan)
+        return;
+    const QString id = m_plan->id;
+    QDMapiNet::planListComplete(
+        this, [this, id](SXNetOperation *, const Plans &plans, const QString &errorText) {
+            const auto found = std::find_if(plans.cbegin(), plans.cend(),
+                [&id](const auto &plan) { return plan && plan->id == id; });
+            const bool ok = errorText.isNull() && found != plans.cend();
+            if (ok) {
+                const QSharedPointer<QDPlan> fresh = *found;
+                // The plan list shares the old object: it shows the new status too.
+                if (m_plan)
+                    m_plan->status = fresh->status;
+                m_plan = fresh;
+                const auto old = std::find_if(m_plansArr.begin(), m_plansArr.end(),
+                    [&id](const auto &plan) { return plan && plan->id == id; });
+                if (old != m_plansArr.end())
+                    *old = fresh;
+            }
+            emit planReloaded(ok);
+            reloadData(); // fills the screen anew with the plan held
         });
 }
 
@@ -352,6 +389,8 @@ void QDTrainDetailViewController::onSelectChange(int index)
         auto *exams = new QDTrainExamInfoViewController;
         m_examInfoVC = exams;
         exams->setExamArr(m_arrExam);
+        connect(exams, &QDTrainExamInfoViewController::examOpened, this,
+            [this] { m_examOpened = true; });
         addChildViewController(exams);
         m_contentView->setPage(kExamsTab, exams);
         exams->show();

@@ -67,6 +67,9 @@ public:
 
     // Reloads the plan's detail; a success is cached and shown.
     void reloadData();
+    // After the plan changed on the server (an unlock, a paid order): the plan itself comes
+    // again from "plan_list" (its status), then its detail.
+    void reloadPlan();
     // Shows the plan: name, status picture, the two coloured lines, and whether its courses
     // are active.
     void fillData();
@@ -88,11 +91,14 @@ public:
 signals:
     // A "plan_info" reply was handled.
     void planInfoLoaded(bool ok);
+    // A "plan_list" reply of reloadPlan() was handled.
+    void planReloaded(bool ok);
     // The pay button was tapped.
     void payTapped();
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -107,6 +113,7 @@ private:
     void onPageChanged(int page);
 
     QSharedPointer<QDPlan> m_plan;
+    bool m_examOpened = false; // an exam was pushed from the exams tab: refresh on return
     Plans m_plansArr;
     QSharedPointer<QDPlanInfo> m_plan_info;
     Exams m_arrExam;

@@ -118,7 +118,7 @@ private slots:
         QFETCH(QPoint, red);
         SWPhotoPicker picker;
         auto *album = new FakeSource;
-        album->answer = PickedPicture {bandedPicture(stored), exif, {}};
+        album->answer = PickedPicture {bandedPicture(stored), exif, {}, {}};
         picker.setAlbumSource(album);
         picker.setSourceMask(SWPhotoPicker::Album);
         Picked picked;
@@ -134,7 +134,7 @@ private slots:
         SWPhotoPicker picker;
         auto *camera = new FakeSource;
         auto *album = new FakeSource;
-        camera->answer = PickedPicture {bandedPicture({40, 30}), 1, {}};
+        camera->answer = PickedPicture {bandedPicture({40, 30}), 1, {}, {}};
         picker.setCameraSource(camera);
         picker.setAlbumSource(album);
         picker.setSourceMask(SWPhotoPicker::AskUser);

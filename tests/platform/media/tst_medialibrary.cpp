@@ -7,6 +7,7 @@
 #include "support/voicesamples.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +92,33 @@ private slots:
         screen.shoot();
         QVERIFY(screen.currentFrame().isNull());
         QCOMPARE(captured.size(), 0);
+    }
+
+    // Where a camera exists (none on a headless machine), it records a movie through Qt
+    // Multimedia's recorder: a file, or a failure in words, arrives after the stop.
+    void theCameraRecordsWhereThereIsOne()
+    {
+        const QList<CameraInfo> cameras = MediaLibrary::module()->cameras();
+        if (cameras.isEmpty())
+            QSKIP("no camera on this machine");
+        QTemporaryDir dir;
+        QString recorded;
+        QString failed;
+        CameraFeedSetup setup;
+        setup.cameraId = cameras.first().id;
+        setup.recorded = [&recorded](const QString &path) { recorded = path; };
+        setup.recordingFailed = [&failed](const QString &error) { failed = error; };
+        const std::unique_ptr<CameraFeed> feed = MediaLibrary::module()->openCamera(setup);
+        QVERIFY(feed);
+        feed->start();
+        QTest::qWait(500);
+        if (!feed->startRecording(dir.filePath(u"movie.mp4"_s)))
+            QSKIP("the camera did not start");
+        QTest::qWait(1000);
+        feed->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!recorded.isEmpty() || !failed.isEmpty(), 10000);
+        if (!recorded.isEmpty())
+            QVERIFY(QFileInfo(recorded).size() > 0);
     }
 };
 

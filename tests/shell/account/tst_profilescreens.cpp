@@ -56,7 +56,7 @@ public:
     {
         ++picks;
         QVERIFY(!allowsEditing);
-        completion(PickedPicture {picture, 6, {}});
+        completion(PickedPicture {picture, 6, {}, {}});
     }
 };
 

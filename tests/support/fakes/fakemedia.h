@@ -77,10 +77,21 @@ public:
         void stop() override { running = false; }
         bool isReadyForCapture() const override { return readyForCapture; }
         void capture() override { ++captures; }
+        bool startRecording(const QString &path) override
+        {
+            if (!canRecord)
+                return false;
+            recordingPath = path;
+            return true;
+        }
+        void stopRecording() override { ++recordingStops; }
 
         bool running = false;
         bool readyForCapture = false;
         int captures = 0;
+        bool canRecord = true; // false: the camera cannot record
+        QString recordingPath; // of the last startRecording()
+        int recordingStops = 0;
         CameraFeedSetup setup;
 
     private:

@@ -1,5 +1,5 @@
 // The sending side of the chat screen: texts with the feedback login rule, pictures from the
-// album and the camera, movies, voices, locations, resending, and the common send path.
+// album and the camera, voices, locations, resending, and the common send path.
 
 #include "chat/communication/qdcommunication.h"
 #include "chat/kit/base/lumoviewcontroller.h"
@@ -27,20 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-
-namespace {
-
-// A file that starts with an ISO media "ftyp" box is MPEG-4 (or QuickTime's close kin).
-bool isMpeg4File(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    return head.size() == 12 && head.mid(4, 4) == "ftyp";
-}
-
-} // namespace
 
 void LumoMessageViewController::sendTextMessage(const QString &text, const QJsonObject &ext)
 {
@@ -214,8 +200,11 @@ PictureSource *LumoMessageViewController::albumSource()
 
 PictureSource *LumoMessageViewController::cameraSource()
 {
-    if (!m_camera)
-        m_camera = new CameraPictureSource(this);
+    if (!m_camera) {
+        auto *camera = new CameraPictureSource(this);
+        camera->setAllowsMovies(true); // pictures and movies
+        m_camera = camera;
+    }
     return m_camera;
 }
 
@@ -229,7 +218,9 @@ void LumoMessageViewController::pickFrom(PictureSource *source)
     m_isViewDidAppear = false;
     LumoSDKHelper::shareHelper()->setIsShowingimagePicker(true);
     source->pick(this, false, this, [this](std::optional<PickedPicture> picked) {
-        if (picked)
+        if (picked && !picked->moviePath.isEmpty())
+            didFinishPickingMovie(QUrl::fromLocalFile(picked->moviePath), true);
+        else if (picked)
             didFinishPickingPicture(*picked);
         setIsViewDidAppear(true);
         LumoSDKHelper::shareHelper()->setIsShowingimagePicker(false);
@@ -257,39 +248,6 @@ void LumoMessageViewController::didFinishPickingPicture(const PickedPicture &pic
         return;
     }
     sendImageMessageWithData(picture.fileData);
-}
-
-QUrl LumoMessageViewController::convert2Mp4(const QUrl &movie)
-{
-    // Qt has no transcoder: a movie that is MPEG-4 already is copied into the chat folder under
-    // the name the chat gives its videos; any other format cannot be sent.
-    const QString source = movie.toLocalFile();
-    if (source.isEmpty() || !isMpeg4File(source))
-        return {};
-    const QString target = QStringLiteral("%1/%2%3.mp4")
-                               .arg(LMCDDeviceManager::dataPath())
-                               .arg(QDateTime::currentSecsSinceEpoch())
-                               .arg(QRandomGenerator::global()->bounded(100000));
-    QFile::remove(target);
-    if (!QFile::copy(source, target)) {
-        qCWarning(lcZhitu) << "movie conversion failed:" << source;
-        return {};
-    }
-    return QUrl::fromLocalFile(target);
-}
-
-void LumoMessageViewController::didFinishPickingMovie(const QUrl &picked, bool pickedFileIsOurs)
-{
-    const QUrl converted = m_movieConverter ? m_movieConverter(picked) : convert2Mp4(picked);
-    // Only a capture the app made itself goes; a file the learner picked stays where it is.
-    if (pickedFileIsOurs && QFile::exists(picked.toLocalFile())
-        && !QFile::remove(picked.toLocalFile()))
-        qCWarning(lcZhitu) << "failed to remove file" << picked.toLocalFile();
-    if (converted.isEmpty() || !QFile::exists(converted.toLocalFile())) {
-        showHint(QStringLiteral("视频转换失败，未发送"));
-        return;
-    }
-    sendVideoMessageWithURL(converted);
 }
 
 void LumoMessageViewController::moreViewLocationAction(LumoChatBarMoreView *)

@@ -15,6 +15,7 @@
 #include "platform/services/applifecycle.h"
 #include "platform/services/services.h"
 #include "platform/ui/table/tableview.h"
+#include "platform/video/movieconverter.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -87,6 +88,8 @@ LumoMessageViewController::~LumoMessageViewController()
     // Stop listening before any member goes: a report arriving now must not reach a screen
     // half taken apart.
     m_client->disconnect(this);
+    if (m_movieConverter)
+        m_movieConverter->cancel(); // its own capture goes with the screen
     LMCDDeviceManager *device = LMCDDeviceManager::sharedInstance();
     device->stopPlaying();
     if (device->delegate() == this)

@@ -18,6 +18,7 @@
 #include <optional>
 
 class MessagingClient;
+class MovieConverter;
 struct MessagingError;
 class PictureSource;
 class QTimer;
@@ -125,14 +126,13 @@ public:
     void setPictureSources(PictureSource *album, PictureSource *camera);
     // A picture from the album (its file's own bytes) or the camera.
     void didFinishPickingPicture(const PickedPicture &picture);
-    // A movie from the camera: converted to MPEG-4 in the chat data folder and sent; a movie
-    // that cannot be converted sends nothing. `pickedFileIsOurs` says whether the picked file
-    // is a capture of this app that may be deleted afterwards.
+    // A movie (lumomessagemovies.cpp): converted to MPEG-4 in the chat data folder off the main
+    // thread, with its progress in the screen's HUD (a tap on it cancels), and then sent; a
+    // movie that cannot be converted sends nothing and the hint says why. `pickedFileIsOurs`
+    // says whether the picked file is a capture of this app, deleted once converted.
     void didFinishPickingMovie(const QUrl &picked, bool pickedFileIsOurs);
-    // The MPEG-4 copy of a movie in the chat data folder, or an empty URL.
-    using MovieConverter = std::function<QUrl(const QUrl &movie)>;
-    void setMovieConverter(MovieConverter converter) { m_movieConverter = std::move(converter); }
-    static QUrl convert2Mp4(const QUrl &movie);
+    // The conversion of the movie last picked (made on first use).
+    MovieConverter *movieConverter();
 
     // --- Receiving and read acknowledgements (lumomessagereceiving.cpp) ---
     bool shouldSendHasReadAckForMessage(const MessagePtr &message, bool read) const;
@@ -238,5 +238,5 @@ private:
 
     QPointer<PictureSource> m_album;
     QPointer<PictureSource> m_camera;
-    MovieConverter m_movieConverter;
+    MovieConverter *m_movieConverter = nullptr;
 };

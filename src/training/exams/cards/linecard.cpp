@@ -94,11 +94,11 @@ void QDExamQuestionCardLine::setContent(const QSharedPointer<QDExamQuestion> &qu
                 if (choice)
                     addItem(choice->choice, choice->code, false);
         }
-        // A stored answer counts only when it has one character per choice.
+        // A stored answer has one code per left item (as answer() builds it); one of another
+        // length is not ours to read.
         const QString stored = question->my_answer;
-        const qsizetype choices = question->choices ? question->choices->list.size() : 0;
-        if (!stored.isNull() && stored.size() == choices) {
-            for (qsizetype i = 0; i < stored.size() && i < m_questionGroup.size(); ++i) {
+        if (!stored.isNull() && stored.size() == m_questionGroup.size()) {
+            for (qsizetype i = 0; i < stored.size(); ++i) {
                 if (stored.at(i) == QChar(kUnlinked))
                     continue;
                 for (auto *right : m_answerGroup)

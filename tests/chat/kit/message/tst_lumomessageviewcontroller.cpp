@@ -1,6 +1,7 @@
 // The chat screen over the messaging client (with an in-memory server): paging, time rows,
 // sending while logged out, read acknowledgements, deletes and copies, taps and picked media.
 #include "chat/communication/qdcommunication.h"
+#include "chat/kit/base/uiviewcontroller_hud.h"
 #include "chat/kit/cells/lumomessagecell.h"
 #include "chat/kit/message/lumomessageviewcontroller.h"
 #include "chat/kit/message/messagerows.h"
@@ -13,6 +14,8 @@
 #include "chat/kit/views/lumobubbleview.h"
 #include "chat/kit/voice/lmcddevicemanager.h"
 #include "platform/core/clock.h"
+#include "platform/media/capturescreen.h"
+#include "platform/media/medialibrary.h"
 #include "platform/media/picturesource.h"
 #include "platform/messaging/messagingtransport.h"
 #include "platform/services/services.h"
@@ -24,7 +27,9 @@
 #include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/table/tableview.h"
+#include "platform/video/movieconverter.h"
 #include "support/fakes/fakeapplifecycle.h"
+#include "support/fakes/fakemedia.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/fakes/fakereachability.h"
 #include "support/fakes/recordingscreen.h"
@@ -37,6 +42,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -99,6 +105,7 @@ class TestLumoMessageViewController : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<TestDataDir> m_data;
+    FakeMediaModule m_media; // lives as long as the module table may point to it
     FakeMessaging m_chat;
     FakeReachability *m_reachability = nullptr;
     std::unique_ptr<PhoneWindow> m_window;
@@ -611,8 +618,9 @@ private slots:
         }
     }
 
-    // A movie goes as an MPEG-4 copy in the chat folder; one that cannot be converted sends
-    // nothing. Only a capture the app made is deleted, never a file the learner picked.
+    // A movie goes as MPEG-4 in the chat folder: a copy of one that is MPEG-4 already, a
+    // conversion of another format; one that cannot be converted sends nothing and says so.
+    // Only a capture the app made is deleted, never a file the learner picked.
     void pickedMovies_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -622,9 +630,12 @@ private slots:
                                           "ftypmp42",
                                    12)
             + QByteArray(100, 'x');
+        QFile webm(QFINDTESTDATA("../../../data/sample-clip.webm"));
+        QVERIFY(webm.open(QIODevice::ReadOnly));
         QTest::newRow("learner's mp4") << mp4 << false << true;
         QTest::newRow("app's capture") << mp4 << true << true;
-        QTest::newRow("not convertible") << QByteArray("RIFF....AVI ") << false << false;
+        QTest::newRow("learner's webm") << webm.readAll() << false << true;
+        QTest::newRow("not convertible") << QByteArray("RIFF....AVI ") << true << false;
     }
     void pickedMovies()
     {
@@ -638,6 +649,9 @@ private slots:
         file.write(content);
         file.close();
         m_screen->didFinishPickingMovie(QUrl::fromLocalFile(path), ours);
+        QVERIFY(hud(m_screen)); // the conversion's progress
+        QVERIFY(hud(m_screen)->text().startsWith(u"正在转换视频"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!hud(m_screen), 20000);
         QCOMPARE(m_screen->dataArray().size(), sent ? 1 : 0);
         QCOMPARE(QFile::exists(path), !ours);
         if (sent) {
@@ -646,9 +660,78 @@ private slots:
             QCOMPARE(message->body.kind, BodyKind::Video);
             QVERIFY(message->body.localPath.startsWith(LMCDDeviceManager::dataPath()));
             QVERIFY(message->body.localPath.endsWith(u".mp4"_s));
+            QVERIFY(MovieConverter::isMpeg4File(message->body.localPath));
         } else {
-            QVERIFY(hintTexts().contains(u"视频转换失败，未发送"_s));
+            QVERIFY(hintTexts().contains(u"视频转换失败"_s));
         }
+    }
+
+    // A tap on the progress cancels the conversion, and so does leaving the screen: nothing is
+    // sent, no file is left, and the app's own capture goes.
+    void aTapOrLeavingCancelsTheConversion_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("tap") << false;
+        QTest::newRow("leaving the screen") << true;
+    }
+    void aTapOrLeavingCancelsTheConversion()
+    {
+        QFETCH(bool, leave);
+        open();
+        const QString path = m_data->path() + u"/capture.webm"_s;
+        QVERIFY(QFile::copy(QFINDTESTDATA("../../../data/sample-clip.webm"), path));
+        m_screen->didFinishPickingMovie(QUrl::fromLocalFile(path), true);
+        QPointer<HintIndicator> progress = hud(m_screen);
+        QVERIFY(progress);
+        QPointer<MovieConverter> converter = m_screen->movieConverter();
+        QSignalSpy finished(converter, &MovieConverter::finished);
+        if (leave) {
+            m_nav->popViewController(false);
+            QTRY_VERIFY(!m_screen);
+            QVERIFY(!converter);
+        } else {
+            QTest::mouseClick(progress, Qt::LeftButton);
+            QTRY_VERIFY(!progress);
+            QVERIFY(!converter->isRunning());
+        }
+        QVERIFY(!QFile::exists(path));
+        QTest::qWait(200);
+        QCOMPARE(finished.size(), 0);
+        if (m_screen)
+            QVERIFY(m_screen->dataArray().isEmpty());
+        QVERIFY(QDir(LMCDDeviceManager::dataPath()).entryList({u"*.mp4"_s}).isEmpty());
+    }
+
+    // The camera offers movies too: one recorded on the capture screen is converted and sent,
+    // and the recording goes. Without a camera the learner is told so and nothing opens.
+    void theCameraRecordsAMovieThatIsSent()
+    {
+        MediaLibrary::replaceModule(&m_media);
+        m_media.cameraList.clear();
+        open();
+        m_screen->moreViewTakePicAction(nullptr);
+        QVERIFY(hintTexts().contains(u"这台设备没有可用的摄像头"_s));
+        QVERIFY(!m_screen->presentedViewController());
+
+        m_media.cameraList = {{"cam0", u"Webcam"_s}};
+        m_screen->moreViewTakePicAction(nullptr);
+        QPointer<CaptureScreen> capture
+            = qobject_cast<CaptureScreen *>(m_screen->presentedViewController());
+        QVERIFY(capture);
+        QTRY_VERIFY(capture->recordButton() && capture->recordButton()->isVisible());
+        QTest::mouseClick(capture->recordButton(), Qt::LeftButton);
+        QTest::mouseClick(capture->recordButton(), Qt::LeftButton);
+        QVERIFY(m_media.feed);
+        QCOMPARE(m_media.feed->recordingStops, 1);
+        const QString recording = m_media.feed->recordingPath;
+        QVERIFY(QFile::copy(QFINDTESTDATA("../../../data/sample-clip.webm"), recording));
+        m_media.feed->setup.recorded(recording);
+        QTRY_VERIFY(!capture);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->dataArray().size() == 1, 20000);
+        const MessagePtr message = MessageRows::modelOf(m_screen->dataArray().first())->message();
+        QCOMPARE(message->body.kind, BodyKind::Video);
+        QVERIFY(MovieConverter::isMpeg4File(message->body.localPath));
+        QVERIFY(!QFile::exists(recording));
     }
 
     // The screen stops listening when it goes: later reports reach nothing.
