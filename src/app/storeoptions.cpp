@@ -32,6 +32,7 @@ constexpr std::array kServerOptions {
     ServerOption {"weibo-profile-url", "services/weiboProfileUrl", "Weibo's account profile."},
     ServerOption {"qq-authorize-url", "services/qqAuthorizeUrl", "QQ's sign-in page."},
     ServerOption {"qq-token-url", "services/qqTokenUrl", "QQ's token address."},
+    ServerOption {"qq-openid-url", "services/qqOpenIdUrl", "QQ's open id address."},
     ServerOption {"qq-profile-url", "services/qqProfileUrl", "QQ's account profile."},
 };
 } // namespace

@@ -29,7 +29,7 @@ execute_process(COMMAND readelf -d ${ZHITU} OUTPUT_VARIABLE dynamic RESULT_VARIA
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "readelf failed on ${ZHITU}")
 endif()
-foreach(lib WebEngine Multimedia libstrophe libvlc opencore)
+foreach(lib WebEngine Multimedia Positioning NetworkAuth libstrophe libvlc opencore)
     if(dynamic MATCHES "NEEDED[^\n]*${lib}")
         message(FATAL_ERROR "zhitu links ${lib}: it must open it when first used")
     endif()

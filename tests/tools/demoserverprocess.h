@@ -16,9 +16,9 @@ public:
     DemoServerProcess(const DemoServerProcess &) = delete;
     DemoServerProcess &operator=(const DemoServerProcess &) = delete;
 
-    // Five servers, the chat uploads, the payment service and three addresses per sign-in
-    // provider.
-    static constexpr int kServerCount = 13;
+    // Five servers, the chat uploads, the payment service, Weibo's three sign-in addresses and
+    // QQ's four (its open id has a call of its own).
+    static constexpr int kServerCount = 14;
 
     // Starts `program` serving `dataDir`; false when it did not come up with every server.
     bool start(const QString &program, const QString &dataDir)

@@ -67,6 +67,7 @@ private slots:
     void pathOutsideResourcesIsRefused_data();
     void pathOutsideResourcesIsRefused();
     void signInProviderPlaysTheWholeExchange();
+    void qqProviderNamesTheOpenIdInACallOfItsOwn();
     void paymentServiceMarksTheOrderPaid();
 
 private:
@@ -487,17 +488,78 @@ void TestDemoServer::signInProviderPlaysTheWholeExchange()
                  .queryItemValue(u"error"_s),
         u"access_denied"_s);
 
+    // The exchange as Weibo publishes it: the posted form with the app's id and secret and the
+    // same return address; the profile with the token and uid as parameters.
     const QString tokenUrl = m_urls.value(u"--weibo-token-url"_s);
-    const Answer token = post(tokenUrl, form({{u"code"_s, code}}));
+    const auto exchange = [&] {
+        return post(tokenUrl,
+            form({{u"grant_type"_s, u"authorization_code"_s}, {u"client_id"_s, u"2783419560"_s},
+                {u"client_secret"_s, u"demo"_s}, {u"code"_s, code},
+                {u"redirect_uri"_s, u"http://127.0.0.1:9/cb"_s}}));
+    };
+    const Answer token = exchange();
     QCOMPARE(token.status, 200);
     const QString accessToken = token.json().value(u"access_token"_s).toString();
+    const QString uid = token.json().value(u"uid"_s).toString();
     QVERIFY(!accessToken.isEmpty());
-    QCOMPARE(post(tokenUrl, form({{u"code"_s, code}})).status, 400);
+    QCOMPARE(exchange().status, 400);
 
-    QNetworkRequest profile {QUrl(m_urls.value(u"--weibo-profile-url"_s))};
-    QCOMPARE(send(m_net.get(profile)).status, 401);
-    profile.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
-    QCOMPARE(send(m_net.get(profile)).json().value(u"screen_name"_s).toString(), u"微博学员小周"_s);
+    QUrl profile(m_urls.value(u"--weibo-profile-url"_s));
+    QCOMPARE(send(m_net.get(QNetworkRequest(profile))).status, 401);
+    profile.setQuery(u"access_token=%1&uid=%2"_s.arg(accessToken, uid));
+    QCOMPARE(send(m_net.get(QNetworkRequest(profile))).json().value(u"screen_name"_s).toString(),
+        u"微博学员小周"_s);
+}
+
+// QQ as it publishes its protocol: the code exchanged by GET, the token answered form-encoded,
+// the open id from "me" in its callback wrapper, and the profile for token, app id and open id.
+void TestDemoServer::qqProviderNamesTheOpenIdInACallOfItsOwn()
+{
+    QUrl page(m_urls.value(u"--qq-authorize-url"_s));
+    QVERIFY(page.isValid());
+    const QString back = u"http://127.0.0.1:9/cb"_s;
+    page.setQuery(u"response_type=code&client_id=1104837562&state=s2&answer=allow&redirect_uri="_s
+        + QString::fromLatin1(QUrl::toPercentEncoding(back)));
+    QNetworkRequest request(page);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const Answer allowed = send(m_net.get(request));
+    QCOMPARE(allowed.status, 302);
+    const QString code = QUrlQuery(QUrl(QString::fromUtf8(allowed.headers.value("location"))))
+                             .queryItemValue(u"code"_s);
+    QVERIFY(!code.isEmpty());
+
+    QUrl token(m_urls.value(u"--qq-token-url"_s));
+    QUrlQuery exchange;
+    for (const auto &[key, value] : QList<QPair<QString, QString>> {
+             {u"grant_type"_s, u"authorization_code"_s}, {u"client_id"_s, u"1104837562"_s},
+             {u"client_secret"_s, u"demo"_s}, {u"code"_s, code}, {u"redirect_uri"_s, back}})
+        exchange.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    token.setQuery(exchange);
+    QCOMPARE(post(token.toString(), {}).status, 405); // a GET, as QQ takes it
+    const Answer tokens = get(token.toString());
+    QCOMPARE(tokens.status, 200);
+    const QString accessToken
+        = QUrlQuery(QString::fromUtf8(tokens.body)).queryItemValue(u"access_token"_s);
+    QVERIFY2(!accessToken.isEmpty(), tokens.body.constData());
+
+    QUrl me(m_urls.value(u"--qq-openid-url"_s));
+    me.setQuery(u"access_token="_s + accessToken);
+    QByteArray wrapped = get(me.toString()).body.trimmed();
+    QVERIFY2(wrapped.startsWith("callback(") && wrapped.endsWith(");"), wrapped.constData());
+    wrapped = wrapped.mid(9, wrapped.size() - 11);
+    const QString openId = QJsonDocument::fromJson(wrapped).object().value(u"openid"_s).toString();
+    QVERIFY(!openId.isEmpty());
+
+    QUrl profile(m_urls.value(u"--qq-profile-url"_s));
+    profile.setQuery(
+        u"access_token=%1&oauth_consumer_key=1104837562&openid=%2"_s.arg(accessToken, openId));
+    const QJsonObject info = get(profile.toString()).json();
+    QCOMPARE(info.value(u"ret"_s).toInt(-1), 0);
+    QCOMPARE(info.value(u"nickname"_s).toString(), u"QQ学员小吴"_s);
+    profile.setQuery(
+        u"access_token=%1&oauth_consumer_key=1104837562&openid=other"_s.arg(accessToken));
+    QVERIFY(get(profile.toString()).json().value(u"ret"_s).toInt() != 0);
 }
 
 QTEST_GUILESS_MAIN(TestDemoServer)

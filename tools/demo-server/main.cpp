@@ -56,12 +56,16 @@ int main(int argc, char *argv[])
     std::printf("--resource-server2 %s\n", qPrintable(urls.resourceServer2()));
     std::printf("--site %s\n", qPrintable(urls.site()));
     std::printf("--payment-service %s\n", qPrintable(urls.paymentService()));
-    for (const char *provider : {"weibo", "qq"}) {
-        const QString base = urls.origin + QStringLiteral("/oauth/") + QLatin1String(provider);
-        std::printf("--%s-authorize-url %s/authorize\n", provider, qPrintable(base));
-        std::printf("--%s-token-url %s/token\n", provider, qPrintable(base));
-        std::printf("--%s-profile-url %s/profile\n", provider, qPrintable(base));
-    }
+    // Each provider's endpoints at the paths of its published protocol.
+    const QString weibo = urls.origin + QStringLiteral("/oauth/weibo/");
+    std::printf("--weibo-authorize-url %soauth2/authorize\n", qPrintable(weibo));
+    std::printf("--weibo-token-url %soauth2/access_token\n", qPrintable(weibo));
+    std::printf("--weibo-profile-url %s2/users/show.json\n", qPrintable(weibo));
+    const QString qq = urls.origin + QStringLiteral("/oauth/qq/");
+    std::printf("--qq-authorize-url %soauth2.0/authorize\n", qPrintable(qq));
+    std::printf("--qq-token-url %soauth2.0/token\n", qPrintable(qq));
+    std::printf("--qq-openid-url %soauth2.0/me\n", qPrintable(qq));
+    std::printf("--qq-profile-url %suser/get_user_info\n", qPrintable(qq));
     std::printf("--chat-upload %s\n", qPrintable(urls.chatUploads()));
     std::fflush(stdout);
     return app.exec();

@@ -3,6 +3,7 @@
 #include "apirequest.h"
 
 #include <QHttpServerRequest>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 #include <QUrlQuery>
@@ -17,8 +18,9 @@ struct DemoIdentity
 };
 DemoIdentity identityOf(const QString &provider)
 {
-    return provider == QLatin1String("weibo") ? DemoIdentity {"2783001", "微博学员小周"}
-                                              : DemoIdentity {"QQ5501", "QQ学员小吴"};
+    return provider == QLatin1String("weibo")
+        ? DemoIdentity {"2783001", "微博学员小周"}
+        : DemoIdentity {"8A3F0C6D2E9B4F17A5C0D3E6B9F2A471", "QQ学员小吴"};
 }
 } // namespace
 
@@ -26,14 +28,23 @@ HttpReply OAuthProvider::answer(const QHttpServerRequest &request, const QString
 {
     const QString provider = path.section(QLatin1Char('/'), 0, 0);
     const QString step = path.section(QLatin1Char('/'), 1);
-    if (provider != QLatin1String("weibo") && provider != QLatin1String("qq"))
-        return HttpReply::text(404, "not found\n");
-    if (step == QLatin1String("authorize"))
-        return authorize(provider, request);
-    if (step == QLatin1String("token"))
-        return token(provider, request);
-    if (step == QLatin1String("profile"))
-        return profile(provider, request);
+    if (provider == QLatin1String("weibo")) {
+        if (step == QLatin1String("oauth2/authorize"))
+            return authorize(provider, request);
+        if (step == QLatin1String("oauth2/access_token"))
+            return token(provider, request);
+        if (step == QLatin1String("2/users/show.json"))
+            return profile(provider, request);
+    } else if (provider == QLatin1String("qq")) {
+        if (step == QLatin1String("oauth2.0/authorize"))
+            return authorize(provider, request);
+        if (step == QLatin1String("oauth2.0/token"))
+            return token(provider, request);
+        if (step == QLatin1String("oauth2.0/me"))
+            return openId(request);
+        if (step == QLatin1String("user/get_user_info"))
+            return profile(provider, request);
+    }
     return HttpReply::text(404, "not found\n");
 }
 
@@ -51,7 +62,7 @@ HttpReply OAuthProvider::authorize(const QString &provider, const QHttpServerReq
         QUrlQuery result;
         if (query.queryItemValue(QStringLiteral("answer")) == QLatin1String("allow")) {
             const QString code = QStringLiteral("demo-code-%1").arg(++m_serial);
-            m_codes.insert(code, provider);
+            m_codes.insert(code, {provider, back.toString(QUrl::FullyEncoded)});
             result.addQueryItem(QStringLiteral("code"), code);
         } else {
             result.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
@@ -86,43 +97,94 @@ HttpReply OAuthProvider::authorize(const QString &provider, const QHttpServerReq
     return HttpReply::html(html.toUtf8());
 }
 
+namespace {
+// QQ answers its errors as "callback( {...} );", Weibo as a JSON object.
+HttpReply providerError(const QString &provider, int code, const char *text)
+{
+    const QJsonObject error {{QStringLiteral("error"), code},
+        {QStringLiteral("error_description"), QString::fromLatin1(text)}};
+    if (provider == QLatin1String("weibo"))
+        return HttpReply::json(error, 400);
+    HttpReply reply;
+    reply.headers = {{"Content-Type", "text/html"}};
+    reply.body = "callback( " + QJsonDocument(error).toJson(QJsonDocument::Compact) + " );\n";
+    return reply;
+}
+} // namespace
+
 HttpReply OAuthProvider::token(const QString &provider, const QHttpServerRequest &request)
 {
+    // Weibo takes the exchange as a posted form, QQ as the parameters of a GET.
+    const bool post = request.method() == QHttpServerRequest::Method::Post;
+    if (post != (provider == QLatin1String("weibo")))
+        return HttpReply::text(405, "method not allowed\n");
     const ApiRequest fields = ApiRequest::fromHttp(request, QStringLiteral("token"));
     const QString code = fields.value(QStringLiteral("code"));
-    if (m_codes.value(code) != provider)
-        return HttpReply::json(
-            QJsonObject {{QStringLiteral("error"), QStringLiteral("invalid_grant")}}, 400);
-    m_codes.remove(code);
+    const auto grant = m_codes.constFind(code);
+    if (grant == m_codes.cend() || grant->provider != provider
+        || fields.value(QStringLiteral("grant_type")) != QLatin1String("authorization_code")
+        || fields.value(QStringLiteral("client_id")).isEmpty()
+        || fields.value(QStringLiteral("client_secret")).isEmpty()
+        || QUrl(fields.value(QStringLiteral("redirect_uri"))).toString(QUrl::FullyEncoded)
+            != grant->redirectUri)
+        return providerError(provider, 100019, "invalid_grant");
+    m_codes.erase(grant);
     const QString token = QStringLiteral("demo-token-%1").arg(++m_serial);
     m_tokens.insert(token, provider);
-    const DemoIdentity who = identityOf(provider);
     if (provider == QLatin1String("qq")) {
-        // QQ answers form-encoded.
+        // QQ answers form-encoded, as text/html, and names the account in a call of its own.
         HttpReply reply;
-        reply.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-        reply.body = QStringLiteral("access_token=%1&expires_in=7776000&openid=%2")
-                         .arg(token, QString::fromLatin1(who.uid))
-                         .toUtf8();
+        reply.headers = {{"Content-Type", "text/html"}};
+        reply.body
+            = QStringLiteral("access_token=%1&expires_in=7776000&refresh_token=demo-refresh-%2")
+                  .arg(token)
+                  .arg(m_serial)
+                  .toUtf8();
         return reply;
     }
     return HttpReply::json(QJsonObject {{QStringLiteral("access_token"), token},
         {QStringLiteral("expires_in"), 157679999},
-        {QStringLiteral("uid"), QString::fromLatin1(who.uid)}});
+        {QStringLiteral("uid"), QString::fromLatin1(identityOf(provider).uid)}});
+}
+
+HttpReply OAuthProvider::openId(const QHttpServerRequest &request)
+{
+    const QString token = QUrlQuery(request.url()).queryItemValue(QStringLiteral("access_token"));
+    if (m_tokens.value(token) != QLatin1String("qq"))
+        return providerError(QStringLiteral("qq"), 100016, "access token check failed");
+    const QJsonObject me {{QStringLiteral("client_id"), QStringLiteral("demo")},
+        {QStringLiteral("openid"), QString::fromLatin1(identityOf(QStringLiteral("qq")).uid)}};
+    HttpReply reply;
+    reply.headers = {{"Content-Type", "text/html"}};
+    reply.body = "callback( " + QJsonDocument(me).toJson(QJsonDocument::Compact) + " );\n";
+    return reply;
 }
 
 HttpReply OAuthProvider::profile(const QString &provider, const QHttpServerRequest &request)
 {
-    QByteArray bearer;
-    for (const auto &[name, value] : request.headers()) {
-        if (name.compare("authorization", Qt::CaseInsensitive) == 0)
-            bearer = value;
-    }
-    const QString token = QString::fromLatin1(bearer).section(QLatin1Char(' '), 1);
-    if (m_tokens.value(token) != provider)
-        return HttpReply::json(
-            QJsonObject {{QStringLiteral("error"), QStringLiteral("invalid_token")}}, 401);
+    const QUrlQuery query(request.url());
+    const QString token = query.queryItemValue(QStringLiteral("access_token"));
     const DemoIdentity who = identityOf(provider);
-    return HttpReply::json(QJsonObject {{QStringLiteral("idstr"), QString::fromLatin1(who.uid)},
-        {QStringLiteral("screen_name"), QString::fromUtf8(who.name)}});
+    if (provider == QLatin1String("qq")) {
+        if (m_tokens.value(token) != provider
+            || query.queryItemValue(QStringLiteral("openid")) != QLatin1String(who.uid)
+            || query.queryItemValue(QStringLiteral("oauth_consumer_key")).isEmpty()) {
+            return HttpReply::json(QJsonObject {{QStringLiteral("ret"), 1002},
+                {QStringLiteral("msg"), QStringLiteral("请先登录")}});
+        }
+        return HttpReply::json(
+            QJsonObject {{QStringLiteral("ret"), 0}, {QStringLiteral("msg"), QString()},
+                {QStringLiteral("nickname"), QString::fromUtf8(who.name)}});
+    }
+    if (m_tokens.value(token) != provider
+        || query.queryItemValue(QStringLiteral("uid")) != QLatin1String(who.uid))
+        return HttpReply::json(
+            QJsonObject {{QStringLiteral("error"), QStringLiteral("invalid_access_token")},
+                {QStringLiteral("error_code"), 21332}},
+            401);
+    return HttpReply::json(
+        QJsonObject {{QStringLiteral("id"), QString::fromLatin1(who.uid).toLongLong()},
+            {QStringLiteral("idstr"), QString::fromLatin1(who.uid)},
+            {QStringLiteral("screen_name"), QString::fromUtf8(who.name)},
+            {QStringLiteral("name"), QString::fromUtf8(who.name)}});
 }

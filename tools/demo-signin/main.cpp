@@ -1,9 +1,10 @@
 // zhitu-demo-signin: signs a learner in against the demo server the way the app does (the
 // password sign-in of XUserManager, then its after-sign-in step), writing into the app's stores
 // below --data-dir, and exits. With --location it also answers the position question, so the
-// demo's screens open without it. The app started afterwards on the same folder restores the
-// learner from "LoginUser". The password is read from the first line of standard input, so it
-// never shows in the process list.
+// demo's screens open without it. It gives the demo's Weibo and QQ an app secret too. The app
+// started afterwards on the same folder restores the learner from "LoginUser". The password is
+// read from the first line of standard input, so it never shows in the process list.
+#include "platform/core/appdirs.h"
 #include "platform/core/notificationcenter.h"
 #include "platform/core/qttranslations.h"
 #include "platform/services/locationsource.h"
@@ -15,6 +16,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 
@@ -95,6 +97,13 @@ int main(int argc, char *argv[])
             return 2;
         }
         QtLocationSource::storeAnswer(answer == u"allow");
+    }
+    // The demo server's Weibo and QQ take any app secret; the shipped ones are placeholders,
+    // with which the app offers no outside sign-in.
+    {
+        const auto settings = AppDirs::settings();
+        settings->setValue(QStringLiteral("services/weiboAppSecret"), QStringLiteral("demo"));
+        settings->setValue(QStringLiteral("services/qqAppKey"), QStringLiteral("demo"));
     }
     QTextStream in(stdin);
     const QString password = in.readLine();

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QJsonObject>
+#include <QNetworkReply>
 
 namespace {
 
@@ -137,12 +138,24 @@ QSharedPointer<XUser> QDNetBase::accountFromReply(
     return account;
 }
 
+namespace {
+// Set on an account request's operation for its completion (QDNetBase::isRefusal).
+constexpr char kRefusalProperty[] = "zhitu.accountRefused";
+} // namespace
+
+bool QDNetBase::isRefusal(const SXNetOperation *operation)
+{
+    return operation && operation->property(kRefusalProperty).toBool();
+}
+
 SXNetComplete QDNetBase::deliverAccount(
     QDComplete<QSharedPointer<XUser>> complete, bool withBoundAccount)
 {
     return [complete = std::move(complete), withBoundAccount](SXNetOperation *op,
                const QJsonValue &reply, const std::optional<SXNetError> &error) {
         QString text = strErr(reply, error);
+        if (op)
+            op->setProperty(kRefusalProperty, !error && !text.isNull());
         const QSharedPointer<XUser> account = accountFromReply(reply, text, withBoundAccount);
         if (complete)
             complete(op, account, text);

@@ -64,6 +64,10 @@ public:
     // `text` becomes "未知错误". Null whenever `text` is not null.
     static QSharedPointer<XUser> accountFromReply(
         const QJsonValue &reply, QString &text, bool withBoundAccount = true);
+    // Whether an account request (deliverAccount) ended in the server's own refusal: a reply
+    // read as the server's JSON whose envelope code fails. An outage, an error status or a page
+    // that is not the server's JSON (a captive portal) is no refusal. Asked in the completion.
+    static bool isRefusal(const SXNetOperation *operation);
 
     // The kit's completion of an account endpoint: (operation, account, text) by the rule above.
     static SXNetComplete deliverAccount(

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
 #include <QMutex>
 
 SXImageCache &SXImageCache::sharedImageCache()
@@ -47,7 +48,11 @@ QImage SXImageCache::imageNamed(const QString &name)
     const QMutexLocker lock(&mutex);
     auto found = decoded.constFind(path);
     if (found == decoded.constEnd()) {
-        QImage image(path);
+        // Read as the PNG it is: left to guess, Qt loads every image plugin to ask it about the
+        // format before its own PNG reader (a library each, loaded and relocated at start-up).
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
         // Palette pictures go to 32-bit once here: Qt 6.4 crashes smooth-scaling some of them
         // (VoiceSearchFeedback*), and every painter converts them anyway.
         if (image.format() == QImage::Format_Indexed8)

@@ -65,8 +65,10 @@ void QDMicroCourseDetailViewController::showShareView()
 void QDMicroCourseDetailViewController::shareTo(const char *platform, const ShareContent &content)
 {
     // The client's screen closing also closes the panel, should it still show.
+    ShareContent shared = content;
+    shared.imageUrl = MicroCourseShare::pictureUrl(m_course->image_url);
     Services::share().share(
-        QString::fromLatin1(platform), content, this, this, [this] { removeSHareView(); });
+        QString::fromLatin1(platform), shared, this, this, [this] { removeSHareView(); });
     removeSHareView();
 }
 

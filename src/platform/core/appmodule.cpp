@@ -1,5 +1,7 @@
 #include "platform/core/appmodule.h"
 
+#include "platform/core/softassert.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
@@ -16,6 +18,20 @@ QFunctionPointer resolve(
     if (!function && error)
         *error = library.errorString();
     return function;
+}
+
+void *load(const QString &fileName, const QString &buildPath, const char *entry,
+    const char *feature, void *(*call)(QFunctionPointer), QString *error)
+{
+    ZT_ASSERT(QCoreApplication::instance(), return nullptr);
+    const QFunctionPointer function = resolve(fileName, buildPath, entry, error);
+    void *module = function ? call(function) : nullptr;
+    if (!module) {
+        if (function)
+            *error = QStringLiteral("the module did not start");
+        qCWarning(lcZhitu, "%s cannot be used: %s", feature, qPrintable(*error));
+    }
+    return module;
 }
 
 } // namespace AppModule

@@ -2,23 +2,14 @@
 
 #include "platform/core/appmodule.h"
 #include "platform/core/qttranslations.h"
-#include "platform/core/softassert.h"
-
-#include <QCoreApplication>
 
 namespace {
 
-struct LibraryState
+AppModule::Lazy<MediaModule> &library()
 {
-    bool tried = false;
-    MediaModule *module = nullptr;
-    QString error;
-};
-
-LibraryState &state()
-{
-    static LibraryState s;
-    return s;
+    static AppModule::Lazy<MediaModule> lazy(QStringLiteral(ZHITU_MEDIA_MODULE_NAME),
+        QStringLiteral(ZHITU_MEDIA_MODULE_PATH), kMediaModuleEntry, "audio and the camera");
+    return lazy;
 }
 
 } // namespace
@@ -27,39 +18,26 @@ namespace MediaLibrary {
 
 MediaModule *module()
 {
-    LibraryState &s = state();
-    if (s.tried)
-        return s.module;
-    s.tried = true;
-    ZT_ASSERT(QCoreApplication::instance(), return nullptr);
-
-    const auto entry = reinterpret_cast<MediaModuleEntry>(
-        AppModule::resolve(QStringLiteral(ZHITU_MEDIA_MODULE_NAME),
-            QStringLiteral(ZHITU_MEDIA_MODULE_PATH), kMediaModuleEntry, &s.error));
-    s.module = entry ? entry() : nullptr;
-    if (s.module)
+    const bool first = !library().wasRequested();
+    MediaModule *media = library().get();
+    if (first && media)
         QtTranslations::install(QStringLiteral("qtmultimedia")); // Qt Multimedia's own texts
-    if (!s.module) {
-        if (entry)
-            s.error = QStringLiteral("the media module did not start");
-        qCWarning(lcZhitu, "audio and the camera cannot be used: %s", qPrintable(s.error));
-    }
-    return s.module;
+    return media;
 }
 
 QString errorString()
 {
-    return state().error;
+    return library().errorString();
 }
 
 bool wasRequested()
 {
-    return state().tried;
+    return library().wasRequested();
 }
 
 void replaceModule(MediaModule *module, const QString &error)
 {
-    state() = LibraryState {true, module, module ? QString() : error};
+    library().replace(module, error);
 }
 
 } // namespace MediaLibrary

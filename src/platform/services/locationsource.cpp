@@ -1,41 +1,16 @@
 #include "platform/services/locationsource.h"
 
 #include "platform/core/appdirs.h"
+#include "platform/services/positionlibrary.h"
 #include "platform/ui/alertview.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QGeoPositionInfoSource>
 #include <QLoggingCategory>
 #include <QSettings>
 
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcLocation, "zhitu.location", QtInfoMsg)
-
-namespace {
-
-// GeoClue answers over the system bus. Without one (containers, headless machines) its plugin
-// still loads but stays silent until its own time-outs, so every caller would wait for nothing.
-bool systemBusReachable()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"))
-        return true;
-    return QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"))
-        || QFileInfo::exists(QStringLiteral("/var/run/dbus/system_bus_socket"));
-}
-
-QGeoPositionInfoSource *systemSource()
-{
-    QGeoPositionInfoSource *source = QGeoPositionInfoSource::createDefaultSource(nullptr);
-    if (source && source->sourceName() == QLatin1String("geoclue2") && !systemBusReachable()) {
-        delete source;
-        return nullptr;
-    }
-    return source;
-}
-
-} // namespace
 
 const QString QtLocationSource::AnswerKey = QStringLiteral("location/authorization");
 
@@ -44,24 +19,24 @@ QtLocationSource::QtLocationSource(QObject *parent)
     , m_systemSourcePending(true)
 { }
 
-QtLocationSource::QtLocationSource(QGeoPositionInfoSource *source, QObject *parent)
+QtLocationSource::QtLocationSource(QObject *source, QObject *parent)
     : LocationSource(parent)
 {
-    adopt(source);
+    if (source)
+        source->setParent(this); // until the feed takes it over
+    open(source);
 }
 
-void QtLocationSource::adopt(QGeoPositionInfoSource *source)
+// Over the system's source when `source` is null.
+void QtLocationSource::open(QObject *source)
 {
-    m_source = source;
-    if (!m_source) {
+    PositionFeedSetup setup;
+    setup.position = [this](double latitude, double longitude) { onPosition(latitude, longitude); };
+    setup.failed = [this](bool accessDenied) { onFailure(accessDenied); };
+    if (PositionModule *module = PositionLibrary::module())
+        m_feed = source ? module->adopt(source, setup) : module->openSystemSource(setup);
+    if (!m_feed)
         qCInfo(lcLocation, "no position source on this system");
-        return;
-    }
-    m_source->setParent(this);
-    connect(
-        m_source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationSource::onPosition);
-    connect(m_source, &QGeoPositionInfoSource::errorOccurred, this,
-        [this](QGeoPositionInfoSource::Error error) { onError(int(error)); });
 }
 
 QtLocationSource::~QtLocationSource() = default;
@@ -115,43 +90,43 @@ void QtLocationSource::startUpdatingLocation()
         qCInfo(lcLocation, "position not started: not allowed");
         return;
     }
-    // The system's source (its plugins, a bus connection) is made when a position is first
-    // wanted, not at start-up.
+    // The system's source (the module, its plugins, a bus connection) is made when a position is
+    // first wanted, not at start-up.
     if (std::exchange(m_systemSourcePending, false))
-        adopt(systemSource());
-    if (!m_source) {
+        open(nullptr);
+    if (!m_feed) {
         // Reported later, as a real source would.
         QMetaObject::invokeMethod(this, &LocationSource::failed, Qt::QueuedConnection);
         return;
     }
     m_running = true;
-    m_source->startUpdates();
+    m_feed->start();
 }
 
 void QtLocationSource::stopUpdatingLocation()
 {
     m_running = false;
-    if (m_source)
-        m_source->stopUpdates();
+    if (m_feed)
+        m_feed->stop();
 }
 
-void QtLocationSource::onPosition(const QGeoPositionInfo &info)
+void QtLocationSource::onPosition(double latitude, double longitude)
 {
-    if (!m_running || !info.isValid() || authorizationStatus() != Authorization::Authorized)
+    if (!m_running || authorizationStatus() != Authorization::Authorized)
         return;
-    emit locationUpdated(info.coordinate());
+    emit locationUpdated(GeoCoordinate(latitude, longitude));
 }
 
-void QtLocationSource::onError(int error)
+void QtLocationSource::onFailure(bool accessDenied)
 {
     if (!m_running)
         return;
     m_running = false;
-    if (error == QGeoPositionInfoSource::AccessError) {
+    if (accessDenied) {
         m_denied = true;
         emit authorizationChanged(Authorization::Denied);
         return;
     }
-    qCInfo(lcLocation, "position source error %d", error);
+    qCInfo(lcLocation, "the position source failed");
     emit failed();
 }

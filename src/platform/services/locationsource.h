@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QGeoCoordinate>
-#include <QGeoPositionInfoSource>
+#include "platform/services/geocoordinate.h"
+
 #include <QObject>
-#include <QPointer>
+
+#include <memory>
+
+class PositionFeed;
 
 // Where the device's position comes from. It answers whether the app may read the position,
 // asks for that permission, and reports fixes and failures while updates run. Reports arrive
@@ -27,19 +30,21 @@ public:
 
 signals:
     void authorizationChanged(LocationSource::Authorization status);
-    void locationUpdated(const QGeoCoordinate &coordinate);
+    void locationUpdated(const GeoCoordinate &coordinate);
     void failed();
 };
 
-// The position from QtPositioning: the platform's default source (GeoClue on Linux), or one
-// handed in (tests read an NMEA file).
+// The position from Qt Positioning, through the position module loaded when a position is first
+// wanted: the platform's default source (GeoClue on Linux), or one handed in (tests read an NMEA
+// file).
 //
 // Linux asks no per-app question, so this source asks it as the phone's system would: the
 // authorisation starts "not determined"; the first request puts a question over the window
 // ("allow while using the app" or "don't allow"), without blocking, and the answer is kept in
 // the user defaults (AnswerKey) and never asked again. Tests and the demo answer it
 // beforehand with storeAnswer(). A source that refuses access makes the status "denied".
-// Without any source, every start reports a failure.
+// Without any source (the system has none, or the module cannot be loaded), every start reports
+// a failure.
 class QtLocationSource final : public LocationSource
 {
     Q_OBJECT
@@ -55,8 +60,9 @@ public:
 
     // Over the platform's default source, if the system has one, made at the first start.
     explicit QtLocationSource(QObject *parent = nullptr);
-    // Over `source` (reparented to this); null stands for a system without a position service.
-    QtLocationSource(QGeoPositionInfoSource *source, QObject *parent);
+    // Over `source`, a QGeoPositionInfoSource (taken over); null stands for a system without a
+    // position service.
+    QtLocationSource(QObject *source, QObject *parent);
     ~QtLocationSource() override;
 
     // Stores the learner's answer as if the question had been answered.
@@ -71,15 +77,15 @@ public:
     void stopUpdatingLocation() override;
 
     // Whether a position source was handed in or made (false before the first start).
-    bool hasSource() const { return m_source != nullptr; }
+    bool hasSource() const { return m_feed != nullptr; }
 
 private:
-    void onPosition(const QGeoPositionInfo &info);
-    void onError(int error);
+    void onPosition(double latitude, double longitude);
+    void onFailure(bool accessDenied);
     void onAnswer(bool allowed);
-    void adopt(QGeoPositionInfoSource *source);
+    void open(QObject *source);
 
-    QPointer<QGeoPositionInfoSource> m_source;
+    std::unique_ptr<PositionFeed> m_feed;
     bool m_systemSourcePending = false; // the system's source is made at the first start
     bool m_denied = false; // the source refused access
     bool m_asking = false; // the question is up

@@ -8,6 +8,7 @@
 #include "platform/services/paymentclient.h"
 #include "platform/services/pushclient.h"
 #include "platform/services/reachability.h"
+#include "platform/services/share/desktopshareclient.h"
 #include "platform/services/shareclient.h"
 #include "platform/services/urlopener.h"
 #include "platform/services/weiboclient.h"
@@ -60,7 +61,7 @@ AnalyticsClient &analytics()
 }
 ShareClient &share()
 {
-    return ensure<ShareClient, LocalShareClient>(registry().share);
+    return ensure<ShareClient, DesktopShareClient>(registry().share);
 }
 WeiboClient &weibo()
 {

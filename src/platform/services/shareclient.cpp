@@ -6,18 +6,17 @@
 #include <QPointer>
 #include <QTimer>
 
-void LocalShareClient::setWeChat(
-    const QString &appId, const QString &appSecret, const QUrl &landingUrl)
+void KeptSettingsShareClient::setWeChat(
+    const QString &appId, const QString &, const QUrl &landingUrl)
 {
     m_weChatId = appId;
-    m_weChatSecret = appSecret;
     m_weChatLanding = landingUrl;
 }
 
-void LocalShareClient::setQQ(const QString &appId, const QString &appKey, const QUrl &landingUrl)
+void KeptSettingsShareClient::setQQ(const QString &appId, const QString &, const QUrl &landingUrl)
 {
+    // The QQ key is a secret: nothing here signs in with it.
     m_qqId = appId;
-    m_qqKey = appKey;
     m_qqLanding = landingUrl;
 }
 

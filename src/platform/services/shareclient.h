@@ -16,6 +16,7 @@ struct ShareContent
 {
     QString text;
     QByteArray image; // the picture's bytes as downloaded; empty shares the text alone
+    QUrl imageUrl; // where the picture came from: the web share pages show it from there
     int weChatMessageType = 0; // kWeChatWebPage: the WeChat targets send a web page
     QUrl weChatUrl; // the page of both WeChat targets
     QUrl qqUrl;
@@ -60,11 +61,33 @@ public:
         = 0;
 };
 
-// On Linux no WeChat, QQ or Weibo application returns to the app, so no URL is the client's
-// own: the configuration is kept and every opened URL is answered "not mine". There is no
-// share target either: a share is recorded (nothing leaves the machine) and its screen is done
-// at once.
-class LocalShareClient final : public ShareClient
+// What the desktop's clients share: the configuration is kept (no application of the
+// providers is here to use it; the WeChat secret is not kept at all), and no URL the app is
+// handed is the client's own.
+class KeptSettingsShareClient : public ShareClient
+{
+public:
+    void setSupportedOrientations(int mask) override { m_orientations = mask; }
+    void setAppKey(const QString &appKey) override { m_appKey = appKey; }
+    void setWeChat(const QString &appId, const QString &appSecret, const QUrl &landingUrl) override;
+    void setQQ(const QString &appId, const QString &appKey, const QUrl &landingUrl) override;
+    void setSinaSsoRedirectUrl(const QUrl &redirectUrl) override { m_ssoRedirect = redirectUrl; }
+    bool handleOpenUrl(const QUrl &) override { return false; }
+
+private:
+    int m_orientations = 0;
+    QString m_appKey;
+    QString m_weChatId;
+    QString m_qqId;
+    QUrl m_weChatLanding;
+    QUrl m_qqLanding;
+    QUrl m_ssoRedirect;
+};
+
+// A client that only records: a share is kept (nothing leaves the machine) and its screen is
+// done at once. The app's own client on the desktop is DesktopShareClient
+// (share/desktopshareclient.h).
+class LocalShareClient final : public KeptSettingsShareClient
 {
 public:
     struct Share
@@ -73,12 +96,6 @@ public:
         ShareContent content;
     };
 
-    void setSupportedOrientations(int mask) override { m_orientations = mask; }
-    void setAppKey(const QString &appKey) override { m_appKey = appKey; }
-    void setWeChat(const QString &appId, const QString &appSecret, const QUrl &landingUrl) override;
-    void setQQ(const QString &appId, const QString &appKey, const QUrl &landingUrl) override;
-    void setSinaSsoRedirectUrl(const QUrl &redirectUrl) override { m_ssoRedirect = redirectUrl; }
-    bool handleOpenUrl(const QUrl &) override { return false; }
     void share(const QString &platform, const ShareContent &content, QWidget *presenter,
         QObject *context, std::function<void()> finished) override;
 
@@ -87,13 +104,4 @@ public:
 
 private:
     QList<Share> m_shares;
-    int m_orientations = 0;
-    QString m_appKey;
-    QString m_weChatId;
-    QString m_weChatSecret;
-    QString m_qqId;
-    QString m_qqKey;
-    QUrl m_weChatLanding;
-    QUrl m_qqLanding;
-    QUrl m_ssoRedirect;
 };

@@ -40,6 +40,15 @@ void ViewController::loadViewIfNeeded()
     viewDidLoad();
 }
 
+ViewController *ViewController::enclosing(QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (auto *screen = qobject_cast<ViewController *>(widget))
+            return screen;
+    }
+    return nullptr;
+}
+
 QString ViewController::className() const
 {
     return QString::fromLatin1(metaObject()->className());

@@ -43,6 +43,8 @@ public:
     // The storyboard identifier of the screen: its class name (every screen class declares
     // Q_OBJECT, so this names the screen's own class).
     QString className() const;
+    // The screen `widget` belongs to: itself when it is one, else its nearest ancestor screen.
+    static ViewController *enclosing(QWidget *widget);
 
     // Setting the title also titles the navigation item when that has no title of its own.
     QString title() const { return m_title; }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 
 namespace {
@@ -67,6 +68,24 @@ bool isStarted()
     return state().module != nullptr;
 }
 
+static QString storagePath()
+{
+    return QDir(AppDirs::documentDir()).filePath(QStringLiteral("WebEngine"));
+}
+
+void deleteAllCookies()
+{
+    if (WebEngineModule *engine = state().module) {
+        engine->deleteAllCookies();
+        return;
+    }
+    // Not started in this run: its cookie database is a file of the storage folder.
+    const QDir storage(storagePath());
+    for (const QString &name : {QStringLiteral("Cookies"), QStringLiteral("Cookies-journal"),
+             QStringLiteral("Network/Cookies"), QStringLiteral("Network/Cookies-journal")})
+        QFile::remove(storage.filePath(name));
+}
+
 WebEngineModule *module()
 {
     EngineState &s = state();
@@ -83,7 +102,7 @@ WebEngineModule *module()
         return nullptr;
     }
     WebEngineSetup setup;
-    setup.storagePath = QDir(AppDirs::documentDir()).filePath(QStringLiteral("WebEngine"));
+    setup.storagePath = storagePath();
     setup.cachePath = QDir(AppDirs::cacheDir()).filePath(QStringLiteral("WebEngine"));
     setup.schemes = appSchemes();
     setup.dispatcher = &dispatch;

@@ -35,6 +35,10 @@ bool isStarted();
 WebEngineModule *module();
 QString errorString();
 
+// Forgets every cookie of the pages (a sign-out on a shared computer): through the engine when
+// it runs, else by removing its cookie store before it next starts.
+void deleteAllCookies();
+
 // True for the schemes above (lower case).
 bool isAppScheme(const QString &scheme);
 

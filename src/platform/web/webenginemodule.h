@@ -99,6 +99,8 @@ public:
     virtual ~WebEngineModule() = default;
     // A page whose widget is a child of `parent`; `events` outlives it.
     virtual std::unique_ptr<WebPageBackend> createPage(WebPageEvents *events, QWidget *parent) = 0;
+    // Deletes every cookie the pages keep (sessions at outside sites included).
+    virtual void deleteAllCookies() = 0;
 };
 
 // The module's one exported function: sets the engine up once (schemes, profile) and answers

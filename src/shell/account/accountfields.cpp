@@ -3,6 +3,7 @@
 #include "kit/utils/stringvalids.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 QString accountFormError(const QString &email, const QString &nickName, const QString &password)
 {
@@ -28,4 +29,23 @@ void showControls(QWidget *screen)
 {
     for (QWidget *child : screen->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->show();
+}
+
+bool RequestUnderWay::begin(QPushButton *button)
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    m_button = button;
+    if (m_button)
+        m_button->setEnabled(false);
+    return true;
+}
+
+void RequestUnderWay::end()
+{
+    m_busy = false;
+    if (m_button)
+        m_button->setEnabled(true);
+    m_button.clear();
 }

@@ -29,7 +29,7 @@ void QDInternalBindViewController::viewDidLoad()
         QRect(30, 80, 315, 40), u"密码"_s, true, nullptr, nullptr, 15, this);
     pwdTextField->setObjectName(u"pwdTextField"_s);
     makeSecretField(pwdTextField);
-    auto *bind = new QPushButton(u"绑定"_s, this);
+    auto *bind = m_bindButton = new QPushButton(u"绑定"_s, this);
     bind->setObjectName(u"bindButton"_s);
     bind->setGeometry(30, 140, 315, 40);
     bind->setStyleSheet(u"QPushButton { background: #3ec3d5; color: white; border: none; }"_s);
@@ -40,9 +40,13 @@ void QDInternalBindViewController::viewDidLoad()
 void QDInternalBindViewController::onTapBind()
 {
     // As typed: the server judges the fields.
+    if (!m_request.begin(m_bindButton))
+        return;
     QPointer<QDInternalBindViewController> self(this);
     QDMapiNet::internetBind(nameTextField->text(), pwdTextField->text(), this,
         [self](SXNetOperation *, bool ok, const QString &errorText) {
+            if (self)
+                self->m_request.end();
             if (!ok) {
                 ProgressHUD::showErrorWithStatus(errorText);
                 return;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "shell/account/accountfields.h"
 #include "shell/screens/qdviewcontroller.h"
 #include "shell/screens/screenopener.h"
 
 class QLineEdit;
+class QPushButton;
 
 // Binds the internal (continuing-education) training account: its name and password, sent as
 // typed. After a successful binding the screen goes back and runs `onBindSucc`, which the opener
@@ -26,4 +28,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+
+private:
+    QPushButton *m_bindButton = nullptr;
+    RequestUnderWay m_request;
 };

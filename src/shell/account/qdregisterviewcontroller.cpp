@@ -1,5 +1,6 @@
 #include "shell/account/qdregisterviewcontroller.h"
 
+#include "api/net/qdnetbase.h"
 #include "platform/services/oauth/snssignin.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/navigationitem.h"
@@ -14,6 +15,22 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+QString outsideFailureText(int responseCode)
+{
+    switch (responseCode) {
+    case SnsResponse::NotAvailable:
+        return u"暂不支持该登录方式"_s;
+    case SnsResponse::TimedOut:
+        return u"登录超时，请重试"_s;
+    case SnsResponse::Failed:
+        return u"登录失败，请稍后重试"_s;
+    default:
+        return {};
+    }
+}
+} // namespace
+
 QDRegisterViewController::QDRegisterViewController(QWidget *parent)
     : QDViewController(parent)
 { }
@@ -27,7 +44,11 @@ void QDRegisterViewController::viewDidLoad()
     setPalette(pal);
     // The sign-in screens are presented: a learner who changes their mind leaves with "取消".
     auto *cancel = new BarButtonItem(u"取消"_s, this);
-    cancel->setAction(this, [this] { closeSignIn(); });
+    cancel->setAction(this, [this] {
+        // A request under way answers a closed screen no more: its progress goes with it.
+        ProgressHUD::dismiss();
+        closeSignIn();
+    });
     navigationItem()->setLeftBarButtonItem(cancel);
 }
 
@@ -78,9 +99,16 @@ void QDRegisterViewController::signInOutside(const QString &platform, const QStr
 {
     QPointer<QDRegisterViewController> self(this);
     SnsSignIn::shared().login(platform, this, [self, platform, type](const SnsResponse &response) {
-        // A cancelled or failed outside sign-in shows nothing.
-        if (!self || response.responseCode != SnsResponse::Success)
+        if (!self)
             return;
+        // A sign-in the learner cancelled or refused at the provider shows nothing; one that
+        // cannot work here or broke down says so.
+        if (response.responseCode != SnsResponse::Success) {
+            const QString text = outsideFailureText(response.responseCode);
+            if (!text.isEmpty())
+                ProgressHUD::showErrorWithStatus(text);
+            return;
+        }
         const auto account = SnsSignIn::shared().account(platform);
         if (!account)
             return;
@@ -96,11 +124,10 @@ void QDRegisterViewController::signInOutside(const QString &platform, const QStr
                     self->closeSignIn();
                     return;
                 }
-                // Only an account the server does not know leads on to completing a new one;
-                // when the server was not reached the learner sees why and may try again.
-                const bool serverAnswered = operation
-                    && operation->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-                if (!serverAnswered) {
+                // Only the server's own refusal (an account it does not know) leads on to
+                // completing a new one; an outage, an error status or a portal's page says why
+                // and the learner may try again.
+                if (!QDNetBase::isRefusal(operation)) {
                     ProgressHUD::showErrorWithStatus(errorText);
                     return;
                 }

@@ -96,11 +96,15 @@ void ThirdPartyloadControl::ensureClick()
         ProgressHUD::showInfoWithStatus(error);
         return;
     }
+    if (!m_request.begin(ensurBtn))
+        return;
     QPointer<ThirdPartyloadControl> self(this);
     XUserManager::sharedInstance()->RegisterloginName(email, nickName, password, snsAccount.usid,
         snsAccount.userName, shareType, snsAccount.accessToken,
         expiryText(snsAccount.expirationDate), this,
         [self](SXNetOperation *, const QSharedPointer<XUser> &user, const QString &) {
+            if (self)
+                self->m_request.end();
             if (!user) {
                 ProgressHUD::showInfoWithStatus(u"注册失败"_s);
                 return;

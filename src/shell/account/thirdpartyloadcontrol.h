@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/oauth/snssignin.h"
+#include "shell/account/accountfields.h"
 #include "shell/screens/qdviewcontroller.h"
 
 class QLabel;
@@ -35,4 +36,5 @@ private:
     QLineEdit *passWordField = nullptr;
     QPushButton *ensurBtn = nullptr;
     QLabel *detailLabel = nullptr;
+    RequestUnderWay m_request;
 };

@@ -31,7 +31,7 @@ void XLoginViewController::viewDidLoad()
         QRect(30, 80, 315, 40), u"密码"_s, true, nullptr, nullptr, 15, this);
     fieldPwd->setObjectName(u"fieldPwd"_s);
     makeSecretField(fieldPwd);
-    auto *login = new QPushButton(u"登录"_s, this);
+    auto *login = m_loginButton = new QPushButton(u"登录"_s, this);
     login->setObjectName(u"loginButton"_s);
     login->setGeometry(30, 140, 315, 40);
     login->setStyleSheet(u"QPushButton { background: #3ec3d5; color: white; border: none; }"_s);
@@ -59,12 +59,17 @@ void XLoginViewController::onTapLogin()
         ProgressHUD::showErrorWithStatus(u"请填写密码"_s);
         return;
     }
+    if (!m_request.begin(m_loginButton))
+        return;
     ProgressHUD::show();
     QPointer<XLoginViewController> self(this);
     XUserManager::sharedInstance()->login(u"email"_s, name, password, {}, this,
         [self](const QSharedPointer<XUser> &user, const QString &errorText) {
-            if (!self)
+            if (!self) {
+                ProgressHUD::dismiss();
                 return;
+            }
+            self->m_request.end();
             if (!user) {
                 ProgressHUD::showErrorWithStatus(errorText);
                 return;
@@ -73,7 +78,9 @@ void XLoginViewController::onTapLogin()
                 self->finishSignIn(user);
                 return;
             }
-            // A new account chooses its nickname before it is signed in.
+            // A new account chooses its nickname before it is signed in; its form shows its
+            // own progress.
+            ProgressHUD::dismiss();
             ViewController *nav = ScreenRegistry::instantiate(u"QDSetNameViewController_nav"_s);
             auto *navigation = qobject_cast<NavigationController *>(nav);
             auto *setName = navigation
@@ -81,7 +88,6 @@ void XLoginViewController::onTapLogin()
                 : nullptr;
             if (!setName) {
                 delete nav;
-                ProgressHUD::dismiss();
                 return;
             }
             setName->userName = user->login_name;

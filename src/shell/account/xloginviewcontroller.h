@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/account/accountfields.h"
 #include "shell/account/qdregisterviewcontroller.h"
 
 #include <QSharedPointer>
@@ -29,4 +30,7 @@ protected:
 
 private:
     void finishSignIn(const QSharedPointer<XUser> &user);
+
+    QPushButton *m_loginButton = nullptr;
+    RequestUnderWay m_request;
 };

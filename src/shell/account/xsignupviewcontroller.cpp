@@ -45,18 +45,26 @@ void XSignupViewcontroller::onTapEmail()
         return;
     }
     QPointer<XSignupViewcontroller> self(this);
-    form->onTapSingnUp = [self](const QString &email, const QString &name, const QString &secret) {
-        ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
-        XUserManager::sharedInstance()->signupWithEmail(email, name, secret, self,
-            [self](const QSharedPointer<XUser> &user, const QString &errorText) {
-                if (!user) {
-                    ProgressHUD::showErrorWithStatus(errorText);
-                    return;
-                }
-                ProgressHUD::dismiss();
-                if (self)
-                    self->closeSignIn();
-            });
-    };
+    QPointer<QDBindViewController> shown(form);
+    form->onTapSingnUp
+        = [self, shown](const QString &email, const QString &name, const QString &secret) {
+              if (!self
+                  || !self->m_signUp.begin(
+                      shown ? shown->findChild<QPushButton *>(u"signupButton"_s) : nullptr))
+                  return;
+              ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
+              XUserManager::sharedInstance()->signupWithEmail(email, name, secret, self,
+                  [self](const QSharedPointer<XUser> &user, const QString &errorText) {
+                      if (self)
+                          self->m_signUp.end();
+                      if (!user) {
+                          ProgressHUD::showErrorWithStatus(errorText);
+                          return;
+                      }
+                      ProgressHUD::dismiss();
+                      if (self)
+                          self->closeSignIn();
+                  });
+          };
     nav->pushViewController(form, true);
 }

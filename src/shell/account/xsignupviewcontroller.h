@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/account/accountfields.h"
 #include "shell/account/qdregisterviewcontroller.h"
 
 // The sign-up screen: a Weibo or QQ account, or a new e-mail account. First screen of the
@@ -16,4 +17,7 @@ public:
 protected:
     void viewDidLoad() override;
     bool shouldPerformSegue(const QString &, QObject *) override { return false; }
+
+private:
+    RequestUnderWay m_signUp;
 };

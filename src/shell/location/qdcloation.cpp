@@ -5,7 +5,6 @@
 #include "platform/services/locationsource.h"
 #include "platform/services/services.h"
 
-#include <QGeoCoordinate>
 #include <QSettings>
 
 const QString QDCLoation::LocationKey = QStringLiteral("CLLocation");
@@ -100,7 +99,7 @@ void QDCLoation::onAuthorizationChanged(int status)
     }
 }
 
-void QDCLoation::onLocation(const QGeoCoordinate &coordinate)
+void QDCLoation::onLocation(const GeoCoordinate &coordinate)
 {
     if (!m_updating)
         return;

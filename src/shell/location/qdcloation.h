@@ -10,7 +10,7 @@
 #include <vector>
 
 class LocationSource;
-class QGeoCoordinate;
+class GeoCoordinate;
 
 // The shared location object: asked for the device's position, it makes sure the app may read
 // it, takes one fix, remembers it in the user defaults ("CLLocation") and answers with a status
@@ -64,7 +64,7 @@ private:
 
     void locationAuthorizationJudge();
     void onAuthorizationChanged(int status);
-    void onLocation(const QGeoCoordinate &coordinate);
+    void onLocation(const GeoCoordinate &coordinate);
     void onFailed();
     void startUpdates();
     void stopUpdates();

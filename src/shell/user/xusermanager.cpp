@@ -5,6 +5,7 @@
 #include "platform/core/appdirs.h"
 #include "platform/core/notificationcenter.h"
 #include "platform/core/softassert.h"
+#include "platform/services/oauth/snssignin.h"
 #include "platform/storage/diskcache.h"
 #include "shell/shellhooks.h"
 #include "shell/user/levelreply.h"
@@ -228,5 +229,7 @@ void XUserManager::logout()
         settings->sync();
     }
     m_user.reset();
+    // On a shared computer the next learner must not land in this one's outside session.
+    SnsSignIn::shared().forget();
     NotificationCenter::defaultCenter()->post(kDidLogoutNotif);
 }

@@ -32,13 +32,17 @@ QDAboutViewController::~QDAboutViewController()
     ProgressHUD::dismiss();
 }
 
+QUrl QDAboutViewController::pictureUrl()
+{
+    return QUrl(ServerRoots::secondResourceServer() + u"/data/pic/kivanto.png"_s);
+}
+
 void QDAboutViewController::viewDidLoad()
 {
     shareText = AboutShare::recommendationText();
     shareURL = ServerRoots::shareSite();
     // Fetched while the screen shows; a share before it arrives goes with the text alone.
-    SharePicture::fetch(QUrl(ServerRoots::secondResourceServer() + u"/data/pic/kivanto.png"_s),
-        this, [this](const QByteArray &bytes) { data = bytes; });
+    SharePicture::fetch(pictureUrl(), this, [this](const QByteArray &bytes) { data = bytes; });
 
     auto *top = new QWidget(this);
     auto *logo = new QLabel(top);
@@ -122,8 +126,9 @@ void QDAboutViewController::removeSHareView()
 void QDAboutViewController::shareTo(const char *platform)
 {
     const QString target = QString::fromLatin1(platform);
-    Services::share().share(target, AboutShare::contentFor(target, shareText, shareURL, data), this,
-        this, [this] { removeSHareView(); });
+    ShareContent content = AboutShare::contentFor(target, shareText, shareURL, data);
+    content.imageUrl = pictureUrl();
+    Services::share().share(target, content, this, this, [this] { removeSHareView(); });
     removeSHareView();
 }
 

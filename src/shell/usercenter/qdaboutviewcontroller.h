@@ -45,6 +45,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The share picture, on the second resource server.
+    static QUrl pictureUrl();
     void shareTo(const char *platform);
 
     QList<StaticRowPtr> m_rows;

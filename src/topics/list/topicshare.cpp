@@ -33,6 +33,7 @@ ShareContent contentFor(const QString &target, const QDTopic &topic, const QByte
     const QString text = link + u'\n';
     ShareContent share;
     share.image = picture;
+    share.imageUrl = pictureUrl(topic);
     share.text = content;
     if (target == QLatin1String(ShareClient::kSina)) {
         share.text = content + text;

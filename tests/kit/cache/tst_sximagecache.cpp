@@ -1,4 +1,5 @@
 #include "kit/cache/sximagecache.h"
+#include "support/mappedlibraries.h"
 
 #include <QDirIterator>
 #include <QTest>
@@ -11,6 +12,13 @@ class TestSXImageCache : public QObject
     Q_OBJECT
 
 private slots:
+    // First, before anything else reads a picture: no image plugin is loaded for a bundled one.
+    void bundledPictureLoadsNoImagePlugin()
+    {
+        QVERIFY(!SXImageCache::imageNamed(u"home_train"_s).isNull());
+        QVERIFY(!libraryIsMapped("/imageformats/"));
+    }
+
     void bundledPictureHasItsPointSize_data()
     {
         QTest::addColumn<QString>("name");

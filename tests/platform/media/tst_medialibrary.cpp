@@ -3,6 +3,7 @@
 #include "platform/media/camerapicturesource.h"
 #include "platform/media/capturescreen.h"
 #include "platform/media/medialibrary.h"
+#include "support/mappedlibraries.h"
 #include "support/voicesamples.h"
 
 #include <QFile>
@@ -13,16 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool multimediaIsMapped()
-{
-    QFile maps(u"/proc/self/maps"_s);
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia.so");
-}
-
-} // namespace
-
 // The real media module: Qt Multimedia comes into the process with it and not before, and the
 // app's audio and camera classes work through it on whatever devices this machine has.
 class TestMediaLibrary : public QObject
@@ -32,11 +23,11 @@ private slots:
     void qtMultimediaArrivesWithTheModule()
     {
         QVERIFY(!MediaLibrary::wasRequested());
-        QVERIFY(!multimediaIsMapped());
+        QVERIFY(!libraryIsMapped("libQt6Multimedia.so"));
         MediaModule *media = MediaLibrary::module();
         QVERIFY2(media, qPrintable(MediaLibrary::errorString()));
         QVERIFY(MediaLibrary::wasRequested());
-        QVERIFY(multimediaIsMapped());
+        QVERIFY(libraryIsMapped("libQt6Multimedia.so"));
         QCOMPARE(MediaLibrary::module(), media); // loaded once
     }
 

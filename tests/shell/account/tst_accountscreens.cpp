@@ -4,6 +4,8 @@
 #include "platform/services/oauth/snssignin.h"
 #include "platform/services/services.h"
 #include "platform/ui/animations.h"
+#include "platform/ui/barbuttonitem.h"
+#include "platform/ui/navigationitem.h"
 #include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "shell/account/corethirdpartylogin.h"
@@ -59,6 +61,7 @@ public:
     {
         return code == SnsResponse::Success ? std::optional(record) : std::nullopt;
     }
+    void forget() override { }
 };
 
 class Host final : public ViewController
@@ -245,7 +248,8 @@ private slots:
         QTest::addColumn<QString>("outcome");
         for (const auto &[nav, weibo] : {std::pair(u"login_nav"_s, u"SinaLongin"_s),
                  std::pair(u"signup_nav"_s, u"weiboButton"_s)}) {
-            for (const QString &outcome : {u"account"_s, u"refusal"_s, u"transport"_s, u"cancel"_s})
+            for (const QString &outcome : {u"account"_s, u"refusal"_s, u"transport"_s, u"cancel"_s,
+                     u"bad gateway"_s, u"portal page"_s, u"not available"_s})
                 QTest::newRow(qPrintable(nav + u", "_s + outcome)) << nav << weibo << outcome;
         }
         QTest::newRow("login, qq account") << u"login_nav"_s << u"QQLogin"_s << u"account"_s;
@@ -267,8 +271,16 @@ private slots:
             AppDirs::settings()->setValue(
                 u"servers/main"_s, u"http://127.0.0.1:%1/api/"_s.arg(port));
         }
+        if (outcome == "bad gateway"_L1)
+            m_server->setReply(u"/api/oauth_signin"_s, {502, "text/html", "<h1>502</h1>"});
+        if (outcome == "portal page"_L1) {
+            m_server->setReply(
+                u"/api/oauth_signin"_s, {200, "text/html", "<html>请先登录无线网络</html>"});
+        }
         if (outcome == "cancel"_L1)
             m_signIn->code = SnsResponse::Cancelled;
+        if (outcome == "not available"_L1)
+            m_signIn->code = SnsResponse::NotAvailable;
 
         Presented p(screen);
         ViewController *first = p.nav->topViewController();
@@ -276,10 +288,16 @@ private slots:
         const QString type = button == "QQLogin"_L1 ? u"QQ"_s : u"sina"_s;
         QCOMPARE(m_signIn->platforms, QStringList {button == "QQLogin"_L1 ? u"qq"_s : u"sina"_s});
 
-        if (outcome == "cancel"_L1) {
+        if (outcome == "cancel"_L1 || outcome == "not available"_L1) {
             QTest::qWait(20);
             QCOMPARE(m_server->count(), 0);
-            QVERIFY(!ProgressHUD::isShowing());
+            // A cancel shows nothing; a sign-in that cannot work here says so.
+            if (outcome == "cancel"_L1) {
+                QVERIFY(!ProgressHUD::isShowing());
+            } else {
+                QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+                QCOMPARE(ProgressHUD::status(), u"暂不支持该登录方式"_s);
+            }
             QCOMPARE(p.nav->topViewController(), first);
             return;
         }
@@ -302,11 +320,101 @@ private slots:
             QCOMPARE(complete->shareType, type);
             QCOMPARE(complete->findChild<QLineEdit *>(u"nickNameField"_s)->text(), u"微博名"_s);
         } else {
+            // An outage is no refusal: its text shows and the learner stays to try again.
             QTRY_COMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
             QVERIFY(!ProgressHUD::status().isEmpty());
+            QTest::qWait(20);
             QCOMPARE(p.nav->topViewController(), first);
             QVERIFY(!p.closed());
         }
+    }
+
+    // While a request is under way its button takes no second one: two taps, one request.
+    void twoTapsSendOneRequest_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("login") << u"login"_s << u"/api/sign_in"_s;
+        QTest::newRow("completion") << u"completion"_s << u"/api/oauth_signup"_s;
+        QTest::newRow("e-mail sign-up") << u"email"_s << u"/api/sign_up"_s;
+    }
+    void twoTapsSendOneRequest()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, path);
+        m_server->setJson(path, R"({"ret":1,"msg":"稍后再试"})");
+        m_server->holdReplies(path);
+        Presented p(form == "email"_L1 ? u"signup_nav"_s : u"login_nav"_s);
+        QWidget *screen = p.nav->topViewController();
+        QString button;
+        if (form == "login"_L1) {
+            type(screen, u"fieldName"_s, u"zhang"_s);
+            type(screen, u"fieldPwd"_s, u"secret"_s);
+            button = u"loginButton"_s;
+        } else if (form == "completion"_L1) {
+            auto *complete = new ThirdPartyloadControl;
+            complete->snsAccount = m_signIn->record;
+            complete->shareType = u"sina"_s;
+            p.nav->pushViewController(complete, false);
+            complete->loadViewIfNeeded();
+            screen = complete;
+            type(screen, u"userNameField"_s, u"amy@kivanto.com"_s);
+            type(screen, u"passWordField"_s, u"secret"_s);
+            button = u"ensurBtn"_s;
+        } else {
+            click(screen, u"emailButton"_s);
+            QTRY_VERIFY(p.top<QDBindViewController>());
+            screen = p.top<QDBindViewController>();
+            type(screen, u"emailField"_s, u"amy@kivanto.com"_s);
+            type(screen, u"nameField"_s, u"艾米"_s);
+            type(screen, u"pwdField"_s, u"secret"_s);
+            button = u"signupButton"_s;
+        }
+        auto *tap = screen->findChild<QPushButton *>(button);
+        QVERIFY(tap);
+        // The second tap, as a finger gives it, straight on the button.
+        tap->click();
+        tap->click();
+        QTRY_COMPARE(m_server->heldCount(), 1);
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 1);
+        // Its answer gives the button back for the next try.
+        m_server->releaseHeld();
+        QTRY_VERIFY(tap->isEnabled());
+        tap->click();
+        QTRY_COMPARE(m_server->count(), 2);
+    }
+
+    // The spinner of a password sign-in ends with the screen, and is not left over the
+    // nickname form of a new account.
+    void loginSpinnerEnds_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled during the sign-in") << true;
+        QTest::newRow("new account names itself") << false;
+    }
+    void loginSpinnerEnds()
+    {
+        QFETCH(bool, cancel);
+        m_server->setJson(u"/api/sign_in"_s, kNewAccount);
+        if (cancel)
+            m_server->holdReplies(u"/api/sign_in"_s);
+        Presented p(u"login_nav"_s);
+        auto *login = p.top<XLoginViewController>();
+        login->fieldName->setText(u"li"_s);
+        login->fieldPwd->setText(u"secret"_s);
+        click(login, u"loginButton"_s);
+        QVERIFY(ProgressHUD::isShowing());
+        if (cancel) {
+            QTRY_COMPARE(m_server->heldCount(), 1);
+            login->navigationItem()->leftBarButtonItem()->trigger();
+            QTRY_VERIFY(p.closed());
+            m_server->releaseHeld();
+            QTest::qWait(50);
+        } else {
+            QTRY_VERIFY(login->presentedViewController());
+        }
+        QVERIFY(!ProgressHUD::isShowing());
     }
 
     void accountFormsCheckFieldsInOrder_data()

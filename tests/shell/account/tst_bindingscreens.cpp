@@ -42,6 +42,7 @@ public:
         done({SnsResponse::Success, {}});
     }
     std::optional<SnsAccount> account(const QString &) const override { return record; }
+    void forget() override { }
 };
 
 struct Binding
@@ -70,6 +71,17 @@ struct Binding
         SnsSignIn::setShared(nullptr);
     }
 };
+
+// The internal account's row opens its binding form.
+QDInternalBindViewController *openInternalForm(Binding &b)
+{
+    tapRow(b.screen, {0, 2});
+    const auto form = [&b] {
+        return qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController());
+    };
+    (void)QTest::qWaitFor([&] { return form() != nullptr; }, 5000);
+    return form();
+}
 
 } // namespace
 
@@ -169,11 +181,8 @@ private slots:
     void internalBinding()
     {
         Binding b(kLearner);
-        tapRow(b.screen, {0, 2});
-        QTRY_VERIFY(
-            qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController()));
-        auto *form
-            = qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController());
+        auto *form = openInternalForm(b);
+        QVERIFY(form);
         QCOMPARE(form->pwdTextField->echoMode(), QLineEdit::Password);
         b.f.server.setJson(u"/api/bind_internal"_s, kRefused);
         QTest::mouseClick(form->findChild<QPushButton *>(u"bindButton"_s), Qt::LeftButton);
@@ -190,6 +199,26 @@ private slots:
         AlertView::current()->pressButton(0);
         QTRY_VERIFY(!XUserManager::sharedInstance()->isLogin());
         QTRY_VERIFY(b.screen->presentedViewController());
+    }
+
+    // Two taps on "绑定" while the binding is under way send it once.
+    void internalBindingSendsOncePerTap()
+    {
+        Binding b(kLearner);
+        auto *form = openInternalForm(b);
+        QVERIFY(form);
+        b.f.server.setJson(u"/api/bind_internal"_s, kRefused);
+        b.f.server.holdReplies(u"/api/bind_internal"_s);
+        b.f.server.clearRequests();
+        auto *bind = form->findChild<QPushButton *>(u"bindButton"_s);
+        bind->click();
+        bind->click();
+        QTRY_COMPARE(b.f.server.heldCount(), 1);
+        QTest::qWait(50);
+        QCOMPARE(b.f.server.count(), 1);
+        b.f.server.releaseHeld();
+        QTRY_COMPARE(ProgressHUD::status(), u"绑定失败"_s);
+        QVERIFY(bind->isEnabled());
     }
 };
 

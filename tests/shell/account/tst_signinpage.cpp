@@ -47,7 +47,7 @@ private slots:
         auto *page = qobject_cast<QDWebViewController *>(nav->topViewController());
         QVERIFY(page);
         QCOMPARE(page->url().host(), u"127.0.0.1"_s);
-        QCOMPARE(page->url().path(), u"/oauth/authorize"_s);
+        QCOMPARE(page->url().path(), u"/weibo/oauth2/authorize"_s);
         QCOMPARE(page->pageName(), u"授权登录"_s); // its own page, not the reading pages'
         QTRY_VERIFY_WITH_TIMEOUT(response.has_value(), WebTesting::kLoadTimeout);
         QCOMPARE(response->responseCode, int(SnsResponse::Success));

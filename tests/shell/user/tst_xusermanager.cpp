@@ -5,6 +5,7 @@
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/core/notificationcenter.h"
+#include "platform/services/oauth/snssignin.h"
 #include "platform/storage/diskcache.h"
 #include "shell/shellhooks.h"
 #include "shell/user/userhooks.h"
@@ -95,6 +96,7 @@ private slots:
     void cleanup()
     {
         XUserManager::resetShared();
+        SnsSignIn::setShared(nullptr);
         ShellHooks::reset();
         ApiHooks::reset();
         Clock::setReal();
@@ -367,7 +369,19 @@ private slots:
         manager->Like(4, u"12"_s);
         manager->mark(0, u"9"_s);
 
+        // The outside sign-in client forgets its accounts and the provider's session.
+        struct ForgettingSignIn final : SnsSignIn
+        {
+            int forgets = 0;
+            void login(const QString &, QWidget *, Done) override { }
+            std::optional<SnsAccount> account(const QString &) const override { return {}; }
+            void forget() override { ++forgets; }
+        };
+        auto signIn = std::make_unique<ForgettingSignIn>();
+        ForgettingSignIn *forgetting = signIn.get();
+        SnsSignIn::setShared(std::move(signIn));
         manager->logout();
+        QCOMPARE(forgetting->forgets, 1);
         QCOMPARE(recorder.events, (QStringList {u"removeChatID"_s, u"kDidLogoutNotif"_s}));
         QVERIFY(!manager->isLogin());
         QVERIFY(manager->user().isNull());

@@ -215,8 +215,9 @@ public:
     bool openUrl(const QUrl &url) override
     {
         opened << url;
-        return true;
+        return answer;
     }
 
     QList<QUrl> opened;
+    bool answer = true; // whether the desktop had a program for the link
 };

@@ -35,7 +35,7 @@ public:
     }
     void deliverFix(double longitude, double latitude)
     {
-        emit locationUpdated(QGeoCoordinate(latitude, longitude));
+        emit locationUpdated(GeoCoordinate(latitude, longitude));
     }
     void fail() { emit failed(); }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QGeoCoordinate>
 #include <QString>
 #include <QWidget>
 

@@ -27,7 +27,7 @@ LumoLocationViewController::LumoLocationViewController(QWidget *parent)
 { }
 
 LumoLocationViewController::LumoLocationViewController(
-    const QGeoCoordinate &coordinate, QWidget *parent)
+    const GeoCoordinate &coordinate, QWidget *parent)
     : LumoViewController(parent)
     , m_isSendLocation(false)
     , m_coordinate(coordinate)
@@ -126,7 +126,7 @@ void LumoLocationViewController::authorizationChanged(LocationSource::Authorizat
     // Refused: nothing of the position stays on screen, and nothing can be sent.
     m_locationSource->stopUpdatingLocation();
     hideHud(this);
-    m_coordinate = QGeoCoordinate();
+    m_coordinate = GeoCoordinate();
     m_addressString.clear();
     m_mapView->clearPlace();
     m_sendButton->setEnabled(false);
@@ -137,7 +137,7 @@ void LumoLocationViewController::locationFailed()
     hideHud(this);
 }
 
-void LumoLocationViewController::positionUpdated(const QGeoCoordinate &coordinate)
+void LumoLocationViewController::positionUpdated(const GeoCoordinate &coordinate)
 {
     if (m_locationSource->authorizationStatus() != LocationSource::Authorization::Authorized)
         return;
@@ -149,7 +149,7 @@ void LumoLocationViewController::positionUpdated(const QGeoCoordinate &coordinat
     removeToLocation(coordinate);
 }
 
-void LumoLocationViewController::removeToLocation(const QGeoCoordinate &coordinate)
+void LumoLocationViewController::removeToLocation(const GeoCoordinate &coordinate)
 {
     hideHud(this);
     m_coordinate = coordinate;

@@ -3,7 +3,6 @@
 #include "chat/kit/base/lumoviewcontroller.h"
 #include "platform/services/locationsource.h"
 
-#include <QGeoCoordinate>
 #include <QPointer>
 
 class BarButtonItem;
@@ -35,8 +34,7 @@ public:
     // Send mode.
     explicit LumoLocationViewController(QWidget *parent = nullptr);
     // View mode on `coordinate`.
-    explicit LumoLocationViewController(
-        const QGeoCoordinate &coordinate, QWidget *parent = nullptr);
+    explicit LumoLocationViewController(const GeoCoordinate &coordinate, QWidget *parent = nullptr);
     ~LumoLocationViewController() override;
 
     bool isSendLocation() const { return m_isSendLocation; }
@@ -45,7 +43,7 @@ public:
     // Setting either coordinate puts the screen in view mode.
     void setLatitude(double latitude);
     void setLongitude(double longitude);
-    QGeoCoordinate currentLocationCoordinate() const { return m_coordinate; }
+    GeoCoordinate currentLocationCoordinate() const { return m_coordinate; }
     QString addressString() const { return m_addressString; }
     void setAddressString(const QString &address) { m_addressString = address; }
 
@@ -58,7 +56,7 @@ public:
     // Send mode's "发送" button; null in view mode.
     QAbstractButton *sendButton() const { return m_sendButton; }
 
-    void removeToLocation(const QGeoCoordinate &coordinate);
+    void removeToLocation(const GeoCoordinate &coordinate);
     void sendLocation();
 
 protected:
@@ -67,11 +65,11 @@ protected:
 private:
     void startLocation();
     void authorizationChanged(LocationSource::Authorization status);
-    void positionUpdated(const QGeoCoordinate &coordinate);
+    void positionUpdated(const GeoCoordinate &coordinate);
     void locationFailed();
 
     bool m_isSendLocation = true;
-    QGeoCoordinate m_coordinate;
+    GeoCoordinate m_coordinate;
     QString m_addressString;
     LMLocationViewDelegate *m_delegate = nullptr;
     QPointer<LocationSource> m_locationSource;

@@ -1,14 +1,12 @@
 #include "platform/services/oauth/snssignin.h"
 
+#include "platform/services/oauth/loopbackcallback.h"
+#include "platform/services/oauth/providerprotocol.h"
 #include "platform/services/servicekeys.h"
 
-#include <QHostAddress>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QOAuth2AuthorizationCodeFlow>
-#include <QOAuthHttpServerReplyHandler>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWidget>
@@ -29,49 +27,33 @@ OAuthSignIn::PageOpener &pageOpener()
     return opener;
 }
 
-// The settings of one provider, named by the platform ("sina" → "weibo...").
-struct Provider
+OAuthSignIn::PageForgetter &pageForgetter()
 {
-    QString clientId;
-    QString secret;
-    QUrl authorizeUrl;
-    QUrl tokenUrl;
-    QUrl profileUrl;
-};
-
-std::optional<Provider> providerFor(const QString &platform)
-{
-    const auto url
-        = [](const QString &name) { return QUrl(ServiceKeys::setting(name), QUrl::StrictMode); };
-    Provider provider;
-    if (platform == QLatin1String("sina")) {
-        provider = {ServiceKeys::setting(ServiceKeys::WeiboAppKey),
-            ServiceKeys::setting(QStringLiteral("weiboAppSecret")),
-            url(QStringLiteral("weiboAuthorizeUrl")), url(QStringLiteral("weiboTokenUrl")),
-            url(QStringLiteral("weiboProfileUrl"))};
-    } else if (platform == QLatin1String("qq")) {
-        provider = {ServiceKeys::setting(ServiceKeys::QQAppId),
-            ServiceKeys::setting(ServiceKeys::QQAppKey), url(QStringLiteral("qqAuthorizeUrl")),
-            url(QStringLiteral("qqTokenUrl")), url(QStringLiteral("qqProfileUrl"))};
-    } else {
-        return std::nullopt;
-    }
-    if (!provider.authorizeUrl.isValid() || !provider.tokenUrl.isValid()
-        || !provider.profileUrl.isValid())
-        return std::nullopt;
-    return provider;
+    static OAuthSignIn::PageForgetter forgetter;
+    return forgetter;
 }
 
-QString firstText(const QJsonObject &object, std::initializer_list<const char *> keys)
+// A provider's replies are small; a larger one is not an answer of the protocol.
+constexpr qint64 kMaxReplyBytes = 64 * 1024;
+constexpr int kRequestTimeoutMs = 30000;
+
+QString randomState()
 {
-    for (const char *key : keys) {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (value.isString() && !value.toString().isEmpty())
-            return value.toString();
-        if (value.isDouble())
-            return QString::number(value.toInteger());
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
+// Why a reply named no values: the provider's own words where it gave some.
+QString failureText(const QVariantMap &values, const QString &fallback)
+{
+    for (const char *key : {"error_description", "error", "msg"}) {
+        const QString text = values.value(QLatin1String(key)).toString();
+        if (!text.isEmpty())
+            return text;
     }
-    return {};
+    return fallback;
 }
 
 } // namespace
@@ -93,10 +75,12 @@ void SnsSignIn::setShared(std::unique_ptr<SnsSignIn> client)
 struct OAuthSignIn::Attempt
 {
     QString platform;
-    Provider provider;
+    ProviderProtocol provider;
+    QString state;
     Done done;
-    QPointer<QOAuth2AuthorizationCodeFlow> flow;
-    QPointer<QOAuthHttpServerReplyHandler> handler;
+    QString token;
+    QDateTime expiry;
+    QPointer<LoopbackCallback> callback;
     QPointer<QNetworkAccessManager> network;
     QPointer<QTimer> timer;
     std::function<void()> closePage;
@@ -112,9 +96,10 @@ OAuthSignIn::~OAuthSignIn()
         finish({SnsResponse::Cancelled, QStringLiteral("cancelled")});
 }
 
-void OAuthSignIn::setPageOpener(PageOpener opener)
+void OAuthSignIn::setPageOpener(PageOpener opener, PageForgetter forgetter)
 {
     pageOpener() = std::move(opener);
+    pageForgetter() = std::move(forgetter);
 }
 
 std::optional<SnsAccount> OAuthSignIn::account(const QString &platform) const
@@ -123,15 +108,27 @@ std::optional<SnsAccount> OAuthSignIn::account(const QString &platform) const
     return it == m_accounts.cend() ? std::nullopt : std::optional<SnsAccount>(*it);
 }
 
+void OAuthSignIn::forget()
+{
+    if (m_attempt)
+        finish({SnsResponse::Cancelled, QStringLiteral("cancelled")});
+    m_accounts.clear();
+    if (pageForgetter())
+        pageForgetter()();
+}
+
 void OAuthSignIn::login(const QString &platform, QWidget *presenter, Done done)
 {
-    const auto provider = providerFor(platform);
-    if (!provider || !pageOpener()) {
-        const SnsResponse response {SnsResponse::NotAvailable, QStringLiteral("not available")};
+    const auto answerLater = [this](Done done, const SnsResponse &response) {
         QTimer::singleShot(0, this, [done = std::move(done), response] {
             if (done)
                 done(response);
         });
+    };
+    const auto provider = ProviderProtocol::forPlatform(platform);
+    // Without the app's own registration the provider would only refuse: say so at once.
+    if (!provider || !provider->isSetUp() || !pageOpener()) {
+        answerLater(std::move(done), {SnsResponse::NotAvailable, QStringLiteral("not available")});
         return;
     }
     // One sign-in at a time: a new one ends the one under way.
@@ -141,82 +138,32 @@ void OAuthSignIn::login(const QString &platform, QWidget *presenter, Done done)
     auto attempt = std::make_unique<Attempt>();
     attempt->platform = platform;
     attempt->provider = *provider;
+    attempt->state = randomState();
     attempt->done = std::move(done);
-    attempt->network = new QNetworkAccessManager(this);
-    // Loopback only (the handler's default would listen on every address), on a free port.
-    attempt->handler = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, 0, this);
-    attempt->handler->setCallbackText(QStringLiteral("正在返回知途..."));
-    if (!attempt->handler->isListening()) {
-        delete attempt->handler;
-        delete attempt->network;
-        const SnsResponse response {SnsResponse::Failed, QStringLiteral("no loopback listener")};
-        QTimer::singleShot(0, this, [done = attempt->done, response] {
-            if (done)
-                done(response);
-        });
+    attempt->callback = new LoopbackCallback(this);
+    if (!attempt->callback->isListening()) {
+        delete attempt->callback;
+        answerLater(std::move(attempt->done),
+            {SnsResponse::Failed, QStringLiteral("no loopback listener")});
         return;
     }
-    attempt->flow = new QOAuth2AuthorizationCodeFlow(this);
-    QOAuth2AuthorizationCodeFlow *flow = attempt->flow;
-    flow->setNetworkAccessManager(attempt->network);
-    flow->setAuthorizationUrl(provider->authorizeUrl);
-    flow->setAccessTokenUrl(provider->tokenUrl);
-    flow->setClientIdentifier(provider->clientId);
-    flow->setClientIdentifierSharedKey(provider->secret);
-    flow->setReplyHandler(attempt->handler);
-
-    QOAuthHttpServerReplyHandler *handler = attempt->handler;
-    connect(handler, &QAbstractOAuthReplyHandler::callbackReceived, this,
-        [this](const QVariantMap &values) {
-            if (!m_attempt || !m_attempt->flow)
-                return;
-            // The flow itself ignores a wrong state silently; end the sign-in here instead.
-            const QString state = values.value(QStringLiteral("state")).toString();
-            if (values.contains(QStringLiteral("error")) || state != m_attempt->flow->state()
-                || values.value(QStringLiteral("code")).toString().isEmpty()) {
-                finish({SnsResponse::Refused, QStringLiteral("refused")});
-                return;
-            }
-            // The page has done its work; the token exchange runs on without it.
-            if (m_attempt->closePage)
-                std::exchange(m_attempt->closePage, {})();
-        });
-    connect(handler, &QAbstractOAuthReplyHandler::tokensReceived, this,
-        [this](const QVariantMap &tokens) {
-            const QString token = tokens.value(QStringLiteral("access_token")).toString();
-            if (token.isEmpty()) {
-                finish({SnsResponse::Failed, QStringLiteral("no access token")});
-                return;
-            }
-            bool ok = false;
-            const qint64 seconds = tokens.value(QStringLiteral("expires_in")).toLongLong(&ok);
-            const QDateTime expiry = ok && seconds > 0
-                ? QDateTime::currentDateTimeUtc().addSecs(seconds)
-                : QDateTime();
-            requestProfile(token, expiry, tokens);
-        });
-    // The flow reports a failed token exchange only in its log: watch the replies themselves.
-    connect(attempt->network, &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
-        if (m_attempt && reply->error() != QNetworkReply::NoError
-            && reply->url().adjusted(QUrl::RemoveQuery) == m_attempt->provider.tokenUrl) {
-            finish({SnsResponse::Failed, reply->errorString()});
-        }
-    });
-    connect(flow, &QAbstractOAuth2::error, this,
-        [this](const QString &, const QString &, const QUrl &) {
+    attempt->callback->setCallbackText(QStringLiteral("正在返回知途..."));
+    attempt->network = new QNetworkAccessManager(this);
+    connect(attempt->callback, &LoopbackCallback::answered, this, [this](const QUrlQuery &query) {
+        if (!m_attempt)
+            return;
+        const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+        const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        if (query.hasQueryItem(QStringLiteral("error")) || state != m_attempt->state
+            || code.isEmpty()) {
             finish({SnsResponse::Refused, QStringLiteral("refused")});
-        });
-    connect(flow, &QAbstractOAuth::authorizeWithBrowser, this,
-        [this, presenter = QPointer<QWidget>(presenter)](const QUrl &url) {
-            if (!m_attempt)
-                return;
-            m_attempt->closePage = pageOpener()(presenter, url, [this] {
-                if (m_attempt) {
-                    m_attempt->closePage = {};
-                    finish({SnsResponse::Cancelled, QStringLiteral("cancelled")});
-                }
-            });
-        });
+            return;
+        }
+        // The page has done its work; the exchange runs on without it.
+        if (m_attempt->closePage)
+            std::exchange(m_attempt->closePage, {})();
+        exchangeCode(code);
+    });
 
     int timeout = m_timeoutMs;
     if (timeout < 0) {
@@ -230,48 +177,100 @@ void OAuthSignIn::login(const QString &platform, QWidget *presenter, Done done)
     });
     attempt->timer->start(timeout);
 
+    const QUrl page
+        = attempt->provider.authorizePage(attempt->callback->redirectUri(), attempt->state);
     m_attempt = std::move(attempt);
-    flow->grant();
+    auto closePage = pageOpener()(presenter, page, [this] {
+        if (m_attempt && m_attempt->closePage) {
+            m_attempt->closePage = {};
+            finish({SnsResponse::Cancelled, QStringLiteral("cancelled")});
+        }
+    });
+    if (m_attempt)
+        m_attempt->closePage = std::move(closePage);
 }
 
-void OAuthSignIn::requestProfile(
-    const QString &token, const QDateTime &expiry, const QVariantMap &extra)
+void OAuthSignIn::exchangeCode(const QString &code)
 {
-    if (!m_attempt)
+    const auto exchange
+        = m_attempt->provider.tokenExchange(code, m_attempt->callback->redirectUri());
+    send(exchange.request, exchange.body,
+        [this](const QVariantMap &tokens) { tokensReceived(tokens); });
+}
+
+void OAuthSignIn::tokensReceived(const QVariantMap &tokens)
+{
+    const QString token = tokens.value(QStringLiteral("access_token")).toString();
+    if (token.isEmpty()) {
+        finish({SnsResponse::Failed, failureText(tokens, QStringLiteral("no access token"))});
         return;
-    const QString uid
-        = extra.value(QStringLiteral("uid"), extra.value(QStringLiteral("openid"))).toString();
-    QUrl url = m_attempt->provider.profileUrl;
-    QUrlQuery query(url);
-    if (!uid.isEmpty())
-        query.addQueryItem(QStringLiteral("uid"), uid);
-    url.setQuery(query);
-    QNetworkRequest request(url);
-    // The token travels in a header, so it never stands in an address that may be logged.
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    request.setTransferTimeout(30000);
-    QNetworkReply *reply = m_attempt->network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, token, expiry, uid] {
+    }
+    bool ok = false;
+    const qint64 seconds = tokens.value(QStringLiteral("expires_in")).toLongLong(&ok);
+    m_attempt->token = token;
+    m_attempt->expiry
+        = ok && seconds > 0 ? QDateTime::currentDateTimeUtc().addSecs(seconds) : QDateTime();
+    if (m_attempt->provider.kind == ProviderProtocol::Kind::Weibo) {
+        requestProfile(tokens.value(QStringLiteral("uid")).toString());
+        return;
+    }
+    // QQ names the learner's open id in a call of its own.
+    send(m_attempt->provider.openIdRequest(token), std::nullopt, [this](const QVariantMap &me) {
+        const QString openId = me.value(QStringLiteral("openid")).toString();
+        if (openId.isEmpty()) {
+            finish({SnsResponse::Failed, failureText(me, QStringLiteral("no open id"))});
+            return;
+        }
+        requestProfile(openId);
+    });
+}
+
+void OAuthSignIn::requestProfile(const QString &uid)
+{
+    send(m_attempt->provider.profileRequest(m_attempt->token, uid), std::nullopt,
+        [this, uid](const QVariantMap &values) {
+            const ProviderProtocol::Profile profile = m_attempt->provider.readProfile(values, uid);
+            if (!profile.error.isEmpty()) {
+                finish({SnsResponse::Failed, profile.error});
+                return;
+            }
+            SnsAccount account;
+            account.usid = profile.usid;
+            account.userName = profile.name;
+            account.accessToken = m_attempt->token;
+            account.expirationDate = m_attempt->expiry;
+            finish({SnsResponse::Success, QStringLiteral("success")}, account);
+        });
+}
+
+void OAuthSignIn::send(
+    const QNetworkRequest &request, const std::optional<QByteArray> &body, Answer answer)
+{
+    QNetworkRequest bounded(request);
+    bounded.setTransferTimeout(kRequestTimeoutMs);
+    QNetworkReply *reply
+        = body ? m_attempt->network->post(bounded, *body) : m_attempt->network->get(bounded);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxReplyBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, answer = std::move(answer)] {
         reply->deleteLater();
-        if (!m_attempt)
+        if (!m_attempt || reply->manager() != m_attempt->network)
             return;
+        // Whatever type the reply declares (or none), its body says what it holds.
+        const QVariantMap values = reply->error() == QNetworkReply::OperationCanceledError
+            ? QVariantMap()
+            : readProviderReply(reply->read(kMaxReplyBytes));
         if (reply->error() != QNetworkReply::NoError) {
-            finish({SnsResponse::Failed, reply->errorString()});
+            finish({SnsResponse::Failed, failureText(values, reply->errorString())});
             return;
         }
-        const QJsonObject profile = QJsonDocument::fromJson(reply->readAll()).object();
-        SnsAccount account;
-        account.usid = firstText(profile, {"idstr", "id", "openid"});
-        if (account.usid.isEmpty())
-            account.usid = uid;
-        account.userName = firstText(profile, {"screen_name", "name", "nickname"});
-        account.accessToken = token;
-        account.expirationDate = expiry;
-        if (account.usid.isEmpty()) {
-            finish({SnsResponse::Failed, QStringLiteral("no account in the profile")});
+        if (values.isEmpty()) {
+            finish({SnsResponse::Failed, QStringLiteral("the provider's reply names nothing")});
             return;
         }
-        finish({SnsResponse::Success, QStringLiteral("success")}, account);
+        answer(values);
     });
 }
 
@@ -285,17 +284,17 @@ void OAuthSignIn::finish(const SnsResponse &response, std::optional<SnsAccount> 
     if (attempt->closePage)
         attempt->closePage();
     // These may be the senders of the signal being handled: delete them after it.
-    if (attempt->handler) {
-        attempt->handler->close();
-        attempt->handler->deleteLater();
-    }
-    for (QObject *object : std::initializer_list<QObject *> {
-             attempt->flow.data(), attempt->network.data(), attempt->timer.data()}) {
-        if (object)
-            object->deleteLater();
+    if (attempt->callback) {
+        attempt->callback->close();
+        attempt->callback->deleteLater();
     }
     if (attempt->timer)
         attempt->timer->stop();
+    for (QObject *object :
+        std::initializer_list<QObject *> {attempt->network.data(), attempt->timer.data()}) {
+        if (object)
+            object->deleteLater();
+    }
     if (attempt->done)
         attempt->done(response);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QNetworkRequest;
 class QWidget;
 
 // What an outside sign-in leaves behind: the learner's identity at the provider.
@@ -50,16 +52,19 @@ public:
     virtual void login(const QString &platform, QWidget *presenter, Done done) = 0;
     // The account of the last successful sign-in for the platform.
     virtual std::optional<SnsAccount> account(const QString &platform) const = 0;
+    // Forgets every held account and the providers' sessions (sign-out on a shared computer).
+    virtual void forget() = 0;
 
     // The one client (the OAuth one unless a test installed another; null restores it).
     static SnsSignIn &shared();
     static void setShared(std::unique_ptr<SnsSignIn> client);
 };
 
-// Sign-in over OAuth 2 (authorisation code): the provider's page is shown by the page opener,
-// the provider sends the browser back to a loopback listener on 127.0.0.1 that lives for this
-// one sign-in, the code is exchanged for a token, and a profile request names the account.
-// Endpoints, ids and secrets are the "services/" settings (ServiceKeys::setting).
+// Sign-in over OAuth 2 (authorisation code) on each provider's published web protocol: the
+// provider's page is shown by the page opener, the provider sends the browser back to a
+// loopback listener on 127.0.0.1 that lives for this one sign-in, the code is exchanged for a
+// token (QQ then names the open id in a step of its own), and a profile request names the
+// account. Endpoints, ids and secrets are the "services/" settings (ServiceKeys::setting).
 class OAuthSignIn final : public QObject, public SnsSignIn
 {
     Q_OBJECT
@@ -68,22 +73,31 @@ public:
     // calls `cancelled` when the learner closes the page.
     using PageOpener = std::function<std::function<void()>(
         QWidget *presenter, const QUrl &page, std::function<void()> cancelled)>;
+    // Clears what the provider's pages left behind (their cookies).
+    using PageForgetter = std::function<void()>;
 
     explicit OAuthSignIn(QObject *parent = nullptr);
     ~OAuthSignIn() override;
 
     // The app's web screen; set once at start-up. Without one a sign-in is not available.
-    static void setPageOpener(PageOpener opener);
+    static void setPageOpener(PageOpener opener, PageForgetter forgetter = {});
     // How long a sign-in may take before it ends as timed out (the setting by default).
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
 
     void login(const QString &platform, QWidget *presenter, Done done) override;
     std::optional<SnsAccount> account(const QString &platform) const override;
+    void forget() override;
 
 private:
     struct Attempt;
+    using Answer = std::function<void(const QVariantMap &values)>;
+    void exchangeCode(const QString &code);
+    void tokensReceived(const QVariantMap &tokens);
+    void requestProfile(const QString &uid);
+    // Sends one request of the exchange; `answer` gets the reply's values when the reply
+    // names any, else the attempt ends as failed.
+    void send(const QNetworkRequest &request, const std::optional<QByteArray> &body, Answer answer);
     void finish(const SnsResponse &response, std::optional<SnsAccount> account = {});
-    void requestProfile(const QString &token, const QDateTime &expiry, const QVariantMap &extra);
 
     std::unique_ptr<Attempt> m_attempt;
     QHash<QString, SnsAccount> m_accounts;

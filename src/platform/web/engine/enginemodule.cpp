@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
@@ -115,6 +116,8 @@ public:
     {
         return std::make_unique<EnginePageBackend>(m_profile, events, parent);
     }
+
+    void deleteAllCookies() override { m_profile->cookieStore()->deleteAllCookies(); }
 
 private:
     QWebEngineProfile *m_profile;

@@ -93,7 +93,7 @@ private slots:
         QFETCH(double, latitude);
         QFETCH(double, longitude);
         QFETCH(bool, pin);
-        LumoLocationViewController screen(QGeoCoordinate(0, 0));
+        LumoLocationViewController screen(GeoCoordinate(0, 0));
         screen.setLatitude(latitude);
         screen.setLongitude(longitude);
         screen.view();
@@ -120,10 +120,10 @@ private slots:
         QVERIFY(hud(screen));
         QVERIFY(!screen->mapView()->hasPin());
 
-        emit source.locationUpdated(QGeoCoordinate(31.23, 121.47));
+        emit source.locationUpdated(GeoCoordinate(31.23, 121.47));
         QTRY_VERIFY(!hud(screen));
         QVERIFY(screen->sendButton()->isEnabled());
-        emit source.locationUpdated(QGeoCoordinate(31.24, 121.48)); // the pin moves
+        emit source.locationUpdated(GeoCoordinate(31.24, 121.48)); // the pin moves
         QCOMPARE(screen->mapView()->latitude(), 31.24);
 
         QTest::mouseClick(screen->sendButton(), Qt::LeftButton);
@@ -156,7 +156,7 @@ private slots:
         screen.view();
         QCOMPARE(source.starts, 0);
         QVERIFY(!screen.sendButton()->isEnabled());
-        emit source.locationUpdated(QGeoCoordinate(1, 2));
+        emit source.locationUpdated(GeoCoordinate(1, 2));
         QVERIFY(!screen.sendButton()->isEnabled());
     }
 

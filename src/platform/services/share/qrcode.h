@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+class QPainter;
+class QRectF;
+
+// A QR symbol of a text (libqrencode, error correction level M): a square of dark and light
+// modules. Null when the text does not fit a symbol.
+class QrCode
+{
+public:
+    static QrCode encode(const QByteArray &text);
+
+    bool isNull() const { return m_size == 0; }
+    int size() const { return m_size; } // modules per side
+    bool isDark(int x, int y) const { return m_modules.at(y * m_size + x); }
+    // Draws the symbol black on white into `target`, with the quiet zone of four modules that
+    // scanners need around it, as large as whole pixels per module allow.
+    void paint(QPainter &painter, const QRectF &target) const;
+
+private:
+    int m_size = 0;
+    QList<bool> m_modules;
+};
