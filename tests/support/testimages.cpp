@@ -89,6 +89,15 @@ QColor gifFrameColor(int frame)
     return kPalette.at(frame % 4);
 }
 
+QByteArray withLogicalScreen(QByteArray gif, QSize screen)
+{
+    gif[6] = char(screen.width() & 0xff);
+    gif[7] = char(screen.width() >> 8);
+    gif[8] = char(screen.height() & 0xff);
+    gif[9] = char(screen.height() >> 8);
+    return gif;
+}
+
 QByteArray makeGif(int frames, QSize size, int delayCs, qsizetype padding)
 {
     QByteArray gif("GIF89a");

@@ -13,6 +13,9 @@ namespace TestImages {
 // (frame 0 red) with a white bar, each shown `delayCs` hundredths of a second; `padding` extra
 // bytes in a comment block make the file as large as a test needs.
 QByteArray makeGif(int frames, QSize size, int delayCs = 10, qsizetype padding = 0);
+// `gif` with its logical screen (bytes 6 to 9, little-endian) set to `screen`, which may be
+// far larger than its frames.
+QByteArray withLogicalScreen(QByteArray gif, QSize screen);
 // The colour that fills frame n of makeGif().
 QColor gifFrameColor(int frame);
 

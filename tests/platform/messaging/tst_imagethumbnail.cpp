@@ -3,39 +3,12 @@
 #include "platform/messaging/imagethumbnail.h"
 #include "support/testimages.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
-
-namespace {
-
-QByteArray png(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// A two-frame GIF of 24x16 frames on a logical screen of `screen`.
-QByteArray gifOnScreen(QSize screen)
-{
-    QByteArray gif = TestImages::makeGif(2, {24, 16});
-    gif[6] = char(screen.width() & 0xff);
-    gif[7] = char(screen.width() >> 8);
-    gif[8] = char(screen.height() & 0xff);
-    gif[9] = char(screen.height() >> 8);
-    return gif;
-}
-
-} // namespace
 
 class TestImageThumbnail : public QObject
 {
@@ -45,9 +18,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("picture");
         QTest::addColumn<QSize>("expected");
-        QTest::newRow("small stays") << png({24, 16}) << QSize(24, 16);
-        QTest::newRow("large shrinks") << png({800, 200}) << QSize(400, 100);
-        QTest::newRow("GIF on a wide screen") << gifOnScreen({11032, 16}) << QSize(5251, 7);
+        QTest::newRow("small stays") << TestImages::png({24, 16}, Qt::red) << QSize(24, 16);
+        QTest::newRow("large shrinks") << TestImages::png({800, 200}, Qt::red) << QSize(400, 100);
+        QTest::newRow("GIF on a wide screen")
+            << TestImages::withLogicalScreen(TestImages::makeGif(2, {24, 16}), {11032, 16})
+            << QSize(5251, 7);
     }
     void thumbnailStaysWithinItsArea()
     {

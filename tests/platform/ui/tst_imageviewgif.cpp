@@ -5,20 +5,6 @@
 
 #include <QTest>
 
-namespace {
-
-// `gif` with its logical screen (bytes 6 to 9, little-endian) set to `screen`.
-QByteArray withScreen(QByteArray gif, QSize screen)
-{
-    gif[6] = char(screen.width() & 0xff);
-    gif[7] = char(screen.width() >> 8);
-    gif[8] = char(screen.height() & 0xff);
-    gif[9] = char(screen.height() >> 8);
-    return gif;
-}
-
-} // namespace
-
 class TestImageViewGif : public QObject
 {
     Q_OBJECT
@@ -38,7 +24,8 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(bool, plays);
         ImageView view;
-        const QByteArray gif = withScreen(TestImages::makeGif(3, {24, 16}), screen);
+        const QByteArray gif
+            = TestImages::withLogicalScreen(TestImages::makeGif(3, {24, 16}), screen);
         QCOMPARE(view.playGif(gif), plays);
         QCOMPARE(view.isPlayingGif(), plays);
         if (plays) {
