@@ -413,6 +413,6 @@ void XDownloadManager::removeFile(const QUrl &url)
     if (task)
         m_downloader->cancelDownload(task, false);
     setProgress(1, url);
-    QFile::remove(filePath(url));
+    ResumableDownloader::removeFile(filePath(url));
     notify(url, [&](XDownloadManagerListener *l) { l->x_downloadRemoveFile(url); });
 }

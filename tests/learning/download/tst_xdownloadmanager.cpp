@@ -234,7 +234,9 @@ private slots:
         manager->addListener(&listener, url);
         manager->startDownload(url);
         QTRY_COMPARE(manager->dowloadState(url), XDownloadStateFinished);
+        QVERIFY(QFileInfo::exists(ResumeValidator::pathFor(manager->filePath(url))));
         manager->removeFile(url);
+        QVERIFY(!QFileInfo::exists(ResumeValidator::pathFor(manager->filePath(url))));
         QCOMPARE(listener.events.last(), QStringLiteral("remove /v/rm.mp4"));
         QCOMPARE(manager->dowloadState(url), XDownloadStateNone);
         QVERIFY(!manager->progressForUrl(url));
