@@ -441,10 +441,12 @@ void QDStudyManager::uploadFinished(const QString &key, const QString &loginName
         // A save made while this one travelled is still to be accepted.
         if (!stored.isObject() || locationOf(stored.toObject()) <= postedLocation)
             removePending(key);
-        // The checkpoint goes only with the chapter it was for.
+        // The checkpoint goes only with the chapter it was for, and only once the server has
+        // its position: an older upload answered late must not take a later checkpoint along.
         const auto checkpoint = PlayCheckpoint::read();
         if (checkpoint && loginName == QDNetBase::internalLoginName()
-            && checkpoint->course_id == courseId && checkpoint->chapterId == chapterId) {
+            && checkpoint->course_id == courseId && checkpoint->chapterId == chapterId
+            && double(postedLocation) >= checkpoint->saveProgress) {
             PlayCheckpoint::remove();
         }
         if (again && m_pendingSet.contains(key))

@@ -224,6 +224,23 @@ private slots:
         QCOMPARE(pendingOnDisk(), QString());
     }
 
+    // An upload answered after the player wrote a later checkpoint leaves that checkpoint: until
+    // the later position is uploaded, the checkpoint is all that keeps it through a kill.
+    void acceptedOlderUploadKeepsALaterCheckpoint()
+    {
+        m_server->holdReplies(u"/api/save_progress"_s);
+        manager()->saveStudyProgress(1, u"c1"_s, u"h1"_s);
+        QTRY_COMPARE(m_server->heldCount(), 1);
+        QVERIFY(PlayCheckpoint::write(60, u"c1"_s, u"h1"_s, 600));
+        m_server->releaseHeld();
+        QTRY_COMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QVERIFY(PlayCheckpoint::read().has_value());
+
+        restart(); // killed before the player saved 60 s
+        PlayCheckpoint::replay();
+        QCOMPARE(manager()->studyProgressVauleForCourseId(u"c1"_s, u"h1"_s), 60.0f);
+    }
+
     void pendingProgressSurvivesDaysAndRestarts()
     {
         m_server->setJson(u"/api/save_progress"_s, kRefused);
