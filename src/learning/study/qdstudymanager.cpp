@@ -255,9 +255,10 @@ void QDStudyManager::loadStudyProgress(const QString &courseId,
             {kStatus,
                 server.value(u"status"_s).isUndefined() ? QJsonValue(QString(u""_s))
                                                         : server.value(u"status"_s)}};
-        // Ties go to the server; a local record it caught up with is no longer needed.
+        // Ties go to the server; a local record it caught up with is no longer needed, unless
+        // its upload is still pending: only an accepted upload lets the record go.
         const bool localWins = !local.isEmpty() && locationOf(local) > locationOf(fromServer);
-        if (!localWins && hasAccount)
+        if (!localWins && hasAccount && !m_pendingSet.contains(localKeyForCourseId(c, h)))
             removeLocalStudyProgressForCourseId(c, h);
         map.insert(entryKey(c, h), localWins ? local : fromServer);
     }
