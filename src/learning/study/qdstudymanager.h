@@ -57,9 +57,8 @@ public:
     void saveStudyProgress(double seconds, const QString &courseId, const QString &chapterId);
     // Merges the server's chapter progress of `info` with the local records (ties go to the
     // server, and a local record the server caught up with is deleted unless its upload is still
-    // pending), stores the map and
-    // hands it to `completed` before returning. Without course info `completed` gets the stored
-    // map of `courseId` (or an empty one).
+    // pending), stores the map and hands it to `completed` before returning. Without course info
+    // `completed` gets the stored map of `courseId` (or an empty one).
     void loadStudyProgress(const QString &courseId, const QSharedPointer<QDCourseInfo> &info,
         const std::function<void(const ProgressMap &)> &completed = {});
     // The merged progress of one chapter: the course map's entry, or the local record when it
