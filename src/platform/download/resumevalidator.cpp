@@ -1,7 +1,6 @@
 #include "platform/download/resumevalidator.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -78,10 +77,12 @@ bool ResumeValidator::write(
     const QString path = pathFor(filePath);
     if (!validator)
         return !QFile::exists(path) || QFile::remove(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A plain write, no sync: a torn or lost line reads as no validator or a wrong one, and
+    // either makes the server send the whole file again.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const QByteArray &name = validator->kind == Kind::ETag ? kETagName : kLastModifiedName;
-    file.write(name + ": " + validator->value + '\n');
-    return file.commit();
+    const QByteArray line = name + ": " + validator->value + '\n';
+    return file.write(line) == line.size();
 }
