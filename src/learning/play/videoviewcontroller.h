@@ -29,11 +29,11 @@ class VideoView;
 // the chapter's new status ("QDplayCourseChapterBackNotion").
 //
 // A chapter is completed only when playback reaches the end: the chapter's declared length, or
-// the media's own end (within kEndTolerance) when the media is the whole chapter, its length
-// within kLengthTolerance or kLengthTolerancePercent of the declared one. The end of a media far
-// shorter than declared keeps the seconds played. A chapter whose declared length does not read
-// as "HH:MM:SS" is measured by the media's own length. A video that fails or ends early stays
-// on screen with the failure text and the back button.
+// the media's own end (within kEndTolerance) when the media is the whole chapter: short of the
+// declared length by kLengthTolerance or kLengthTolerancePercent at most, whichever is more. The
+// end of a media far shorter than declared keeps the seconds played. A chapter whose declared
+// length does not read as "HH:MM:SS" is measured by the media's own length. A video that fails
+// or ends early stays on screen with the failure text and the back button.
 //
 // A player object exists from viewWillAppear() to viewWillDisappear(); its reports all arrive
 // on the main thread.
