@@ -226,6 +226,11 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         QMetaObject::invokeMethod(socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
         return true;
     }
+    if (int &closes = m_closes[seen.path]; closes > 0) {
+        --closes;
+        QMetaObject::invokeMethod(socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
+        return true;
+    }
     if (m_holding.contains(seen.path)) {
         // A responder cannot outlive its request: the answer is written by hand later.
         m_held.emplace_back(seen.path, QPointer<QTcpSocket>(socket));

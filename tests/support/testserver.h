@@ -99,6 +99,10 @@ public:
     // The next `count` requests to `path` are recorded (the server acts on them) but their
     // answer breaks off after its first bytes: a reply lost on its way back.
     void dropReplies(const QString &path, int count = 1) { m_drops[path] += count; }
+    // The next `count` requests to `path` are recorded (the server acts on them), then the
+    // connection closes before a byte of the answer: a server that crashed or a proxy that gave
+    // up. Qt's HTTP layer sends such a request again by itself unless it cannot.
+    void closeBeforeReply(const QString &path, int count = 1) { m_closes[path] += count; }
     // The next requests to `path` take these replies in turn, before the one set for the path
     // (a server that fails some of them).
     void queueJson(const QString &path, const QList<QByteArray> &jsons);
@@ -124,6 +128,7 @@ private:
     quint16 m_port = 0;
     QSet<QString> m_holding;
     QHash<QString, int> m_drops;
+    QHash<QString, int> m_closes;
     QHash<QString, QList<QByteArray>> m_queued;
     // Held requests: the path and the connection the answer goes to later.
     std::vector<std::pair<QString, QPointer<QTcpSocket>>> m_held;
