@@ -130,6 +130,12 @@ void TestServer::setJson(const QString &path, const QByteArray &json, int status
     setReply(path, Reply {status, "application/json", json});
 }
 
+void TestServer::setJsonWhen(
+    const QString &path, const QString &key, const QString &value, const QByteArray &json)
+{
+    m_queryReplies[path].append({key, value, json});
+}
+
 const TestServer::Request &TestServer::last() const
 {
     static const Request empty;
@@ -250,6 +256,13 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         responder.write(queued.takeFirst(), QByteArrayLiteral("application/json"),
             QHttpServerResponder::StatusCode::Ok);
         return true;
+    }
+    for (const auto &[key, value, json] : m_queryReplies.value(seen.path)) {
+        if (seen.query.contains(key) && seen.query.value(key) == value) {
+            responder.write(
+                json, QByteArrayLiteral("application/json"), QHttpServerResponder::StatusCode::Ok);
+            return true;
+        }
     }
     answer(seen.path, responder);
     return true;

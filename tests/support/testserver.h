@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -71,9 +72,14 @@ public:
     // The reply for `path` (decoded path without query). Paths without one answer 404.
     void setReply(const QString &path, const Reply &reply);
     void setJson(const QString &path, const QByteArray &json, int status = 200);
+    // Requests to `path` whose query has `key` = `value` get `json` instead of the path's reply
+    // (a list endpoint that answers by a filter, such as "order_status").
+    void setJsonWhen(
+        const QString &path, const QString &key, const QString &value, const QByteArray &json);
     void clearReplies()
     {
         m_replies.clear();
+        m_queryReplies.clear();
         m_redirects.clear();
     }
     // Answers `path` with a 302 whose "Location" is `location`.
@@ -134,6 +140,8 @@ private:
     std::vector<std::pair<QString, QPointer<QTcpSocket>>> m_held;
     bool m_tls = false;
     QHash<QString, Reply> m_replies;
+    // Path -> (query key, value, reply), the first match winning.
+    QHash<QString, QList<std::tuple<QString, QString, QByteArray>>> m_queryReplies;
     QHash<QString, QByteArray> m_redirects;
     QString m_uploadPath;
     QList<Request> m_requests;
