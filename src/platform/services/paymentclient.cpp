@@ -91,6 +91,11 @@ int PaymentClient::resultStatus(const QVariantMap &result)
     }
 }
 
+bool PaymentClient::mayHavePaid(int status)
+{
+    return status == kPaid || status == kPending || status == kUnknown;
+}
+
 LocalPaymentClient::LocalPaymentClient()
     : m_context(std::make_unique<QObject>())
 { }

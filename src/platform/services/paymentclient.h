@@ -53,10 +53,7 @@ public:
     // "resultStatus" of a result as an integer: a number, or a text of digits; 0 otherwise.
     static int resultStatus(const QVariantMap &result);
     // Whether the money may have gone with a result of `status`: paid, pending or not known.
-    static bool mayHavePaid(int status)
-    {
-        return status == kPaid || status == kPending || status == kUnknown;
-    }
+    static bool mayHavePaid(int status);
 };
 
 // The payment client of this desktop. No payment application exists here: unless a payment
