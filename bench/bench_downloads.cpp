@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <QElapsedTimer>
 
@@ -77,7 +78,11 @@ QVariantMap chapter(int course, int index)
 // download manager of its own over it.
 struct Downloads
 {
-    QTemporaryDir data;
+    // In memory where the system has it: the file system's own bookkeeping of the thousands of
+    // files that the set-ups make and delete would otherwise blur the comparison.
+    QTemporaryDir data {QDir(QStringLiteral("/dev/shm")).exists()
+            ? QStringLiteral("/dev/shm/bench_downloads-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/bench_downloads-XXXXXX")};
 
     explicit Downloads(int chapters)
     {
@@ -98,6 +103,8 @@ struct Downloads
                 file.write("video");
             manager.setProgress(i % 2 ? 0.4 : 1.0, video);
         }
+        // The store's journal is folded back on pool threads: that of the set-up is not measured.
+        QThreadPool::globalInstance()->waitForDone();
     }
     ~Downloads() { XDownloadManager::resetShared(); }
 };
