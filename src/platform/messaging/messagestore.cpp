@@ -16,7 +16,17 @@ Q_LOGGING_CATEGORY(lcMessageStore, "zhitu.messaging.store", QtInfoMsg)
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
+
+// Sends that have not finished, written with literal values: SQLite serves a statement from the
+// partial index only when its condition is plainly the index's own.
+QString unfinishedSends()
+{
+    return QStringLiteral("direction = %1 AND status IN (%2, %3)")
+        .arg(int(MessageDirection::Send))
+        .arg(int(MessageStatus::Pending))
+        .arg(int(MessageStatus::Delivering));
+}
 
 bool exec(QSqlQuery &q, const QString &sql)
 {
@@ -224,6 +234,11 @@ bool MessageStore::open(const QString &filePath)
                 && exec(q,
                     QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unread ON messages "
                                    "(conversation) WHERE is_read = 0"))
+                // Unfinished sends are few: opening finds them here, not in the whole history.
+                && exec(q,
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unfinished_sends ON "
+                                   "messages (status) WHERE ")
+                        + unfinishedSends())
                 && exec(q,
                     QStringLiteral("CREATE TABLE IF NOT EXISTS marks ("
                                    "name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
@@ -275,13 +290,11 @@ void MessageStore::close()
 bool MessageStore::failUnfinishedSends()
 {
     QSqlQuery q(m_db->db);
-    q.prepare(
-        QStringLiteral("UPDATE messages SET status = ? WHERE direction = ? AND status IN (?, ?)"));
+    q.prepare(QStringLiteral("UPDATE messages SET status = ? WHERE ") + unfinishedSends());
     q.addBindValue(int(MessageStatus::Failed));
-    q.addBindValue(int(MessageDirection::Send));
-    q.addBindValue(int(MessageStatus::Pending));
-    q.addBindValue(int(MessageStatus::Delivering));
-    return committed(run(q));
+    const bool ok = run(q);
+    committed(ok && q.numRowsAffected() > 0);
+    return ok;
 }
 
 bool MessageStore::bindAndInsert(const ChatMessage &m)
@@ -336,8 +349,29 @@ QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
 
 bool MessageStore::update(const ChatMessage &m)
 {
+    return m_db && committed(bindAndUpdate(m));
+}
+
+bool MessageStore::updateAll(const QList<ChatMessage> &messages)
+{
     if (!m_db)
         return false;
+    if (messages.size() == 1)
+        return update(messages.first());
+    m_db->db.transaction();
+    int updated = 0;
+    for (const ChatMessage &m : messages)
+        updated += bindAndUpdate(m);
+    if (!m_db->db.commit()) {
+        qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
+        m_db->db.rollback();
+        return false;
+    }
+    return committed(updated > 0);
+}
+
+bool MessageStore::bindAndUpdate(const ChatMessage &m)
+{
     QSqlQuery &q = m_db->update;
     q.addBindValue(int(m.status));
     q.addBindValue(int(m.isRead));
@@ -349,7 +383,7 @@ bool MessageStore::update(const ChatMessage &m)
     q.addBindValue(m.messageId);
     const bool ok = run(q) && q.numRowsAffected() > 0;
     q.finish();
-    return committed(ok);
+    return ok;
 }
 
 std::optional<ChatMessage> MessageStore::message(
@@ -486,6 +520,31 @@ bool MessageStore::markRead(const QString &conversationId, const QString &id)
     q.addBindValue(conversationId);
     q.addBindValue(id);
     return committed(run(q) && q.numRowsAffected() > 0);
+}
+
+bool MessageStore::markRead(const QString &conversationId, const QStringList &ids)
+{
+    if (!m_db || ids.isEmpty())
+        return false;
+    m_db->db.transaction();
+    QSqlQuery q(m_db->db);
+    q.prepare(QStringLiteral(
+        "UPDATE messages SET is_read = 1 WHERE conversation = ? AND id = ? AND is_read = 0"));
+    int marked = 0;
+    for (const QString &id : ids) {
+        q.addBindValue(conversationId);
+        q.addBindValue(id);
+        if (run(q))
+            marked += q.numRowsAffected();
+    }
+    q.finish();
+    if (!m_db->db.commit()) {
+        qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
+        m_db->db.rollback();
+        return false;
+    }
+    committed(marked > 0);
+    return true;
 }
 
 bool MessageStore::remove(const QString &conversationId, const QString &id)
