@@ -35,6 +35,10 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     // from it that the account exists and reads.
     const bool acknowledge = stanza.receiptRequested && stanza.chatType == ChatType::Chat
         && isKnownSender(stanza.from);
+    // In a room anyone may take any nickname, a contact's or customer service's too: there the
+    // sender is known only by the account the room revealed behind the nickname.
+    const bool known
+        = isKnownSender(stanza.chatType == ChatType::Chat ? stanza.from : stanza.occupant);
 
     if (m.body.kind == BodyKind::Command) {
         if (acknowledge)
@@ -44,7 +48,7 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     }
     if (m_arrivals.isEmpty())
         QTimer::singleShot(0, this, &MessagingClient::flushArrivals);
-    m_arrivals.append({m, acknowledge, stanza.archiveId});
+    m_arrivals.append({m, acknowledge, known, stanza.archiveId});
 }
 
 void MessagingClient::flushArrivals()
@@ -54,13 +58,17 @@ void MessagingClient::flushArrivals()
         return;
     QList<ChatMessage> messages;
     messages.reserve(arrivals.size());
-    for (const Arrival &a : arrivals)
+    QSet<std::pair<QString, QString>> fromKnown;
+    for (const Arrival &a : arrivals) {
         messages.append(a.message);
+        if (a.known)
+            fromKnown.insert({a.message.conversationId, a.message.messageId});
+    }
     QList<MessagePtr> received;
     for (const ChatMessage &stored : m_store->insertAll(messages)) {
         MessagePtr message = live(stored);
         received.append(message);
-        if (isKnownSender(message->from))
+        if (fromKnown.contains({message->conversationId, message->messageId}))
             autoDownload(message);
     }
     // Acknowledged once on disk, a copy stored before too: the sender asks again because it
@@ -117,12 +125,30 @@ void MessagingClient::onDisplayed(const QString &from, const QString &id)
 
 void MessagingClient::sendReadAck(const MessagePtr &message)
 {
-    if (!message || !m_connected || message->direction != MessageDirection::Receive
-        || message->chatType != ChatType::Chat || message->isReadAcked)
+    sendReadAcks(QList<MessagePtr>(1, message));
+}
+
+void MessagingClient::sendReadAcks(const QList<MessagePtr> &messages)
+{
+    if (!m_connected)
         return;
-    m_transport->sendDisplayed(message->conversationId, message->messageId);
-    message->isReadAcked = true;
-    m_store->update(*message);
+    QList<ChatMessage> acked;
+    QStringList conversations; // in the order of their first message
+    QHash<QString, QString> newest; // conversation -> its newest message here
+    for (const MessagePtr &message : messages) {
+        if (!message || message->direction != MessageDirection::Receive
+            || message->chatType != ChatType::Chat || message->isReadAcked)
+            continue;
+        message->isReadAcked = true;
+        acked.append(*message);
+        if (!newest.contains(message->conversationId))
+            conversations.append(message->conversationId);
+        newest.insert(message->conversationId, message->messageId);
+    }
+    for (const QString &conversation : std::as_const(conversations))
+        m_transport->sendDisplayed(conversation, newest.value(conversation));
+    if (!acked.isEmpty())
+        m_store->updateAll(acked);
 }
 
 // --- Attachments ---
