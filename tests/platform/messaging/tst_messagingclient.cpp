@@ -337,6 +337,44 @@ private slots:
         QCOMPARE(*answer, MessagingError());
     }
 
+    // In a room anyone may take any nickname: a voice clip is fetched by itself only when the
+    // room revealed customer service or a contact behind the nickname.
+    void aRoomNicknameIsNoIdentity_data()
+    {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("occupant");
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("customer service's name, no account shown")
+            << u"zt_kefu"_s << QString() << false;
+        QTest::newRow("a contact's name over a stranger") << u"zt_lina"_s << u"zt_spam"_s << false;
+        QTest::newRow("customer service under another name") << u"客服小王"_s << u"zt_kefu"_s
+                                                             << true;
+        QTest::newRow("a contact") << u"lina"_s << u"zt_lina"_s << true;
+    }
+
+    void aRoomNicknameIsNoIdentity()
+    {
+        QFETCH(QString, nick);
+        QFETCH(QString, occupant);
+        QFETCH(bool, fetched);
+        m_client->setServiceAccount(u"zt_kefu"_s);
+        m_chat.transport->roster = {u"zt_lina"_s};
+        QCOMPARE(logIn(), MessagingError());
+        IncomingStanza in;
+        in.id = u"r1"_s;
+        in.from = u"lobby"_s;
+        in.chatType = ChatType::ChatRoom;
+        in.nick = nick;
+        in.occupant = occupant;
+        in.payload = json("{'v':1,'kind':'voice','url':'")
+            + m_chat.files->host("#!AMR\n").toEncoded() + json("','duration':3}");
+        m_chat.transport->receiveStanza(in);
+        QTRY_COMPARE(m_received.size(), 1);
+        QCOMPARE(m_received.first()->from, nick); // shown by its nickname all the same
+        QTest::qWait(5);
+        QCOMPARE(m_chat.files->downloads, fetched ? 1 : 0);
+    }
+
     // Each download is capped by its kind: a clip that says it is larger is never asked for, one
     // that turns out larger is not kept.
     void aVoiceClipPastItsLimitIsNotFetched_data()

@@ -359,6 +359,45 @@ private slots:
         QCOMPARE(app->received.first()->body.text, u"给bob的回复"_s);
     }
 
+    // A text typed after a sign-out stays the signed-out learner's: the next learner on the
+    // phone neither finds it nor can send it; its own learner finds it again, failed and
+    // resendable, after signing in.
+    void aTextTypedWhileSignedOutStaysWithItsLearner()
+    {
+        const QString amy = u"zt_amy16"_s, bob = u"zt_bob16"_s;
+        m_prosody.addAccount(amy, u"pw-"_s + amy);
+        m_prosody.addAccount(bob, u"pw-"_s + bob);
+        auto kefu = loggedIn(u"zt_kefu16"_s);
+        auto app = peer();
+        QCOMPARE(login(*app, amy, u"pw-"_s + amy), MessagingError());
+        QCOMPARE(send(*app, textTo(amy, u"zt_kefu16"_s, u"amy 的问题"_s)), MessagingError());
+        QTRY_COMPARE(kefu->received.size(), 1);
+
+        app->client->logout();
+        const MessagePtr typed = textTo(
+            app->client->currentUsername(), u"zt_kefu16"_s, u"我的手机号是13800000000"_s);
+        QCOMPARE(send(*app, typed).code, MessagingError::NotLoggedIn);
+
+        QCOMPARE(login(*app, bob, u"pw-"_s + bob), MessagingError());
+        QVERIFY(app->client->allConversations().isEmpty());
+        QCOMPARE(send(*app, typed, true).code, MessagingError::NotLoggedIn);
+        QVERIFY(!app->client->message(u"zt_kefu16"_s, typed->messageId));
+        QVERIFY(app->client->allConversations().isEmpty());
+
+        app->client->logout();
+        QCOMPARE(login(*app, amy, u"pw-"_s + amy), MessagingError());
+        const MessagePtr kept = app->client->message(u"zt_kefu16"_s, typed->messageId);
+        QVERIFY(kept);
+        QCOMPARE(kept->status, MessageStatus::Failed);
+        QCOMPARE(kept->from, amy);
+        QCOMPARE(send(*app, kept, true), MessagingError());
+        QTRY_COMPARE(kefu->received.size(), 2);
+        QCOMPARE(kefu->received.last()->conversationId, amy);
+        QCOMPARE(kefu->received.last()->body.text, typed->body.text);
+        QTest::qWait(300);
+        QCOMPARE(kefu->received.size(), 2); // nothing ever came from bob
+    }
+
     void roomsJoinTalkAndLeave()
     {
         auto amy = loggedIn(u"zt_amy8"_s);
