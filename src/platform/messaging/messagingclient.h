@@ -31,10 +31,13 @@ struct IncomingStanza;
 //   loses nothing.
 // - A sent message is delivering (1) until the server has taken it (delivered, 2) or it fails
 //   (3) on an error or after 30 s. Sends made while the connection is down wait for it within
-//   that time. Send and resend keep the message id; one id is never sent twice at once.
+//   that time. Send and resend keep the message id; one id is never sent twice at once. A
+//   text sent while no account is open stays its own account's: it is stored, failed, when
+//   that account opens again, and never stored or sent as another account's.
 // - Received messages are stored once per id, acknowledged on request once stored, and
 //   reported. Only customer service and the account's contacts get receipts and have their
-//   previews and voice clips fetched by themselves; a stranger's messages are only stored.
+//   previews and voice clips fetched by themselves (in a room: only when the room shows their
+//   account behind the nickname); a stranger's messages are only stored.
 //   Every attachment download is capped by its kind (AttachmentLimits).
 //
 // Every call is made on the main thread; every completion and signal arrives there, once.
