@@ -347,8 +347,8 @@ private slots:
         QTest::newRow("customer service's name, no account shown")
             << u"zt_kefu"_s << QString() << false;
         QTest::newRow("a contact's name over a stranger") << u"zt_lina"_s << u"zt_spam"_s << false;
-        QTest::newRow("customer service under another name") << u"客服小王"_s << u"zt_kefu"_s
-                                                             << true;
+        QTest::newRow("customer service under another name")
+            << u"客服小王"_s << u"zt_kefu"_s << true;
         QTest::newRow("a contact") << u"lina"_s << u"zt_lina"_s << true;
     }
 
