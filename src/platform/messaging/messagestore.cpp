@@ -1,11 +1,11 @@
 #include "platform/messaging/messagestore.h"
 
+#include "platform/messaging/storedmessagerow.h"
 #include "platform/storage/backgroundcheckpoint.h"
 #include "platform/storage/connectionname.h"
 #include "platform/storage/ownerfile.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -13,6 +13,8 @@
 #include <QVariant>
 
 Q_LOGGING_CATEGORY(lcMessageStore, "zhitu.messaging.store", QtInfoMsg)
+
+using namespace StoredMessageRow;
 
 namespace {
 
@@ -42,109 +44,6 @@ bool run(QSqlQuery &q)
         return true;
     qCWarning(lcMessageStore) << "statement failed:" << q.lastError().text();
     return false;
-}
-
-// The body as the store keeps it: the payload's fields and what only this device knows (its
-// files and their download states).
-QByteArray bodyToJson(const MessageBody &b)
-{
-    QJsonObject o;
-    auto text = [&o](const char *key, const QString &value) {
-        if (!value.isEmpty())
-            o.insert(QLatin1String(key), value);
-    };
-    auto number = [&o](const char *key, double value) {
-        if (value != 0)
-            o.insert(QLatin1String(key), value);
-    };
-    text("text", b.text);
-    text("name", b.displayName);
-    text("local", b.localPath);
-    text("url", b.remotePath);
-    text("thumbLocal", b.thumbnailLocalPath);
-    text("thumb", b.thumbnailRemotePath);
-    number("length", double(b.fileLength));
-    number("width", b.size.width());
-    number("height", b.size.height());
-    number("thumbWidth", b.thumbnailSize.width());
-    number("thumbHeight", b.thumbnailSize.height());
-    number("duration", b.duration);
-    number("lat", b.latitude);
-    number("lng", b.longitude);
-    text("address", b.address);
-    o.insert(QLatin1String("dl"), int(b.downloadStatus));
-    o.insert(QLatin1String("thumbDl"), int(b.thumbnailDownloadStatus));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-DownloadStatus downloadStatus(const QJsonValue &v)
-{
-    const int n = v.toInt(int(DownloadStatus::Pending));
-    return n >= 0 && n <= int(DownloadStatus::Pending) ? DownloadStatus(n)
-                                                       : DownloadStatus::Pending;
-}
-
-MessageBody bodyFromJson(BodyKind kind, const QByteArray &json)
-{
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
-    MessageBody b;
-    b.kind = kind;
-    b.text = o.value(QLatin1String("text")).toString();
-    b.displayName = o.value(QLatin1String("name")).toString();
-    b.localPath = o.value(QLatin1String("local")).toString();
-    b.remotePath = o.value(QLatin1String("url")).toString();
-    b.thumbnailLocalPath = o.value(QLatin1String("thumbLocal")).toString();
-    b.thumbnailRemotePath = o.value(QLatin1String("thumb")).toString();
-    b.fileLength = qint64(o.value(QLatin1String("length")).toDouble());
-    b.size = QSizeF(
-        o.value(QLatin1String("width")).toDouble(), o.value(QLatin1String("height")).toDouble());
-    b.thumbnailSize = QSizeF(o.value(QLatin1String("thumbWidth")).toDouble(),
-        o.value(QLatin1String("thumbHeight")).toDouble());
-    b.duration = o.value(QLatin1String("duration")).toInt();
-    b.latitude = o.value(QLatin1String("lat")).toDouble();
-    b.longitude = o.value(QLatin1String("lng")).toDouble();
-    b.address = o.value(QLatin1String("address")).toString();
-    b.downloadStatus = downloadStatus(o.value(QLatin1String("dl")));
-    b.thumbnailDownloadStatus = downloadStatus(o.value(QLatin1String("thumbDl")));
-    return b;
-}
-
-QByteArray extToJson(const QJsonObject &ext)
-{
-    return ext.isEmpty() ? QByteArray("{}") : QJsonDocument(ext).toJson(QJsonDocument::Compact);
-}
-
-template<class Enum> Enum clampedEnum(int value, Enum first, Enum last)
-{
-    return value >= int(first) && value <= int(last) ? Enum(value) : first;
-}
-
-const QString kColumns = QStringLiteral(
-    "conversation, id, chat_type, direction, sender, receiver, status, timestamp, is_read, "
-    "read_acked, deliver_acked, kind, body, ext");
-
-// The message in kColumns order, starting at column `first`.
-ChatMessage messageFromRow(const QSqlQuery &q, int first = 0)
-{
-    ChatMessage m;
-    m.conversationId = q.value(first + 0).toString();
-    m.messageId = q.value(first + 1).toString();
-    m.chatType = clampedEnum(q.value(first + 2).toInt(), ChatType::Chat, ChatType::ChatRoom);
-    m.direction = clampedEnum(
-        q.value(first + 3).toInt(), MessageDirection::Send, MessageDirection::Receive);
-    m.from = q.value(first + 4).toString();
-    m.to = q.value(first + 5).toString();
-    m.status
-        = clampedEnum(q.value(first + 6).toInt(), MessageStatus::Pending, MessageStatus::Failed);
-    m.timestamp = q.value(first + 7).toLongLong();
-    m.isRead = q.value(first + 8).toBool();
-    m.isReadAcked = q.value(first + 9).toBool();
-    m.isDeliverAcked = q.value(first + 10).toBool();
-    const BodyKind kind
-        = clampedEnum(q.value(first + 11).toInt(), BodyKind::Text, BodyKind::Command);
-    m.body = bodyFromJson(kind, q.value(first + 12).toByteArray());
-    m.ext = QJsonDocument::fromJson(q.value(first + 13).toByteArray()).object();
-    return m;
 }
 
 } // namespace
@@ -246,14 +145,15 @@ bool MessageStore::open(const QString &filePath)
         if (!ok)
             return false;
     }
-    const QString select = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM messages ");
+    const QString select
+        = QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM messages ");
     for (QSqlQuery *q : {&d->insert, &d->update, &d->seqOf, &d->pageBefore, &d->pageNewest, &d->one,
              &d->unread, &d->ensure}) {
         *q = QSqlQuery(d->db);
         q->setForwardOnly(true);
     }
     const bool prepared
-        = d->insert.prepare(QStringLiteral("INSERT OR IGNORE INTO messages (") + kColumns
+        = d->insert.prepare(QStringLiteral("INSERT OR IGNORE INTO messages (") + columns()
               + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         && d->update.prepare(
             QStringLiteral("UPDATE messages SET status = ?, is_read = ?, read_acked = ?, "
@@ -582,7 +482,7 @@ QList<MessageStore::ConversationSummary> MessageStore::conversationSummaries() c
     // Each conversation's latest message is its highest seq, found through the conversation
     // index; the unread count goes through the index of unread messages.
     QString messageColumns;
-    for (const QString &column : kColumns.split(QStringLiteral(", ")))
+    for (const QString &column : columns().split(QStringLiteral(", ")))
         messageColumns += QStringLiteral(", m.") + column;
     QSqlQuery q(m_db->db);
     q.setForwardOnly(true);
