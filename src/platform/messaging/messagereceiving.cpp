@@ -115,12 +115,26 @@ void MessagingClient::onReceipt(const QString &from, const QString &id)
 
 void MessagingClient::onDisplayed(const QString &from, const QString &id)
 {
-    MessagePtr m = message(from, id);
-    if (!m || m->direction != MessageDirection::Send || m->isReadAcked)
+    MessagePtr marked = message(from, id);
+    if (!marked || marked->direction != MessageDirection::Send || marked->isReadAcked)
         return;
-    m->isReadAcked = true;
-    m_store->update(*m);
-    emit readAcksReceived(QList<MessagePtr>(1, m));
+    // A read marker says that the messages before it were seen too (a reader sends one for a
+    // run of messages): every earlier send to that party still unread counts with it.
+    QList<MessagePtr> read;
+    QList<ChatMessage> changed;
+    for (const ChatMessage &stored : m_store->sendsNotReadAckedUpTo(from, id)) {
+        MessagePtr m = live(stored);
+        if (m->isReadAcked || m == marked)
+            continue;
+        m->isReadAcked = true;
+        read.append(m);
+        changed.append(*m);
+    }
+    marked->isReadAcked = true;
+    read.append(marked);
+    changed.append(*marked);
+    m_store->updateAll(changed);
+    emit readAcksReceived(read);
 }
 
 void MessagingClient::sendReadAck(const MessagePtr &message)

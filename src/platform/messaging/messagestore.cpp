@@ -46,6 +46,13 @@ bool run(QSqlQuery &q)
     return false;
 }
 
+// The learner's sends that the other party has not yet said it read: a read marker finds them
+// here, among few, not in the whole conversation.
+QString sendsNotReadAcked()
+{
+    return QStringLiteral("direction = %1 AND read_acked = 0").arg(int(MessageDirection::Send));
+}
+
 } // namespace
 
 struct MessageStore::Db
@@ -138,6 +145,10 @@ bool MessageStore::open(const QString &filePath)
                     QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unfinished_sends ON "
                                    "messages (status) WHERE ")
                         + unfinishedSends())
+                && exec(q,
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_sends_not_read ON "
+                                   "messages (conversation) WHERE ")
+                        + sendsNotReadAcked())
                 && exec(q,
                     QStringLiteral("CREATE TABLE IF NOT EXISTS marks ("
                                    "name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
@@ -344,6 +355,30 @@ QList<ChatMessage> MessageStore::page(
     }
     q->finish();
     std::reverse(out.begin(), out.end());
+    return out;
+}
+
+QList<ChatMessage> MessageStore::sendsNotReadAckedUpTo(
+    const QString &conversationId, const QString &id) const
+{
+    QList<ChatMessage> out;
+    if (!m_db)
+        return out;
+    QSqlQuery q(m_db->db);
+    q.setForwardOnly(true);
+    // A send that failed never reached the other party.
+    q.prepare(QStringLiteral("SELECT ") + columns()
+        + QStringLiteral(" FROM messages WHERE conversation = ? AND ") + sendsNotReadAcked()
+        + QStringLiteral(" AND status <> %1 AND seq <= (SELECT seq FROM messages WHERE "
+                         "conversation = ? AND id = ?) ORDER BY seq")
+              .arg(int(MessageStatus::Failed)));
+    q.addBindValue(conversationId);
+    q.addBindValue(conversationId);
+    q.addBindValue(id);
+    if (run(q)) {
+        while (q.next())
+            out.append(messageFromRow(q));
+    }
     return out;
 }
 

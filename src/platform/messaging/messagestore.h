@@ -49,6 +49,10 @@ public:
     QList<ChatMessage> page(
         const QString &conversationId, const QString &beforeId, int count) const;
     std::optional<ChatMessage> latest(const QString &conversationId) const;
+    // The sends to the conversation up to the message `id` (itself included) that the other
+    // party has not said it read, failed ones left out; oldest first.
+    QList<ChatMessage> sendsNotReadAckedUpTo(
+        const QString &conversationId, const QString &id) const;
     int unreadCount(const QString &conversationId) const;
 
     // Small named values kept with the messages (where the last catch-up ended, ...).

@@ -301,6 +301,45 @@ private slots:
         QCOMPARE(read.size(), 1);
     }
 
+    // A read marker says that the messages before it were seen too (a reader sends one for a
+    // run of messages): the earlier sends to that party count with it, in one report, and the
+    // store keeps it. A send that failed, or a later one, does not count.
+    void aReadMarkerCoversTheSendsBeforeIt()
+    {
+        QCOMPARE(logIn(), MessagingError());
+        QList<MessagingError> answers;
+        m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Reject;
+        const MessagePtr failed = text(u"没发出去"_s);
+        send(failed, &answers);
+        QTRY_COMPARE(answers.size(), 1);
+        m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Accept;
+        QList<MessagePtr> sent;
+        for (int i = 0; i < 3; ++i) {
+            sent << text(u"第%1句"_s.arg(i));
+            send(sent.last(), &answers);
+        }
+        const MessagePtr later = text(u"之后"_s);
+        send(later, &answers);
+        QTRY_COMPARE(answers.size(), 5);
+
+        QSignalSpy read(m_client.get(), &MessagingClient::readAcksReceived);
+        m_chat.transport->markDisplayed(u"zt_kefu"_s, sent.last()->messageId);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().first().value<QList<MessagePtr>>(), sent);
+        QVERIFY(!failed->isReadAcked);
+        QVERIFY(!later->isReadAcked);
+
+        QStringList ids;
+        for (const MessagePtr &m : std::as_const(sent))
+            ids << m->messageId;
+        sent.clear();
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        for (const QString &id : std::as_const(ids))
+            QVERIFY(m_client->message(u"zt_kefu"_s, id)->isReadAcked);
+        QVERIFY(!m_client->message(u"zt_kefu"_s, later->messageId)->isReadAcked);
+    }
+
     // Customer service and the account's contacts get receipts and have their voice clips and
     // previews fetched by themselves; a stranger's message is stored, and nothing more.
     void strangersGetNoReceiptAndNoDownload_data()
