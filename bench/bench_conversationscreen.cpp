@@ -8,7 +8,8 @@
 // The chat screen of one conversation: a pull that loads the next older page (10 messages)
 // with 1,000 and 100,000 messages loaded already, and a picture row of a 12-megapixel photo.
 // Aims: an older page within 4 ms at 100,000 and at most twice its cost at 1,000; a picture
-// row within 2 ms on the main thread, keeping at most 1 MB.
+// row within 2 ms on the main thread, keeping at most 1 MB. A catch-up of 1,000 messages on
+// the open chat screen: at most 0.3 ms per message, no step over 50 ms.
 #include "benchmain.h"
 #include "chat/kit/conversation/lumoconversationlistviewcontroller.h"
 #include "chat/kit/message/lumomessageviewcontroller.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 
 namespace {
@@ -281,6 +283,71 @@ void BM_PictureRow(benchmark::State &state)
     state.counters["kept_bytes_per_row"] = double(kept);
 }
 BENCHMARK(BM_PictureRow)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// What a catch-up brings while the chat is open: `range(0)` messages from customer service, in
+// pages of 50 as the chat server's archive answers them, each page handled before the next one
+// comes (the archive answers a page per round trip). One iteration runs until every message is
+// on screen: stored, listed, acknowledged, marked read and painted. Aims: at most 0.3 ms of the
+// main thread per message, no step (a page and its painting) over 50 ms.
+void BM_CatchUpOnScreen(benchmark::State &state)
+{
+    Reader::shared();
+    constexpr int kArchivePage = 50;
+    const int count = int(state.range(0));
+    const QString conversation = kService + QStringLiteral("catchup");
+    FakeMessagingTransport *transport = Chat::shared().chat.transport;
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    double longestStepMs = 0;
+    double totalMs = 0;
+    qsizetype markers = 0;
+    int next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = openChat(conversation, kPageSize);
+        screen->setIsViewDidAppear(true); // on view: what arrives is acknowledged and read
+        const qsizetype rowsBefore = screen->dataArray().size();
+        const qsizetype markersBefore = transport->displayed.size();
+        QList<IncomingStanza> batch;
+        for (int i = 0; i < count; ++i, ++next) {
+            IncomingStanza in;
+            in.id = QStringLiteral("catchup-%1").arg(next);
+            in.from = conversation;
+            in.body = QStringLiteral("第 %1 条补发：请在设置里清理缓存后重试 [:D]").arg(next);
+            in.stamp = 1'700'000'000'000 + qint64(next) * 1000;
+            in.receiptRequested = true;
+            in.archiveId = QStringLiteral("arch-%1").arg(next);
+            batch.append(in);
+        }
+        state.ResumeTiming();
+
+        for (int first = 0; first < count; first += kArchivePage) {
+            QElapsedTimer step;
+            step.start();
+            for (int i = first; i < std::min(count, first + kArchivePage); ++i)
+                transport->receiveStanza(batch.at(i));
+            if (first + kArchivePage >= count)
+                emit transport->catchUpFinished(batch.last().archiveId);
+            QCoreApplication::processEvents();
+            QPainter painter(&image);
+            screen->tableView()->viewport()->render(&painter);
+            const double ms = step.nsecsElapsed() / 1e6;
+            longestStepMs = std::max(longestStepMs, ms);
+            totalMs += ms;
+        }
+
+        state.PauseTiming();
+        if (screen->dataArray().size() != rowsBefore + count)
+            state.SkipWithError("rows missing or doubled");
+        markers += transport->displayed.size() - markersBefore;
+        screen.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_step_ms"] = longestStepMs;
+    state.counters["read_markers"]
+        = benchmark::Counter(double(markers), benchmark::Counter::kAvgIterations);
+    state.counters["ms_per_message"] = totalMs / double(state.iterations() * count);
+}
+BENCHMARK(BM_CatchUpOnScreen)->Arg(1000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

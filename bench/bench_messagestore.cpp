@@ -1,7 +1,9 @@
 // A page of 10 messages from a conversation of 1,000 and of 100,000 stored messages, newest
 // and from deep in the history. Pages are found through the index from a message id, so the
 // page at 100,000 should cost at most 1.5 times the page at 1,000 (median under 1 ms). Beside
-// them, the longest single write while texts are sent.
+// them, the longest single write while texts are sent, and the open of an account's store with
+// 1,000 and with 1,000,000 messages in 100 conversations: the open finds the sends cut short
+// through their own index, so at 1,000,000 it should cost at most twice the open at 1,000.
 #include "benchmain.h"
 #include "platform/messaging/messagestore.h"
 
@@ -128,8 +130,73 @@ void BM_StoreSendWrites(benchmark::State &state)
     state.counters["longest_ms"] = writesMs.last();
 }
 
+// An account's store of `count` messages in 100 conversations, a fifth of them the learner's
+// own sends; made once per size and closed.
+QString accountStoreWith(int count)
+{
+    static std::map<int, QString> made;
+    QString &path = made[count];
+    if (path.isEmpty()) {
+        path = QDir(benchDir().path()).filePath(QStringLiteral("account-%1.sqlite").arg(count));
+        MessageStore store;
+        store.open(path);
+        QList<ChatMessage> batch;
+        for (int i = 0; i < count; ++i) {
+            ChatMessage m;
+            m.conversationId = QStringLiteral("zt_user%1").arg(i % 100);
+            m.messageId = idFor(i);
+            const bool sent = i % 5 == 0;
+            m.direction = sent ? MessageDirection::Send : MessageDirection::Receive;
+            m.from = sent ? QStringLiteral("zt_amy") : m.conversationId;
+            m.to = sent ? m.conversationId : QStringLiteral("zt_amy");
+            m.status = MessageStatus::Delivered;
+            m.timestamp = 1'700'000'000'000 + i * 1000LL;
+            m.isRead = true;
+            m.body = MessageBody::textBody(QStringLiteral("您好，第 %1 条消息 [:D]").arg(i));
+            batch.append(m);
+            if (batch.size() == 10'000 || i == count - 1)
+                store.insertAll(std::exchange(batch, {}));
+        }
+    }
+    return path;
+}
+
+// The open that a login makes on the main thread (the store exists and has this version), with
+// one send that the app's last run left unfinished.
+void BM_MessageStoreOpen(benchmark::State &state)
+{
+    const QString path = accountStoreWith(int(state.range(0)));
+    MessageStore store;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.open(path);
+        ChatMessage cut;
+        cut.conversationId = QStringLiteral("zt_user7");
+        cut.messageId = QStringLiteral("cut-%1").arg(n++);
+        cut.from = QStringLiteral("zt_amy");
+        cut.to = cut.conversationId;
+        cut.status = MessageStatus::Delivering;
+        cut.body = MessageBody::textBody(QStringLiteral("断在半路"));
+        store.insert(cut);
+        store.close();
+        state.ResumeTiming();
+
+        if (!store.open(path))
+            state.SkipWithError("open failed");
+
+        state.PauseTiming();
+        const auto after = store.message(cut.conversationId, cut.messageId);
+        if (!after || after->status != MessageStatus::Failed)
+            state.SkipWithError("the unfinished send was not failed");
+        store.close();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_MessageStoreOpen)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreSendWrites)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StorePageNewest)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorePageDeep)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

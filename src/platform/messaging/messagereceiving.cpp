@@ -35,6 +35,10 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     // from it that the account exists and reads.
     const bool acknowledge = stanza.receiptRequested && stanza.chatType == ChatType::Chat
         && isKnownSender(stanza.from);
+    // In a room anyone may take any nickname, a contact's or customer service's too: there the
+    // sender is known only by the account the room revealed behind the nickname.
+    const bool known
+        = isKnownSender(stanza.chatType == ChatType::Chat ? stanza.from : stanza.occupant);
 
     if (m.body.kind == BodyKind::Command) {
         if (acknowledge)
@@ -44,7 +48,7 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     }
     if (m_arrivals.isEmpty())
         QTimer::singleShot(0, this, &MessagingClient::flushArrivals);
-    m_arrivals.append({m, acknowledge, stanza.archiveId});
+    m_arrivals.append({m, acknowledge, known, stanza.archiveId});
 }
 
 void MessagingClient::flushArrivals()
@@ -54,13 +58,17 @@ void MessagingClient::flushArrivals()
         return;
     QList<ChatMessage> messages;
     messages.reserve(arrivals.size());
-    for (const Arrival &a : arrivals)
+    QSet<std::pair<QString, QString>> fromKnown;
+    for (const Arrival &a : arrivals) {
         messages.append(a.message);
+        if (a.known)
+            fromKnown.insert({a.message.conversationId, a.message.messageId});
+    }
     QList<MessagePtr> received;
     for (const ChatMessage &stored : m_store->insertAll(messages)) {
         MessagePtr message = live(stored);
         received.append(message);
-        if (isKnownSender(message->from))
+        if (fromKnown.contains({message->conversationId, message->messageId}))
             autoDownload(message);
     }
     // Acknowledged once on disk, a copy stored before too: the sender asks again because it
@@ -107,22 +115,54 @@ void MessagingClient::onReceipt(const QString &from, const QString &id)
 
 void MessagingClient::onDisplayed(const QString &from, const QString &id)
 {
-    MessagePtr m = message(from, id);
-    if (!m || m->direction != MessageDirection::Send || m->isReadAcked)
+    MessagePtr marked = message(from, id);
+    if (!marked || marked->direction != MessageDirection::Send || marked->isReadAcked)
         return;
-    m->isReadAcked = true;
-    m_store->update(*m);
-    emit readAcksReceived(QList<MessagePtr>(1, m));
+    // A read marker says that the messages before it were seen too (a reader sends one for a
+    // run of messages): every earlier send to that party still unread counts with it.
+    QList<MessagePtr> read;
+    QList<ChatMessage> changed;
+    for (const ChatMessage &stored : m_store->sendsNotReadAckedUpTo(from, id)) {
+        MessagePtr m = live(stored);
+        if (m->isReadAcked || m == marked)
+            continue;
+        m->isReadAcked = true;
+        read.append(m);
+        changed.append(*m);
+    }
+    marked->isReadAcked = true;
+    read.append(marked);
+    changed.append(*marked);
+    m_store->updateAll(changed);
+    emit readAcksReceived(read);
 }
 
 void MessagingClient::sendReadAck(const MessagePtr &message)
 {
-    if (!message || !m_connected || message->direction != MessageDirection::Receive
-        || message->chatType != ChatType::Chat || message->isReadAcked)
+    sendReadAcks(QList<MessagePtr>(1, message));
+}
+
+void MessagingClient::sendReadAcks(const QList<MessagePtr> &messages)
+{
+    if (!m_connected)
         return;
-    m_transport->sendDisplayed(message->conversationId, message->messageId);
-    message->isReadAcked = true;
-    m_store->update(*message);
+    QList<ChatMessage> acked;
+    QStringList conversations; // in the order of their first message
+    QHash<QString, QString> newest; // conversation -> its newest message here
+    for (const MessagePtr &message : messages) {
+        if (!message || message->direction != MessageDirection::Receive
+            || message->chatType != ChatType::Chat || message->isReadAcked)
+            continue;
+        message->isReadAcked = true;
+        acked.append(*message);
+        if (!newest.contains(message->conversationId))
+            conversations.append(message->conversationId);
+        newest.insert(message->conversationId, message->messageId);
+    }
+    for (const QString &conversation : std::as_const(conversations))
+        m_transport->sendDisplayed(conversation, newest.value(conversation));
+    if (!acked.isEmpty())
+        m_store->updateAll(acked);
 }
 
 // --- Attachments ---

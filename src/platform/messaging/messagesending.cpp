@@ -44,14 +44,28 @@ void MessagingClient::startSending(const MessagePtr &message, QObject *context, 
         return;
     }
     if (!m_store->isOpen()) {
-        // Typed while no account is open (after a sign-out or an identity change): kept, and
-        // stored as failed in the next store that opens, so it can be resent from there.
+        // Typed while no account is open (after a sign-out or an identity change, or while a
+        // login readies its store): it stays the text of the account it was written in, the
+        // one signing in, else the one whose store was open last. It goes into that account's
+        // store only, as failed, to be resent from there.
         message->status = MessageStatus::Failed;
-        if (!m_heldWhileClosed.contains(message))
-            m_heldWhileClosed.append(message);
+        const QString owner = !message->from.isEmpty() ? message->from
+            : m_state != State::LoggedOut              ? m_user
+                                                       : m_lastStoreUser;
+        if (!owner.isEmpty())
+            hold(message, owner);
         refuse(MessagingError::NotLoggedIn);
         return;
     }
+    if (!message->from.isEmpty() && message->from != m_user) {
+        // Another account's text (held for it, or written in its session) is never stored or
+        // sent as this account's.
+        message->status = MessageStatus::Failed;
+        hold(message, message->from);
+        refuse(MessagingError::NotLoggedIn);
+        return;
+    }
+    message->from = m_user;
 
     // The caller's object is the one later reports update.
     m_live.insert(message->conversationId + QChar(0x1f) + message->messageId, message);
@@ -89,11 +103,21 @@ void MessagingClient::startSending(const MessagePtr &message, QObject *context, 
     prepareAttachments(sending);
 }
 
+void MessagingClient::hold(const MessagePtr &message, const QString &owner)
+{
+    message->from = owner;
+    if (!m_heldWhileClosed.contains(message))
+        m_heldWhileClosed.append(message);
+}
+
 void MessagingClient::storeHeldMessages(const QString &user)
 {
-    for (const MessagePtr &message : std::exchange(m_heldWhileClosed, {})) {
-        // Written while nobody was signed in: it is the account's that opens now.
-        message->from = user;
+    // Only this account's own texts; the others wait for their accounts.
+    const QList<MessagePtr> held = m_heldWhileClosed;
+    m_heldWhileClosed.removeIf([&user](const MessagePtr &m) { return m->from == user; });
+    for (const MessagePtr &message : held) {
+        if (message->from != user)
+            continue;
         message->status = MessageStatus::Failed;
         message->isRead = true;
         if (!m_store->insert(*message))

@@ -1,11 +1,11 @@
 #include "platform/messaging/messagestore.h"
 
+#include "platform/messaging/storedmessagerow.h"
 #include "platform/storage/backgroundcheckpoint.h"
 #include "platform/storage/connectionname.h"
 #include "platform/storage/ownerfile.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,9 +14,21 @@
 
 Q_LOGGING_CATEGORY(lcMessageStore, "zhitu.messaging.store", QtInfoMsg)
 
+using namespace StoredMessageRow;
+
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
+
+// Sends that have not finished, written with literal values: SQLite serves a statement from the
+// partial index only when its condition is plainly the index's own.
+QString unfinishedSends()
+{
+    return QStringLiteral("direction = %1 AND status IN (%2, %3)")
+        .arg(int(MessageDirection::Send))
+        .arg(int(MessageStatus::Pending))
+        .arg(int(MessageStatus::Delivering));
+}
 
 bool exec(QSqlQuery &q, const QString &sql)
 {
@@ -34,107 +46,11 @@ bool run(QSqlQuery &q)
     return false;
 }
 
-// The body as the store keeps it: the payload's fields and what only this device knows (its
-// files and their download states).
-QByteArray bodyToJson(const MessageBody &b)
+// The learner's sends that the other party has not yet said it read: a read marker finds them
+// here, among few, not in the whole conversation.
+QString sendsNotReadAcked()
 {
-    QJsonObject o;
-    auto text = [&o](const char *key, const QString &value) {
-        if (!value.isEmpty())
-            o.insert(QLatin1String(key), value);
-    };
-    auto number = [&o](const char *key, double value) {
-        if (value != 0)
-            o.insert(QLatin1String(key), value);
-    };
-    text("text", b.text);
-    text("name", b.displayName);
-    text("local", b.localPath);
-    text("url", b.remotePath);
-    text("thumbLocal", b.thumbnailLocalPath);
-    text("thumb", b.thumbnailRemotePath);
-    number("length", double(b.fileLength));
-    number("width", b.size.width());
-    number("height", b.size.height());
-    number("thumbWidth", b.thumbnailSize.width());
-    number("thumbHeight", b.thumbnailSize.height());
-    number("duration", b.duration);
-    number("lat", b.latitude);
-    number("lng", b.longitude);
-    text("address", b.address);
-    o.insert(QLatin1String("dl"), int(b.downloadStatus));
-    o.insert(QLatin1String("thumbDl"), int(b.thumbnailDownloadStatus));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-DownloadStatus downloadStatus(const QJsonValue &v)
-{
-    const int n = v.toInt(int(DownloadStatus::Pending));
-    return n >= 0 && n <= int(DownloadStatus::Pending) ? DownloadStatus(n)
-                                                       : DownloadStatus::Pending;
-}
-
-MessageBody bodyFromJson(BodyKind kind, const QByteArray &json)
-{
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
-    MessageBody b;
-    b.kind = kind;
-    b.text = o.value(QLatin1String("text")).toString();
-    b.displayName = o.value(QLatin1String("name")).toString();
-    b.localPath = o.value(QLatin1String("local")).toString();
-    b.remotePath = o.value(QLatin1String("url")).toString();
-    b.thumbnailLocalPath = o.value(QLatin1String("thumbLocal")).toString();
-    b.thumbnailRemotePath = o.value(QLatin1String("thumb")).toString();
-    b.fileLength = qint64(o.value(QLatin1String("length")).toDouble());
-    b.size = QSizeF(
-        o.value(QLatin1String("width")).toDouble(), o.value(QLatin1String("height")).toDouble());
-    b.thumbnailSize = QSizeF(o.value(QLatin1String("thumbWidth")).toDouble(),
-        o.value(QLatin1String("thumbHeight")).toDouble());
-    b.duration = o.value(QLatin1String("duration")).toInt();
-    b.latitude = o.value(QLatin1String("lat")).toDouble();
-    b.longitude = o.value(QLatin1String("lng")).toDouble();
-    b.address = o.value(QLatin1String("address")).toString();
-    b.downloadStatus = downloadStatus(o.value(QLatin1String("dl")));
-    b.thumbnailDownloadStatus = downloadStatus(o.value(QLatin1String("thumbDl")));
-    return b;
-}
-
-QByteArray extToJson(const QJsonObject &ext)
-{
-    return ext.isEmpty() ? QByteArray("{}") : QJsonDocument(ext).toJson(QJsonDocument::Compact);
-}
-
-template<class Enum> Enum clampedEnum(int value, Enum first, Enum last)
-{
-    return value >= int(first) && value <= int(last) ? Enum(value) : first;
-}
-
-const QString kColumns = QStringLiteral(
-    "conversation, id, chat_type, direction, sender, receiver, status, timestamp, is_read, "
-    "read_acked, deliver_acked, kind, body, ext");
-
-// The message in kColumns order, starting at column `first`.
-ChatMessage messageFromRow(const QSqlQuery &q, int first = 0)
-{
-    ChatMessage m;
-    m.conversationId = q.value(first + 0).toString();
-    m.messageId = q.value(first + 1).toString();
-    m.chatType = clampedEnum(q.value(first + 2).toInt(), ChatType::Chat, ChatType::ChatRoom);
-    m.direction = clampedEnum(
-        q.value(first + 3).toInt(), MessageDirection::Send, MessageDirection::Receive);
-    m.from = q.value(first + 4).toString();
-    m.to = q.value(first + 5).toString();
-    m.status
-        = clampedEnum(q.value(first + 6).toInt(), MessageStatus::Pending, MessageStatus::Failed);
-    m.timestamp = q.value(first + 7).toLongLong();
-    m.isRead = q.value(first + 8).toBool();
-    m.isReadAcked = q.value(first + 9).toBool();
-    m.isDeliverAcked = q.value(first + 10).toBool();
-    const BodyKind kind
-        = clampedEnum(q.value(first + 11).toInt(), BodyKind::Text, BodyKind::Command);
-    m.body = bodyFromJson(kind, q.value(first + 12).toByteArray());
-    m.ext = QJsonDocument::fromJson(q.value(first + 13).toByteArray()).object();
-    return m;
+    return QStringLiteral("direction = %1 AND read_acked = 0").arg(int(MessageDirection::Send));
 }
 
 } // namespace
@@ -224,6 +140,15 @@ bool MessageStore::open(const QString &filePath)
                 && exec(q,
                     QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unread ON messages "
                                    "(conversation) WHERE is_read = 0"))
+                // Unfinished sends are few: opening finds them here, not in the whole history.
+                && exec(q,
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unfinished_sends ON "
+                                   "messages (status) WHERE ")
+                        + unfinishedSends())
+                && exec(q,
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_sends_not_read ON "
+                                   "messages (conversation) WHERE ")
+                        + sendsNotReadAcked())
                 && exec(q,
                     QStringLiteral("CREATE TABLE IF NOT EXISTS marks ("
                                    "name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
@@ -231,14 +156,15 @@ bool MessageStore::open(const QString &filePath)
         if (!ok)
             return false;
     }
-    const QString select = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM messages ");
+    const QString select
+        = QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM messages ");
     for (QSqlQuery *q : {&d->insert, &d->update, &d->seqOf, &d->pageBefore, &d->pageNewest, &d->one,
              &d->unread, &d->ensure}) {
         *q = QSqlQuery(d->db);
         q->setForwardOnly(true);
     }
     const bool prepared
-        = d->insert.prepare(QStringLiteral("INSERT OR IGNORE INTO messages (") + kColumns
+        = d->insert.prepare(QStringLiteral("INSERT OR IGNORE INTO messages (") + columns()
               + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         && d->update.prepare(
             QStringLiteral("UPDATE messages SET status = ?, is_read = ?, read_acked = ?, "
@@ -275,13 +201,11 @@ void MessageStore::close()
 bool MessageStore::failUnfinishedSends()
 {
     QSqlQuery q(m_db->db);
-    q.prepare(
-        QStringLiteral("UPDATE messages SET status = ? WHERE direction = ? AND status IN (?, ?)"));
+    q.prepare(QStringLiteral("UPDATE messages SET status = ? WHERE ") + unfinishedSends());
     q.addBindValue(int(MessageStatus::Failed));
-    q.addBindValue(int(MessageDirection::Send));
-    q.addBindValue(int(MessageStatus::Pending));
-    q.addBindValue(int(MessageStatus::Delivering));
-    return committed(run(q));
+    const bool ok = run(q);
+    committed(ok && q.numRowsAffected() > 0);
+    return ok;
 }
 
 bool MessageStore::bindAndInsert(const ChatMessage &m)
@@ -336,8 +260,29 @@ QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
 
 bool MessageStore::update(const ChatMessage &m)
 {
+    return m_db && committed(bindAndUpdate(m));
+}
+
+bool MessageStore::updateAll(const QList<ChatMessage> &messages)
+{
     if (!m_db)
         return false;
+    if (messages.size() == 1)
+        return update(messages.first());
+    m_db->db.transaction();
+    int updated = 0;
+    for (const ChatMessage &m : messages)
+        updated += bindAndUpdate(m);
+    if (!m_db->db.commit()) {
+        qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
+        m_db->db.rollback();
+        return false;
+    }
+    return committed(updated > 0);
+}
+
+bool MessageStore::bindAndUpdate(const ChatMessage &m)
+{
     QSqlQuery &q = m_db->update;
     q.addBindValue(int(m.status));
     q.addBindValue(int(m.isRead));
@@ -349,7 +294,7 @@ bool MessageStore::update(const ChatMessage &m)
     q.addBindValue(m.messageId);
     const bool ok = run(q) && q.numRowsAffected() > 0;
     q.finish();
-    return committed(ok);
+    return ok;
 }
 
 std::optional<ChatMessage> MessageStore::message(
@@ -410,6 +355,30 @@ QList<ChatMessage> MessageStore::page(
     }
     q->finish();
     std::reverse(out.begin(), out.end());
+    return out;
+}
+
+QList<ChatMessage> MessageStore::sendsNotReadAckedUpTo(
+    const QString &conversationId, const QString &id) const
+{
+    QList<ChatMessage> out;
+    if (!m_db)
+        return out;
+    QSqlQuery q(m_db->db);
+    q.setForwardOnly(true);
+    // A send that failed never reached the other party.
+    q.prepare(QStringLiteral("SELECT ") + columns()
+        + QStringLiteral(" FROM messages WHERE conversation = ? AND ") + sendsNotReadAcked()
+        + QStringLiteral(" AND status <> %1 AND seq <= (SELECT seq FROM messages WHERE "
+                         "conversation = ? AND id = ?) ORDER BY seq")
+              .arg(int(MessageStatus::Failed)));
+    q.addBindValue(conversationId);
+    q.addBindValue(conversationId);
+    q.addBindValue(id);
+    if (run(q)) {
+        while (q.next())
+            out.append(messageFromRow(q));
+    }
     return out;
 }
 
@@ -488,6 +457,31 @@ bool MessageStore::markRead(const QString &conversationId, const QString &id)
     return committed(run(q) && q.numRowsAffected() > 0);
 }
 
+bool MessageStore::markRead(const QString &conversationId, const QStringList &ids)
+{
+    if (!m_db || ids.isEmpty())
+        return false;
+    m_db->db.transaction();
+    QSqlQuery q(m_db->db);
+    q.prepare(QStringLiteral(
+        "UPDATE messages SET is_read = 1 WHERE conversation = ? AND id = ? AND is_read = 0"));
+    int marked = 0;
+    for (const QString &id : ids) {
+        q.addBindValue(conversationId);
+        q.addBindValue(id);
+        if (run(q))
+            marked += q.numRowsAffected();
+    }
+    q.finish();
+    if (!m_db->db.commit()) {
+        qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
+        m_db->db.rollback();
+        return false;
+    }
+    committed(marked > 0);
+    return true;
+}
+
 bool MessageStore::remove(const QString &conversationId, const QString &id)
 {
     if (!m_db)
@@ -523,7 +517,7 @@ QList<MessageStore::ConversationSummary> MessageStore::conversationSummaries() c
     // Each conversation's latest message is its highest seq, found through the conversation
     // index; the unread count goes through the index of unread messages.
     QString messageColumns;
-    for (const QString &column : kColumns.split(QStringLiteral(", ")))
+    for (const QString &column : columns().split(QStringLiteral(", ")))
         messageColumns += QStringLiteral(", m.") + column;
     QSqlQuery q(m_db->db);
     q.setForwardOnly(true);

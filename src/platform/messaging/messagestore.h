@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ public:
     // Rewrites the changing state of a stored message: status, read and delivery marks, body
     // (files, download states) and extension.
     bool update(const ChatMessage &message);
+    // The same for each of `messages`, in one transaction.
+    bool updateAll(const QList<ChatMessage> &messages);
 
     std::optional<ChatMessage> message(const QString &conversationId, const QString &id) const;
     bool contains(const QString &conversationId, const QString &id) const;
@@ -46,6 +49,10 @@ public:
     QList<ChatMessage> page(
         const QString &conversationId, const QString &beforeId, int count) const;
     std::optional<ChatMessage> latest(const QString &conversationId) const;
+    // The sends to the conversation up to the message `id` (itself included) that the other
+    // party has not said it read, failed ones left out; oldest first.
+    QList<ChatMessage> sendsNotReadAckedUpTo(
+        const QString &conversationId, const QString &id) const;
     int unreadCount(const QString &conversationId) const;
 
     // Small named values kept with the messages (where the last catch-up ended, ...).
@@ -56,6 +63,8 @@ public:
 
     bool markAllRead(const QString &conversationId);
     bool markRead(const QString &conversationId, const QString &id);
+    // Marks these messages of the conversation read, in one transaction.
+    bool markRead(const QString &conversationId, const QStringList &ids);
     bool remove(const QString &conversationId, const QString &id);
 
     // Conversations, most recently created first.
@@ -82,6 +91,7 @@ public:
 private:
     struct Db;
     bool bindAndInsert(const ChatMessage &message);
+    bool bindAndUpdate(const ChatMessage &message);
     bool failUnfinishedSends();
     // Counts a write that went through towards the next checkpoint; answers `wrote`.
     bool committed(bool wrote, int commits = 1);

@@ -365,6 +365,7 @@ bool MessagingClient::openStore(const QString &user)
         m_filesFolder.clear();
         return false;
     }
+    m_lastStoreUser = user;
     storeHeldMessages(user);
     return true;
 }
@@ -490,6 +491,22 @@ void MessagingClient::markMessageAsRead(const QString &conversationId, const QSt
         return;
     if (MessagePtr m = liveIfAny(conversationId, id))
         m->isRead = true;
+}
+
+void MessagingClient::markMessagesAsRead(
+    const QString &conversationId, const QList<MessagePtr> &messages)
+{
+    QStringList ids;
+    for (const MessagePtr &m : messages) {
+        if (m && m->conversationId == conversationId && !m->isRead)
+            ids.append(m->messageId);
+    }
+    if (ids.isEmpty() || !m_store->markRead(conversationId, ids))
+        return;
+    for (const MessagePtr &m : messages) {
+        if (m && m->conversationId == conversationId)
+            m->isRead = true;
+    }
 }
 
 bool MessagingClient::deleteMessage(const QString &conversationId, const QString &id)

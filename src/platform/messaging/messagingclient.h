@@ -31,10 +31,13 @@ struct IncomingStanza;
 //   loses nothing.
 // - A sent message is delivering (1) until the server has taken it (delivered, 2) or it fails
 //   (3) on an error or after 30 s. Sends made while the connection is down wait for it within
-//   that time. Send and resend keep the message id; one id is never sent twice at once.
+//   that time. Send and resend keep the message id; one id is never sent twice at once. A
+//   text sent while no account is open stays its own account's: it is stored, failed, when
+//   that account opens again, and never stored or sent as another account's.
 // - Received messages are stored once per id, acknowledged on request once stored, and
 //   reported. Only customer service and the account's contacts get receipts and have their
-//   previews and voice clips fetched by themselves; a stranger's messages are only stored.
+//   previews and voice clips fetched by themselves (in a room: only when the room shows their
+//   account behind the nickname); a stranger's messages are only stored.
 //   Every attachment download is capped by its kind (AttachmentLimits).
 //
 // Every call is made on the main thread; every completion and signal arrives there, once.
@@ -84,6 +87,8 @@ public:
     MessagePtr message(const QString &conversationId, const QString &id);
     void markAllMessagesAsRead(const QString &conversationId);
     void markMessageAsRead(const QString &conversationId, const QString &id);
+    // Marks these messages of the conversation read, with one write however many they are.
+    void markMessagesAsRead(const QString &conversationId, const QList<MessagePtr> &messages);
     bool deleteMessage(const QString &conversationId, const QString &id);
     // Stores the message's current extension, marks and body.
     bool updateMessage(const MessagePtr &message);
@@ -94,6 +99,10 @@ public:
     void resendMessage(const MessagePtr &message, QObject *context, MessageDone done);
     // Tells the sender of a received one-to-one message that the learner has seen it.
     void sendReadAck(const MessagePtr &message);
+    // The same for a run of received messages (oldest first): their marks go to the store in one
+    // write, and one read marker per conversation goes out, for its newest message, since a
+    // marker tells that the messages before it were seen too.
+    void sendReadAcks(const QList<MessagePtr> &messages);
 
     // --- Attachments of received messages ---
     void downloadThumbnail(const MessagePtr &message, QObject *context, MessageDone done);
@@ -139,7 +148,9 @@ private:
     void readyStoreAside(const QString &user, std::function<void()> then);
     bool openStore(const QString &user);
     void closeStore();
-    // Messages sent while no store was open go into the next one that opens, as `user`'s.
+    // A message sent while no store was open, or another account's, waits for its `owner`'s
+    // store; storeHeldMessages stores the ones of `user`, whose store just opened.
+    void hold(const MessagePtr &message, const QString &owner);
     void storeHeldMessages(const QString &user);
     QString accountFolder(const QString &user) const;
     QString storePath(const QString &user) const;
@@ -171,7 +182,8 @@ private:
     std::unique_ptr<MessagingTransport> m_transport;
     std::unique_ptr<AttachmentTransfer> m_transfer;
     std::unique_ptr<MessageStore> m_store;
-    QList<MessagePtr> m_heldWhileClosed;
+    QList<MessagePtr> m_heldWhileClosed; // each for the account in its `from`
+    QString m_lastStoreUser; // the account whose store was open last
     QString m_dataRoot;
     QString m_appKey;
     bool m_inBackground = false;
@@ -198,6 +210,7 @@ private:
     {
         ChatMessage message;
         bool acknowledge = false;
+        bool known = false; // from customer service or a contact: its small parts are fetched
         QString archiveId;
     };
     QList<Arrival> m_arrivals;

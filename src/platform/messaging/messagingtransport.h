@@ -24,6 +24,9 @@ struct IncomingStanza
     QString id;
     QString from;
     QString nick;
+    // A room message: the sender's account as the room revealed it; empty when it did not
+    // (anyone can take any nickname, so only this tells who wrote).
+    QString occupant;
     ChatType chatType = ChatType::Chat;
     QString body;
     QByteArray payload;

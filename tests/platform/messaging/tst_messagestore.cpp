@@ -2,12 +2,36 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+// Rows that SQLite stepped through in scans of a whole table, on every connection of this
+// process (the store's own included: each connection gets the trace as it opens).
+std::atomic<qint64> g_scanSteps {0};
+
+int countScanSteps(unsigned type, void *, void *statement, void *)
+{
+    if (type == SQLITE_TRACE_PROFILE)
+        g_scanSteps += sqlite3_stmt_status(
+            static_cast<sqlite3_stmt *>(statement), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+    return 0;
+}
+
+int traceScans(sqlite3 *db, char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, countScanSteps, nullptr);
+    return SQLITE_OK;
+}
+
 ChatMessage message(const QString &conversation, const QString &id,
     MessageDirection direction = MessageDirection::Receive)
 {
@@ -41,6 +65,11 @@ private:
     QString path() const { return m_dir.filePath(u"messages.sqlite"_s); }
 
 private slots:
+    void initTestCase()
+    {
+        QCOMPARE(sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceScans)), SQLITE_OK);
+    }
+
     void init()
     {
         QFile::remove(path());
@@ -208,6 +237,48 @@ private slots:
         QCOMPARE(m_store->message(u"kefu"_s, u"out"_s)->status, MessageStatus::Failed);
         QCOMPARE(m_store->message(u"kefu"_s, u"done"_s)->status, MessageStatus::Delivered);
         QCOMPARE(m_store->message(u"kefu"_s, u"in"_s)->status, MessageStatus::Delivered);
+    }
+
+    // Opening reads none of the history: a send cut short is found through an index of its
+    // own, in a store made by this version and in one made before that index existed.
+    void openingStepsThroughNoMessages_data()
+    {
+        QTest::addColumn<bool>("madeBefore");
+        QTest::newRow("made by this version") << false;
+        QTest::newRow("made before the index") << true;
+    }
+
+    void openingStepsThroughNoMessages()
+    {
+        QFETCH(bool, madeBefore);
+        QList<ChatMessage> history;
+        for (int i = 0; i < 2000; ++i)
+            history << message(u"kefu"_s, QString::number(i),
+                i % 2 ? MessageDirection::Send : MessageDirection::Receive);
+        m_store->insertAll(history);
+        m_store->close();
+        if (madeBefore) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"earlier"_s);
+                db.setDatabaseName(path());
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(u"DROP INDEX IF EXISTS messages_unfinished_sends"_s));
+                QVERIFY(q.exec(u"PRAGMA user_version = 2"_s));
+            }
+            QSqlDatabase::removeDatabase(u"earlier"_s);
+        }
+        QVERIFY(m_store->open(path())); // an earlier store is brought up to date here
+        ChatMessage cut = message(u"kefu"_s, u"cut"_s, MessageDirection::Send);
+        cut.status = MessageStatus::Delivering;
+        QVERIFY(m_store->insert(cut));
+        m_store->close();
+
+        g_scanSteps = 0;
+        QVERIFY(m_store->open(path()));
+        QCOMPARE(g_scanSteps.load(), 0);
+        QCOMPARE(m_store->message(u"kefu"_s, u"cut"_s)->status, MessageStatus::Failed);
+        QCOMPARE(m_store->message(u"kefu"_s, u"1"_s)->status, MessageStatus::Delivered);
     }
 
     void onlyTheOwnerCanReadTheFile()

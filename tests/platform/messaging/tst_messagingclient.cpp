@@ -301,6 +301,45 @@ private slots:
         QCOMPARE(read.size(), 1);
     }
 
+    // A read marker says that the messages before it were seen too (a reader sends one for a
+    // run of messages): the earlier sends to that party count with it, in one report, and the
+    // store keeps it. A send that failed, or a later one, does not count.
+    void aReadMarkerCoversTheSendsBeforeIt()
+    {
+        QCOMPARE(logIn(), MessagingError());
+        QList<MessagingError> answers;
+        m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Reject;
+        const MessagePtr failed = text(u"没发出去"_s);
+        send(failed, &answers);
+        QTRY_COMPARE(answers.size(), 1);
+        m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Accept;
+        QList<MessagePtr> sent;
+        for (int i = 0; i < 3; ++i) {
+            sent << text(u"第%1句"_s.arg(i));
+            send(sent.last(), &answers);
+        }
+        const MessagePtr later = text(u"之后"_s);
+        send(later, &answers);
+        QTRY_COMPARE(answers.size(), 5);
+
+        QSignalSpy read(m_client.get(), &MessagingClient::readAcksReceived);
+        m_chat.transport->markDisplayed(u"zt_kefu"_s, sent.last()->messageId);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().first().value<QList<MessagePtr>>(), sent);
+        QVERIFY(!failed->isReadAcked);
+        QVERIFY(!later->isReadAcked);
+
+        QStringList ids;
+        for (const MessagePtr &m : std::as_const(sent))
+            ids << m->messageId;
+        sent.clear();
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        for (const QString &id : std::as_const(ids))
+            QVERIFY(m_client->message(u"zt_kefu"_s, id)->isReadAcked);
+        QVERIFY(!m_client->message(u"zt_kefu"_s, later->messageId)->isReadAcked);
+    }
+
     // Customer service and the account's contacts get receipts and have their voice clips and
     // previews fetched by themselves; a stranger's message is stored, and nothing more.
     void strangersGetNoReceiptAndNoDownload_data()
@@ -335,6 +374,44 @@ private slots:
             [&](const MessagePtr &, const MessagingError &e) { answer = e; });
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, MessagingError());
+    }
+
+    // In a room anyone may take any nickname: a voice clip is fetched by itself only when the
+    // room revealed customer service or a contact behind the nickname.
+    void aRoomNicknameIsNoIdentity_data()
+    {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("occupant");
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("customer service's name, no account shown")
+            << u"zt_kefu"_s << QString() << false;
+        QTest::newRow("a contact's name over a stranger") << u"zt_lina"_s << u"zt_spam"_s << false;
+        QTest::newRow("customer service under another name")
+            << u"客服小王"_s << u"zt_kefu"_s << true;
+        QTest::newRow("a contact") << u"lina"_s << u"zt_lina"_s << true;
+    }
+
+    void aRoomNicknameIsNoIdentity()
+    {
+        QFETCH(QString, nick);
+        QFETCH(QString, occupant);
+        QFETCH(bool, fetched);
+        m_client->setServiceAccount(u"zt_kefu"_s);
+        m_chat.transport->roster = {u"zt_lina"_s};
+        QCOMPARE(logIn(), MessagingError());
+        IncomingStanza in;
+        in.id = u"r1"_s;
+        in.from = u"lobby"_s;
+        in.chatType = ChatType::ChatRoom;
+        in.nick = nick;
+        in.occupant = occupant;
+        in.payload = json("{'v':1,'kind':'voice','url':'")
+            + m_chat.files->host("#!AMR\n").toEncoded() + json("','duration':3}");
+        m_chat.transport->receiveStanza(in);
+        QTRY_COMPARE(m_received.size(), 1);
+        QCOMPARE(m_received.first()->from, nick); // shown by its nickname all the same
+        QTest::qWait(5);
+        QCOMPARE(m_chat.files->downloads, fetched ? 1 : 0);
     }
 
     // Each download is capped by its kind: a clip that says it is larger is never asked for, one

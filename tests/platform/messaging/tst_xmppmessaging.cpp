@@ -359,6 +359,45 @@ private slots:
         QCOMPARE(app->received.first()->body.text, u"给bob的回复"_s);
     }
 
+    // A text typed after a sign-out stays the signed-out learner's: the next learner on the
+    // phone neither finds it nor can send it; its own learner finds it again, failed and
+    // resendable, after signing in.
+    void aTextTypedWhileSignedOutStaysWithItsLearner()
+    {
+        const QString amy = u"zt_amy16"_s, bob = u"zt_bob16"_s;
+        m_prosody.addAccount(amy, u"pw-"_s + amy);
+        m_prosody.addAccount(bob, u"pw-"_s + bob);
+        auto kefu = loggedIn(u"zt_kefu16"_s);
+        auto app = peer();
+        QCOMPARE(login(*app, amy, u"pw-"_s + amy), MessagingError());
+        QCOMPARE(send(*app, textTo(amy, u"zt_kefu16"_s, u"amy 的问题"_s)), MessagingError());
+        QTRY_COMPARE(kefu->received.size(), 1);
+
+        app->client->logout();
+        const MessagePtr typed
+            = textTo(app->client->currentUsername(), u"zt_kefu16"_s, u"我的手机号是13800000000"_s);
+        QCOMPARE(send(*app, typed).code, MessagingError::NotLoggedIn);
+
+        QCOMPARE(login(*app, bob, u"pw-"_s + bob), MessagingError());
+        QVERIFY(app->client->allConversations().isEmpty());
+        QCOMPARE(send(*app, typed, true).code, MessagingError::NotLoggedIn);
+        QVERIFY(!app->client->message(u"zt_kefu16"_s, typed->messageId));
+        QVERIFY(app->client->allConversations().isEmpty());
+
+        app->client->logout();
+        QCOMPARE(login(*app, amy, u"pw-"_s + amy), MessagingError());
+        const MessagePtr kept = app->client->message(u"zt_kefu16"_s, typed->messageId);
+        QVERIFY(kept);
+        QCOMPARE(kept->status, MessageStatus::Failed);
+        QCOMPARE(kept->from, amy);
+        QCOMPARE(send(*app, kept, true), MessagingError());
+        QTRY_COMPARE(kefu->received.size(), 2);
+        QCOMPARE(kefu->received.last()->conversationId, amy);
+        QCOMPARE(kefu->received.last()->body.text, typed->body.text);
+        QTest::qWait(300);
+        QCOMPARE(kefu->received.size(), 2); // nothing ever came from bob
+    }
+
     void roomsJoinTalkAndLeave()
     {
         auto amy = loggedIn(u"zt_amy8"_s);
@@ -387,6 +426,59 @@ private slots:
 
         kefu->client->leaveChatroom(u"lobby"_s);
         QTRY_COMPARE(left.size(), 1);
+    }
+
+    // In a room anyone may take any nickname: a voice clip comes by itself from customer
+    // service, whom the room shows to the learner (the room's owner) behind the nickname, but
+    // not from someone else who took customer service's name as a nickname.
+    void inARoomANicknameIsNoIdentity()
+    {
+        auto amy = loggedIn(u"zt_amy17"_s, 0, u"zt_kefu17"_s);
+        auto kefu = loggedIn(u"zt_kefu17"_s);
+        m_prosody.addAccount(u"zt_mallory17"_s, u"pw-zt_mallory17"_s);
+        QSignalSpy joined(amy->client.get(), &MessagingClient::chatroomUserJoined);
+        QSignalSpy left(amy->client.get(), &MessagingClient::chatroomUserLeft);
+        for (Peer *p : {amy.get(), kefu.get()}) {
+            std::optional<MessagingError> answer;
+            p->client->joinChatroom(
+                u"lobby17"_s, this, [&](const QString &, const MessagingError &e) { answer = e; });
+            QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 5000) && answer->ok());
+        }
+        QTRY_COMPARE(joined.size(), 1);
+
+        const QString file = kefu->dir.filePath(u"clip.amr"_s);
+        QFile clip(file);
+        QVERIFY(clip.open(QIODevice::WriteOnly) && clip.write("#!AMR\n") == 6);
+        clip.close();
+        MessageBody body;
+        body.kind = BodyKind::Voice;
+        body.localPath = file;
+        body.duration = 3;
+        MessagePtr said = ChatMessage::create(u"lobby17"_s, u"zt_kefu17"_s, u"lobby17"_s, body);
+        said->chatType = ChatType::ChatRoom;
+        QCOMPARE(send(*kefu, said), MessagingError());
+        QTRY_COMPARE(amy->received.size(), 1);
+        QTRY_COMPARE(amy->received.first()->body.downloadStatus, DownloadStatus::Succeeded);
+
+        kefu->client->leaveChatroom(u"lobby17"_s);
+        QTRY_COMPARE(left.size(), 1);
+        const QString room = u"lobby17@"_s + m_prosody.roomDomain();
+        const QByteArray payload
+            = MessagePayload::encode(said->body, {}).replace('&', "&amp;").replace('<', "&lt;");
+        QVERIFY(RawXmppClient::send(m_prosody.host(), m_prosody.port(), m_prosody.domain(),
+            u"zt_mallory17"_s, u"pw-zt_mallory17"_s,
+            {u"<presence to='%1/zt_kefu17'><x xmlns='http://jabber.org/protocol/muc'/></presence>"_s
+                    .arg(room)
+                    .toUtf8(),
+                u"<message type='groupchat' id='nick-1' to='%1'><payload xmlns='urn:zhitu:chat:1'>"_s
+                        .arg(room)
+                        .toUtf8()
+                    + payload + "</payload></message>"}));
+        QTRY_COMPARE(amy->received.size(), 2);
+        const MessagePtr taken = amy->received.last();
+        QCOMPARE(taken->from, u"zt_kefu17"_s); // the nickname, as shown
+        QTest::qWait(300);
+        QCOMPARE(taken->body.downloadStatus, DownloadStatus::Pending);
     }
 
     // A link that dies without a word (here: the server's answers are swallowed) is noticed

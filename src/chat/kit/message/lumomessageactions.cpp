@@ -305,6 +305,7 @@ void LumoMessageViewController::deleteMenuAction()
     client().deleteMessage(m_conversationId, id);
     m_messsagesSource.removeIf(
         [&id](const MessagePtr &message) { return message->messageId == id; });
+    m_listedIds.remove(id);
     QList<IndexPath> removed;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         dataArray().removeAt(*it);

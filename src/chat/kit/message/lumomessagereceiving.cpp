@@ -10,14 +10,19 @@
 
 void LumoMessageViewController::messagesDidReceive(const QList<MessagePtr> &messages)
 {
+    // A batch (a catch-up brings hundreds) is listed as one block of rows, with one write of
+    // read marks and one read marker: per message it would hold the screen for seconds.
+    QList<MessagePtr> mine;
     for (const MessagePtr &message : messages) {
-        if (!isMine(message))
-            continue;
-        addMessageToDataSource(message);
-        sendHasReadResponseForMessages({message}, false);
-        if (shouldMarkMessageAsRead())
-            client().markMessageAsRead(m_conversationId, message->messageId);
+        if (isMine(message) && !m_listedIds.contains(message->messageId))
+            mine.append(message);
     }
+    if (mine.isEmpty())
+        return;
+    addMessagesToDataSource(mine);
+    sendHasReadResponseForMessages(mine, false);
+    if (shouldMarkMessageAsRead())
+        client().markMessagesAsRead(m_conversationId, mine);
 }
 
 void LumoMessageViewController::cmdMessagesDidReceive(const QList<MessagePtr> &messages)
@@ -81,13 +86,16 @@ bool LumoMessageViewController::shouldSendHasReadAckForMessage(
 void LumoMessageViewController::sendHasReadResponseForMessages(
     const QList<MessagePtr> &messages, bool isRead)
 {
+    QList<MessagePtr> approved;
     for (const MessagePtr &message : messages) {
-        std::optional<bool> approved;
+        std::optional<bool> answer;
         if (m_dataSource)
-            approved = m_dataSource->shouldSendHasReadAckForMessage(this, message, isRead);
-        if (approved.value_or(shouldSendHasReadAckForMessage(message, isRead)))
-            client().sendReadAck(message);
+            answer = m_dataSource->shouldSendHasReadAckForMessage(this, message, isRead);
+        if (answer.value_or(shouldSendHasReadAckForMessage(message, isRead)))
+            approved.append(message);
     }
+    if (!approved.isEmpty())
+        client().sendReadAcks(approved);
 }
 
 bool LumoMessageViewController::shouldMarkMessageAsRead()

@@ -317,8 +317,11 @@ void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int 
             m_messsagesSource.prepend(*it);
     } else {
         m_messsagesSource = messages;
+        m_listedIds.clear();
         dataArray().clear();
     }
+    for (const MessagePtr &message : messages)
+        m_listedIds.insert(message->messageId);
     m_messageTimeIntervalTag = m_messsagesSource.last()->timestamp;
     if (table && append && !listWasEmpty) {
         insertOlderRows(*table, rows);
@@ -363,14 +366,24 @@ void LumoMessageViewController::insertOlderRows(TableView &table, const QVariant
 
 void LumoMessageViewController::addMessageToDataSource(const MessagePtr &message)
 {
-    m_messsagesSource.append(message);
+    if (message)
+        addMessagesToDataSource({message});
+}
+
+void LumoMessageViewController::addMessagesToDataSource(const QList<MessagePtr> &messages)
+{
+    m_messsagesSource.append(messages);
+    for (const MessagePtr &message : messages)
+        m_listedIds.insert(message->messageId);
     const int first = int(dataArray().size());
-    dataArray().append(formatMessages({message}));
+    dataArray().append(formatMessages(messages));
     TableView *table = tableView();
     if (!table)
         return;
-    // Only the new rows are measured: a long chat gains a message at the cost of one row.
+    // Only the new rows are measured: a long chat gains a message at the cost of one row, and
+    // a batch goes in as one block with one scroll.
     QList<IndexPath> added;
+    added.reserve(dataArray().size() - first);
     for (int row = first; row < dataArray().size(); ++row)
         added.append({0, row});
     table->insertRows(added);

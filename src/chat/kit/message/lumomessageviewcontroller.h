@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -86,6 +87,8 @@ public:
     // The rows for `messages` (in order) under the visit's time-row rule; hidden texts get none.
     QVariantList formatMessages(const QList<MessagePtr> &messages);
     void addMessageToDataSource(const MessagePtr &message);
+    // Messages that arrived together (in order), added below the list as one block.
+    void addMessagesToDataSource(const QList<MessagePtr> &messages);
     // Up to `count` messages older than `beforeId` (the newest without one); with `append`
     // they go above the list, otherwise they replace it.
     void loadMessagesBefore(const QString &beforeId, int count, bool append);
@@ -213,6 +216,7 @@ private:
     QString m_conversationId;
     ChatType m_conversationType;
     QList<MessagePtr> m_messsagesSource;
+    QSet<QString> m_listedIds; // of m_messsagesSource: a message is never listed twice
     int m_messageCountOfPage = kMessageCountOfPage;
     double m_timeCellHeight = 30;
     qint64 m_messageTimeIntervalTag = 0;

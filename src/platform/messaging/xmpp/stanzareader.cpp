@@ -59,6 +59,13 @@ QList<int> mucStatusCodes(xmpp_stanza_t *stanza, const char *mucUserNs)
     return codes;
 }
 
+QString mucRealJid(xmpp_stanza_t *stanza, const char *mucUserNs)
+{
+    xmpp_stanza_t *x = strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "x", mucUserNs);
+    xmpp_stanza_t *item = x ? strophe().xmpp_stanza_get_child_by_name(x, "item") : nullptr;
+    return item ? attribute(item, "jid") : QString();
+}
+
 qint64 delayStamp(xmpp_stanza_t *stanza)
 {
     xmpp_stanza_t *delay

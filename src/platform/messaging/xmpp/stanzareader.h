@@ -19,6 +19,9 @@ QString childText(_xmpp_stanza_t *stanza, const char *name, const char *ns, bool
 QString errorCondition(_xmpp_stanza_t *stanza);
 // The status codes of a room presence.
 QList<int> mucStatusCodes(_xmpp_stanza_t *stanza, const char *mucUserNs);
+// The occupant's own address that a room presence reveals (to moderators, or in a room that
+// shows it to all); empty when the room keeps it hidden.
+QString mucRealJid(_xmpp_stanza_t *stanza, const char *mucUserNs);
 // The moment a delayed message was first sent (milliseconds since 1970), 0 when not delayed.
 qint64 delayStamp(_xmpp_stanza_t *stanza);
 

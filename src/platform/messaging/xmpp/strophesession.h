@@ -149,5 +149,6 @@ private:
     QString m_rosterId;
     QString m_blockListId;
     QSet<QString> m_joining;
-    QHash<QString, QSet<QString>> m_occupants;
+    // Per room: each occupant's nickname and the account behind it (empty while hidden).
+    QHash<QString, QHash<QString, QString>> m_occupants;
 };

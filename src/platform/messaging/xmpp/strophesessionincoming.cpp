@@ -144,6 +144,7 @@ void StropheSession::reportMessage(
         in.nick = resource;
         if (resource.isEmpty() || resource == m_user)
             return; // the room's own notices, or our own message coming back
+        in.occupant = m_occupants.value(in.from).value(resource);
     } else {
         if (bare.compare(m_ownBareJid, Qt::CaseInsensitive) == 0)
             return; // nobody speaks for this account but us
@@ -259,11 +260,15 @@ void StropheSession::handlePresence(xmpp_stanza_t *stanza)
         }
         return;
     }
-    QSet<QString> &present = m_occupants[room];
-    if (available && !present.contains(nick)) {
-        present.insert(nick);
-        report([=](MessagingTransport &t) { emit t.roomOccupantChanged(room, nick, true); });
-    } else if (!available && present.remove(nick)) {
+    QHash<QString, QString> &present = m_occupants[room];
+    if (available) {
+        // A later presence of the same occupant may reveal the account or change it.
+        const QString jid = mucRealJid(stanza, kMucUserNs);
+        const bool arrived = !present.contains(nick);
+        present.insert(nick, jid.isEmpty() ? QString() : nameFor(splitJid(jid).first));
+        if (arrived)
+            report([=](MessagingTransport &t) { emit t.roomOccupantChanged(room, nick, true); });
+    } else if (present.remove(nick)) {
         report([=](MessagingTransport &t) { emit t.roomOccupantChanged(room, nick, false); });
     }
 }

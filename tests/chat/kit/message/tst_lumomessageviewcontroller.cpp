@@ -395,6 +395,39 @@ private slots:
         QCOMPARE(m_screen->dataArray().size(), rows);
     }
 
+    // What a catch-up brings arrives as one batch: each listed once, in order, in one block;
+    // the batch is marked read, and one read marker goes out, for its newest message. The same
+    // messages reported again add no rows.
+    void aCaughtUpBatchIsListedOnce()
+    {
+        receive(u"之前"_s, 0);
+        open();
+        const qsizetype markers = m_chat.transport->displayed.size();
+        QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
+        QStringList texts {u"之前"_s};
+        for (int i = 0; i < 200; ++i) {
+            IncomingStanza in;
+            in.id = u"c%1"_s.arg(i);
+            in.from = kService;
+            in.body = u"补发第%1条"_s.arg(i);
+            in.stamp = kStart + 1000 + i;
+            m_chat.transport->receiveStanza(in);
+            texts << in.body;
+        }
+        emit m_chat.transport->catchUpFinished(QString());
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(rowTexts(m_screen), texts);
+        QCOMPARE(m_screen->tableView()->numberOfRows(0), texts.size());
+        QCOMPARE(m_chat.transport->displayed.size(), markers + 1);
+        QCOMPARE(m_chat.transport->displayed.last(), std::pair(kService, u"c199"_s));
+        QCOMPARE(m_chat.client->conversation(kService, ChatType::Chat, false).unreadCount, 0);
+        QVERIFY(m_chat.client->message(kService, u"c0"_s)->isReadAcked);
+
+        emit m_chat.client->messagesReceived(arrived.first().first().value<QList<MessagePtr>>());
+        QCOMPARE(rowTexts(m_screen), texts);
+        QCOMPARE(m_chat.transport->displayed.size(), markers + 1);
+    }
+
     // Copy and delete work on every message row, the first one too; a deleted message's lone
     // time row goes with it, a time row with another message under it stays.
     void copyAndDeleteOnEveryRow()
