@@ -62,17 +62,36 @@ void BackgroundCheckpoint::noteCommits(int commits)
 {
     m_pending += commits;
     if (m_shared->running) {
-        // The running checkpoint may have looked at the journal before this commit.
-        m_committedMeanwhile = true;
+        // The running checkpoint may have looked at the journal before this commit: it goes
+        // again before it ends (see run()).
+        m_shared->committedMeanwhile = true;
+        if (m_shared->running)
+            return;
+        // It ended just now, perhaps without seeing the flag: start one here.
+    } else if (m_pending < m_every && !m_shared->behind) {
         return;
     }
-    if (m_pending < m_every && !m_committedMeanwhile && !m_shared->behind)
-        return;
+    if (m_shared->running.exchange(true))
+        return; // the ending checkpoint took the flag and goes on
     m_pending = 0;
-    m_committedMeanwhile = false;
-    m_shared->running = true;
-    QThreadPool::globalInstance()->start([path = m_path, shared = m_shared] {
+    m_shared->committedMeanwhile = false;
+    QThreadPool::globalInstance()->start([path = m_path, shared = m_shared] { run(path, shared); });
+}
+
+// On the pool thread, owning `running`: checkpoints again as long as commits came meanwhile. A
+// checkpoint that cannot catch up with nothing new written (a reader holds it back) leaves the
+// rest to the next commit.
+void BackgroundCheckpoint::run(const QString &path, const std::shared_ptr<Shared> &shared)
+{
+    for (;;) {
+        shared->committedMeanwhile = false;
         shared->behind = !checkpoint(path);
+        if (shared->committedMeanwhile)
+            continue;
         shared->running = false;
-    });
+        // A commit that came between the check and the release goes with this run too, unless
+        // its writer has already started one of its own.
+        if (!shared->committedMeanwhile || shared->running.exchange(true))
+            return;
+    }
 }

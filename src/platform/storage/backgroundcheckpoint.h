@@ -27,8 +27,10 @@ public:
     BackgroundCheckpoint &operator=(const BackgroundCheckpoint &) = delete;
 
     // Counts `commits` write transactions. Starts a checkpoint when none is running and enough
-    // have gathered since the last one, or the last one may have left some behind (it could not
-    // catch up, or commits came while it ran): the journal only starts over once all is copied.
+    // have gathered since the last one, or the last one could not catch up (a reader held it
+    // back): the journal only starts over once all is copied. A running checkpoint goes on by
+    // itself for commits that came while it ran, so a burst of writes is folded in once it ends
+    // even when no later commit follows.
     void noteCommits(int commits = 1);
 
 private:
@@ -36,11 +38,12 @@ private:
     {
         std::atomic_bool running {false};
         std::atomic_bool behind {false};
+        std::atomic_bool committedMeanwhile {false};
     };
+    static void run(const QString &path, const std::shared_ptr<Shared> &shared);
 
     QString m_path;
     int m_every;
     int m_pending = 0;
-    bool m_committedMeanwhile = false;
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,7 +63,10 @@ class TestMessageStore : public QObject
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<MessageStore> m_store;
-    QString path() const { return m_dir.filePath(u"messages.sqlite"_s); }
+    int m_round = 0;
+    // A file of its own per test: a checkpoint of the previous test's store may still have that
+    // one open, and its journal must not meet a new database under the same name.
+    QString path() const { return m_dir.filePath(u"messages-%1.sqlite"_s.arg(m_round)); }
 
 private slots:
     void initTestCase()
@@ -72,7 +76,7 @@ private slots:
 
     void init()
     {
-        QFile::remove(path());
+        ++m_round;
         m_store = std::make_unique<MessageStore>();
         QVERIFY(m_store->open(path()));
     }
@@ -263,7 +267,8 @@ private slots:
                 db.setDatabaseName(path());
                 QVERIFY(db.open());
                 QSqlQuery q(db);
-                QVERIFY(q.exec(u"DROP INDEX IF EXISTS messages_unfinished_sends"_s));
+                QVERIFY2(q.exec(u"DROP INDEX IF EXISTS messages_unfinished_sends"_s),
+                    qPrintable(q.lastError().text()));
                 QVERIFY(q.exec(u"PRAGMA user_version = 2"_s));
             }
             QSqlDatabase::removeDatabase(u"earlier"_s);
