@@ -2,6 +2,9 @@
 // step (recycling the rows, laying them out and drawing the screen) must stay within 4 ms; the
 // list may make no more cells of each class than show at once plus 4, and measures each
 // topic's row height once per width.
+//
+// BM_TopicLoadMore: one load-more page of 20 topics on a board that holds 1,000 and 20,000; a
+// page must cost about the same whatever the board holds (the two times within a factor of 2).
 #include "benchmain.h"
 #include "platform/core/appdirs.h"
 #include "platform/image/webimageloader.h"
@@ -28,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -155,6 +159,131 @@ void BM_ScrollTopicList(benchmark::State &state)
     state.counters["heights_measured"] = fixture.list->measuredHeights();
 }
 BENCHMARK(BM_ScrollTopicList)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+constexpr int kPageSize = 20;
+
+QSharedPointer<QDTopic> makeTopic(int i)
+{
+    auto topic = QSharedPointer<QDTopic>::create();
+    topic->id = QStringLiteral("t%1").arg(i);
+    topic->title = i % 3 ? QStringLiteral("话题 %1").arg(i) : QString();
+    topic->content
+        = QStringLiteral("今天学习了第%1章，关于安全生产的要点。").arg(i).repeated(1 + i % 3);
+    topic->timestamp = QString::number(1'000'000 - i);
+    topic->created_at = QStringLiteral("3分钟前");
+    topic->comments = i % 5;
+    topic->votes = i % 7;
+    auto author = QDAuthorPtr::create();
+    author->name = QStringLiteral("学员%1").arg(i);
+    topic->author = author;
+    return topic;
+}
+
+// Pages from memory, at once: the first page holds `first` topics, each later one 20. No disk
+// snapshot, so only the list's own work is measured.
+class MemoryPages final : public QDTopicViewModel
+{
+public:
+    MemoryPages(int first, QObject *parent)
+        : QDTopicViewModel(parent)
+        , m_first(first)
+    { }
+
+    void loadPageByOffset(const QString &cursor, PageComplete complete) override
+    {
+        const int from = cursor.isEmpty() ? 0 : 1'000'000 - cursor.toInt() + 1;
+        const int count = cursor.isEmpty() ? m_first : kPageSize;
+        TopicList page;
+        page.reserve(count);
+        for (int i = from; i < from + count; ++i)
+            page.append(makeTopic(i));
+        complete(page, std::nullopt);
+    }
+    QString keyForDiskCache() const override { return {}; }
+
+private:
+    int m_first;
+};
+
+class MemoryBoard final : public QDTopicViewControler
+{
+public:
+    explicit MemoryBoard(int first)
+        : m_first(first)
+    { }
+
+protected:
+    QDTopicViewModel *makeViewModel() override { return new MemoryPages(m_first, this); }
+
+private:
+    int m_first;
+};
+
+// A board shown with `topics` topics, scrolled to its end.
+struct LoadedBoard
+{
+    PhoneWindow window;
+    MemoryBoard *board;
+
+    explicit LoadedBoard(int topics)
+        : board(new MemoryBoard(topics))
+    {
+        auto channel = QSharedPointer<QDCommonChannel>::create();
+        channel->id = QStringLiteral("7");
+        channel->name = QStringLiteral("安全生产");
+        board->setCommonChannel(channel);
+        window.setRootViewController(new QDNavigationController(board));
+        window.makeKeyAndVisible();
+        QCoreApplication::processEvents();
+    }
+
+    int held() { return int(board->topicViewModel()->objs().size()); }
+
+    void scrollToEnd()
+    {
+        TableView *table = board->tableView();
+        table->setContentOffset(QPointF(0, table->maxOffsetY()));
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_TopicLoadMore(benchmark::State &state)
+{
+    const int topics = int(state.range(0));
+    auto board = std::make_unique<LoadedBoard>(topics);
+    if (board->held() != topics) {
+        state.SkipWithError("first page missing");
+        return;
+    }
+    // The board grows by a page each time: it opens afresh (not measured) before it has grown
+    // by a tenth, so each size is measured near its own count.
+    const int reopenAt = topics + std::max(topics / 10, 10 * kPageSize);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (board->held() >= reopenAt) {
+            board.reset();
+            board = std::make_unique<LoadedBoard>(topics);
+        }
+        board->scrollToEnd();
+        const int before = board->held();
+        state.ResumeTiming();
+
+        board->board->loadMoreDidTriggered(board->board->loadMoreControl());
+        QCoreApplication::processEvents();
+
+        if (board->held() != before + kPageSize
+            || board->board->tableView()->numberOfSections() != before + kPageSize) {
+            state.SkipWithError("page missing");
+            break;
+        }
+    }
+    state.counters["topics"] = topics;
+}
+BENCHMARK(BM_TopicLoadMore)
+    ->Arg(1'000)
+    ->Arg(20'000)
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -130,6 +130,12 @@ void TestServer::setJson(const QString &path, const QByteArray &json, int status
     setReply(path, Reply {status, "application/json", json});
 }
 
+void TestServer::setJsonWhen(
+    const QString &path, const QString &key, const QString &value, const QByteArray &json)
+{
+    m_queryReplies[path].append({key, value, json});
+}
+
 const TestServer::Request &TestServer::last() const
 {
     static const Request empty;
@@ -226,6 +232,11 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         QMetaObject::invokeMethod(socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
         return true;
     }
+    if (int &closes = m_closes[seen.path]; closes > 0) {
+        --closes;
+        QMetaObject::invokeMethod(socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
+        return true;
+    }
     if (m_holding.contains(seen.path)) {
         // A responder cannot outlive its request: the answer is written by hand later.
         m_held.emplace_back(seen.path, QPointer<QTcpSocket>(socket));
@@ -245,6 +256,13 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         responder.write(queued.takeFirst(), QByteArrayLiteral("application/json"),
             QHttpServerResponder::StatusCode::Ok);
         return true;
+    }
+    for (const auto &[key, value, json] : m_queryReplies.value(seen.path)) {
+        if (seen.query.contains(key) && seen.query.value(key) == value) {
+            responder.write(
+                json, QByteArrayLiteral("application/json"), QHttpServerResponder::StatusCode::Ok);
+            return true;
+        }
     }
     answer(seen.path, responder);
     return true;

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -71,9 +72,14 @@ public:
     // The reply for `path` (decoded path without query). Paths without one answer 404.
     void setReply(const QString &path, const Reply &reply);
     void setJson(const QString &path, const QByteArray &json, int status = 200);
+    // Requests to `path` whose query has `key` = `value` get `json` instead of the path's reply
+    // (a list endpoint that answers by a filter, such as "order_status").
+    void setJsonWhen(
+        const QString &path, const QString &key, const QString &value, const QByteArray &json);
     void clearReplies()
     {
         m_replies.clear();
+        m_queryReplies.clear();
         m_redirects.clear();
     }
     // Answers `path` with a 302 whose "Location" is `location`.
@@ -99,6 +105,10 @@ public:
     // The next `count` requests to `path` are recorded (the server acts on them) but their
     // answer breaks off after its first bytes: a reply lost on its way back.
     void dropReplies(const QString &path, int count = 1) { m_drops[path] += count; }
+    // The next `count` requests to `path` are recorded (the server acts on them), then the
+    // connection closes before a byte of the answer: a server that crashed or a proxy that gave
+    // up. Qt's HTTP layer sends such a request again by itself unless it cannot.
+    void closeBeforeReply(const QString &path, int count = 1) { m_closes[path] += count; }
     // The next requests to `path` take these replies in turn, before the one set for the path
     // (a server that fails some of them).
     void queueJson(const QString &path, const QList<QByteArray> &jsons);
@@ -124,11 +134,14 @@ private:
     quint16 m_port = 0;
     QSet<QString> m_holding;
     QHash<QString, int> m_drops;
+    QHash<QString, int> m_closes;
     QHash<QString, QList<QByteArray>> m_queued;
     // Held requests: the path and the connection the answer goes to later.
     std::vector<std::pair<QString, QPointer<QTcpSocket>>> m_held;
     bool m_tls = false;
     QHash<QString, Reply> m_replies;
+    // Path -> (query key, value, reply), the first match winning.
+    QHash<QString, QList<std::tuple<QString, QString, QByteArray>>> m_queryReplies;
     QHash<QString, QByteArray> m_redirects;
     QString m_uploadPath;
     QList<Request> m_requests;

@@ -69,6 +69,7 @@ private slots:
     void signInProviderPlaysTheWholeExchange();
     void qqProviderNamesTheOpenIdInACallOfItsOwn();
     void paymentServiceMarksTheOrderPaid();
+    void paperIsScoredOnce();
 
 private:
     Answer send(QNetworkReply *reply);
@@ -601,4 +602,42 @@ void TestDemoServer::paymentServiceMarksTheOrderPaid()
         if (plan.toObject().value(u"id"_s) == u"pl5"_s)
             QCOMPARE(plan.toObject().value(u"status"_s).toInt(), 2);
     QCOMPARE(QUrlQuery(pay()).queryItemValue(u"resultStatus"_s), u"4000"_s);
+}
+
+// A hand-in sent again (its answer lost on the way) is refused; the first score and the
+// attempts left stay as the first hand-in left them.
+void TestDemoServer::paperIsScoredOnce()
+{
+    const QString api = m_urls.value(u"--main-server"_s);
+    const QString login = u"paper-tester"_s;
+    const QString query = u"?exam_id=ex1&login_name="_s + login;
+    QCOMPARE(get(api + u"paper_info"_s + query).json().value(u"ret"_s).toInt(), 0);
+    QCOMPARE(post(api + u"answer_question"_s,
+                 form({{u"login_name"_s, login}, {u"paper_id"_s, u"pa1"_s},
+                     {u"question_id"_s, u"q1"_s}, {u"answer"_s, u"A"_s}}))
+                 .json()
+                 .value(u"ret"_s)
+                 .toInt(),
+        0);
+    const auto submit = [&] {
+        return post(
+            api + u"submit_paper"_s, form({{u"login_name"_s, login}, {u"paper_id"_s, u"pa1"_s}}))
+            .json();
+    };
+    const QJsonObject first = submit();
+    QCOMPARE(first.value(u"ret"_s).toInt(), 0);
+    const int score = first.value(u"result"_s).toObject().value(u"score"_s).toInt();
+    QVERIFY(score > 0);
+    const QJsonObject again = submit();
+    QVERIFY(again.value(u"ret"_s).toInt() != 0);
+    QCOMPARE(again.value(u"msg"_s).toString(), u"试卷已提交,请勿重复提交"_s);
+    const QJsonArray exams = get(api + u"plan_info?plan_id=pl1&login_name="_s + login)
+                                 .json()
+                                 .value(u"plan"_s)
+                                 .toObject()
+                                 .value(u"exams"_s)
+                                 .toArray();
+    QVERIFY(!exams.isEmpty());
+    QCOMPARE(exams.first().toObject().value(u"id"_s).toString(), u"ex1"_s);
+    QCOMPARE(exams.first().toObject().value(u"result"_s).toString(), QString::number(score));
 }

@@ -1,4 +1,5 @@
 #include "kit/list/sxtableview.h"
+#include "kit/list/sxtableviewdatasource.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/notificationcenter.h"
 #include "platform/services/services.h"
@@ -55,6 +56,18 @@ QSharedPointer<QDCommonChannel> channel42()
     channel->name = u"安全生产"_s;
     return channel;
 }
+
+// The board, counting the row heights the table asks it for.
+class CountingBoard final : public QDTopicViewControler
+{
+public:
+    int heightsAsked = 0;
+    qreal heightForRow(TableView *table, const IndexPath &path) override
+    {
+        ++heightsAsked;
+        return QDTopicViewControler::heightForRow(table, path);
+    }
+};
 
 } // namespace
 
@@ -187,6 +200,47 @@ private slots:
         QCOMPARE(model->objs().size(), 2);
         QCOMPARE(qSharedPointerObjectCast<QDTopic>(model->objs().first())->id, u"fresh0"_s);
         QCOMPARE(model->offsetStr(), u"199"_s);
+    }
+
+    // A page of load-more costs its own rows: the table asks only for the new rows' heights and
+    // keeps the cells on screen, and the rows come in the server's order after the others.
+    void loadMoreAddsOnlyThePagesRows()
+    {
+        m_server->setJson(u"/api/topic_list"_s, page(u"a"_s, 30));
+        auto *list = new CountingBoard;
+        list->setCommonChannel(channel42());
+        QSignalSpy loaded(list, &QDTopicViewControler::topicsLoaded);
+        m_phone = std::make_unique<Phone>(list);
+        QVERIFY(loaded.wait());
+        TableView *table = list->tableView();
+        QCOMPARE(table->numberOfSections(), 30);
+        const QList<TableViewCell *> onScreen = table->visibleCells();
+        QVERIFY(!onScreen.isEmpty());
+
+        m_server->setJson(u"/api/topic_list"_s, page(u"b"_s, 20, 70));
+        list->heightsAsked = 0;
+        const int made = table->createdCellCount();
+        QSignalSpy more(list, &SXTableViewController::loadMoreFinished);
+        list->loadMoreDidTriggered(list->loadMoreControl());
+        QVERIFY(more.wait());
+        QCOMPARE(more.first().first().toBool(), true);
+        QCOMPARE(list->heightsAsked, 2 * 20);
+        QCOMPARE(table->visibleCells(), onScreen);
+        QCOMPARE(table->createdCellCount(), made);
+        QCOMPARE(table->numberOfSections(), 50);
+        QCOMPARE(list->dataSource()->sectionCount(), 50);
+        const auto topicOf = [&](int section, int row) {
+            const SXCellObj *obj = list->dataSource()->objectAtIndexPath({section, row});
+            const auto topic = obj ? qSharedPointerObjectCast<QDTopic>(obj->content) : nullptr;
+            return topic ? topic->id : QString();
+        };
+        QCOMPARE(topicOf(29, 1), u"a29"_s);
+        QCOMPARE(topicOf(30, 0), u"b0"_s);
+        QCOMPARE(topicOf(49, 1), u"b19"_s);
+        // Where a full reload would put them.
+        const QRectF last = table->rectForRow({49, 1});
+        table->reloadData();
+        QCOMPARE(table->rectForRow({49, 1}), last);
     }
 
     // A like and a reply raise the count of the first listed topic with that id, on the object

@@ -1,6 +1,5 @@
 #include "api/hooks.h"
 #include "platform/core/appdirs.h"
-#include "platform/core/clock.h"
 #include "platform/services/services.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/growingtextview.h"
@@ -31,7 +30,9 @@ namespace {
 
 constexpr int kRow = 60;
 
-// A topic page with one control per row, each kRow high.
+// A topic page with one control per row, each kRow high, and a row of plain text last whose
+// click runs the page's own script: it clicks the like control, dispatches Enter on it, raises
+// each bridge link bare and with a guessed token, and keeps at it for a while.
 QString controlsPage()
 {
     const QString row = u"style='display:block;height:60px;margin:0'"_s;
@@ -40,7 +41,22 @@ QString controlsPage()
         + row + u">外链</a><a id='more' data-action='more' data-id='5' "_s + row
         + u">举报</a><a id='zan' data-action='appzan' data-id='9' "_s + row
         + u">赞</a><a id='follow' "_s + row + u">关注</a><a id='tl' href='"_s
-        + TopicShare::linkPrefix() + u"t2' "_s + row + u">另一个话题</a></body></html>"_s;
+        + TopicShare::linkPrefix() + u"t2' "_s + row + u">另一个话题</a><p id='plain' "_s + row
+        + u">正文</p><script>"
+          u"document.getElementById('plain').addEventListener('click', function () {"
+          u"  var zan = document.getElementById('zan');"
+          u"  zan.click();"
+          u"  zan.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));"
+          u"  document.getElementById('tl').click();"
+          u"  var links = ['js:?action=appzan&id=9', 'follow:0', '"_s
+        + TopicShare::linkPrefix()
+        + u"t2', 'zhitu-bridge:0/js%3A%3Faction%3Dappzan%26id%3D9', 'https://example.com/s'];"
+          u"  var n = 0;"
+          u"  (function next() {"
+          u"    location.href = links[n % links.length];"
+          u"    if (++n < 20) setTimeout(next, 10); else document.title = 'done';"
+          u"  })();"
+          u"});</script></body></html>"_s;
 }
 
 } // namespace
@@ -94,7 +110,6 @@ private slots:
     void cleanup()
     {
         m_phone.reset();
-        Clock::setReal();
         ApiHooks::reset();
     }
 
@@ -103,10 +118,6 @@ private slots:
     // a script starts goes nowhere, and no handled link moves the page.
     void pageControlsReachTheApp()
     {
-        // A navigation counts as the learner's only within a second of their tap on the app's
-        // clock. The renderer answers a click when it gets to it, later than that on a loaded
-        // machine: the clock stands still here, so each tap counts however slow the renderer.
-        Clock::setManual(QDateTime::currentDateTime());
         // The follows the learner keeps, as the user manager keeps them for the app. Every
         // navigation the screen refuses ends in loadFinished(false), after which the screen
         // tells the page the stored state; without a store that was "not followed", and it
@@ -188,13 +199,80 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(m_opener->opened, QList<QUrl>({QUrl(u"https://example.com/x"_s)}));
         QCOMPARE(view->url(), page);
+    }
 
-        // A link that follows its tap by more than the second is not the learner's either.
-        clickRow(detail, 0);
-        Clock::advance(std::chrono::milliseconds(1001));
-        QTest::qWait(300);
-        QCOMPARE(m_opener->opened, QList<QUrl>({QUrl(u"https://example.com/x"_s)}));
+    // A click on the page's plain text lets the page's script run, and that script likes,
+    // follows, opens and reports nothing, whatever it clicks or raises; a real click on the
+    // like control right after sends one like.
+    void clickOnTextGivesThePageNothing()
+    {
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/follow_topic"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/topic_info"_s, R"({"ret":0,"topic":{"html":"<p>二</p>"}})");
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t1"_s;
+        topic->html = controlsPage();
+        QDTopicDetailViewController *detail = openTopic(topic);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(shown.wait(kLoadTimeout));
+        WebView *view = detail->webView();
+        const QUrl page = view->url();
+
+        clickRow(detail, 5);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, u"document.title"_s).toString(), u"done"_s, kLoadTimeout);
+        QTest::qWait(200); // the script's last link reaches the app
+        QCOMPARE(m_server->count(), 0);
+        QVERIFY(m_opener->opened.isEmpty());
+        QCOMPARE(m_phone->nav->viewControllers().size(), 1);
+
+        clickRow(detail, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, kLoadTimeout);
+        QCOMPARE(m_server->last().path, u"/api/add_vote"_s);
+        QCOMPARE(m_server->last().form.value(u"id"_s), u"9"_s);
+        QTest::qWait(200);
+        QCOMPARE(m_server->count(), 1);
+        QCOMPARE(m_phone->nav->topViewController(), detail);
         QCOMPARE(view->url(), page);
+    }
+
+    // The keyboard reaches the controls: Tab moves to the next one, also to those that are
+    // not links, and Enter or Space activates it.
+    void keyboardActivatesControls()
+    {
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t1"_s;
+        topic->html = controlsPage();
+        QDTopicDetailViewController *detail = openTopic(topic);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(shown.wait(kLoadTimeout));
+        WebView *view = detail->webView();
+        QWidget *surface = view->childAt(QPoint(100, kRow / 2));
+        QVERIFY(surface);
+        surface->setFocus();
+        evaluate(view, u"document.getElementById('out').focus()"_s);
+
+        QTest::keyClick(surface, Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, u"document.activeElement.id"_s).toString(), u"more"_s, kLoadTimeout);
+        QTest::keyClick(surface, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<QDReportViewController *>(m_phone->nav->topViewController()),
+            kLoadTimeout);
+        QCOMPARE(
+            qobject_cast<QDReportViewController *>(m_phone->nav->topViewController())->contentId(),
+            u"5"_s);
+        m_phone->nav->popViewController(false);
+
+        surface->setFocus();
+        QTest::keyClick(surface, Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, u"document.activeElement.id"_s).toString(), u"zan"_s, kLoadTimeout);
+        QTest::keyClick(surface, Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, kLoadTimeout);
+        QCOMPARE(m_server->last().path, u"/api/add_vote"_s);
+        QCOMPARE(m_server->last().form.value(u"id"_s), u"9"_s);
     }
 
     // A page's script with no tap of the learner likes, follows, reports and opens nothing.
@@ -209,7 +287,8 @@ private slots:
         QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
         QVERIFY(shown.wait(kLoadTimeout));
         const QStringList links {u"js:?action=appzan&id=9"_s, u"follow:0"_s,
-            u"js:?action=more&id=5"_s, TopicShare::linkPrefix() + u"t2"_s};
+            u"js:?action=more&id=5"_s, TopicShare::linkPrefix() + u"t2"_s,
+            u"zhitu-bridge:/follow%3A0"_s};
         for (const QString &link : links) {
             evaluate(detail->webView(), u"location.href = '%1'"_s.arg(link));
             QTest::qWait(200);

@@ -79,6 +79,58 @@ private slots:
         QVERIFY(!screen->isCountingDown());
     }
 
+    // A choice made while the previous one is on its way waits for that reply, so the server
+    // takes the choices in order; the reply to an older choice does not take the card's newest
+    // one back, and the paper goes with the newest.
+    void newestChoiceIsTheOneTheServerKeeps_data()
+    {
+        QTest::addColumn<QList<int>>("taps"); // options of the single choice, in order
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("A then B") << QList<int> {0, 1} << QStringList {u"A"_s, u"B"_s};
+        QTest::newRow("A, B, back to A") << QList<int> {0, 1, 0} << QStringList {u"A"_s};
+    }
+    void newestChoiceIsTheOneTheServerKeeps()
+    {
+        QFETCH(QList<int>, taps);
+        QFETCH(QStringList, sent);
+        Exam f;
+        f.server.setJson(kAnswer, kOk);
+        f.server.setJson(kSubmit, kResult);
+        f.server.holdReplies(kAnswer);
+        QDExamViewController *screen = f.open();
+        const auto q1 = screen->examItem()->questions.at(0);
+        const QString newest = sent.size() > 1 ? sent.last() : sent.first();
+        QSignalSpy confirmed(screen, &QDExamViewController::answerConfirmed);
+        for (int option : taps)
+            f.tapOption(0, option); // a single choice confirms at once
+        QVERIFY(f.waitForRequests(kAnswer, 1));
+        QTest::qWait(50);
+        QCOMPARE(f.requestsTo(kAnswer).size(), 1); // the first choice stalls; the rest wait
+        f.server.releaseHeld();
+        if (sent.size() > 1) {
+            f.server.holdReplies(kAnswer);
+            QVERIFY(f.waitForRequests(kAnswer, 2));
+            QCOMPARE(screen->answerBook()->accepted(u"q1"_s), sent.first());
+            QCOMPARE(q1->my_answer, newest); // the older reply took nothing back
+            f.server.releaseHeld();
+        }
+        QVERIFY(confirmed.wait(5000));
+        QCOMPARE(confirmed.size(), 1); // the newest choice hears back, once
+        QCOMPARE(confirmed.first().at(1).toBool(), true);
+        QCOMPARE(screen->answerBook()->accepted(u"q1"_s), newest);
+        QCOMPARE(q1->my_answer, newest);
+        QCOMPARE(f.choiceCard(0)->answer(), newest);
+
+        QSignalSpy shown(screen, &QDExamViewController::resultShown);
+        f.timeRunsOut();
+        QVERIFY(shown.wait(5000));
+        QStringList seen;
+        for (const auto &request : f.requestsTo(kAnswer))
+            seen << request.form.value(u"answer"_s);
+        QCOMPARE(seen, sent);
+        QVERIFY(f.indexOfLast(kAnswer, u"q1"_s) < f.indexOfLast(kSubmit));
+    }
+
     // A multiple choice changed but not confirmed still goes with the paper at time-up.
     void unconfirmedMultipleChoiceGoesAtTimeUp()
     {

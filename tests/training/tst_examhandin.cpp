@@ -133,6 +133,63 @@ private slots:
         QCOMPARE(f.requestsTo(kStatus).size(), 2);
     }
 
+    // Time is up and every round fails: the time-up alert comes once; between rounds the error
+    // shows in the indicator, which leaves the screen to the learner. An open leave alert holds
+    // the next round back, "取消" lets it go, "确定" leaves and nothing more is sent.
+    void learnerCanLeaveAPaperWhoseHandInKeepsFailing_data()
+    {
+        QTest::addColumn<bool>("replyLost"); // else the server answers with an error
+        QTest::newRow("server busy") << false;
+        QTest::newRow("reply lost, then the status fails") << true;
+    }
+    void learnerCanLeaveAPaperWhoseHandInKeepsFailing()
+    {
+        QFETCH(bool, replyLost);
+        Exam f;
+        f.server.setJson(kSubmit, replyLost ? kResult : kBusy);
+        if (replyLost)
+            f.server.dropReplies(kSubmit);
+        f.server.setJson(kStatus, kBusy);
+        QDExamViewController *screen = f.open();
+        QSignalSpy submitted(screen, &QDExamViewController::paperSubmitted);
+        QSignalSpy checked(screen, &QDExamViewController::paperStateChecked);
+        f.timeRunsOut();
+        QCOMPARE(f.alertMessage(), u"考试时间已结束请你交卷!"_s);
+        QVERIFY(submitted.wait(5000));
+        AlertView::current()->pressButton(0); // "交卷": the next round at once
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(checked.wait(5000));
+            QCOMPARE(checked.last().first().toBool(), false);
+            QVERIFY(!AlertView::current());
+            QCOMPARE(ProgressHUD::status(), u"网络繁忙"_s);
+            QCOMPARE(ProgressHUD::maskType(), ProgressHUD::MaskType::None);
+            if (round == 0)
+                Clock::advance(QDExamViewController::kRetryDelay);
+        }
+
+        QTest::mouseClick(
+            screen->navigationItem()->leftBarButtonItem()->customView(), Qt::LeftButton);
+        QCOMPARE(f.alertMessage(), u"考试尚未提交，是否退出？"_s);
+        const QPointer<AlertView> leave = AlertView::current();
+        const qsizetype checks = f.requestsTo(kStatus).size();
+        Clock::advance(QDExamViewController::kRetryDelay * 2);
+        QTest::qWait(50);
+        QVERIFY(leave && AlertView::current() == leave);
+        QCOMPARE(f.requestsTo(kStatus).size(), checks);
+        AlertView::current()->pressButton(0); // "取消": the held round goes now
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(f.requestsTo(kStatus).size(), checks + 1);
+
+        screen->onBack();
+        AlertView::current()->pressButton(1); // "确定"
+        QTRY_COMPARE(f.stack->nav->topViewController(), f.root);
+        const int sent = f.server.count();
+        Clock::advance(QDExamViewController::kRetryDelay * 3);
+        QTest::qWait(50);
+        QCOMPARE(f.server.count(), sent);
+        QCOMPARE(f.requestsTo(kSubmit).size(), 1);
+    }
+
     // At time-up an answer that failed goes again in the next round, before the paper.
     void failedAnswerGoesAgainBeforeThePaper()
     {

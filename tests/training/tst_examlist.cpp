@@ -156,11 +156,19 @@ private slots:
     }
 
     // Restarting asks for the attempt before the unfinished paper is handed in: "取消" sends
-    // nothing. The hand-in comes first; a failure stops there with its error.
-    void restartNeedsThePreviousPaperHandedIn()
+    // nothing. The hand-in comes first and the new attempt starts whatever it answered, with
+    // no second question.
+    void restartHandsTheOldPaperInFirst_data()
     {
+        QTest::addColumn<QByteArray>("submitReply");
+        QTest::newRow("handed in") << QByteArray(R"({"ret":0,"result":{}})");
+        QTest::newRow("hand-in refused") << QByteArray(R"({"ret":1,"msg":"提交失败"})");
+    }
+    void restartHandsTheOldPaperInFirst()
+    {
+        QFETCH(QByteArray, submitReply);
         List f;
-        f.server.setJson(kSubmit, R"({"ret":1,"msg":"提交失败"})");
+        f.server.setJson(kSubmit, submitReply);
         f.server.setJson(kPaper, kPaperReply);
         QVERIFY(f.go(R"({"ret":0,"action":"continue","record_id":42})"));
         AlertView::current()->pressButton(1);
@@ -171,21 +179,19 @@ private slots:
 
         QVERIFY(f.go(R"({"ret":0,"action":"continue","record_id":42})"));
         AlertView::current()->pressButton(1);
-        AlertView::current()->pressButton(1);
-        QVERIFY(f.waitForRequests(kSubmit, 1));
-        QCOMPARE(f.server.last().form.value(u"paper_id"_s), u"42"_s);
-        QTRY_COMPARE(ProgressHUD::status(), u"提交失败"_s);
-        QVERIFY(!AlertView::current());
-        QCOMPARE(f.requestsTo(kPaper).size(), 0);
-
-        f.server.setJson(kSubmit, R"({"ret":0,"result":{}})");
-        QVERIFY(f.go(R"({"ret":0,"action":"continue","record_id":42})"));
-        AlertView::current()->pressButton(1);
         QSignalSpy opened(f.screen, &QDTrainExamInfoViewController::examOpened);
         AlertView::current()->pressButton(1); // asked once, before the hand-in
         QVERIFY(opened.wait(5000));
-        QCOMPARE(f.requestsTo(kSubmit).size(), 2);
+        const auto submits = f.requestsTo(kSubmit);
+        QCOMPARE(submits.size(), 1);
+        QCOMPARE(submits.first().form.value(u"paper_id"_s), u"42"_s);
+        QStringList order;
+        for (const auto &request : f.server.requests())
+            if (request.path == kSubmit || request.path == kPaper)
+                order << request.path;
+        QCOMPARE(order, (QStringList {kSubmit, kPaper}));
         QVERIFY(!AlertView::current());
+        QTRY_VERIFY(qobject_cast<QDExamViewController *>(f.stack.nav->topViewController()));
     }
 };
 

@@ -235,6 +235,51 @@ private slots:
         ScreenRegistry::clear();
     }
 
+    // A payment the server has not confirmed yet: the order stays in the unpaid tab, and the
+    // order screen opened from there again does not offer "去支付".
+    void unconfirmedOrderOpensBlocked()
+    {
+        Orders f;
+        registerTrainingScreens();
+        auto *payment = new FakePaymentClient;
+        Services::setPayment(std::unique_ptr<PaymentClient>(payment));
+        QJsonObject unpaid = order(u"a"_s, 1);
+        unpaid.insert(u"ali_payinfo"_s, u"out_trade_no=\"NO-a\""_s);
+        f.server.setJsonWhen(u"/api/order_list"_s, u"order_status"_s, u"0"_s, listReply({unpaid}));
+        f.server.setJsonWhen(u"/api/order_list"_s, u"order_status"_s, u"1"_s, listReply({}));
+        QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
+        QVERIFY(loaded.wait());
+        const auto openOrder = [&f] {
+            QTest::mouseClick(
+                qobject_cast<_OrderCellNeedPay *>(f.cell(0))->payButton(), Qt::LeftButton);
+            (void)QTest::qWaitFor([&f] {
+                return qobject_cast<QDOrderViewController *>(f.stack->nav->topViewController());
+            });
+            return qobject_cast<QDOrderViewController *>(f.stack->nav->topViewController());
+        };
+        QDOrderViewController *screen = openOrder();
+        QVERIFY(screen);
+        QTest::mouseClick(screen->payButton(), Qt::LeftButton);
+        payment->answerPayment({{u"resultStatus"_s, 9000}});
+        QSignalSpy checked(screen, &QDOrderViewController::paymentChecked);
+        std::chrono::milliseconds passed {0};
+        for (const auto at : QDOrderViewController::kConfirmChecks) {
+            Clock::advance(at - passed);
+            passed = at;
+            QVERIFY(checked.wait());
+        }
+        QCOMPARE(checked.last().first().toBool(), false);
+        screen->onBack();
+        QTRY_COMPARE(f.stack->nav->topViewController(), f.screen);
+
+        screen = openOrder();
+        QVERIFY(screen);
+        QVERIFY(!screen->payButton()->isEnabled());
+        screen->onTapPay();
+        QCOMPARE(payment->payments.size(), 1);
+        ScreenRegistry::clear();
+    }
+
     // Scrolling a tab to its end asks for the orders after the first 30, by their number.
     void pagesPastThirty()
     {

@@ -6,6 +6,7 @@
 #include "shell/screens/qdviewcontroller.h"
 #include "training/orders/ordercells.h"
 #include "training/orders/qdorderviewcontroller.h"
+#include "training/orders/unconfirmedpayments.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString kNotification = u"kAliPaySuccNotificationName"_s;
+const QString kOrderList = u"/api/order_list"_s;
 
 QSharedPointer<planOrderModel> makeOrder(const QString &id, const QString &payInfo = u"pay"_s)
 {
@@ -140,6 +142,10 @@ private slots:
         QTest::newRow("9000 confirmed") << k(9000) << true << QString() << true;
         QTest::newRow("9000 as text confirmed") << k(u"9000"_s) << true << QString() << true;
         QTest::newRow("9000 not confirmed") << k(9000) << false << unsure << false;
+        // The payment side cannot tell (its call failed after it left) or is still at work: the
+        // money may have gone, so the server is asked as after 9000.
+        QTest::newRow("not known, confirmed") << k(6004) << true << QString() << true;
+        QTest::newRow("pending, not confirmed") << k(8000) << false << unsure << false;
         QTest::newRow("cancelled") << k(6001) << true << QString() << false;
         QTest::newRow("failed") << k(4000) << true << u"支付未成功"_s << false;
         QTest::newRow("no result") << QVariantMap() << true << u"支付未成功"_s << false;
@@ -164,7 +170,9 @@ private slots:
         QVERIFY(f.payment->answerPayment(userInfo.value(u"k"_s).toMap()));
         const bool confirming
             = ProgressHUD::isShowing() && ProgressHUD::status() == u"正在处理订单"_s;
-        QCOMPARE(confirming, PaymentClient::resultStatus(userInfo.value(u"k"_s).toMap()) == 9000);
+        QCOMPARE(confirming,
+            PaymentClient::mayHavePaid(
+                PaymentClient::resultStatus(userInfo.value(u"k"_s).toMap())));
         if (confirming) {
             QVERIFY(f.results.isEmpty()); // not before the server's word
             QCOMPARE(ProgressHUD::maskType(), ProgressHUD::MaskType::Clear);
@@ -254,31 +262,90 @@ private slots:
         QCOMPARE(f.results, QList<bool> {true});
     }
 
-    // After "支付结果还在确认中…" the same order cannot be paid again until the server lists it
-    // as unpaid.
+    // After "支付结果还在确认中…" the order cannot be paid again while the server lists it as
+    // unpaid, as it does until the payment side has told it; once the grace is over, unpaid
+    // means the money never went and the order may be paid again.
     void unconfirmedPaymentBlocksTheNextOne()
     {
         OrderScreen f;
-        f.server.setJson(u"/api/order_list"_s, paidList({u"other"_s}));
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"1"_s, paidList({u"other"_s}));
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"0"_s, paidList({u"o1"_s}));
         f.open(makeOrder(u"o1"_s));
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
         QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, 9000}}));
         QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
         f.runChecks();
         QCOMPARE(f.results, QList<bool> {false});
-        QVERIFY(stateChecked.wait()); // in neither list: not known
+        QVERIFY(stateChecked.wait()); // listed unpaid
         QVERIFY(!f.screen->payButton()->isEnabled());
         f.screen->onTapPay();
         QCOMPARE(f.payment->payments.size(), 1);
 
-        // Back on the screen, the server lists the order as unpaid: it may be paid again.
-        f.server.queueJson(u"/api/order_list"_s, {paidList({}), paidList({u"o1"_s})});
+        // Back on the screen within the grace: still unpaid, still blocked.
         f.stack->nav->pushViewController(new QDViewController, false);
         f.stack->nav->popViewController(false);
+        QVERIFY(stateChecked.wait());
+        QVERIFY(!f.screen->payButton()->isEnabled());
+
+        // The grace ends: the screen asks again by itself.
+        Clock::advance(UnconfirmedPayments::kGrace);
         QVERIFY(stateChecked.wait());
         QVERIFY(f.screen->payButton()->isEnabled());
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
         QCOMPARE(f.payment->payments.size(), 2);
+    }
+
+    // The wait outlives the screen: a new screen of the order (from the order list, or after a
+    // restart, since nothing of it is kept in memory) starts blocked; the server's "paid" ends
+    // the wait at once, for every later screen too. Other orders are not held up.
+    void unconfirmedPaymentOutlivesTheScreen()
+    {
+        OrderScreen f;
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"1"_s, paidList({}));
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"0"_s, paidList({u"o1"_s}));
+        f.open(makeOrder(u"o1"_s));
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, 9000}}));
+        f.runChecks();
+        QCOMPARE(f.results, QList<bool> {false});
+
+        f.open(makeOrder(u"o2"_s));
+        QVERIFY(f.screen->payButton()->isEnabled());
+
+        f.open(makeOrder(u"o1"_s));
+        QVERIFY(!f.screen->payButton()->isEnabled());
+        QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
+        QVERIFY(stateChecked.wait());
+        QVERIFY(!f.screen->payButton()->isEnabled());
+        f.screen->onTapPay();
+        QCOMPARE(f.payment->payments.size(), 1);
+
+        f.server.clearReplies();
+        f.server.setJson(kOrderList, paidList({u"o1"_s}));
+        f.results.clear();
+        f.open(makeOrder(u"o1"_s));
+        QVERIFY(!f.screen->payButton()->isEnabled());
+        QTRY_COMPARE(f.results, QList<bool> {true});
+        f.open(makeOrder(u"o1"_s));
+        QVERIFY(f.screen->payButton()->isEnabled());
+    }
+
+    // The records are bounded: past the limit the oldest goes, never the one just made.
+    void recordsKeepTheNewest()
+    {
+        TrainingFixture f;
+        for (int i = 0; i <= UnconfirmedPayments::kMaxKept; ++i) {
+            UnconfirmedPayments::record(u"o%1"_s.arg(i));
+            Clock::advance(1s);
+        }
+        QVERIFY(!UnconfirmedPayments::age(u"o0"_s));
+        using ms = std::chrono::milliseconds;
+        QCOMPARE(UnconfirmedPayments::age(u"o1"_s),
+            std::optional<ms>(std::chrono::seconds(UnconfirmedPayments::kMaxKept)));
+        QCOMPARE(UnconfirmedPayments::age(u"o%1"_s.arg(UnconfirmedPayments::kMaxKept)),
+            std::optional<ms>(1s));
+        UnconfirmedPayments::forget(u"o1"_s);
+        QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "trainingtestsupport.h"
 
 #include "api/model/training.h"
+#include "kit/net/sxnet.h"
 #include "platform/ui/screenregistry.h"
 #include "shell/app/appdelegate.h"
 #include "shell/widgets/xbutton.h"
@@ -172,6 +173,25 @@ private slots:
         AlertView::current()->pressButton(0);
         QTest::qWait(50);
         QCOMPARE(g.server.requests().size(), 1); // the detail only
+    }
+
+    // The server took the card, then the connection closed before its answer: the card goes
+    // once and the learner reads that the outcome is not known.
+    void cardClosedBeforeTheAnswerGoesOnce()
+    {
+        Purchase f;
+        f.server.setJson(u"/api/card_pay"_s, R"({"ret":0})");
+        f.server.closeBeforeReply(u"/api/card_pay"_s);
+        f.open(plan(1, 2));
+        f.tapPay();
+        AlertView *alert = AlertView::current();
+        QVERIFY(alert);
+        alert->textFieldAtIndex(0)->setText(u"ZT1"_s);
+        alert->textFieldAtIndex(1)->setText(u"8888"_s);
+        alert->pressButton(1);
+        QTRY_COMPARE(ProgressHUD::status(), SXNet::closedBeforeReplyText());
+        QTest::qWait(50);
+        QCOMPARE(f.requestsTo(u"/api/card_pay"_s).size(), 1);
     }
 
     // Ticked electives (in row order) become an order after confirmation; a payment the server

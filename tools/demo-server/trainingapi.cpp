@@ -276,7 +276,12 @@ QJsonObject TrainingApi::submitPaper(const ApiRequest &request)
         return fail(QStringLiteral("试卷不存在"), 404);
     const QString login = request.value(kLogin);
     Learner &state = learner(login);
-    Attempt &attempt = state.attempts[paperId];
+    // A paper goes once: a repeat (a hand-in whose answer was lost, sent again) is refused
+    // rather than scored on the cleared answers of the attempt it closed.
+    const auto open = state.attempts.find(paperId);
+    if (open == state.attempts.end() || !open->open)
+        return fail(QStringLiteral("试卷已提交,请勿重复提交"));
+    Attempt &attempt = *open;
     const QJsonObject paper = m_papers.value(examId).toObject();
     const QJsonObject summary = paper.value(QStringLiteral("summary")).toObject();
 

@@ -152,6 +152,14 @@ void SXTableViewController::reloadTableView()
     tableView()->reloadData();
 }
 
+void SXTableViewController::appendTableView(const SXCellSections &sections)
+{
+    if (sections.isEmpty())
+        return;
+    dataSource()->appendObjs(sections);
+    tableView()->appendSections(int(sections.size()));
+}
+
 bool SXTableViewController::needRefresh()
 {
     return SXNeedRefresh(viewModel()->keyForDiskCache(), kSXRefreshInterval);

@@ -57,6 +57,8 @@ public:
     virtual SXCellSections buildCellObjes(const ATCModelList &objs);
     // The data source shows buildCellObjes() of the view model's objects.
     void reloadTableView();
+    // Shows `sections` after those shown, leaving the others as they are.
+    void appendTableView(const SXCellSections &sections);
 
     // SXNeedRefresh with the view model's key and 300 seconds.
     bool needRefresh();

@@ -39,6 +39,9 @@ public:
     SXTableView *tableView() const { return m_table; }
     SXCellSections objs() const { return m_objs; }
     void setObjs(const SXCellSections &objs) { m_objs = objs; }
+    // Adds sections after the others, without copying them.
+    void appendObjs(const SXCellSections &more) { m_objs.append(more); }
+    int sectionCount() const { return int(m_objs.size()); }
 
     template<class D> void setDelegate(D *delegate) { m_delegate.set(delegate); }
     void clearDelegate() { m_delegate.clear(); }

@@ -32,6 +32,8 @@ public:
 
     ATCModelList objs() const { return m_objs; }
     void setObjs(const ATCModelList &objs) { m_objs = objs; }
+    // Adds a page after the objects held, without copying them.
+    void appendObjs(const ATCModelList &more) { m_objs.append(more); }
 
     // The shared disk cache unless another was set (not owned; it must outlive the model).
     DiskCache &fileCache() const;

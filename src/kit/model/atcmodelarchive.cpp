@@ -5,12 +5,11 @@
 
 #include "kit/model/modelconvert.h"
 #include "platform/foundation/propertylist.h"
+#include "platform/storage/regularfile.h"
 
 #include <QCborArray>
 #include <QCborValue>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -288,22 +287,6 @@ ATCModelPtr ATCModel::unarchive(const QByteArray &data, const ModelClass &expect
 
 namespace {
 
-// The whole file when it is a regular file of at most `cap` bytes.
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 cap)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > cap)
-        return std::nullopt;
-    // Read one byte past the cap: a file that grew after the size check is refused too.
-    QByteArray data = file.read(cap + 1);
-    if (data.size() > cap || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return data;
-}
-
 bool looksLikeArchive(const QByteArray &data)
 {
     QCborParserError error;
@@ -315,13 +298,13 @@ bool looksLikeArchive(const QByteArray &data)
 
 ATCModelPtr ATCModel::unarchiveFile(const QString &path, const ModelClass &expected)
 {
-    const std::optional<QByteArray> data = readRegularFile(path, kMaxFileBytes);
+    const std::optional<QByteArray> data = RegularFile::read(path, kMaxFileBytes);
     return data ? unarchive(*data, expected) : ATCModelPtr();
 }
 
 ATCModel::FileContents ATCModel::objectWithContentsOfFile(const QString &path)
 {
-    std::optional<QByteArray> data = readRegularFile(path, kMaxFileBytes);
+    std::optional<QByteArray> data = RegularFile::read(path, kMaxFileBytes);
     if (!data)
         return std::monostate {};
     if (looksLikeArchive(*data)) {

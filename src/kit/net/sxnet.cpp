@@ -3,14 +3,15 @@
 #include "kit/net/sxapp.h"
 #include "kit/net/sxnetreply.h"
 #include "platform/core/softassert.h"
+#include "platform/network/postonce.h"
 
 #include <QCoreApplication>
-#include <QHttpMultiPart>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSslConfiguration>
 #include <QUrl>
 
@@ -80,6 +81,11 @@ bool isScalar(const QVariant &value)
 }
 
 } // namespace
+
+QString SXNet::closedBeforeReplyText()
+{
+    return QStringLiteral("连接在服务器回复前断开，请求结果未知");
+}
 
 QString SXNet::ApiServer() const
 {
@@ -196,7 +202,7 @@ SXNetOperation *SXNet::send(Verb verb, const QString &path, const QVariantMap &p
         QNetworkRequest request = baseRequest(*this, *url);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
             QByteArrayLiteral("application/x-www-form-urlencoded"));
-        reply = manager->post(request, *encoded);
+        reply = PostOnce::post(manager, request, *encoded);
     } else {
         if (!encoded->isEmpty()) {
             // A path may carry a query of its own; ours is appended to it.
@@ -289,7 +295,16 @@ SXNetOperation *SXNet::del(const QString &path, const QVariantMap &pars, QObject
     return send(Verb::Delete, path, pars, context, split(std::move(success), std::move(failure)));
 }
 
-static QHttpPart formPart(const QString &name, const QByteArray &body, const QString &fileName = {},
+namespace {
+
+// One part of a multipart body: its header lines and its bytes.
+struct FormPart
+{
+    QByteArray head;
+    QByteArray body;
+};
+
+FormPart formPart(const QString &name, const QByteArray &body, const QString &fileName = {},
     const QString &mimeType = {})
 {
     // Quotes and line breaks in a name would break the part's header; they cannot occur in
@@ -299,16 +314,42 @@ static QHttpPart formPart(const QString &name, const QByteArray &body, const QSt
         bytes.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', ' ').replace('\n', ' ');
         return bytes;
     };
-    QHttpPart part;
-    QByteArray disposition = "form-data; name=\"" + quoted(name) + '"';
+    QByteArray head = "Content-Disposition: form-data; name=\"" + quoted(name) + '"';
     if (!fileName.isNull()) {
-        disposition += "; filename=\"" + quoted(fileName) + '"';
-        part.setRawHeader("Content-Type", mimeType.toUtf8());
+        head += "; filename=\"" + quoted(fileName) + '"';
+        QByteArray type = mimeType.toUtf8();
+        type.replace('\r', ' ').replace('\n', ' ');
+        head += "\r\nContent-Type: " + type;
     }
-    part.setRawHeader("Content-Disposition", disposition);
-    part.setBody(body);
-    return part;
+    return {head + "\r\n", body};
 }
+
+// The multipart/form-data body of `parts`, built here rather than by QHttpMultiPart so that it
+// goes as a body Qt can send only once. The boundary is random and checked against every part.
+std::pair<QByteArray, QByteArray> multipartBody(const QList<FormPart> &parts)
+{
+    QByteArray boundary;
+    const auto clashes = [&parts](const QByteArray &candidate) {
+        for (const FormPart &part : parts) {
+            if (part.head.contains(candidate) || part.body.contains(candidate))
+                return true;
+        }
+        return false;
+    };
+    do {
+        quint32 words[4];
+        QRandomGenerator::global()->fillRange(words);
+        boundary
+            = "zhitu-" + QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+    } while (clashes(boundary));
+    QByteArray body;
+    for (const FormPart &part : parts)
+        body += "--" + boundary + "\r\n" + part.head + "\r\n" + part.body + "\r\n";
+    body += "--" + boundary + "--\r\n";
+    return {"multipart/form-data; boundary=\"" + boundary + '"', body};
+}
+
+} // namespace
 
 SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
     const std::optional<SXNetFormData> &formData, QObject *context, SXNetComplete complete) const
@@ -326,17 +367,18 @@ SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
     QNetworkAccessManager *manager = networkManager();
     ZT_ASSERT(manager, return nullptr);
 
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QList<FormPart> parts;
     for (auto it = all.cbegin(); it != all.cend(); ++it)
-        multipart->append(formPart(it.key(), scalarText(it.value())));
+        parts.append(formPart(it.key(), scalarText(it.value())));
     if (formData) {
-        multipart->append(formData->fileName.isNull()
-                ? formPart(formData->name, formData->formdData)
-                : formPart(
-                    formData->name, formData->formdData, formData->fileName, formData->mimmeType));
+        parts.append(formData->fileName.isNull() ? formPart(formData->name, formData->formdData)
+                                                 : formPart(formData->name, formData->formdData,
+                                                     formData->fileName, formData->mimmeType));
     }
-    QNetworkReply *reply = manager->post(baseRequest(*this, *url), multipart);
-    multipart->setParent(reply);
+    auto [contentType, body] = multipartBody(parts);
+    QNetworkRequest request = baseRequest(*this, *url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply *reply = PostOnce::post(manager, request, std::move(body));
     return watch(*this, reply, context, std::move(complete));
 }
 
@@ -352,10 +394,9 @@ SXNetOperation *SXNet::postRaw(
     QNetworkAccessManager *manager = networkManager();
     ZT_ASSERT(manager, return nullptr);
     QNetworkRequest request = baseRequest(*this, *url);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, raw.size());
     // The body is the caller's bytes as they are; say so instead of letting Qt guess.
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    QNetworkReply *reply = manager->post(request, raw);
+    QNetworkReply *reply = PostOnce::post(manager, request, raw);
     return watch(*this, reply, context, std::move(complete));
 }

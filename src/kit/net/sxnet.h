@@ -121,6 +121,11 @@ public:
     // application object).
     static QNetworkAccessManager *networkManager();
 
+    // The failure text of a POST whose connection closed before any answer. The server may have
+    // acted on it, and Qt's own sending it again is turned off for every POST: whoever sent it
+    // asks the server what became of it.
+    static QString closedBeforeReplyText();
+
     // A request gives up once nothing has been sent or received for this long.
     static constexpr std::chrono::milliseconds kTransferTimeout {60000};
     // A reply is JSON for a screen: one that announces or brings more than this is aborted.

@@ -1,6 +1,7 @@
 #include "kit/net/sxnetreply.h"
 
 #include "platform/core/clock.h"
+#include "platform/network/postonce.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -39,6 +40,8 @@ QString transportText(const QNetworkReply *reply, bool timedOut)
 {
     if (reply->error() == QNetworkReply::InsecureRedirectError)
         return QStringLiteral("请求失败：服务器把请求转到了其他网址");
+    if (PostOnce::closedBeforeReply(reply))
+        return SXNet::closedBeforeReplyText();
     // Qt's own wording, from its catalogue, for a time-out it does not report as one.
     const QString text = timedOut
         ? QCoreApplication::translate("QNativeSocketEngine", "Network operation timed out")

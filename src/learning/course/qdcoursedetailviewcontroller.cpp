@@ -93,6 +93,9 @@ void QDCourseDetailViewController::viewDidLoad()
     // What a player that never closed kept (the window closed, the process ended) comes first.
     PlayCheckpoint::replay();
     m_courseInfo = DiskCacheHelper::objectForKey<QDCourseInfo>(cacheKey(m_courseId));
+    // Offline the cached course is all there is: its rows and progress line show what was
+    // played here too. The other header texts wait for the server.
+    showProgress();
     onSelected(kChapterPage);
     loadData();
 }
@@ -129,13 +132,8 @@ void QDCourseDetailViewController::fillData()
 {
     if (!m_courseInfo)
         return;
-    QDCourseInfo &info = *m_courseInfo;
-    // Progress made here that the server has not taken yet shows in the rows and the line.
-    mergeLocalProgressIntoChapters(info, *QDStudyManager::sharedInstance());
-    if (m_sectionListVC) {
-        m_sectionListVC->setCourse_id(info.id);
-        m_sectionListVC->setChapters(info.chapters);
-    }
+    const QDCourseInfo &info = *m_courseInfo;
+    const bool progressShown = showProgress();
     m_vc->setCourseInfo(m_courseInfo);
 
     m_courseDescLabel->setText(info.desc);
@@ -145,26 +143,41 @@ void QDCourseDetailViewController::fillData()
     m_timeLabel->setText(QStringLiteral("总时长:%1分钟").arg(info.duration));
     m_emphasesBtn->setVisible(m_hasWeike);
     m_imageButton->setPictureUrl(info.image_url);
-
-    // Computed here on the main thread, where the chapter list also writes statuses back.
-    if (m_allowChapterCourse) {
-        if (info.chapters.isEmpty())
-            return;
-        const qint64 completed
-            = QDCourseStudyProgress::totalSumStudyProgressCompleteCourse(m_courseInfo);
-        const int percent = int(QDCourseStudyProgress::studyTime(m_courseInfo));
-        m_progressLabel->setText(
-            QStringLiteral("学习进度:%1% 已学完%2讲").arg(percent).arg(completed));
-        DiskCache::shared().set(
-            QStringLiteral("courseStudyProgress_") + m_courseId, QByteArray::number(percent));
-    } else {
-        m_progressLabel->setText(QStringLiteral("学习进度:0% 已学完0讲"));
-    }
+    if (!progressShown)
+        return;
     // The description takes the height its text needs.
     const int width = std::max(0, m_contentView->width() - 30);
     const QRect needed = m_courseDescLabel->fontMetrics().boundingRect(
         QRect(0, 0, width, 1000), Qt::TextWordWrap, info.desc);
     m_courseDescLabel->setGeometry(20, 10, width, needed.height());
+}
+
+// Rows and progress line show a copy of the course with the progress made here that the server
+// has not taken yet; the course itself keeps the server's values, which the store merges with.
+// False for a chapter course without chapters: nothing to show.
+bool QDCourseDetailViewController::showProgress()
+{
+    if (!m_courseInfo)
+        return false;
+    m_shownCourse = courseWithLocalProgress(m_courseInfo, *QDStudyManager::sharedInstance());
+    if (m_sectionListVC) {
+        m_sectionListVC->setCourse_id(m_shownCourse->id);
+        m_sectionListVC->setChapters(m_shownCourse->chapters);
+    }
+    if (!m_allowChapterCourse) {
+        m_progressLabel->setText(QStringLiteral("学习进度:0% 已学完0讲"));
+        return true;
+    }
+    if (m_shownCourse->chapters.isEmpty())
+        return false;
+    // Computed here on the main thread, where the chapter list also writes statuses back.
+    const qint64 completed
+        = QDCourseStudyProgress::totalSumStudyProgressCompleteCourse(m_shownCourse);
+    const int percent = int(QDCourseStudyProgress::studyTime(m_shownCourse));
+    m_progressLabel->setText(QStringLiteral("学习进度:%1% 已学完%2讲").arg(percent).arg(completed));
+    DiskCache::shared().set(
+        QStringLiteral("courseStudyProgress_") + m_courseId, QByteArray::number(percent));
+    return true;
 }
 
 // --- Header ---
@@ -307,9 +320,9 @@ void QDCourseDetailViewController::setUpChapterControl()
     list->setFilterCourse(1);
     list->setAllowChapter(m_allowChapterCourse);
     list->setAllowDownload(m_allowPlayVideo);
-    if (m_courseInfo) {
-        list->setCourse_id(m_courseInfo->id);
-        list->setChapters(m_courseInfo->chapters);
+    if (m_shownCourse) {
+        list->setCourse_id(m_shownCourse->id);
+        list->setChapters(m_shownCourse->chapters);
     }
     list->setOnSelected(
         [this](qint64, const QSharedPointer<QDChapter> &chapter) { playChapter(chapter); });

@@ -83,6 +83,7 @@ protected:
 private:
     void buildHeader();
     void layoutHeader();
+    bool showProgress();
     void setUpChapterControl();
     void setUpCourseSummaryControl();
     void setUpTeacherCourseSummaryControl();
@@ -97,7 +98,8 @@ private:
     bool m_allowChapterCourse = false;
     bool m_hasWeike = false;
 
-    QSharedPointer<QDCourseInfo> m_courseInfo;
+    QSharedPointer<QDCourseInfo> m_courseInfo; // as the server sent it; the player shares it
+    QSharedPointer<QDCourseInfo> m_shownCourse; // what the rows and the progress line show
     PlayViewController *m_vc = nullptr;
     bool m_hudShown = false;
     DownloadNetworkGate *m_downloadGate = nullptr;

@@ -7,16 +7,24 @@
 
 using namespace Qt::StringLiterals;
 
-void mergeLocalProgressIntoChapters(QDCourseInfo &info, QDStudyManager &store)
+QSharedPointer<QDCourseInfo> courseWithLocalProgress(
+    const QSharedPointer<QDCourseInfo> &info, QDStudyManager &store)
 {
-    if (info.id.isEmpty())
-        return;
-    for (const auto &chapter : std::as_const(info.chapters)) {
+    QSharedPointer<QDCourseInfo> shown = ATCModel::copyOf(info);
+    if (!shown)
+        return shown;
+    // Every chapter is copied: the chapter list writes statuses back into the chapters it shows.
+    for (auto &chapter : shown->chapters)
+        chapter = ATCModel::copyOf(chapter);
+    if (shown->id.isEmpty())
+        return shown;
+    for (const auto &chapter : std::as_const(shown->chapters)) {
         if (!chapter || chapter->id.isEmpty())
             continue;
         QJsonObject server = chapter->studyProgressObject();
         const QDStudyManager::Record asServer {{u"lesson_location"_s, server.value(u"location"_s)}};
-        const QDStudyManager::Record merged = store.studyProgressForCourseId(info.id, chapter->id);
+        const QDStudyManager::Record merged
+            = store.studyProgressForCourseId(shown->id, chapter->id);
         if (!(QDStudyManager::locationOf(merged) > QDStudyManager::locationOf(asServer)))
             continue;
         const QString serverStatus = server.value(u"status"_s).toString();
@@ -27,4 +35,5 @@ void mergeLocalProgressIntoChapters(QDCourseInfo &info, QDStudyManager &store)
             server.insert(u"status"_s, localStatus);
         chapter->study_progress = server;
     }
+    return shown;
 }

@@ -7,7 +7,7 @@
 // The chapter player's last position, one per internal account, in the disk cache under the
 // account's login name directly followed by "kivanto", without time-out. The player writes it;
 // the course screen and the training plans replay it into the study store; an accepted upload
-// of the same chapter deletes it.
+// of the same chapter at or past its position deletes it.
 struct PlayCheckpoint
 {
     double saveProgress = 0; // whole seconds played

@@ -255,9 +255,10 @@ void QDStudyManager::loadStudyProgress(const QString &courseId,
             {kStatus,
                 server.value(u"status"_s).isUndefined() ? QJsonValue(QString(u""_s))
                                                         : server.value(u"status"_s)}};
-        // Ties go to the server; a local record it caught up with is no longer needed.
+        // Ties go to the server; a local record it caught up with is no longer needed, unless
+        // its upload is still pending: only an accepted upload lets the record go.
         const bool localWins = !local.isEmpty() && locationOf(local) > locationOf(fromServer);
-        if (!localWins && hasAccount)
+        if (!localWins && hasAccount && !m_pendingSet.contains(localKeyForCourseId(c, h)))
             removeLocalStudyProgressForCourseId(c, h);
         map.insert(entryKey(c, h), localWins ? local : fromServer);
     }
@@ -441,10 +442,12 @@ void QDStudyManager::uploadFinished(const QString &key, const QString &loginName
         // A save made while this one travelled is still to be accepted.
         if (!stored.isObject() || locationOf(stored.toObject()) <= postedLocation)
             removePending(key);
-        // The checkpoint goes only with the chapter it was for.
+        // The checkpoint goes only with the chapter it was for, and only once the server has
+        // its position: an older upload answered late must not take a later checkpoint along.
         const auto checkpoint = PlayCheckpoint::read();
         if (checkpoint && loginName == QDNetBase::internalLoginName()
-            && checkpoint->course_id == courseId && checkpoint->chapterId == chapterId) {
+            && checkpoint->course_id == courseId && checkpoint->chapterId == chapterId
+            && double(postedLocation) >= checkpoint->saveProgress) {
             PlayCheckpoint::remove();
         }
         if (again && m_pendingSet.contains(key))

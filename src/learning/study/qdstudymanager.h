@@ -56,9 +56,9 @@ public:
     // already), put in the pending list and uploaded.
     void saveStudyProgress(double seconds, const QString &courseId, const QString &chapterId);
     // Merges the server's chapter progress of `info` with the local records (ties go to the
-    // server, and a local record the server caught up with is deleted), stores the map and
-    // hands it to `completed` before returning. Without course info `completed` gets the stored
-    // map of `courseId` (or an empty one).
+    // server, and a local record the server caught up with is deleted unless its upload is still
+    // pending), stores the map and hands it to `completed` before returning. Without course info
+    // `completed` gets the stored map of `courseId` (or an empty one).
     void loadStudyProgress(const QString &courseId, const QSharedPointer<QDCourseInfo> &info,
         const std::function<void(const ProgressMap &)> &completed = {});
     // The merged progress of one chapter: the course map's entry, or the local record when it

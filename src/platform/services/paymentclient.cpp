@@ -1,6 +1,7 @@
 #include "platform/services/paymentclient.h"
 
 #include "platform/core/appdirs.h"
+#include "platform/network/postonce.h"
 #include "platform/ui/alertview.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,11 @@ int PaymentClient::resultStatus(const QVariantMap &result)
     }
 }
 
+bool PaymentClient::mayHavePaid(int status)
+{
+    return status == kPaid || status == kPending || status == kUnknown;
+}
+
 LocalPaymentClient::LocalPaymentClient()
     : m_context(std::make_unique<QObject>())
 { }
@@ -153,23 +159,29 @@ void LocalPaymentClient::send(
     // arrive as they are.
     const QByteArray body = "payinfo=" + QUrl::toPercentEncoding(orderString)
         + "&scheme=" + QUrl::toPercentEncoding(scheme);
-    QNetworkReply *reply = m_network->post(request, body);
+    QNetworkReply *reply = PostOnce::post(m_network, request, body);
+    // Once the request is out, a failure cannot say whether the service acted on it.
+    auto sent = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [sent] { *sent = true; });
     // The answer is one short URL; anything longer is no answer of the service.
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received) {
         if (received > kMaxReplyBytes)
             reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, m_context.get(),
-        [reply, scheme, callback = std::move(callback)]() mutable {
+        [reply, scheme, sent, callback = std::move(callback)]() mutable {
             reply->deleteLater();
             const QByteArray body = reply->read(kMaxReplyBytes + 1).trimmed();
             std::optional<QVariantMap> result;
             if (reply->error() == QNetworkReply::NoError && body.size() <= kMaxReplyBytes)
                 result = readReturn(QUrl::fromEncoded(body, QUrl::StrictMode), scheme);
             if (!result) {
-                result = reply->error() == QNetworkReply::NoError
-                    ? resultOf(kFailed, u"支付服务的回复无法识别"_s)
-                    : resultOf(kNoConnection, u"无法连接支付服务"_s);
+                if (reply->error() == QNetworkReply::NoError)
+                    result = resultOf(kFailed, u"支付服务的回复无法识别"_s);
+                else if (*sent || PostOnce::closedBeforeReply(reply))
+                    result = resultOf(kUnknown, u"支付结果未知，请稍后在订单列表中查看"_s);
+                else
+                    result = resultOf(kNoConnection, u"无法连接支付服务"_s);
             }
             if (callback)
                 callback(*result);

@@ -12,9 +12,10 @@
 class QNetworkAccessManager;
 
 // The payment client. An order is paid with the payment text that the server signed for it;
-// the result is a dictionary whose "resultStatus" says how it went (9000 paid, 6001 cancelled
-// by the learner, 6002 no connection to the payment service, 4000 and others failed), with
-// "memo" (a text for people) and "result" (the service's own text) beside it.
+// the result is a dictionary whose "resultStatus" says how it went (9000 paid, 8000 still being
+// processed, 6004 not known (the service may have paid), 6001 cancelled by the learner, 6002 no
+// connection to the payment service, 4000 and others failed), with "memo" (a text for people)
+// and "result" (the service's own text) beside it.
 //
 // A result is only what the payment side says: whether an order is paid is the server's word.
 //
@@ -32,6 +33,8 @@ public:
     static constexpr int kFailed = 4000;
     static constexpr int kCancelled = 6001;
     static constexpr int kNoConnection = 6002;
+    static constexpr int kUnknown = 6004;
+    static constexpr int kPending = 8000;
     static constexpr qsizetype kMaxReturnLength = 4096;
 
     virtual ~PaymentClient() = default;
@@ -49,13 +52,17 @@ public:
     static std::optional<QVariantMap> readReturn(const QUrl &url, const QString &scheme);
     // "resultStatus" of a result as an integer: a number, or a text of digits; 0 otherwise.
     static int resultStatus(const QVariantMap &result);
+    // Whether the money may have gone with a result of `status`: paid, pending or not known.
+    static bool mayHavePaid(int status);
 };
 
 // The payment client of this desktop. No payment application exists here: unless a payment
 // service is configured (setting "services/payment", an http(s) URL), every payment fails at
 // once. With one, the client shows a cashier of its own (what is paid, the amount, "取消" and
 // "支付"); "支付" posts the payment text to the service as the form field "payinfo", and the
-// service answers with the return URL (above) for the payment's scheme.
+// service answers with the return URL (above) for the payment's scheme. The post goes once:
+// when it failed after it was sent (the connection closed before the answer, or the answer
+// never came) the result is 6004, since the service may have paid; 6002 only when it never left.
 class LocalPaymentClient final : public PaymentClient
 {
 public:

@@ -25,6 +25,10 @@ enum class NavigationPolicy {
     Handle, // the app took the link over itself; the page stays where it is
 };
 
+// Where a script of the app runs. The app's world shares the page's document but none of the
+// page's own script: the page can neither read its variables nor call its functions.
+enum class ScriptWorld { Page, App };
+
 struct WebNavigation
 {
     QUrl url;
@@ -87,10 +91,13 @@ public:
     virtual QUrl url() const = 0;
     virtual QString title() const = 0;
     virtual void setZoomFactor(qreal factor) = 0;
-    // Runs `script` in the page's own world; `done` receives its result unless the page is
-    // gone first.
-    virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> done)
+    // Runs `script` in `world`; `done` receives its result unless the page is gone first.
+    virtual void runJavaScript(
+        const QString &script, ScriptWorld world, std::function<void(const QVariant &)> done)
         = 0;
+    // Runs `source` in the app's world as each later document of the main frame starts, before
+    // any script of the page; an empty source runs nothing.
+    virtual void setAppWorldScript(const QString &source) = 0;
 };
 
 class WebEngineModule

@@ -121,6 +121,24 @@ QString WebView::engineError() const
 void WebView::runJavaScript(
     const QString &script, QObject *context, std::function<void(const QVariant &)> done)
 {
+    run(script, ScriptWorld::Page, context, std::move(done));
+}
+
+void WebView::runAppWorldJavaScript(
+    const QString &script, QObject *context, std::function<void(const QVariant &)> done)
+{
+    run(script, ScriptWorld::App, context, std::move(done));
+}
+
+void WebView::setAppWorldScript(const QString &source)
+{
+    if (m_backend)
+        m_backend->setAppWorldScript(source);
+}
+
+void WebView::run(const QString &script, ScriptWorld world, QObject *context,
+    std::function<void(const QVariant &)> done)
+{
     QPointer<QObject> guard = context ? context : this;
     if (!m_backend) {
         if (done)
@@ -128,7 +146,7 @@ void WebView::runJavaScript(
         return;
     }
     m_backend->runJavaScript(
-        script, [guard, self = QPointer<WebView>(this), done](const QVariant &v) {
+        script, world, [guard, self = QPointer<WebView>(this), done](const QVariant &v) {
             if (guard && self && done)
                 done(v);
         });

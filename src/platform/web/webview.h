@@ -20,7 +20,8 @@
 // open what the rules above refuse.
 //
 // The page's script reaches nothing of the app: no object is exposed to it, and the only way
-// out of the page is a navigation, which goes through the rules above.
+// out of the page is a navigation, which goes through the rules above. The app's own scripts
+// may run in a world of their own beside the page's (ScriptWorld::App).
 class WebView final : public QWidget, private WebPageEvents
 {
     Q_OBJECT
@@ -51,6 +52,12 @@ public:
     // the view is gone first.
     void runJavaScript(
         const QString &script, QObject *context, std::function<void(const QVariant &)> done = {});
+    // The same in the app's own script world, which the page's script cannot reach.
+    void runAppWorldJavaScript(
+        const QString &script, QObject *context, std::function<void(const QVariant &)> done = {});
+    // Runs `source` in the app's world at the start of each later document, before the page's
+    // own script; an empty source runs nothing.
+    void setAppWorldScript(const QString &source);
 
     // Zooms a page wider than the view out until it fits (as a phone's web view does when it
     // scales pages to fit), after every load.
@@ -79,6 +86,8 @@ private:
     void onTitleChanged(const QString &title) override;
     void onUrlChanged(const QUrl &url) override;
 
+    void run(const QString &script, ScriptWorld world, QObject *context,
+        std::function<void(const QVariant &)> done);
     void refuse(const QUrl &url);
     void fitToWidth();
     void dropDocument();

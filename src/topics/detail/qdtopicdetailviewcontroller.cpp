@@ -2,7 +2,6 @@
 
 #include "api/net/qdmapinet.h"
 #include "kit/categories/uiview_sideborder.h"
-#include "platform/core/clock.h"
 #include "platform/services/services.h"
 #include "platform/services/urlopener.h"
 #include "platform/ui/growingtextview.h"
@@ -17,7 +16,6 @@
 #include "topics/list/topicshare.h"
 #include "topics/list/topicstyle.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 
@@ -26,8 +24,6 @@ namespace {
 constexpr int kBarHeight = 44;
 constexpr int kLikeWidth = 90;
 constexpr quint64 kPageItemType = 1; // likes and reports of an item of a topic page
-// How long after a tap a navigation still counts as the tap's.
-constexpr qint64 kTapWindowMs = 1000;
 
 // Read once: every fill of the page embeds it.
 const QString &hookScript()
@@ -76,16 +72,12 @@ void QDTopicDetailViewController::viewDidLoad()
         m_topic = QSharedPointer<QDTopic>::create();
 
     m_webView = new WebView(this);
-    // The engine reports a script's navigation as a clicked link too: a link counts as clicked
-    // only when the learner tapped the page just before, and every navigation of the page uses
-    // that tap up.
-    qApp->installEventFilter(this);
+    // The engine reports a script's navigation as a clicked link too, and any click on the page
+    // may run the page's script: only the bridge script's links, with this page's token, are
+    // the learner's.
     m_webView->setNavigationCheck([this](const WebNavigation &navigation) {
-        const bool tapped = navigation.mainFrame && takeRecentTap();
-        WebNavigation checked = navigation;
-        checked.userClick = navigation.userClick && tapped;
-        const TopicLinkBridge::Action action
-            = TopicLinkBridge::route(checked, m_webView->documentUrl(), TopicShare::linkPrefix());
+        const TopicLinkBridge::Action action = TopicLinkBridge::route(
+            navigation, m_webView->documentUrl(), TopicShare::linkPrefix(), m_bridgeToken);
         if (action.kind != TopicLinkBridge::Action::LoadInPage)
             perform(action);
         return action.policy();
@@ -124,22 +116,6 @@ void QDTopicDetailViewController::viewDidLoad()
     loadData();
 }
 
-bool QDTopicDetailViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd) && m_webView
-        && watched->isWidgetType() && m_webView->isAncestorOf(static_cast<QWidget *>(watched)))
-        m_lastTapMs = Clock::nowMSecs();
-    return QDViewController::eventFilter(watched, event);
-}
-
-bool QDTopicDetailViewController::takeRecentTap()
-{
-    const bool recent = m_lastTapMs >= 0 && Clock::nowMSecs() - m_lastTapMs <= kTapWindowMs;
-    m_lastTapMs = -1; // one tap, one link
-    return recent;
-}
-
 void QDTopicDetailViewController::resizeEvent(QResizeEvent *event)
 {
     QDViewController::resizeEvent(event);
@@ -168,6 +144,9 @@ void QDTopicDetailViewController::fillData()
     palette.setColor(QPalette::ButtonText,
         m_topic->has_voted ? TopicStyle::likeTitleSelectedColor() : QColor(Qt::lightGray));
     m_likeButton->setPalette(palette);
+    // Each page gets a token of its own: one that an earlier page saw says nothing.
+    m_bridgeToken = TopicLinkBridge::newToken();
+    m_webView->setAppWorldScript(TopicLinkBridge::bridgeScript(m_bridgeToken, m_topic->isFollow()));
     m_webView->loadHtml(htmlContentByAppendingHookJs(m_topic->html));
 }
 
@@ -197,9 +176,10 @@ void QDTopicDetailViewController::loadData()
 
 void QDTopicDetailViewController::setFollowStatues(bool followed)
 {
-    // The only script the app runs in the page.
+    // The only script the app runs in the page's world; the bridge hears it in the app's.
     m_webView->runJavaScript(
         followed ? QStringLiteral("follow(1)") : QStringLiteral("follow(0)"), this);
+    m_webView->runAppWorldJavaScript(TopicLinkBridge::setFollowedScript(followed), this);
 }
 
 void QDTopicDetailViewController::perform(const TopicLinkBridge::Action &action)

@@ -16,7 +16,7 @@ class XReplyView;
 // The page of one topic ("详情"): the server's HTML of the topic and its replies with the app's
 // page script, the topic's like button and a reply bar under it. The page talks back through
 // the link bridge (TopicLinkBridge): report and like a page item, follow the topic, open
-// another topic, open an outside link.
+// another topic, open an outside link, each only when the learner activates its control.
 //
 // Opened by name with the inputs "topic" (at least its id) and "viewModel" (the list's, so
 // likes and replies raise its counts; without one the screen makes a fresh one, with no
@@ -64,8 +64,6 @@ signals:
 protected:
     void viewDidLoad() override;
     void resizeEvent(QResizeEvent *event) override;
-    // Notes the learner's taps on the page.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillData();
@@ -76,13 +74,11 @@ private:
     void likeItem(const QString &id);
     void openTopic(const QString &id);
     void layoutSubviews();
-    // Whether the learner tapped the page just now (an outside link opens only then).
-    bool takeRecentTap();
 
     QSharedPointer<QDTopic> m_topic;
     mutable QPointer<QDTopicViewModel> m_viewModel;
     QString m_replyTopicId;
-    qint64 m_lastTapMs = -1;
+    QString m_bridgeToken; // of the page shown: its bridge script's links carry it
     WebView *m_webView = nullptr;
     QWidget *m_bottomBar = nullptr;
     XButton *m_likeButton = nullptr;

@@ -1,10 +1,16 @@
 #include "topics/detail/topiclinkbridge.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace TopicLinkBridge {
 
 namespace {
+
+constexpr QStringView kBridgePrefix = u"zhitu-bridge:";
 
 // The readings of a follow state; anything else is not a state and does nothing.
 std::optional<bool> followReading(const QString &text)
@@ -60,24 +66,11 @@ bool isValidId(const QString &id)
     return pattern.match(id).hasMatch();
 }
 
-Action route(const WebNavigation &navigation, const QUrl &document, const QString &topicLinkPrefix)
+namespace {
+
+// The link of a control the learner activated, as the table of the page's links reads it.
+Action routeActivated(const QString &link, const QString &topicLinkPrefix)
 {
-    const QUrl &url = navigation.url;
-    const bool blank = url.scheme() == u"about" && url.path() == u"blank";
-    if (!navigation.mainFrame) {
-        // Frames inside the page load nothing but blank ones; they never speak to the app.
-        Action action;
-        action.kind = blank ? Action::LoadInPage : Action::Nothing;
-        return action;
-    }
-    const QString link = QString::fromUtf8(url.toEncoded());
-    // Every request to the app needs the learner's tap: a page's script alone likes, follows,
-    // reports and opens nothing (a looping script would stack screens or send likes).
-    const bool bridge = link.startsWith(u"js:") || link.startsWith(u"follow:")
-        || (!topicLinkPrefix.isEmpty() && link.startsWith(topicLinkPrefix))
-        || link.startsWith(u"http://") || link.startsWith(u"https://");
-    if (bridge && !navigation.userClick)
-        return nothing();
     if (link.startsWith(u"js:")) {
         const QMap<QString, QString> query = urlQuery(link);
         const QString what = query.value(QStringLiteral("action"));
@@ -89,9 +82,8 @@ Action route(const WebNavigation &navigation, const QUrl &document, const QStrin
         return nothing();
     }
     if (link.startsWith(u"follow:")) {
-        const QString rest
-            = QUrl::fromPercentEncoding(link.toUtf8()).remove(QStringLiteral("follow:"));
-        const std::optional<bool> followed = followReading(rest);
+        const std::optional<bool> followed
+            = followReading(QString(link).remove(QStringLiteral("follow:")));
         if (!followed)
             return nothing();
         Action action;
@@ -102,17 +94,76 @@ Action route(const WebNavigation &navigation, const QUrl &document, const QStrin
     if (!topicLinkPrefix.isEmpty() && link.startsWith(topicLinkPrefix))
         return withId(Action::OpenTopic, link.mid(topicLinkPrefix.size()));
     if (link.startsWith(u"http://") || link.startsWith(u"https://")) {
+        const QUrl url(link, QUrl::StrictMode);
+        if (!url.isValid())
+            return nothing();
         Action action;
         action.kind = Action::OpenOutside;
         action.url = url;
         return action;
+    }
+    return nothing();
+}
+
+} // namespace
+
+Action route(const WebNavigation &navigation, const QUrl &document, const QString &topicLinkPrefix,
+    const QString &token)
+{
+    const QUrl &url = navigation.url;
+    const bool blank = url.scheme() == u"about" && url.path() == u"blank";
+    if (!navigation.mainFrame) {
+        // Frames inside the page load nothing but blank ones; they never speak to the app.
+        Action action;
+        action.kind = blank ? Action::LoadInPage : Action::Nothing;
+        return action;
+    }
+    const QString link = QString::fromUtf8(url.toEncoded());
+    if (link.startsWith(kBridgePrefix)) {
+        // Only the bridge script knows the token, and it speaks only for the learner's own
+        // activation of a control: a page's script alone likes, follows, reports and opens
+        // nothing (a looping script would stack screens or send likes).
+        const QStringView rest = QStringView(link).mid(kBridgePrefix.size());
+        const qsizetype slash = rest.indexOf(u'/');
+        if (token.isEmpty() || slash < 0 || rest.left(slash) != token)
+            return nothing();
+        return routeActivated(
+            QUrl::fromPercentEncoding(rest.mid(slash + 1).toUtf8()), topicLinkPrefix);
     }
     if (url == document || blank) {
         Action action;
         action.kind = Action::LoadInPage;
         return action;
     }
-    return nothing();
+    return nothing(); // bare bridge links among them: no activation of the learner's
+}
+
+QString newToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex());
+}
+
+QString bridgeScript(const QString &token, bool followed)
+{
+    static const QString script = [] {
+        QFile file(QStringLiteral(":/topics/bridge.js"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    if (script.isEmpty())
+        return {}; // no bridge: the page's controls do nothing
+    const QJsonObject config {
+        {QStringLiteral("token"), token}, {QStringLiteral("followed"), followed ? 1 : 0}};
+    return script + u'(' + QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact))
+        + u");";
+}
+
+QString setFollowedScript(bool followed)
+{
+    return followed ? QStringLiteral("zhituBridge.setFollowed(1)")
+                    : QStringLiteral("zhituBridge.setFollowed(0)");
 }
 
 } // namespace TopicLinkBridge

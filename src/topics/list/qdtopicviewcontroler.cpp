@@ -139,17 +139,51 @@ void QDTopicViewControler::onRefresh()
 
 SXCellSections QDTopicViewControler::buildCellObjes(const ATCModelList &objs)
 {
+    // Heights of topics no longer listed go, so no later object can take over their address.
+    QSet<const QObject *> listed;
+    listed.reserve(objs.size());
+    for (const ATCModelPtr &obj : objs)
+        listed.insert(obj.data());
+    for (auto it = m_heights.begin(); it != m_heights.end();)
+        it = listed.contains(it.key()) ? std::next(it) : m_heights.erase(it);
+    return topicSections(objs);
+}
+
+SXCellSections QDTopicViewControler::topicSections(const ATCModelList &objs)
+{
     SXCellSections sections;
     sections.reserve(objs.size());
-    QSet<const QObject *> shown;
-    for (const ATCModelPtr &obj : objs) {
+    for (const ATCModelPtr &obj : objs)
         sections.append({SXCellObjMake<QDTopicCell>(obj), SXCellObjMake<QDTopicFooterCell>(obj)});
-        shown.insert(obj.data());
-    }
-    // Heights of topics no longer listed go, so no later object can take over their address.
-    for (auto it = m_heights.begin(); it != m_heights.end();)
-        it = shown.contains(it.key()) ? std::next(it) : m_heights.erase(it);
     return sections;
+}
+
+void QDTopicViewControler::loadMoreDidTriggered(WLoadMore *loadMore)
+{
+    QPointer<WLoadMore> guard(loadMore);
+    topicViewModel()->loadMore(
+        [this, guard](const ATCModelList &objs, const std::optional<SXError> &error) {
+            if (guard)
+                guard->finishLoading();
+            if (!error)
+                showAppendedTopics(objs);
+            emit loadMoreFinished(!error);
+        });
+}
+
+void QDTopicViewControler::showAppendedTopics(const ATCModelList &objs)
+{
+    // A page costs its own rows: the rows shown stay when the list still starts with them
+    // (a section per topic, the last one shown in its place), else everything is rebuilt.
+    const int shown = dataSource()->sectionCount();
+    const bool extendsShown
+        = shown <= objs.size() && (shown == 0 || topicAt({shown - 1, 0}) == objs.at(shown - 1));
+    if (!extendsShown) {
+        reloadTableView();
+        return;
+    }
+    if (objs.size() > shown)
+        appendTableView(topicSections(objs.mid(shown)));
 }
 
 qreal QDTopicViewControler::heightForRow(TableView *table, const IndexPath &path)

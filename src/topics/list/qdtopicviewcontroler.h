@@ -44,6 +44,8 @@ public:
     bool needLoadMore() const override { return true; }
     TableView::Style tableViewStyle() const override { return TableView::Style::Grouped; }
     SXCellSections buildCellObjes(const ATCModelList &objs) override;
+    // Loads the next page and adds its rows after the others.
+    void loadMoreDidTriggered(WLoadMore *loadMore) override;
     // Loads the first page; the placeholder shows when no topic is held afterwards.
     void reloadData() override;
 
@@ -94,12 +96,15 @@ protected:
     void onRefresh() override;
     virtual QDTopicViewModel *makeViewModel();
     virtual QString pageName() const;
+    // The rows of `objs`: a content row and a footer row per topic, a section each.
+    virtual SXCellSections topicSections(const ATCModelList &objs);
     QSharedPointer<QDTopic> topicAt(const IndexPath &path);
 
 private:
     void sendReply(const QString &text);
     void onUp(const QSharedPointer<QDTopic> &topic);
     void shareTo(const char *target);
+    void showAppendedTopics(const ATCModelList &objs);
 
     struct MeasuredHeight
     {

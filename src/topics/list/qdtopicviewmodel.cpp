@@ -68,10 +68,9 @@ void QDTopicViewModel::loadMore(LoadComplete complete)
     loadPageByOffset(m_offsetStr,
         [this, complete = std::move(complete)](const TopicList &page, const auto &error) {
             if (!error && !page.isEmpty()) {
-                ATCModelList all = objs();
-                all.append(ATCModelList(page.cbegin(), page.cend()));
-                setObjs(all);
-                m_offsetStr = cursorOf(all);
+                // In place: the topics held are neither copied nor touched.
+                appendObjs(ATCModelList(page.cbegin(), page.cend()));
+                m_offsetStr = page.last() ? page.last()->timestamp : QString();
             }
             if (complete)
                 complete(objs(), error);

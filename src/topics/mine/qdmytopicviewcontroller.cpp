@@ -40,10 +40,10 @@ QDTopicViewModel *QDMyTopicViewController::makeViewModel()
     return new QDMyTopicViewModel(this);
 }
 
-SXCellSections QDMyTopicViewController::buildCellObjes(const ATCModelList &objs)
+SXCellSections QDMyTopicViewController::topicSections(const ATCModelList &objs)
 {
     const auto user = signedInUser();
-    SXCellSections sections = QDTopicViewControler::buildCellObjes(objs);
+    SXCellSections sections = QDTopicViewControler::topicSections(objs);
     for (QList<SXCellObj> &section : sections) {
         section = section.mid(0, 1); // no footer: no reply, like or share here
         if (const auto topic = qSharedPointerObjectCast<QDTopic>(section.first().content)) {

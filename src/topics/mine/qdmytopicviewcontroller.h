@@ -25,9 +25,8 @@ class QDMyTopicViewController final : public QDTopicViewControler
 public:
     using QDTopicViewControler::QDTopicViewControler;
 
-    SXCellSections buildCellObjes(const ATCModelList &objs) override;
-
 protected:
+    SXCellSections topicSections(const ATCModelList &objs) override;
     QDTopicViewModel *makeViewModel() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -3,6 +3,8 @@
 #include "api/model/training.h"
 #include "api/net/qdmapinet.h"
 
+#include <utility>
+
 ExamAnswerBook::ExamAnswerBook(QObject *parent)
     : QObject(parent)
 { }
@@ -20,21 +22,46 @@ void ExamAnswerBook::upload(
     const QSharedPointer<QDExamQuestion> &question, const QString &answer, Done done)
 {
     const QString id = question->id;
-    ++m_inFlight[id];
-    ++m_total;
-    QDMapiNet::examAnswer(question->paper_id, id, answer, this,
-        [this, question, id, answer, done = std::move(done)](
-            SXNetOperation *, bool, const QString &errorText) {
-            --m_inFlight[id];
-            --m_total;
-            const bool ok = errorText.isNull();
-            if (ok)
-                m_accepted.insert(id, answer);
-            // The question shows what the server holds once nothing more is on its way.
-            if (ok || m_inFlight.value(id) == 0)
-                question->my_answer = m_accepted.value(id);
-            if (done)
-                done(errorText);
-            emit uploadFinished(id, ok);
+    if (const auto it = m_uploads.find(id); it != m_uploads.end()) {
+        // Sent together, the two could reach the server in either order: this one waits.
+        it->question = question;
+        it->waiting = answer;
+        it->done = std::move(done);
+        return;
+    }
+    m_uploads.insert(id, Upload {question, std::nullopt, std::move(done)});
+    send(id, answer);
+}
+
+void ExamAnswerBook::send(const QString &questionId, const QString &answer)
+{
+    const Upload &upload = m_uploads.value(questionId);
+    QDMapiNet::examAnswer(upload.question->paper_id, questionId, answer, this,
+        [this, questionId, answer](SXNetOperation *, bool, const QString &errorText) {
+            replied(questionId, answer, errorText);
         });
+}
+
+void ExamAnswerBook::replied(
+    const QString &questionId, const QString &answer, const QString &errorText)
+{
+    const auto it = m_uploads.find(questionId);
+    if (it == m_uploads.end())
+        return;
+    if (errorText.isNull())
+        m_accepted.insert(questionId, answer);
+    QString error = errorText;
+    if (it->waiting) {
+        const QString next = *std::exchange(it->waiting, std::nullopt);
+        if (next != m_accepted.value(questionId)) {
+            send(questionId, next);
+            return;
+        }
+        error = QString(); // the choice went back to what the server holds: nothing to send
+    }
+    const Upload settled = m_uploads.take(questionId);
+    settled.question->my_answer = m_accepted.value(questionId);
+    if (settled.done)
+        settled.done(error);
+    emit uploadFinished(questionId, error.isNull());
 }

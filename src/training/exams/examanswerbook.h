@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDExamQuestion;
 
@@ -14,6 +15,11 @@ class QDExamQuestion;
 // question's my_answer follows the server: it takes an answer when "answer_question" accepts
 // it and goes back to the last accepted one when an upload fails, so the sheet and the
 // submission's questions tell the truth. The card keeps the learner's choice either way.
+//
+// One upload per question is on its way at a time, so the server takes a question's answers in
+// the order they were chosen and each reply tells what the server holds. A choice made while an
+// upload is on its way waits and goes when that reply is in; a newer choice replaces a waiting
+// one, and only the newest choice's caller hears back.
 class ExamAnswerBook final : public QObject
 {
     Q_OBJECT
@@ -35,19 +41,31 @@ public:
     {
         return m_accepted.value(questionId) != answer;
     }
-    bool isUploading(const QString &questionId) const { return m_inFlight.value(questionId) > 0; }
-    int uploadsInFlight() const { return m_total; }
+    // An answer of the question is on its way or waits for one that is.
+    bool isUploading(const QString &questionId) const { return m_uploads.contains(questionId); }
+    // Questions with an answer on its way.
+    int uploadsInFlight() const { return int(m_uploads.size()); }
 
-    // Sends `answer` for `question`; `done` runs once with the reply, before uploadFinished.
+    // Sends `answer` for `question`: at once, or after the reply to the upload of the question
+    // on its way. `done` runs once with the reply to the newest answer of the question, before
+    // uploadFinished; it is dropped when a newer answer replaces this one.
     void upload(const QSharedPointer<QDExamQuestion> &question, const QString &answer, Done done);
 
 signals:
-    // An upload's reply was handled (accepted or not).
+    // The question's newest answer has its reply (accepted or not); nothing more is on its way.
     void uploadFinished(const QString &questionId, bool ok);
 
 private:
+    struct Upload
+    {
+        QSharedPointer<QDExamQuestion> question;
+        std::optional<QString> waiting; // chosen while an upload was on its way
+        Done done; // the newest caller's
+    };
+    void send(const QString &questionId, const QString &answer);
+    void replied(const QString &questionId, const QString &answer, const QString &errorText);
+
     QHash<QString, QString> m_accepted;
     QHash<QString, QString> m_loaded;
-    QHash<QString, int> m_inFlight;
-    int m_total = 0;
+    QHash<QString, Upload> m_uploads;
 };

@@ -16,6 +16,8 @@
 
 #include <QLabel>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 QDExamViewController::QDExamViewController(QWidget *parent)
@@ -329,12 +331,23 @@ void QDExamViewController::onTapSubmitText()
 
 void QDExamViewController::onBack()
 {
-    if (m_submission == Submission::Done)
+    if (m_submission == Submission::Done || m_leaveAlert)
         return;
     m_leaveAlert = AlertView::showAlert(
         u"提示"_s, u"考试尚未提交，是否退出？"_s, u"取消"_s, {u"确定"_s}, this, [this](int button) {
-            if (button == 1 && m_submission != Submission::Done)
+            m_leaveAlert.clear();
+            if (m_submission == Submission::Done)
+                return;
+            if (button == 1) {
+                // Leaving ends the attempt here: a hand-in that keeps failing is not tried
+                // again. The paper stays open with the server, to be continued from the list.
+                stopCountdown();
+                m_submission = Submission::Done;
                 popToOpener(); // exactly this screen goes, with the sheet when it is over it
+                return;
+            }
+            if (std::exchange(m_retryDue, false))
+                retryHandIn(); // the round that waited for the learner's answer
         });
 }
 

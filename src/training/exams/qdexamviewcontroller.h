@@ -33,10 +33,11 @@ class QLabel;
 // submission waits for every upload on its way. A failed upload stops the learner's own
 // submission with its error; when time is up the round is tried again every few seconds (at once
 // from the alert's "交卷"), the failed answers first, and after a few rounds the paper goes
-// without them. A failed "submit_paper" may have been handled by the server with its reply lost:
-// before the paper goes again the exam's status ("exam_status") tells whether it is still open;
-// a paper already handed in is done. Only one submission runs at a time and one result page
-// appears; open alerts close when the hand-in starts.
+// without them. Between those rounds the learner may still leave: an open leave alert holds the
+// next round back, and "确定" there ends the retries. A failed "submit_paper" may have been handled
+// by the server with its reply lost: before the paper goes again the exam's status ("exam_status")
+// tells whether it is still open; a paper already handed in is done. Only one submission runs at a
+// time and one result page appears; open alerts close when the hand-in starts.
 //
 // The countdown is a deadline on the Clock, read at every tick.
 class QDExamViewController final : public QDViewController, public QDExamQuestionCardDelegate
@@ -135,6 +136,7 @@ private:
     void checkPaperState();
     void sendPaper();
     void submissionFailed(const QString &errorText);
+    void retryHandIn();
     void finishSubmission(const QJsonValue &result, bool resultKnown);
     void showResult(const QJsonValue &result, bool resultKnown);
     void closeAlerts();
@@ -170,6 +172,8 @@ private:
     QSet<QString> m_failedThisRound; // not sent again in the same submission
     int m_failedAnswerRounds = 0; // time-up rounds stopped by a failed answer
     bool m_checkBeforeSending = false; // a hand-in failed: the server may have taken it
+    quint64 m_retrySerial = 0; // only the newest scheduled retry starts a round
+    bool m_retryDue = false; // a retry waits for the learner's answer to the leave alert
     QPointer<AlertView> m_confirmAlert;
     QPointer<AlertView> m_timeUpAlert;
     QPointer<AlertView> m_leaveAlert;

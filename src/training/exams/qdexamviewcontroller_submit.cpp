@@ -82,8 +82,7 @@ void QDExamViewController::showTimeUpAlert()
         return;
     m_timeUpAlert = AlertView::showAlert(
         kTitle, u"考试时间已结束请你交卷!"_s, QString(), {u"交卷"_s}, this, [this](int) {
-            if (m_submission == Submission::Waiting)
-                beginSubmission(); // at once, without waiting for the next retry
+            retryHandIn(); // at once, without waiting for the next retry
         });
 }
 
@@ -239,13 +238,28 @@ void QDExamViewController::submissionFailed(const QString &errorText)
         m_submission = Submission::Idle; // the learner may hand in again
         return;
     }
-    // Time is up: the paper must go. Again in a few seconds, or at once from the alert.
+    // Time is up: the paper must go. Again in a few seconds, or at once from the time-up alert
+    // while it is still open. No new alert: between rounds the error shows in the indicator,
+    // which leaves the back button to the learner.
     m_submission = Submission::Waiting;
-    showTimeUpAlert();
-    Clock::singleShot(kRetryDelay, this, [this] {
-        if (m_submission == Submission::Waiting)
-            beginSubmission();
+    const quint64 serial = ++m_retrySerial;
+    Clock::singleShot(kRetryDelay, this, [this, serial] {
+        if (serial == m_retrySerial)
+            retryHandIn();
     });
+}
+
+void QDExamViewController::retryHandIn()
+{
+    if (m_submission != Submission::Waiting)
+        return;
+    if (m_leaveAlert) {
+        // The learner is asked whether to leave: the round waits for the answer.
+        m_retryDue = true;
+        return;
+    }
+    m_retryDue = false;
+    beginSubmission();
 }
 
 void QDExamViewController::finishSubmitCallback()

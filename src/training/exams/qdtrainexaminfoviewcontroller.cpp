@@ -148,15 +148,12 @@ void QDTrainExamInfoViewController::restart(
     const QSharedPointer<QDExamInfo> &exam, const QString &recordId)
 {
     // The learner agrees to spend an attempt before the unfinished paper is handed in: "取消"
-    // leaves that paper open. Only after the hand-in may a new attempt start.
+    // leaves that paper open. The new attempt starts once the hand-in is answered, whatever
+    // the answer: a paper the server already closed refuses a second hand-in.
     confirmAttempt(exam, [this, exam, recordId] {
         ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
-        QDMapiNet::examSubmitPaper(recordId, this,
-            [this, exam](SXNetOperation *, const QJsonValue &, const QString &error) {
-                if (!error.isNull()) {
-                    ProgressHUD::showErrorWithStatus(error);
-                    return;
-                }
+        QDMapiNet::examSubmitPaper(
+            recordId, this, [this, exam](SXNetOperation *, const QJsonValue &, const QString &) {
                 ProgressHUD::dismiss();
                 loadPaper(exam);
             });

@@ -13,6 +13,7 @@
 #include "shell/widgets/xbutton.h"
 #include "training/orders/ordercells.h"
 #include "training/orders/orderpaidcheck.h"
+#include "training/orders/unconfirmedpayments.h"
 #include "training/showchildren.h"
 
 #include <QLabel>
@@ -66,8 +67,20 @@ QDOrderViewController::~QDOrderViewController()
 void QDOrderViewController::setModel(const QSharedPointer<planOrderModel> &model)
 {
     m_dataSource.append(model);
-    if (m_tabelView)
-        m_tabelView->reloadData();
+    if (!m_tabelView)
+        return;
+    m_tabelView->reloadData();
+    if (blockIfUnconfirmed())
+        askWhetherUnpaid();
+}
+
+bool QDOrderViewController::blockIfUnconfirmed()
+{
+    const QSharedPointer<planOrderModel> order = model();
+    if (!order || !UnconfirmedPayments::age(order->id))
+        return false;
+    setPayBlocked(true);
+    return true;
 }
 
 QSharedPointer<planOrderModel> QDOrderViewController::model() const
@@ -105,6 +118,7 @@ void QDOrderViewController::viewDidLoad()
     m_tabelView->reloadData();
     showMadeChildren(this);
     layoutViews();
+    blockIfUnconfirmed(); // the server is asked when the screen appears
 }
 
 void QDOrderViewController::resizeEvent(QResizeEvent *event)
@@ -235,15 +249,17 @@ void QDOrderViewController::onTapPayCallBack(const NotificationCenter::Notificat
     }
     m_paying = false;
     const int status = PaymentClient::resultStatus(notification.userInfo.value(u"k"_s).toMap());
-    if (status != PaymentClient::kPaid && status != PaymentClient::kCancelled)
-        ProgressHUD::showInfoWithStatus(u"支付未成功"_s);
-    if (!m_onPaid)
-        return;
-    if (status != PaymentClient::kPaid) {
-        m_onPaid(false);
+    if (!PaymentClient::mayHavePaid(status)) {
+        if (status != PaymentClient::kCancelled)
+            ProgressHUD::showInfoWithStatus(u"支付未成功"_s);
+        if (m_onPaid)
+            m_onPaid(false);
         return;
     }
-    // Paid says the payment side; the order counts as paid once the server says so.
+    // Paid (or perhaps paid) says the payment side; the order counts as paid once the server
+    // says so, and until then no screen of it pays again, in this run or the next.
+    const QSharedPointer<planOrderModel> order = model();
+    UnconfirmedPayments::record(order ? order->id : QString());
     m_confirming = true;
     ProgressHUD::showWithStatus(u"正在处理订单"_s, ProgressHUD::MaskType::Clear);
     confirmPayment(0);
@@ -285,11 +301,13 @@ void QDOrderViewController::finishPayment(bool paid)
 {
     m_confirming = false;
     if (paid) {
+        const QSharedPointer<planOrderModel> order = model();
+        UnconfirmedPayments::forget(order ? order->id : QString());
         ProgressHUD::dismiss();
     } else {
         ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
         // The money may still be on its way: no second payment of the same order until the
-        // server lists it as unpaid.
+        // server has decided.
         setPayBlocked(true);
         askWhetherUnpaid();
     }
@@ -306,17 +324,42 @@ void QDOrderViewController::setPayBlocked(bool blocked)
 
 void QDOrderViewController::askWhetherUnpaid()
 {
+    if (m_askingState)
+        return;
+    m_askingState = true;
     const QSharedPointer<planOrderModel> order = model();
-    OrderPaidCheck::state(order ? order->id : QString(), this, [this](OrderPaidCheck::State state) {
+    const QString id = order ? order->id : QString();
+    OrderPaidCheck::state(id, this, [this, id](OrderPaidCheck::State state) {
+        m_askingState = false;
         if (!m_payBlocked)
             return;
-        if (state == OrderPaidCheck::State::Unpaid) {
-            setPayBlocked(false);
-        } else if (state == OrderPaidCheck::State::Paid) {
+        if (state == OrderPaidCheck::State::Paid) {
             setPayBlocked(false);
             finishPayment(true);
+        } else if (state == OrderPaidCheck::State::Unpaid) {
+            // Unpaid is what the server says until the payment side has told it: only after the
+            // grace does it mean the money never went.
+            const auto age = UnconfirmedPayments::age(id);
+            if (!age || *age >= UnconfirmedPayments::kGrace) {
+                UnconfirmedPayments::forget(id);
+                setPayBlocked(false);
+            } else {
+                askAgainAfter(UnconfirmedPayments::kGrace - *age);
+            }
         }
         emit orderStateChecked();
+    });
+}
+
+void QDOrderViewController::askAgainAfter(std::chrono::milliseconds delay)
+{
+    if (m_askAgainPending)
+        return;
+    m_askAgainPending = true;
+    Clock::singleShot(delay, this, [this] {
+        m_askAgainPending = false;
+        if (m_payBlocked)
+            askWhetherUnpaid();
     });
 }
 

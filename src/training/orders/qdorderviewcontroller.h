@@ -19,10 +19,12 @@ class planOrderModel;
 // back as "kAliPaySuccNotificationName"; only the screen's own payment call's result counts,
 // and only while that payment is under way. A return link posted by anyone else (it may be
 // forged) does not end the wait: it makes the screen ask the server, whose yes counts as paid.
-// A 9000 result is not taken as paid: under "正在处理订单" the screen asks the server whether
-// its own order is paid, a few times over about 20 s, and only the server's yes reports
-// onPaid(true). When the server never says so, "去支付" stays off until the server lists the
-// order as unpaid. The opener decides what happens next; the screen never leaves by itself.
+// A 9000 result (or one that cannot tell, such as a payment call whose connection closed before
+// its answer) is not taken as paid: under "正在处理订单" the screen asks the server whether its
+// own order is paid, a few times over about 20 s, and only the server's yes reports onPaid(true).
+// The order waits in UnconfirmedPayments until the server decides, so that "去支付" stays off on
+// every screen of it, also one opened later from the order list or after a restart. The opener
+// decides what happens next; the screen never leaves by itself.
 class QDOrderViewController final : public QDViewController,
                                     public TableViewDataSource,
                                     public TableViewDelegate
@@ -93,7 +95,10 @@ private:
     void finishPayment(bool paid);
     void checkWhilePaying();
     void setPayBlocked(bool blocked);
+    // Blocks paying when the order waits for the server's word on an earlier payment.
+    bool blockIfUnconfirmed();
     void askWhetherUnpaid();
+    void askAgainAfter(std::chrono::milliseconds delay);
 
     QList<QSharedPointer<planOrderModel>> m_dataSource;
     QString m_imagUrl;
@@ -103,7 +108,9 @@ private:
     bool m_paying = false;
     bool m_confirming = false;
     bool m_checkingReturn = false; // a return link's server check is on its way
-    bool m_payBlocked = false; // a payment went unconfirmed: the server must say unpaid first
+    bool m_payBlocked = false; // a payment went unconfirmed: the server must decide first
+    bool m_askingState = false; // the server is being asked whether the order is unpaid
+    bool m_askAgainPending = false; // it is asked again when the grace ends
 
     TableView *m_tabelView = nullptr;
     QWidget *m_bottomBar = nullptr;

@@ -392,6 +392,47 @@ private slots:
         QVERIFY(out.response.isUndefined());
     }
 
+    // The server acts on a request, then the connection closes before a byte of the answer.
+    // Qt sends such a request again by itself; a POST may have changed something on the
+    // server, so it reaches the caller as a failure instead and goes once. A GET may go again.
+    void requestClosedBeforeReply_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("form POST") << u"post"_s << 1;
+        QTest::newRow("multipart POST") << u"multipart"_s << 1;
+        QTest::newRow("raw POST") << u"raw"_s << 1;
+        QTest::newRow("GET goes again") << u"get"_s << 2;
+    }
+    void requestClosedBeforeReply()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, sent);
+        m_server->setJson(u"/api/act"_s, R"({"done":1})");
+        m_server->closeBeforeReply(u"/api/act"_s);
+        Outcome out;
+        if (form == u"post"_s)
+            m_client.post(u"act"_s, {{u"id"_s, 1}}, this, out.recorder());
+        else if (form == u"multipart"_s)
+            m_client.post(u"act"_s, {{u"id"_s, 1}}, std::nullopt, this, out.recorder());
+        else if (form == u"raw"_s)
+            m_client.postRaw(u"act"_s, "id=1", this, out.recorder());
+        else
+            m_client.get(u"act"_s, {{u"id"_s, 1}}, this, out.recorder());
+        QTRY_COMPARE(out.calls, 1);
+        settle();
+        QCOMPARE(m_server->count(), sent);
+        if (sent == 1) {
+            QVERIFY(out.error);
+            QCOMPARE(out.error->kind, SXNetError::Kind::Transport);
+            QCOMPARE(out.error->description, SXNet::closedBeforeReplyText());
+            QVERIFY(out.response.isUndefined());
+        } else {
+            QVERIFY(!out.error);
+            QCOMPARE(out.response.toObject().value(u"done"_s).toInt(), 1);
+        }
+    }
+
     void requestThatCannotBeBuilt_data()
     {
         QTest::addColumn<QString>("base");

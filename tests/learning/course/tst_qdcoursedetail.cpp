@@ -2,12 +2,16 @@
 #include "api/model/xuser.h"
 #include "kit/categories/diskcache_helper.h"
 #include "learning/course/qdcoursedetailviewcontroller.h"
+#include "learning/course/qdcoursesectioncell.h"
 #include "learning/course/qdcoursesectionlistviewcontroller.h"
 #include "learning/coursefixtures.h"
 #include "learning/download/chapterfields.h"
 #include "learning/download/downloadbutton.h"
 #include "learning/download/downloadnetworkgate.h"
 #include "learning/download/xdownloadmanager_qd.h"
+#include "learning/play/playerbars.h"
+#include "learning/play/playviewcontroller.h"
+#include "learning/play/videoviewcontroller.h"
 #include "learning/registerlearningscreens.h"
 #include "learning/slides/slideimageurl.h"
 #include "learning/slides/webviewurlprotocol.h"
@@ -25,6 +29,7 @@
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/segmentedcontrol.h"
 #include "support/fakes/fakereachability.h"
+#include "support/fakes/scriptedvideoplayer.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testimages.h"
@@ -37,6 +42,8 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace coursefixtures;
@@ -67,6 +74,31 @@ private:
         return screen;
     }
 
+    void signIn()
+    {
+        auto internal = QSharedPointer<XUser>::create();
+        internal->id = u"8"_s;
+        internal->login_name = u"zhang"_s;
+        ApiHooks::current().internalUser = [internal] { return internal; };
+        QDStudyManager::resetShared();
+    }
+    // Plays the chapter of `row` from the list to `seconds` and leaves the player.
+    void playAndLeave(QDCourseDetailViewController &screen, int row, qint64 seconds)
+    {
+        QDCourseSectionListViewController *list = screen.sectionListVC();
+        list->didSelectRow(list->tableView(), {0, row});
+        QPointer<VideoViewController> vc;
+        QTRY_VERIFY((vc = screen.vc()->video()) && vc->presentingViewController());
+        QTRY_VERIFY(ScriptedVideoPlayer::last() && ScriptedVideoPlayer::last()->plays == 1);
+        ScriptedVideoPlayer *player = ScriptedVideoPlayer::last();
+        player->report(VideoPlayer::State::Buffering);
+        player->report(VideoPlayer::State::Playing);
+        player->reportTime(1500, 600'000);
+        player->reportTime(seconds * 1000 + 700);
+        vc->topBarView()->backButton()->click();
+        QTRY_VERIFY(!vc || !vc->presentingViewController());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -93,6 +125,7 @@ private slots:
         while (AlertView::current())
             AlertView::current()->pressButton(0);
         Services::reset();
+        ScriptedVideoPlayer::uninstall();
         m_server.reset();
         Clock::setReal();
         QDStudyManager::resetShared();
@@ -379,6 +412,64 @@ private slots:
         QCOMPARE(chapters[1]->studyProgressObject().value(u"status"_s).toString(), u"incomplete"_s);
         QCOMPARE(chapters[1]->studyProgressObject().value(u"location"_s).toDouble(), 300.0);
         QCOMPARE(chapters[2]->studyProgressObject().value(u"status"_s).toString(), u"completed"_s);
+        // The course the player merges with keeps what the server sent: a local value read
+        // back there as the server's would let the store drop its record unsent.
+        const auto served = screen->vc()->courseInfo();
+        QCOMPARE(served, screen->courseInfo());
+        QVERIFY(served->chapters[1]->study_progress.isUndefined());
+        QCOMPARE(served->chapters[2]->studyProgressObject().value(u"location"_s).toInt(), 0);
+    }
+
+    // Offline, a course seen before shows what was played here in its row and progress line.
+    void offlineReopenShowsLocalProgress()
+    {
+        signIn();
+        AppDirs::settings()->setValue(u"servers/main"_s, u"http://127.0.0.1:1/"_s);
+        QDStudyManager::sharedInstance()->saveStudyProgress(61, u"c10"_s, u"c10-1"_s);
+        const QJsonArray chapters {chapter(u"c10"_s, 1), chapter(u"c10"_s, 2)};
+        DiskCacheHelper::setObject(course(u"c10"_s, chapters), u"QDCourseInfo_c10"_s);
+        auto screen = open(u"c10"_s);
+        // Two chapters weighing 50 each: 61 of the first one's 600 s give 5.
+        QCOMPARE(screen->progressLabel()->text(), u"学习进度:5% 已学完0讲"_s);
+        QDCourseSectionListViewController *list = screen->sectionListVC();
+        QTRY_VERIFY(list->tableView()->cellForRow({0, 0}));
+        auto *row = qobject_cast<_QDCourseSectionCell *>(list->tableView()->cellForRow({0, 0}));
+        QVERIFY(row->statusLabel()->isVisible());
+        QCOMPARE(row->statusLabel()->text(), u"学习中"_s);
+    }
+
+    // Two downloaded chapters played one after the other while the server takes no upload:
+    // the first one's position waits and reaches the server once the network is back.
+    void positionPlayedOfflineReachesTheServerLater()
+    {
+        signIn();
+        ScriptedVideoPlayer::install();
+        const QJsonArray chapters {chapter(u"c11"_s, 1), chapter(u"c11"_s, 2)};
+        const auto info = course(u"c11"_s, chapters);
+        for (const auto &c : std::as_const(info->chapters))
+            placeDownload(c->video, XDownloadStateFinished);
+        reply(courseJson(u"c11"_s, chapters));
+        auto screen = open(u"c11"_s);
+        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        m_network->setStatus(Reachability::Status::NotReachable);
+        m_server->setJson(u"/api/save_progress"_s, R"({"ret":1,"msg":"网络不可用"})");
+
+        playAndLeave(*screen, 0, 61);
+        QCOMPARE(screen->progressLabel()->text(), u"学习进度:5% 已学完0讲"_s);
+        playAndLeave(*screen, 1, 30);
+        QTest::qWait(50); // the refusals arrive
+
+        m_server->clearRequests();
+        m_server->setJson(u"/api/save_progress"_s, R"({"ret":0})");
+        m_network->setStatus(Reachability::Status::ReachableViaWiFi);
+        QTRY_COMPARE(QDStudyManager::sharedInstance()->needSynProgressKeyList(), QStringList());
+        const auto &sent = m_server->requests();
+        QVERIFY(std::any_of(sent.cbegin(), sent.cend(), [](const auto &request) {
+            return request.form.value(u"chapter_id"_s) == u"c11-1"_s
+                && request.form.value(u"study_location"_s) == u"61"_s;
+        }));
+        for (const auto &c : std::as_const(info->chapters))
+            removeDownload(c->video);
     }
 
     void previewMissing()

@@ -162,15 +162,21 @@ private slots:
         QTest::addColumn<double>("local");
         QTest::addColumn<QString>("winnerStatus");
         QTest::addColumn<bool>("localKept");
+        QTest::addColumn<bool>("uploadRefused");
         QTest::newRow("tie goes to the server")
             << QByteArray(R"({"location":300,"status":"incomplete"})") << 300.0 << u"incomplete"_s
-            << false;
+            << false << false;
         QTest::newRow("text position ties too")
             << QByteArray(R"({"location":"300","status":"completed"})") << 300.0 << u"completed"_s
-            << false;
+            << false << false;
         QTest::newRow("local one further") << QByteArray(R"({"location":300,"status":"completed"})")
-                                           << 301.0 << u"incomplete"_s << true;
-        QTest::newRow("no server progress") << QByteArray("null") << 1.0 << u"incomplete"_s << true;
+                                           << 301.0 << u"incomplete"_s << true << false;
+        QTest::newRow("no server progress")
+            << QByteArray("null") << 1.0 << u"incomplete"_s << true << false;
+        // Not uploaded yet: the record is all that will carry the position to the server.
+        QTest::newRow("tie with the upload pending")
+            << QByteArray(R"({"location":300,"status":"completed"})") << 300.0 << u"completed"_s
+            << true << true;
     }
     void mergesServerProgress()
     {
@@ -178,6 +184,9 @@ private slots:
         QFETCH(double, local);
         QFETCH(QString, winnerStatus);
         QFETCH(bool, localKept);
+        QFETCH(bool, uploadRefused);
+        if (uploadRefused)
+            m_server->setJson(u"/api/save_progress"_s, kRefused);
         manager()->saveStudyProgress(local, u"c1"_s, u"h1"_s);
         waitForIdle(1);
         const auto info = courseInfo(R"({"id":"c1","chapters":[{"id":"h1","study_progress":)"
@@ -222,6 +231,23 @@ private slots:
         QVERIFY(!PlayCheckpoint::read().has_value());
         QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
         QCOMPARE(pendingOnDisk(), QString());
+    }
+
+    // An upload answered after the player wrote a later checkpoint leaves that checkpoint: until
+    // the later position is uploaded, the checkpoint is all that keeps it through a kill.
+    void acceptedOlderUploadKeepsALaterCheckpoint()
+    {
+        m_server->holdReplies(u"/api/save_progress"_s);
+        manager()->saveStudyProgress(1, u"c1"_s, u"h1"_s);
+        QTRY_COMPARE(m_server->heldCount(), 1);
+        QVERIFY(PlayCheckpoint::write(60, u"c1"_s, u"h1"_s, 600));
+        m_server->releaseHeld();
+        QTRY_COMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QVERIFY(PlayCheckpoint::read().has_value());
+
+        restart(); // killed before the player saved 60 s
+        PlayCheckpoint::replay();
+        QCOMPARE(manager()->studyProgressVauleForCourseId(u"c1"_s, u"h1"_s), 60.0f);
     }
 
     void pendingProgressSurvivesDaysAndRestarts()

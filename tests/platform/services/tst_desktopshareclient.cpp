@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
@@ -208,6 +209,56 @@ private slots:
         QTRY_COMPARE(finished, 1);
         QTest::qWait(20);
         QCOMPARE(finished, 1);
+    }
+
+    // A long link's code keeps at least two pixels per module, its box growing within the
+    // screen; where no such code fits, the screen says so, and the link still copies.
+    void longLinksKeepTheirCodeReadableOrSaySo_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("short") << 60 << true;
+        QTest::newRow("1 KB, a larger box") << 1000 << true;
+        QTest::newRow("2.3 KB, too fine for the screen") << 2300 << false;
+        QTest::newRow("10 KB, more than a symbol holds") << 10000 << false;
+    }
+    void longLinksKeepTheirCodeReadableOrSaySo()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, drawn);
+        QString text = u"http://www.kivanto.com/share?p="_s;
+        text += QString(length - text.size(), u'a');
+        const QUrl link(text);
+        auto *screen = new QrShareScreen(link, u"三句话讲清一件事"_s, false);
+        PhoneWindow window;
+        window.setRootViewController(new NavigationController(screen));
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto inWindow = [&window](const QWidget *widget) {
+            return window.rect().contains(QRect(widget->mapTo(&window, QPoint()), widget->size()));
+        };
+        auto *code = screen->findChild<QWidget *>(u"qrCode"_s);
+        auto *tooLong = screen->findChild<QLabel *>(u"linkTooLongLabel"_s);
+        QCOMPARE(code != nullptr, drawn);
+        QCOMPARE(tooLong != nullptr, !drawn);
+        if (drawn) {
+            QVERIFY(code->isVisible());
+            QVERIFY2(code->width() >= 2 * screen->code().sideWithQuietZone(),
+                qPrintable(u"%1 px for %2 modules"_s.arg(code->width())
+                               .arg(screen->code().sideWithQuietZone())));
+            QVERIFY(code->width() >= 220);
+            QVERIFY(inWindow(code));
+        } else {
+            QVERIFY(tooLong->isVisible());
+            QCOMPARE(tooLong->text(), u"链接太长，请复制链接"_s);
+            QVERIFY(inWindow(tooLong));
+        }
+        QVERIFY(window.grab().save(QDir::temp().filePath(u"zhitu-share-qr-%1.png"_s.arg(length))));
+        auto *copy = screen->findChild<QPushButton *>(u"copyLinkButton"_s);
+        QVERIFY(copy->isVisible() && inWindow(copy));
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), link.toString(QUrl::FullyEncoded));
+        QCOMPARE(ProgressHUD::status(), u"链接已复制"_s);
     }
 
     void weChatWithoutALinkSaysSo()

@@ -136,6 +136,29 @@ private slots:
         QCOMPARE(
             PaymentClient::resultStatus(unreachable.list.first()), PaymentClient::kNoConnection);
     }
+
+    // The service took the payment text, then the connection closed before its answer: the
+    // text is not sent again, and the result says the payment may have gone through.
+    void serviceClosingBeforeItsAnswerIsPaidOnce()
+    {
+        TestDataDir data;
+        TestServer server;
+        AppDirs::settings()->setValue(QLatin1String(LocalPaymentClient::kServiceSetting),
+            QString(server.origin() + u"/payment"_s));
+        server.setReply(u"/payment"_s,
+            {200, "text/plain", "kivanto://safepay/?resultStatus=9000&memo=ok&result=N1"});
+        server.closeBeforeReply(u"/payment"_s);
+        PhoneWindow window;
+        window.makeKeyAndVisible();
+        LocalPaymentClient client;
+        Results results;
+        client.payOrder(u"out_trade_no=\"N1\""_s, u"kivanto"_s, results.callback());
+        AlertView::current()->pressButton(1);
+        QTRY_COMPARE(results.list.size(), 1);
+        QCOMPARE(server.count(), 1);
+        QCOMPARE(PaymentClient::resultStatus(results.list.first()), PaymentClient::kUnknown);
+        QVERIFY(PaymentClient::mayHavePaid(PaymentClient::kUnknown));
+    }
 };
 
 QTEST_MAIN(TestPaymentClient)

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -234,6 +236,52 @@ private slots:
             s.follow();
         QTest::qWait(50);
         QCOMPARE(s.answers, 1);
+    }
+
+    // Closing the provider's page ends the sign-in at once, whether or not the page opener
+    // hands back a function to close it and whenever it reports the page closed; the report of
+    // an earlier attempt's page ends nothing.
+    void closingThePageCancelsAtOnce_data()
+    {
+        QTest::addColumn<bool>("closer"); // the opener hands back a function that closes the page
+        QTest::addColumn<bool>("beforeReturning"); // it reports the page closed before returning
+        QTest::newRow("closer") << true << false;
+        QTest::newRow("no closer") << false << false;
+        QTest::newRow("no closer, closed before returning") << false << true;
+    }
+    void closingThePageCancelsAtOnce()
+    {
+        QFETCH(bool, closer);
+        QFETCH(bool, beforeReturning);
+        SignIn s;
+        s.client.setTimeout(10 * 60 * 1000); // far beyond any wait of the test
+        bool closeAtOnce = beforeReturning;
+        OAuthSignIn::setPageOpener([&](QWidget *, const QUrl &url, std::function<void()> c) {
+            s.page = url;
+            s.cancel = c;
+            if (std::exchange(closeAtOnce, false))
+                c();
+            return closer ? std::function<void()>([&s] { s.pageClosed = true; })
+                          : std::function<void()>();
+        });
+        s.start(u"sina"_s);
+        QVERIFY(s.page.isValid());
+        const std::function<void()> firstPageClosed = s.cancel;
+        if (!beforeReturning)
+            firstPageClosed();
+        QTRY_VERIFY(s.response.has_value());
+        QCOMPARE(s.response->responseCode, int(SnsResponse::Cancelled));
+        QCOMPARE(s.answers, 1);
+
+        s.response.reset();
+        s.start(u"sina"_s);
+        firstPageClosed();
+        QTest::qWait(50);
+        QVERIFY(!s.response.has_value());
+        s.cancel();
+        QTRY_VERIFY(s.response.has_value());
+        QCOMPARE(s.response->responseCode, int(SnsResponse::Cancelled));
+        QCOMPARE(s.answers, 2);
     }
 
     // Only the provider's answer on the callback path ends the sign-in: a browser's icon

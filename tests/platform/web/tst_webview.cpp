@@ -184,6 +184,36 @@ private slots:
         QCOMPARE(view.title(), u"p"_s);
     }
 
+    // The app's world shares the page's document but not its script: neither side sees the
+    // other's variables, and the app's script runs again for each later document, before the
+    // page's own.
+    void appWorldIsOutOfThePagesReach()
+    {
+        WebView view;
+        view.setAppWorldScript(u"var appSecret = 'k'; "
+                               u"document.addEventListener('DOMContentLoaded', function () {"
+                               u" document.body.setAttribute('data-app', typeof pageValue); });"_s);
+        const QString page = u"<body><script>var pageValue = 1;"
+                             u"document.title = 'app:' + typeof appSecret;</script></body>"_s;
+        QVERIFY(loadAndWait(view, page));
+        QCOMPARE(view.title(), u"app:undefined"_s);
+        QCOMPARE(evaluate(&view, u"typeof pageValue"_s).toString(), u"number"_s);
+        QCOMPARE(evaluate(&view, u"document.body.getAttribute('data-app')"_s).toString(),
+            u"undefined"_s);
+        QVariant inApp;
+        bool done = false;
+        view.runAppWorldJavaScript(u"appSecret + document.title"_s, &view, [&](const QVariant &v) {
+            inApp = v;
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, kLoadTimeout);
+        QCOMPARE(inApp.toString(), u"kapp:undefined"_s);
+
+        view.setAppWorldScript({});
+        QVERIFY(loadAndWait(view, page));
+        QCOMPARE(evaluate(&view, u"document.body.getAttribute('data-app')"_s), QVariant());
+    }
+
     // A link that would open a window opens its page in the same view, after the same check.
     void windowsOpenInTheSameView()
     {

@@ -30,6 +30,20 @@ private slots:
         installSignInPage();
     }
 
+    // Without a screen to show the page over, the sign-in ends at once as cancelled.
+    void withoutAScreenTheSignInEndsAtOnce()
+    {
+        TestDataDir data;
+        FakeOAuthProvider provider;
+        provider.point();
+        OAuthSignIn client;
+        client.setTimeout(10 * 60 * 1000); // far beyond any wait of the test
+        std::optional<SnsResponse> response;
+        client.login(u"sina"_s, nullptr, [&](const SnsResponse &r) { response = r; });
+        QTRY_VERIFY(response.has_value());
+        QCOMPARE(response->responseCode, int(SnsResponse::Cancelled));
+    }
+
     void providerPageSignsInThroughTheWebScreen()
     {
         TestDataDir data;

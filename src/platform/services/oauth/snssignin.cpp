@@ -84,6 +84,10 @@ struct OAuthSignIn::Attempt
     QPointer<QNetworkAccessManager> network;
     QPointer<QTimer> timer;
     std::function<void()> closePage;
+    // The provider's page shows: the learner closing it cancels the sign-in. An opener that
+    // gives no function to close the page may still report it closed.
+    bool pageShown = false;
+    quint64 serial = 0; // tells this attempt from a later one
 };
 
 OAuthSignIn::OAuthSignIn(QObject *parent)
@@ -160,6 +164,7 @@ void OAuthSignIn::login(const QString &platform, QWidget *presenter, Done done)
             return;
         }
         // The page has done its work; the exchange runs on without it.
+        m_attempt->pageShown = false;
         if (m_attempt->closePage)
             std::exchange(m_attempt->closePage, {})();
         exchangeCode(code);
@@ -179,14 +184,20 @@ void OAuthSignIn::login(const QString &platform, QWidget *presenter, Done done)
 
     const QUrl page
         = attempt->provider.authorizePage(attempt->callback->redirectUri(), attempt->state);
+    attempt->pageShown = true;
+    const quint64 serial = attempt->serial = ++m_attemptSerial;
     m_attempt = std::move(attempt);
-    auto closePage = pageOpener()(presenter, page, [this] {
-        if (m_attempt && m_attempt->closePage) {
-            m_attempt->closePage = {};
-            finish({SnsResponse::Cancelled, QStringLiteral("cancelled")});
-        }
+    // Only the closing of this attempt's page counts, while it shows; the opener may report it
+    // before it returns, or later from a timer of its own.
+    auto closePage = pageOpener()(presenter, page, [self = QPointer<OAuthSignIn>(this), serial] {
+        if (!self || !self->m_attempt || self->m_attempt->serial != serial
+            || !self->m_attempt->pageShown)
+            return;
+        self->m_attempt->pageShown = false;
+        self->m_attempt->closePage = {};
+        self->finish({SnsResponse::Cancelled, QStringLiteral("cancelled")});
     });
-    if (m_attempt)
+    if (m_attempt && m_attempt->serial == serial)
         m_attempt->closePage = std::move(closePage);
 }
 

@@ -102,4 +102,5 @@ private:
     std::unique_ptr<Attempt> m_attempt;
     QHash<QString, SnsAccount> m_accounts;
     int m_timeoutMs = -1;
+    quint64 m_attemptSerial = 0;
 };

@@ -8,10 +8,6 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-constexpr int kQuietZone = 4;
-} // namespace
-
 QrCode QrCode::encode(const QByteArray &text)
 {
     QrCode code;
@@ -31,7 +27,7 @@ void QrCode::paint(QPainter &painter, const QRectF &target) const
 {
     if (isNull())
         return;
-    const int modules = m_size + 2 * kQuietZone;
+    const int modules = sideWithQuietZone();
     const qreal side = std::min(target.width(), target.height());
     // Whole pixels per module keep the edges sharp for the camera.
     const qreal unit = std::max<qreal>(1, std::floor(side / modules));

@@ -14,7 +14,12 @@ public:
     static QrCode encode(const QByteArray &text);
 
     bool isNull() const { return m_size == 0; }
+    // A scanner needs this many light modules around the symbol.
+    static constexpr int kQuietZone = 4;
+
     int size() const { return m_size; } // modules per side
+    // Modules per side with the quiet zone on both sides.
+    int sideWithQuietZone() const { return m_size + 2 * kQuietZone; }
     bool isDark(int x, int y) const { return m_modules.at(y * m_size + x); }
     // Draws the symbol black on white into `target`, with the quiet zone of four modules that
     // scanners need around it, as large as whole pixels per module allow.

@@ -10,18 +10,33 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kCodeSide = 220;
+constexpr int kSideMargin = 30;
+constexpr int kCodeSide = 220; // the box of a short link's code
+// A phone's camera does not read modules finer than this from a desktop screen.
+constexpr int kMinPixelsPerModule = 2;
+
+// The side of the code's box: larger than the usual box where a module would get fewer pixels,
+// up to the width of the screen; 0 when no code of the link fits.
+int codeSide(const QrCode &code)
+{
+    if (code.isNull())
+        return 0;
+    const int side = std::max(kCodeSide, code.sideWithQuietZone() * kMinPixelsPerModule);
+    return side <= Style::kScreenWidth - 2 * kSideMargin ? side : 0;
+}
 
 class QrCodeView final : public QWidget
 {
 public:
-    QrCodeView(const QrCode &code, QWidget *parent)
+    QrCodeView(const QrCode &code, int side, QWidget *parent)
         : QWidget(parent)
         , m_code(code)
     {
-        setFixedSize(kCodeSide, kCodeSide);
+        setFixedSize(side, side);
     }
 
 protected:
@@ -66,16 +81,25 @@ void QrShareScreen::viewDidLoad()
     setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(30, 20, 30, 20);
+    layout->setContentsMargins(kSideMargin, 20, kSideMargin, 20);
     layout->setSpacing(12);
     auto *hint = plainLabel(m_timeline ? QStringLiteral("用手机微信扫一扫，分享到朋友圈")
                                        : QStringLiteral("用手机微信扫一扫，分享给好友"),
         Style::kBodyFontSize, this);
     hint->setObjectName(QStringLiteral("hintLabel"));
     layout->addWidget(hint);
-    auto *code = new QrCodeView(m_code, this);
-    code->setObjectName(QStringLiteral("qrCode"));
-    layout->addWidget(code, 0, Qt::AlignHCenter);
+    if (const int side = codeSide(m_code); side > 0) {
+        auto *code = new QrCodeView(m_code, side, this);
+        code->setObjectName(QStringLiteral("qrCode"));
+        layout->addWidget(code, 0, Qt::AlignHCenter);
+    } else {
+        // Too long for a code a camera can read: the link goes by the copy button.
+        auto *tooLong
+            = plainLabel(QStringLiteral("链接太长，请复制链接"), Style::kBodyFontSize, this);
+        tooLong->setObjectName(QStringLiteral("linkTooLongLabel"));
+        tooLong->setMinimumHeight(kCodeSide / 2);
+        layout->addWidget(tooLong);
+    }
     if (!m_text.isEmpty()) {
         auto *text = plainLabel(m_text, Style::kDetailFontSize, this);
         text->setObjectName(QStringLiteral("textLabel"));

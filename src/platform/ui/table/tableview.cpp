@@ -108,48 +108,53 @@ void TableView::rebuildMetrics()
 
     const int sectionCount = m_dataSource ? std::max(0, m_dataSource->numberOfSections(this)) : 0;
     m_sections.resize(size_t(sectionCount));
-    const bool grouped = m_style == Style::Grouped;
     qreal y = 0;
-    for (int s = 0; s < sectionCount; ++s) {
-        Section &section = m_sections[size_t(s)];
-        section.top = y;
-        const int rowCount = std::max(0, m_dataSource->numberOfRows(this, s));
-        m_rows.append(rowCount);
-        section.headerTitle = m_dataSource->titleForHeader(this, s);
-        section.footerTitle = m_dataSource->titleForFooter(this, s);
-
-        qreal header = m_delegate ? m_delegate->heightForHeader(this, s) : kAutomaticDimension;
-        if (header < 0) {
-            if (grouped)
-                header = section.headerTitle.isEmpty() ? kGroupedGap : kGroupedHeaderTitleHeight;
-            else
-                header = section.headerTitle.isEmpty() ? 0 : kPlainTitleHeight;
-        }
-        qreal footer = m_delegate ? m_delegate->heightForFooter(this, s) : kAutomaticDimension;
-        if (footer < 0) {
-            if (grouped)
-                footer = section.footerTitle.isEmpty() ? kGroupedGap : kGroupedFooterTitleHeight;
-            else
-                footer = section.footerTitle.isEmpty() ? 0 : kPlainTitleHeight;
-        }
-        section.headerHeight = header;
-        section.footerHeight = footer;
-        y += header;
-        m_rowTops.reserve(m_rowTops.size() + size_t(rowCount));
-        m_rowHeights.reserve(m_rowHeights.size() + size_t(rowCount));
-        for (int r = 0; r < rowCount; ++r) {
-            qreal h = m_delegate ? m_delegate->heightForRow(this, {s, r}) : m_defaultRowHeight;
-            h = std::max<qreal>(0, h);
-            m_rowTops.push_back(y);
-            m_rowHeights.push_back(h);
-            y += h;
-        }
-        y += footer;
-        section.bottom = y;
-    }
+    for (int s = 0; s < sectionCount; ++s)
+        y = measureSection(s, y);
     setContentSize(QSizeF(viewport()->width(), y));
     if (m_selected && m_rows.globalIndex(*m_selected) < 0)
         m_selected.reset();
+}
+
+qreal TableView::measureSection(int s, qreal top)
+{
+    Section &section = m_sections[size_t(s)];
+    const bool grouped = m_style == Style::Grouped;
+    qreal y = top;
+    section.top = y;
+    const int rowCount = std::max(0, m_dataSource->numberOfRows(this, s));
+    m_rows.append(rowCount);
+    section.headerTitle = m_dataSource->titleForHeader(this, s);
+    section.footerTitle = m_dataSource->titleForFooter(this, s);
+
+    qreal header = m_delegate ? m_delegate->heightForHeader(this, s) : kAutomaticDimension;
+    if (header < 0) {
+        if (grouped)
+            header = section.headerTitle.isEmpty() ? kGroupedGap : kGroupedHeaderTitleHeight;
+        else
+            header = section.headerTitle.isEmpty() ? 0 : kPlainTitleHeight;
+    }
+    qreal footer = m_delegate ? m_delegate->heightForFooter(this, s) : kAutomaticDimension;
+    if (footer < 0) {
+        if (grouped)
+            footer = section.footerTitle.isEmpty() ? kGroupedGap : kGroupedFooterTitleHeight;
+        else
+            footer = section.footerTitle.isEmpty() ? 0 : kPlainTitleHeight;
+    }
+    section.headerHeight = header;
+    section.footerHeight = footer;
+    y += header;
+    // No reserve here: one per section would defeat the vectors' doubling.
+    for (int r = 0; r < rowCount; ++r) {
+        qreal h = m_delegate ? m_delegate->heightForRow(this, {s, r}) : m_defaultRowHeight;
+        h = std::max<qreal>(0, h);
+        m_rowTops.push_back(y);
+        m_rowHeights.push_back(h);
+        y += h;
+    }
+    y += footer;
+    section.bottom = y;
+    return y;
 }
 
 void TableView::enqueueAllCells()

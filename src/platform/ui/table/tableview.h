@@ -94,6 +94,10 @@ public:
     // sections, or counts that do not add up, reloads everything instead.
     void insertRows(const QList<IndexPath> &paths);
     void reloadRows(const QList<IndexPath> &paths);
+    // Sections the data source added after the others: only their heights are asked for, and
+    // the rows on screen stay as they are (a list that grows by a page costs the page). Counts
+    // that do not add up reload everything instead.
+    void appendSections(int count);
     // A queued cell of this identifier, or nullptr: the caller then makes one.
     TableViewCell *dequeueReusableCell(const QString &identifier);
 
@@ -155,6 +159,9 @@ private:
     };
 
     void rebuildMetrics();
+    // Metrics of section `s` starting at content y `top` (its rows appended to the row
+    // metrics); answers its bottom.
+    qreal measureSection(int s, qreal top);
     // For the row updates: the sorted rows of section 0, or nullopt when only a reload will do.
     std::optional<std::vector<int>> singleSectionRows(const QList<IndexPath> &paths, int added);
     // The rows of an update applied in place, with the cells put away; nullopt when there is

@@ -1,4 +1,5 @@
-// Row insertions, deletions and reloads that keep the heights of the other rows.
+// Row insertions, deletions and reloads, and sections added at the end, that keep the heights
+// of the other rows.
 #include "platform/ui/table/tableview.h"
 
 #include <algorithm>
@@ -121,5 +122,24 @@ void TableView::reloadRows(const QList<IndexPath> &paths)
         m_rowHeights[size_t(row)] = std::max<qreal>(0, h);
     }
     restackRowsFrom(rows->front());
+    showUpdatedRows();
+}
+
+void TableView::appendSections(int count)
+{
+    const int before = int(m_sections.size());
+    if (count <= 0)
+        return;
+    if (m_needsRebuild || !m_dataSource || m_layoutWidth != viewport()->width()
+        || m_dataSource->numberOfSections(this) != before + count) {
+        reloadData();
+        return;
+    }
+    // Rows keep their global indices, so the cells on screen stay where they are.
+    m_sections.resize(size_t(before + count));
+    qreal y = before > 0 ? m_sections[size_t(before - 1)].bottom : 0;
+    for (int s = before; s < before + count; ++s)
+        y = measureSection(s, y);
+    setContentSize(QSizeF(viewport()->width(), y));
     showUpdatedRows();
 }

@@ -1,11 +1,20 @@
 #include "enginepage.h"
 
 #include <QTimer>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
 
 constexpr std::chrono::seconds kWindowLifetime {10};
+const QString kAppWorldScriptName = QStringLiteral("zhitu-app-world");
+
+quint32 worldIdOf(ScriptWorld world)
+{
+    return world == ScriptWorld::App ? QWebEngineScript::ApplicationWorld
+                                     : QWebEngineScript::MainWorld;
+}
 
 WebNavigation navigationOf(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame)
 {
@@ -111,12 +120,32 @@ void EnginePageBackend::setZoomFactor(qreal factor)
 }
 
 void EnginePageBackend::runJavaScript(
-    const QString &script, std::function<void(const QVariant &)> done)
+    const QString &script, ScriptWorld world, std::function<void(const QVariant &)> done)
 {
     if (!m_page)
         return;
-    m_page->runJavaScript(script, [done = std::move(done)](const QVariant &result) {
-        if (done)
-            done(result);
-    });
+    m_page->runJavaScript(
+        script, worldIdOf(world), [done = std::move(done)](const QVariant &result) {
+            if (done)
+                done(result);
+        });
+}
+
+void EnginePageBackend::setAppWorldScript(const QString &source)
+{
+    if (!m_page)
+        return;
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    for (const QWebEngineScript &old : scripts.find(kAppWorldScriptName))
+        scripts.remove(old);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(kAppWorldScriptName);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    // Before the page's own scripts, so the app's listeners come first.
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
 }

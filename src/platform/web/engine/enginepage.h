@@ -56,7 +56,9 @@ public:
     QUrl url() const override;
     QString title() const override;
     void setZoomFactor(qreal factor) override;
-    void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override;
+    void runJavaScript(const QString &script, ScriptWorld world,
+        std::function<void(const QVariant &)> done) override;
+    void setAppWorldScript(const QString &source) override;
 
 private:
     QPointer<QWebEngineView> m_view;

@@ -192,6 +192,66 @@ private slots:
         QVERIFY(sameAsAReload());
     }
 
+    // Sections added at the end: only their rows are measured and the cells on screen stay,
+    // with every row where a full reload puts it; counts that do not add up reload.
+    void appendedSectionsMeasureOnlyThemselves()
+    {
+        int measured = 0;
+        Rows rows;
+        rows.counts = QList<int>(100, 2);
+        rows.headers = {u"一"_s};
+        rows.height = [&](IndexPath path) {
+            ++measured;
+            return 30.0 + (path.section + path.row) % 4 * 10;
+        };
+        TableView table(TableView::Style::Grouped);
+        table.setDataSource(&rows);
+        table.setDelegate(&rows);
+        table.resize(375, 667);
+        table.show();
+        table.reloadData();
+        const QList<TableViewCell *> onScreen = table.visibleCells();
+        const QStringList texts = visibleTexts(table);
+
+        measured = 0;
+        rows.asked = 0;
+        rows.counts.append({2, 0, 3});
+        table.appendSections(3);
+        QCOMPARE(measured, 5);
+        QCOMPARE(rows.asked, 0);
+        QCOMPARE(table.visibleCells(), onScreen);
+        QCOMPARE(visibleTexts(table), texts);
+        QCOMPARE(table.numberOfSections(), 103);
+        TableView fresh(TableView::Style::Grouped);
+        fresh.setDataSource(&rows);
+        fresh.setDelegate(&rows);
+        fresh.resize(375, 667);
+        fresh.reloadData();
+        QCOMPARE(table.contentSize().height(), fresh.contentSize().height());
+        for (const IndexPath &path :
+            {IndexPath {0, 0}, IndexPath {99, 1}, IndexPath {100, 1}, IndexPath {102, 2}}) {
+            QCOMPARE(table.rectForRow(path).top(), fresh.rectForRow(path).top());
+            QCOMPARE(table.rectForRow(path).height(), fresh.rectForRow(path).height());
+        }
+
+        // Rows that land on screen show at once.
+        Rows few;
+        few.counts = {1};
+        TableView shortTable;
+        shortTable.setDataSource(&few);
+        shortTable.resize(375, 667);
+        shortTable.show();
+        shortTable.reloadData();
+        few.counts.append(2);
+        shortTable.appendSections(1);
+        QCOMPARE(visibleTexts(shortTable), QStringList({u"0.0"_s, u"1.0"_s, u"1.1"_s}));
+
+        measured = 0;
+        rows.counts.append({1, 1});
+        table.appendSections(1);
+        QCOMPARE(measured, 100 * 2 + 2 + 3 + 2);
+    }
+
     void rowHeightsOfTheirOwnAndSectionHeaders_data()
     {
         QTest::addColumn<int>("style");
