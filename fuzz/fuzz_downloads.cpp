@@ -1,5 +1,6 @@
-// Arbitrary bytes as what the downloads read from outside: the progress file kept across
-// launches ("progress.plist" of the download folder) and a partial reply's "Content-Range".
+// Arbitrary bytes as what the downloads read from outside: the progress file that an earlier
+// version kept across launches ("progress.plist" of the download folder, taken into the store on
+// the first run) and a partial reply's "Content-Range".
 // Nothing may crash, hang or trip a sanitizer; a range read as valid is a real range, and a
 // progress read from the file lies in [0, 1). The first byte picks the road.
 #include "fuzzfile.h"

@@ -1,5 +1,7 @@
 #include "learning/download/xdownloadmanager.h"
 
+#include "learning/download/downloadcourselist.h"
+#include "learning/download/downloadstore.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/core/softassert.h"
@@ -46,22 +48,40 @@ QString safeExtension(const QUrl &url)
 
 } // namespace
 
+namespace {
+XDownloadManager *&sharedSlot()
+{
+    static XDownloadManager *manager = nullptr;
+    return manager;
+}
+} // namespace
+
 XDownloadManager *XDownloadManager::sharedInstance()
 {
-    static auto *manager
-        = new XDownloadManager(AppDirs::cacheDir() + QStringLiteral("/user_download"),
+    XDownloadManager *&manager = sharedSlot();
+    if (!manager) {
+        manager = new XDownloadManager(AppDirs::cacheDir() + QStringLiteral("/user_download"),
             ResumableDownloader::sharedDownloader());
+    }
     return manager;
+}
+
+void XDownloadManager::resetShared()
+{
+    delete sharedSlot();
+    sharedSlot() = nullptr;
 }
 
 XDownloadManager::XDownloadManager(
     const QString &downloadDir, ResumableDownloader *downloader, QObject *parent)
     : QObject(parent)
     , m_downloadDir(downloadDir)
-    , m_progressFilePath(downloadDir + QStringLiteral("/progress.plist"))
     , m_downloader(downloader ? downloader : ResumableDownloader::sharedDownloader())
 {
     m_valid = QDir().mkpath(m_downloadDir);
+    // Without a folder the store cannot open and keeps nothing; the course list still reads
+    // as empty through it.
+    m_store = std::make_unique<DownloadStore>(m_downloadDir);
     if (!m_valid) {
         qCWarning(lcZhitu, "download folder %s cannot be created; downloads are off",
             qPrintable(m_downloadDir));
@@ -79,7 +99,17 @@ XDownloadManager::~XDownloadManager()
             m_downloader->cancelDownload(task, false);
     }
     if (m_progressWriteScheduled)
-        writeProgressFile();
+        writeProgress();
+}
+
+QString XDownloadManager::storePath() const
+{
+    return m_store->filePath();
+}
+
+qint64 XDownloadManager::storeEntriesWritten() const
+{
+    return m_store->entriesWritten();
 }
 
 // ---- keys and paths ----
@@ -115,24 +145,36 @@ QString XDownloadManager::filePath(const QUrl &url) const
 
 void XDownloadManager::loadProgress()
 {
-    if (!QFileInfo::exists(m_progressFilePath))
+    if (auto stored = m_store->progress()) {
+        m_fileProgress = std::move(*stored);
         return;
+    }
+    // A store that does not know the progress is new: the first run of this version, whose
+    // progress an earlier version kept in "progress.plist", or a store that replaced a corrupt
+    // one. Without a readable record every file in the folder counts as unfinished.
+    const QString earlier = m_downloadDir + QStringLiteral("/progress.plist");
     QString error;
-    const QVariant root = PropertyList::readFile(m_progressFilePath, &error);
-    if (root.typeId() != QMetaType::QVariantMap) {
-        qCWarning(lcZhitu, "progress file unreadable (%s); partial files are kept as paused",
-            qPrintable(error.isEmpty() ? QStringLiteral("not a dictionary") : error));
+    const QVariant root
+        = QFileInfo::exists(earlier) ? PropertyList::readFile(earlier, &error) : QVariant();
+    if (root.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = root.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            bool ok = false;
+            const double value = it.value().toDouble(&ok);
+            // A share of the file: anything else is no progress this manager wrote.
+            if (ok && std::isfinite(value) && value >= 0 && value < 1 && isKey(it.key()))
+                m_fileProgress.insert(it.key(), value);
+        }
+    } else {
+        if (!error.isEmpty() || root.isValid())
+            qCWarning(lcZhitu, "progress file unreadable (%s); partial files are kept as paused",
+                qPrintable(error.isEmpty() ? QStringLiteral("not a dictionary") : error));
         recoverUnreadableProgress();
-        return;
     }
-    const QVariantMap map = root.toMap();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        bool ok = false;
-        const double value = it.value().toDouble(&ok);
-        // A share of the file: anything else is no progress this manager wrote.
-        if (ok && std::isfinite(value) && value >= 0 && value < 1 && isKey(it.key()))
-            m_fileProgress.insert(it.key(), value);
-    }
+    if (m_store->replaceProgress(m_fileProgress))
+        QFile::remove(earlier);
+    else
+        qCWarning(lcZhitu, "progress not stored; the earlier file is kept");
 }
 
 // Without the progress map nothing tells a partial file from a complete one. Every file is
@@ -149,7 +191,6 @@ void XDownloadManager::recoverUnreadableProgress()
         if (isKey(key))
             m_fileProgress.insert(key, 0.0);
     }
-    writeProgressFile();
 }
 
 std::optional<double> XDownloadManager::progressForUrl(const QUrl &url) const
@@ -185,12 +226,14 @@ void XDownloadManager::setProgress(double progress, const QUrl &url)
             m_fileProgress.erase(it);
             entryAddedOrRemoved = true;
         }
+        if (entryAddedOrRemoved || changed)
+            m_unwrittenProgress.insert(key);
     }
     // An entry's presence decides Paused against Finished, so it reaches the disk before the
     // first byte of a transfer and the moment the transfer ends. Value changes are coalesced,
     // but a busy transfer still writes within the delay: later reports never postpone it.
-    if (entryAddedOrRemoved || !keep)
-        writeProgressFile();
+    if (entryAddedOrRemoved)
+        writeProgress();
     else if (changed)
         scheduleProgressWrite();
 }
@@ -203,23 +246,26 @@ void XDownloadManager::scheduleProgressWrite()
     const quint64 generation = m_progressWriteGeneration;
     Clock::singleShot(kProgressWriteDelay, this, [this, generation] {
         if (m_progressWriteScheduled && generation == m_progressWriteGeneration)
-            writeProgressFile();
+            writeProgress();
     });
 }
 
-void XDownloadManager::writeProgressFile()
+void XDownloadManager::writeProgress()
 {
     m_progressWriteScheduled = false;
     ++m_progressWriteGeneration;
-    QVariantMap copy;
+    QList<std::pair<QString, std::optional<double>>> changes;
     {
         QMutexLocker lock(&m_progressLock);
-        for (auto it = m_fileProgress.cbegin(); it != m_fileProgress.cend(); ++it)
-            copy.insert(it.key(), it.value());
+        changes.reserve(m_unwrittenProgress.size());
+        for (const QString &key : std::as_const(m_unwrittenProgress)) {
+            const auto it = m_fileProgress.constFind(key);
+            changes.append({key, it == m_fileProgress.cend() ? std::nullopt : std::optional(*it)});
+        }
+        m_unwrittenProgress.clear();
     }
-    QString error;
-    if (!PropertyList::writeFile(m_progressFilePath, copy, &error))
-        qCWarning(lcZhitu, "progress file not written: %s", qPrintable(error));
+    if (!changes.isEmpty() && !m_store->writeProgress(changes))
+        qCWarning(lcZhitu, "progress not stored");
 }
 
 // ---- listeners ----
@@ -413,6 +459,6 @@ void XDownloadManager::removeFile(const QUrl &url)
     if (task)
         m_downloader->cancelDownload(task, false);
     setProgress(1, url);
-    QFile::remove(filePath(url));
+    ResumableDownloader::removeFile(filePath(url));
     notify(url, [&](XDownloadManagerListener *l) { l->x_downloadRemoveFile(url); });
 }

@@ -8,19 +8,24 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class DownloadCourseList;
+class DownloadStore;
 class DownloadTask;
 class ResumableDownloader;
 
 // Keeps chapter videos for offline playback: the download folder, the progress of unfinished
-// transfers ("progress.plist", kept across launches), the running transfers and the listeners
-// that screens use to follow them. Everything is called on the main thread; the three maps are
-// each guarded by their own lock, and listeners are called outside the locks.
+// transfers (kept across launches in the downloads' store, one entry per transfer), the running
+// transfers and the listeners that screens use to follow them. Everything is called on the main
+// thread; the three maps are each guarded by their own lock, and listeners are called outside
+// the locks.
 class XDownloadManager final : public QObject
 {
     Q_OBJECT
@@ -28,6 +33,8 @@ class XDownloadManager final : public QObject
 public:
     // The one manager of the run, over AppDirs::cacheDir() + "/user_download".
     static XDownloadManager *sharedInstance();
+    // Test hook: the next sharedInstance() is a new manager over the AppDirs of then.
+    static void resetShared();
 
     // A manager over `downloadDir` (created when missing). When the folder cannot be created
     // the manager is invalid: every state reads None and every action does nothing.
@@ -38,7 +45,10 @@ public:
     bool isValid() const { return m_valid; }
 
     QString downloadDirPath() const { return m_downloadDir; }
-    QString progressFilePath() const { return m_progressFilePath; }
+    // The store that keeps the progress and the course list ("downloads.sqlite"), and the
+    // entries written to it so far (what the changes cost).
+    QString storePath() const;
+    qint64 storeEntriesWritten() const;
     static QString keyForURL(const QUrl &url);
     static QString dirForURL(const QUrl &url);
     QString filePath(const QUrl &url) const;
@@ -58,8 +68,8 @@ public:
     void removeFile(const QUrl &url);
     XDownloadState dowloadState(const QUrl &url) const;
 
-    // Value changes of a running transfer reach "progress.plist" at most this long after they
-    // happen; new and removed entries are written at once.
+    // Value changes of a running transfer reach the store at most this long after they happen;
+    // new and removed entries are written at once.
     static constexpr std::chrono::milliseconds kProgressWriteDelay {100};
 
 private:
@@ -72,20 +82,22 @@ private:
     void loadProgress();
     void recoverUnreadableProgress();
     void scheduleProgressWrite();
-    void writeProgressFile();
+    // Writes the entries changed since the last write.
+    void writeProgress();
     void addListenerForKey(XDownloadManagerListener *listener, const QString &key);
     void notify(const QUrl &url, const std::function<void(XDownloadManagerListener *)> &call) const;
     QPointer<DownloadTask> takeTransfer(const QString &key);
 
-    friend QList<QDDownloadItem> &downloadItems(XDownloadManager &manager);
+    friend DownloadCourseList &downloadList(XDownloadManager &manager);
 
     bool m_valid = false;
     QString m_downloadDir;
-    QString m_progressFilePath;
     ResumableDownloader *m_downloader;
+    std::unique_ptr<DownloadStore> m_store;
 
     mutable QMutex m_progressLock;
     QHash<QString, double> m_fileProgress;
+    QSet<QString> m_unwrittenProgress; // keys whose entry changed since the last write
     mutable QMutex m_downloadersLock;
     // A null entry reserves the key while a start is under way.
     QHash<QString, QPointer<DownloadTask>> m_downloaders;
@@ -95,7 +107,6 @@ private:
     bool m_progressWriteScheduled = false;
     quint64 m_progressWriteGeneration = 0;
 
-    // The course list ("download_courses.plist"), read on first use.
-    bool m_downloadItemsLoaded = false;
-    QList<QDDownloadItem> m_downloadItems;
+    // The course list, read on first use.
+    std::unique_ptr<DownloadCourseList> m_courseList;
 };

@@ -1,46 +1,19 @@
 #include "learning/download/xdownloadmanager_qd.h"
 
+#include "learning/download/downloadcourselist.h"
 #include "learning/download/xdownloadmanager.h"
-#include "platform/core/softassert.h"
-#include "platform/foundation/propertylist.h"
 
 namespace {
-
-void writeItems(const XDownloadManager &manager, const QList<QDDownloadItem> &items)
-{
-    QVariantList list;
-    list.reserve(items.size());
-    for (const QDDownloadItem &item : items)
-        list.append(item.toPropertyList());
-    QString error;
-    if (!PropertyList::writeFile(profilePath(manager), list, &error))
-        qCWarning(lcZhitu, "course list not written: %s", qPrintable(error));
-}
 
 void download(XDownloadManager &manager, const QVariantMap &chapter, const QString &courseId,
     const QString &courseName, const QUrl &courseImageUrl)
 {
     if (courseId.isEmpty())
         return;
-    QList<QDDownloadItem> &items = downloadItems(manager);
-    auto item = std::find_if(items.begin(), items.end(),
-        [&](const QDDownloadItem &i) { return i.courseId == courseId; });
-    if (item == items.end()) {
-        items.append({courseId, courseName, courseImageUrl, {}});
-        item = items.end() - 1;
-    }
-    const qsizetype index = item - items.begin();
+    // Listed before it starts, so the lists that follow the start find the chapter.
+    downloadList(manager).add(chapter, courseId, courseName, courseImageUrl);
     // Every add starts the video, so adding a listed chapter again resumes it.
     manager.startDownload(chapterVideoUrl(chapter));
-
-    QDDownloadItem &course = items[index];
-    const QString id = chapterId(chapter);
-    const bool listed = std::any_of(course.chapters.cbegin(), course.chapters.cend(),
-        [&](const QVariantMap &c) { return chapterId(c) == id; });
-    if (listed)
-        return;
-    course.chapters.append(chapter);
-    writeItems(manager, items);
 }
 
 QUrl urlField(const QVariant &v)
@@ -50,26 +23,18 @@ QUrl urlField(const QVariant &v)
 
 } // namespace
 
-QList<QDDownloadItem> &downloadItems(XDownloadManager &manager)
+DownloadCourseList &downloadList(XDownloadManager &manager)
 {
-    if (!manager.m_downloadItemsLoaded) {
-        manager.m_downloadItemsLoaded = true;
-        const QVariant root = PropertyList::readFile(profilePath(manager));
-        const QVariantList list = root.toList();
-        if (root.typeId() == QMetaType::QVariantList) {
-            for (const QVariant &value : list) {
-                QDDownloadItem item;
-                if (QDDownloadItem::fromPropertyList(value, &item))
-                    manager.m_downloadItems.append(std::move(item));
-            }
-        }
+    if (!manager.m_courseList) {
+        manager.m_courseList = std::make_unique<DownloadCourseList>(
+            manager.m_store.get(), manager.downloadDirPath());
     }
-    return manager.m_downloadItems;
+    return *manager.m_courseList;
 }
 
-QString profilePath(const XDownloadManager &manager)
+const QList<QDDownloadItem> &downloadItems(XDownloadManager &manager)
 {
-    return manager.downloadDirPath() + QStringLiteral("/download_courses.plist");
+    return downloadList(manager).items();
 }
 
 void downloadOfCourseInfo(
@@ -90,13 +55,8 @@ void downloadOfCourse(
 
 void continueDownload(XDownloadManager &manager, const QVariantMap &chapter)
 {
-    const QString id = chapterId(chapter);
-    for (const QDDownloadItem &item : downloadItems(manager)) {
-        for (const QVariantMap &listed : item.chapters) {
-            if (chapterId(listed) == id)
-                manager.startDownload(chapterVideoUrl(chapter));
-        }
-    }
+    if (downloadList(manager).contains(chapterId(chapter)))
+        manager.startDownload(chapterVideoUrl(chapter));
 }
 
 void pauseDownloadChapter(XDownloadManager &manager, const QVariantMap &chapter)
@@ -122,15 +82,7 @@ QString filePathOfChapter(const XDownloadManager &manager, const QVariantMap &ch
 
 void removeChapter(XDownloadManager &manager, const QVariantMap &chapter)
 {
-    const QString id = chapterId(chapter);
-    QList<QDDownloadItem> &items = downloadItems(manager);
-    bool removed = false;
-    for (QDDownloadItem &item : items) {
-        removed
-            |= item.chapters.removeIf([&](const QVariantMap &c) { return chapterId(c) == id; }) > 0;
-    }
-    if (removed)
-        writeItems(manager, items);
+    downloadList(manager).remove(chapterId(chapter));
     const QUrl video = chapterVideoUrl(chapter);
     const XDownloadState state = manager.dowloadState(video);
     if (state == XDownloadStateFinished || state == XDownloadStatePaused)

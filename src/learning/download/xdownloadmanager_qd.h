@@ -7,15 +7,18 @@
 
 #include <optional>
 
+class DownloadCourseList;
 class XDownloadManager;
 
 // The course level of XDownloadManager: the list of downloaded courses with their chapters
-// ("download_courses.plist" in the download folder) and chapter-level wrappers. A chapter is
-// given as its fields by server name; its URL is its "video".
+// (kept in the downloads' store, one entry per course and per chapter) and chapter-level
+// wrappers. A chapter is given as its fields by server name; its URL is its "video".
 
-// The course list, read from disk on first use (empty when the file is missing or unreadable).
-QList<QDDownloadItem> &downloadItems(XDownloadManager &manager);
-QString profilePath(const XDownloadManager &manager);
+// The course list, read on first use (empty when nothing was recorded or the record is
+// unreadable).
+const QList<QDDownloadItem> &downloadItems(XDownloadManager &manager);
+// The same list with its changes and look-ups.
+DownloadCourseList &downloadList(XDownloadManager &manager);
 
 // Records the chapter under the course ("id", "name", "image_url") and starts its video.
 void downloadOfCourseInfo(

@@ -6,6 +6,7 @@
 #include "kit/list/sxtableview.h"
 #include "learning/download/chapterfields.h"
 #include "learning/download/downloadbutton.h"
+#include "learning/download/downloadcourselist.h"
 #include "learning/download/downloadnetworkgate.h"
 #include "learning/download/xdownloadmanager.h"
 #include "learning/download/xdownloadmanager_qd.h"
@@ -96,11 +97,7 @@ void QDDownloadListViewController::reloadList()
     for (const QDDownloadItem &item : downloadItems(manager)) {
         QList<QSharedPointer<QDChapter>> kept;
         for (const QVariantMap &chapter : item.chapters) {
-            const XDownloadState state = dowloadStateForChapter(manager, chapter);
-            const bool keep = m_filter == kFinished
-                ? state == XDownloadStateFinished
-                : state == XDownloadStatePaused || state == XDownloadStateDownloading;
-            if (keep)
+            if (keeps(dowloadStateForChapter(manager, chapter)))
                 kept << chapterFromFields(chapter);
         }
         if (kept.isEmpty())
@@ -111,23 +108,120 @@ void QDDownloadListViewController::reloadList()
     showRows();
 }
 
+bool QDDownloadListViewController::keeps(XDownloadState state) const
+{
+    return m_filter == kFinished
+        ? state == XDownloadStateFinished
+        : state == XDownloadStatePaused || state == XDownloadStateDownloading;
+}
+
+void QDDownloadListViewController::updateRowsOfVideo(const QUrl &video, bool starting)
+{
+    XDownloadManager &manager = *XDownloadManager::sharedInstance();
+    const auto listings = downloadList(manager).listingsOfVideo(video);
+    if (listings.isEmpty())
+        return;
+    XDownloadState state = manager.dowloadState(video);
+    // The start is told before the transfer has made the file.
+    if (starting && state == XDownloadStateNone)
+        state = XDownloadStateDownloading;
+    for (const DownloadCourseList::Listing &listing : listings) {
+        if (const auto change = placeChapter(listing.course, listing.chapter, keeps(state)))
+            showSection(*change);
+    }
+}
+
+std::optional<QDDownloadListViewController::SectionChange>
+QDDownloadListViewController::placeChapter(qsizetype course, const QVariantMap &chapter, bool shown)
+{
+    const DownloadCourseList &list = downloadList(*XDownloadManager::sharedInstance());
+    const QDDownloadItem &item = list.items().at(course);
+    // Sections stand in course-list order, and a course keeps its place in that list.
+    const auto at = std::lower_bound(m_sections.cbegin(), m_sections.cend(), course,
+        [&](const QDDownloadItem &s, qsizetype c) { return list.indexOfCourse(s.courseId) < c; });
+    const qsizetype section = at - m_sections.cbegin();
+    const bool hasSection = at != m_sections.cend() && at->courseId == item.courseId;
+    const QString id = chapterId(chapter);
+    qsizetype row = -1;
+    if (hasSection) {
+        const auto &rows = m_rows[section];
+        const auto found = std::find_if(rows.cbegin(), rows.cend(),
+            [&](const QSharedPointer<QDChapter> &c) { return c->id == id; });
+        row = found == rows.cend() ? -1 : found - rows.cbegin();
+    }
+    if (row >= 0 && !shown) {
+        m_rows[section].removeAt(row);
+        if (!m_rows[section].isEmpty())
+            return SectionChange {section};
+        m_sections.removeAt(section);
+        m_rows.removeAt(section);
+        return SectionChange {section, false, true};
+    }
+    if (row >= 0)
+        return SectionChange {section}; // stays, in its new state
+    if (!shown)
+        return std::nullopt;
+    if (!hasSection) {
+        m_sections.insert(section, item);
+        m_rows.insert(section, {});
+    }
+    // The rows are the shown chapters of the course in its order: count those before it.
+    QList<QSharedPointer<QDChapter>> &rows = m_rows[section];
+    qsizetype position = 0;
+    for (const QVariantMap &listed : item.chapters) {
+        const QString listedId = chapterId(listed);
+        if (listedId == id)
+            break;
+        if (position < rows.size() && rows[position]->id == listedId)
+            ++position;
+    }
+    rows.insert(position, chapterFromFields(chapter));
+    return SectionChange {section, !hasSection};
+}
+
 void QDDownloadListViewController::showRows()
 {
     if (!isViewLoaded())
         return;
     SXCellSections sections;
-    for (qsizetype s = 0; s < m_sections.size(); ++s) {
-        auto course = QSharedPointer<DownloadCourseRow>::create();
-        course->courseId = m_sections[s].courseId;
-        course->courseName = m_sections[s].courseName;
-        course->courseImageUrl = m_sections[s].courseImageUrl;
-        course->files = m_rows[s].size();
-        QList<SXCellObj> rows {SXCellObjMake<_QDDownloadSessionCell>(course)};
-        for (const auto &chapter : std::as_const(m_rows[s]))
-            rows << SXCellObjMake<_QDDownloadCourseCell>(chapter);
-        sections << rows;
-    }
+    sections.reserve(m_sections.size());
+    for (qsizetype s = 0; s < m_sections.size(); ++s)
+        sections << sectionRows(s);
     dataSource()->setObjs(sections);
+    showTable();
+}
+
+QList<SXCellObj> QDDownloadListViewController::sectionRows(qsizetype section) const
+{
+    auto course = QSharedPointer<DownloadCourseRow>::create();
+    course->courseId = m_sections[section].courseId;
+    course->courseName = m_sections[section].courseName;
+    course->courseImageUrl = m_sections[section].courseImageUrl;
+    course->files = m_rows[section].size();
+    QList<SXCellObj> rows {SXCellObjMake<_QDDownloadSessionCell>(course)};
+    rows.reserve(m_rows[section].size() + 1);
+    for (const auto &chapter : m_rows[section])
+        rows << SXCellObjMake<_QDDownloadCourseCell>(chapter);
+    return rows;
+}
+
+void QDDownloadListViewController::showSection(const SectionChange &change)
+{
+    if (!isViewLoaded())
+        return;
+    SXCellSections sections = dataSource()->objs();
+    if (change.added)
+        sections.insert(change.section, sectionRows(change.section));
+    else if (change.removed)
+        sections.removeAt(change.section);
+    else
+        sections[change.section] = sectionRows(change.section);
+    dataSource()->setObjs(sections);
+    showTable();
+}
+
+void QDDownloadListViewController::showTable()
+{
     tableView()->reloadData();
     if (m_sections.isEmpty())
         showError(this, QStringLiteral("您还没有下载课程"));
@@ -141,6 +235,12 @@ void QDDownloadListViewController::setEditing(bool editing)
         return;
     m_editing = editing;
     showRows();
+}
+
+qreal QDDownloadListViewController::heightForRow(TableView *, const IndexPath &path)
+{
+    // Fixed per kind of row: no row's state is looked up to measure the list.
+    return path.row == 0 ? _QDDownloadSessionCell::kRowHeight : _QDDownloadCourseCell::kRowHeight;
 }
 
 qreal QDDownloadListViewController::heightForHeader(TableView *, int)
@@ -264,13 +364,13 @@ void QDDownloadListViewController::x_downloaderProgress(
         {{QStringLiteral("progress"), progress}});
 }
 
-void QDDownloadListViewController::x_downloaderFinished(
-    DownloadTask *, const QUrl &, const QString &, const std::optional<DownloadError> &, bool)
+void QDDownloadListViewController::x_downloaderFinished(DownloadTask *, const QUrl &fileURL,
+    const QString &, const std::optional<DownloadError> &, bool)
 {
-    reloadList();
+    updateRowsOfVideo(fileURL, false);
 }
 
-void QDDownloadListViewController::x_downloaderStartDownload(DownloadTask *, const QUrl &)
+void QDDownloadListViewController::x_downloaderStartDownload(DownloadTask *, const QUrl &url)
 {
-    reloadList();
+    updateRowsOfVideo(url, true);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "kit/list/sxcellobj.h"
 #include "learning/download/qddownloaditem.h"
 #include "learning/download/xdownloadmanagerlistener.h"
+#include "learning/download/xdownloadstate.h"
 #include "learning/slides/webviewurlprotocol.h"
 #include "shell/screens/qduitableviewcontroller.h"
 
 #include <QSharedPointer>
+
+#include <optional>
 
 #include <memory>
 
@@ -37,7 +41,8 @@ public:
     QList<QDDownloadItem> sections() const { return m_sections; }
     QList<QList<QSharedPointer<QDChapter>>> rows() const { return m_rows; }
 
-    // Builds the sections again from the download manager's course list.
+    // Builds the sections again from the download manager's course list (when the list loads;
+    // a transfer that starts or ends updates only the rows of its video).
     void reloadList();
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing);
@@ -47,6 +52,7 @@ public:
     PlayViewController *launcher() const { return m_launcher; }
 
     // TableViewDelegate
+    qreal heightForRow(TableView *table, const IndexPath &path) override;
     qreal heightForHeader(TableView *table, int section) override;
     qreal heightForFooter(TableView *table, int section) override;
     void didSelectRow(TableView *table, const IndexPath &path) override;
@@ -66,7 +72,26 @@ protected:
     SXTableViewDataSource *makeDataSource(SXTableView *table) override;
 
 private:
+    // What changed in one section of the list.
+    struct SectionChange
+    {
+        qsizetype section = 0;
+        bool added = false;
+        bool removed = false;
+    };
+
     void showRows();
+    void showSection(const SectionChange &change);
+    void showTable();
+    QList<SXCellObj> sectionRows(qsizetype section) const;
+    bool keeps(XDownloadState state) const;
+    // Brings the rows of the chapters of `video` up to date. `starting`: its transfer is being
+    // started, and may not have made its file yet.
+    void updateRowsOfVideo(const QUrl &video, bool starting);
+    // Puts a chapter of the course at `course` in the course list into this list or takes it
+    // out; answers the section to show again, none when the list neither shows nor showed it.
+    std::optional<SectionChange> placeChapter(
+        qsizetype course, const QVariantMap &chapter, bool shown);
     void playFinished(const QSharedPointer<QDChapter> &chapter, const QString &courseId);
 
     qint64 m_filter = kUnfinished;

@@ -311,8 +311,9 @@ void VideoViewController::scheduleLeave()
     m_leaveTimer.start(kLeaveDelay, this, [this] { backButtonClick1(); });
 }
 
-// The end of the media completes the chapter when playback got there; a stream that broke off
-// (a dropped connection, a truncated file) keeps the seconds played and says it failed.
+// The end of the media completes the chapter when playback got there and the media is the
+// whole chapter; a stream that broke off (a dropped connection, a truncated file) keeps the
+// seconds played and says it failed.
 void VideoViewController::mediaEnded()
 {
     if (!m_player || m_failed)
@@ -320,13 +321,21 @@ void VideoViewController::mediaEnded()
     const qint64 t = std::max<qint64>(0, m_player->time());
     const qint64 media = m_player->length();
     const qint64 declared = declaredLength();
+    const bool atMediaEnd = media > 0 && t >= media - kEndTolerance.count();
+    const bool atDeclaredEnd = declared > 0 && t / 1000 >= declared;
     bool reached = t > 0; // without any length, whatever played is all there was
-    if (media > 0 || declared > 0) {
-        reached = (media > 0 && t >= media - kEndTolerance.count())
-            || (declared > 0 && t / 1000 >= declared);
-    }
+    if (media > 0 || declared > 0)
+        reached = atMediaEnd || atDeclaredEnd;
     if (!reached) {
         showFailure();
+        return;
+    }
+    if (m_chapter && !atDeclaredEnd && !mediaIsWholeChapter(media)) {
+        // A media far shorter than the chapter ended normally, but the chapter was not watched.
+        const qint64 s = t / 1000;
+        writeCheckpoint(s);
+        saveAndMerge(s);
+        scheduleLeave();
         return;
     }
     const auto length = qint64(chapterLength());
@@ -384,6 +393,26 @@ double VideoViewController::chapterLength() const
     if (declared > 0)
         return declared;
     return m_player && m_player->length() > 0 ? double(m_player->length()) / 1000 : 0.0;
+}
+
+// Seconds of the media the slider's fraction is of: its own length once the player knows it.
+double VideoViewController::mediaLength() const
+{
+    if (m_player && m_player->length() > 0)
+        return double(m_player->length()) / 1000;
+    return chapterLength();
+}
+
+// Whether a media of `mediaMs` is the chapter its declared length describes: encoders round and
+// trim, so a little shorter still counts; a chapter without a declared length is its media.
+bool VideoViewController::mediaIsWholeChapter(qint64 mediaMs) const
+{
+    const qint64 declaredMs = declaredLength() * 1000;
+    if (declaredMs <= 0)
+        return true;
+    const qint64 tolerance
+        = std::max<qint64>(kLengthTolerance.count(), declaredMs * kLengthTolerancePercent / 100);
+    return mediaMs >= declaredMs - tolerance;
 }
 
 void VideoViewController::startHandling(bool fromDownloadedSource)

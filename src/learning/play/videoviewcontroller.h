@@ -28,10 +28,12 @@ class VideoView;
 // it plays), keeps the play checkpoint every 20 seconds, and on leaving tells the chapter list
 // the chapter's new status ("QDplayCourseChapterBackNotion").
 //
-// A chapter is completed only when playback reaches the end: the media's own length (within
-// kEndTolerance) or the chapter's declared length. A chapter whose declared length does not read
-// as "HH:MM:SS" is measured by the media's own length. A video that fails or ends early stays
-// on screen with the failure text and the back button.
+// A chapter is completed only when playback reaches the end: the chapter's declared length, or
+// the media's own end (within kEndTolerance) when the media is the whole chapter: short of the
+// declared length by kLengthTolerance or kLengthTolerancePercent at most, whichever is more. The
+// end of a media far shorter than declared keeps the seconds played. A chapter whose declared
+// length does not read as "HH:MM:SS" is measured by the media's own length. A video that fails
+// or ends early stays on screen with the failure text and the back button.
 //
 // A player object exists from viewWillAppear() to viewWillDisappear(); its reports all arrive
 // on the main thread.
@@ -47,6 +49,8 @@ public:
     static constexpr std::chrono::milliseconds kSeekDelay {300};
     static constexpr std::chrono::seconds kBarsHideAfter {5};
     static constexpr std::chrono::milliseconds kEndTolerance {2000};
+    static constexpr std::chrono::milliseconds kLengthTolerance {2000};
+    static constexpr int kLengthTolerancePercent = 2;
 
     explicit VideoViewController(QWidget *parent = nullptr);
     ~VideoViewController() override;
@@ -104,6 +108,8 @@ private:
     void scheduleLeave();
     qint64 declaredLength() const;
     double chapterLength() const;
+    double mediaLength() const;
+    bool mediaIsWholeChapter(qint64 mediaMs) const;
     void timeGoes();
     void saveAndMerge(qint64 seconds);
     void mergeCourse();

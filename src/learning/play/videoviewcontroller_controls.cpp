@@ -45,8 +45,10 @@ void VideoViewController::setPositionForReal()
     const double wanted = m_bottomBar->slider()->fraction();
     if (m_chapter && m_lessonStatus != kCompleted) {
         // An unfinished chapter goes back freely but no further ahead than the furthest point
-        // reached: where it stood at opening, or what this opening played beyond that.
-        const double length = chapterLength();
+        // reached: where it stood at opening, or what this opening played beyond that. The
+        // fraction is of the media, so its own length counts: one longer than declared would
+        // land each drag past that point, and drag by drag reach the end.
+        const double length = mediaLength();
         if (length <= 0)
             return; // no way to tell where a fraction of it lies
         const double reached = std::max(m_lessonLocation, double(m_furthestMs) / 1000);

@@ -11,6 +11,7 @@ struct DownloadError
         InvalidUrl, // nothing that can be requested
         File, // the destination could not be created, written or deleted
         Transport, // the connection failed, timed out or was cut short
+        Oversized, // the server sent more than the length it declared
     };
     Kind kind = Kind::Transport;
     int code = 0; // the HTTP status for HttpStatus, the transport's error number otherwise

@@ -71,6 +71,8 @@ void DownloadTask::start()
     }
     m_offset = m_received = quint64(m_file.size());
     m_file.seek(qint64(m_offset));
+    if (m_offset > 0)
+        m_validator = ResumeValidator::read(m_filePath);
     m_buffer.resize(kChunk);
     sendRequest();
 }
@@ -82,8 +84,12 @@ void DownloadTask::sendRequest()
     // Bytes on disk must be the server's bytes: no transparent decompression, or a resumed
     // range would not line up with the file.
     request.setRawHeader("Accept-Encoding", "identity");
-    if (m_offset > 0)
+    // Only bytes of the same version may be appended: without a validator the file starts over
+    // (the whole file comes back and replaces it), and with one a changed file does as well.
+    if (m_offset > 0 && m_validator) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_offset) + '-');
+        request.setRawHeader("If-Range", m_validator->value);
+    }
     m_headersChecked = false;
     m_sessionBytes = 0;
     m_reply = m_network->get(request);
@@ -137,8 +143,11 @@ bool DownloadTask::checkHeaders()
     const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 contentLength = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
     if (status == 206) {
-        // Append only when the server sends exactly the bytes that follow the file on disk.
-        if (!range.valid || range.first != qint64(m_offset)) {
+        // Append only when the server sends exactly the bytes that follow the file on disk, of
+        // the version they belong to (a server may ignore "If-Range").
+        if (!range.valid || range.first != qint64(m_offset) || !m_validator
+            || m_validator->differsFrom(
+                m_reply->rawHeader("ETag"), m_reply->rawHeader("Last-Modified"))) {
             restartFromZero();
             return false;
         }
@@ -154,6 +163,9 @@ bool DownloadTask::checkHeaders()
             m_offset = m_received = 0;
         }
         m_total = contentLength >= 0 ? quint64(contentLength) : 0;
+        keepValidator();
+        if (m_done)
+            return false;
     }
 
     if (m_total > 0 && m_options.freeSpace) {
@@ -179,7 +191,19 @@ void DownloadTask::restartFromZero()
     m_file.resize(0);
     m_file.seek(0);
     m_offset = m_received = m_total = 0;
+    m_validator.reset();
     sendRequest();
+}
+
+void DownloadTask::keepValidator()
+{
+    // On disk before the first byte: a run killed mid-transfer leaves bytes and their version.
+    m_validator = ResumeValidator::fromHeaders(
+        m_reply->rawHeader("ETag"), m_reply->rawHeader("Last-Modified"));
+    if (!ResumeValidator::write(m_filePath, m_validator))
+        fail({DownloadError::Kind::File, 0,
+            QStringLiteral("无法保存下载文件的版本信息：%1")
+                .arg(ResumeValidator::pathFor(m_filePath))});
 }
 
 void DownloadTask::onReadyRead()
@@ -195,6 +219,15 @@ void DownloadTask::writeAvailable()
         const qint64 n = m_reply->read(m_buffer.data(), m_buffer.size());
         if (n <= 0)
             break;
+        if (m_total > 0 && m_received + quint64(n) > m_total) {
+            // More than the server declared: none of this reply's bytes are kept, so a later
+            // resume asks again from where the file stood.
+            m_file.resize(qint64(m_offset));
+            m_received = m_offset;
+            fail({DownloadError::Kind::Oversized, 0,
+                QStringLiteral("服务器发来的数据超过了它声明的长度")});
+            return;
+        }
         if (m_file.write(m_buffer.constData(), n) != n) {
             fail({DownloadError::Kind::File, int(m_file.error()), m_file.errorString()});
             return;
@@ -305,9 +338,10 @@ void DownloadTask::cancel(bool removeFile)
 {
     if (!stopOnce())
         return;
-    if (removeFile && QFileInfo::exists(m_filePath)) {
+    if (removeFile) {
+        ResumeValidator::write(m_filePath, std::nullopt);
         QFile file(m_filePath);
-        if (!file.remove())
+        if (QFileInfo::exists(m_filePath) && !file.remove())
             reportFailure({DownloadError::Kind::File, int(file.error()), file.errorString()});
     }
     end();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/download/downloaderror.h"
+#include "platform/download/resumevalidator.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,8 +26,10 @@ struct DownloadProgress
 };
 
 // One resumable transfer into one file: the handle that ResumableDownloader hands out. It
-// appends to what is already on disk (asking for "bytes=N-"), streams every chunk straight to
-// the file and reports on the thread it lives on, through callbacks bound to a context object.
+// appends to what is already on disk (asking for "bytes=N-" of the version of the file that the
+// partial bytes came from), streams every chunk straight to the file and reports on the thread
+// it lives on, through callbacks bound to a context object. It never takes more than the server
+// declared.
 class DownloadTask final : public QObject
 {
     Q_OBJECT
@@ -73,6 +76,8 @@ private:
     void onFinished();
     bool checkHeaders(); // false when the transfer was ended or restarted
     void restartFromZero();
+    // Keeps the validator of the reply that the file now starts with.
+    void keepValidator();
     void writeAvailable();
     void report(bool force);
     void fail(const DownloadError &error);
@@ -97,6 +102,8 @@ private:
     quint64 m_received = 0; // bytes of the file now
     quint64 m_total = 0;
     quint64 m_sessionBytes = 0;
+    // The version of the file that the bytes on disk belong to; a resume needs one.
+    std::optional<ResumeValidator> m_validator;
     bool m_headersChecked = false;
     bool m_restarted = false;
     bool m_done = false;

@@ -1,6 +1,7 @@
 #include "platform/download/resumabledownloader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QStorageInfo>
@@ -56,6 +57,12 @@ bool ResumableDownloader::isDownloading(const QString &filePath) const
     const QString path = QDir::cleanPath(QFileInfo(filePath).absoluteFilePath());
     const QPointer<DownloadTask> task = m_running.value(path);
     return task && !task->isDone();
+}
+
+bool ResumableDownloader::removeFile(const QString &filePath)
+{
+    ResumeValidator::write(filePath, std::nullopt);
+    return QFile::remove(filePath) || !QFileInfo::exists(filePath);
 }
 
 void ResumableDownloader::setFreeSpaceProvider(std::function<qint64(const QString &)> provider)

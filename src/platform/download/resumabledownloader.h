@@ -28,6 +28,9 @@ public:
     void cancelDownload(DownloadTask *task, bool removeFile);
 
     bool isDownloading(const QString &filePath) const;
+    // Deletes a downloaded or partial file with what the downloader kept beside it; false when
+    // the file is still there afterwards.
+    static bool removeFile(const QString &filePath);
 
     // Test seams: the free space of a folder (QStorageInfo by default), the report interval.
     void setFreeSpaceProvider(std::function<qint64(const QString &dir)> provider);

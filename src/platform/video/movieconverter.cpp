@@ -1,10 +1,12 @@
 #include "platform/video/movieconverter.h"
 
 #include "platform/core/softassert.h"
+#include "platform/video/movieprobe.h"
 #include "platform/video/vlclibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -22,6 +24,9 @@ QString tooBigText(qint64 maxBytes)
 
 constexpr libvlc_event_e kEvents[] = {libvlc_MediaPlayerPositionChanged,
     libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError};
+
+// How long libVLC may take to read a movie's header and tracks.
+constexpr std::chrono::seconds kProbeLimit {10};
 
 // Inside a quoted value of libVLC's option chain a backslash escapes the next character.
 QByteArray chainQuoted(const QString &path)
@@ -68,6 +73,56 @@ bool copyFile(const QString &source, const QString &target, const std::atomic_bo
     return false;
 }
 
+enum class CopyOutcome { Copied, NotAMovie, Damaged, Failed };
+
+// On a worker thread: a source that says it is MPEG-4 is copied only when it is a whole movie.
+// Its boxes must reach exactly to its end (a file cut short, or a header before other bytes, is
+// damaged and fails) and libVLC must read a video track and a length in it (otherwise it is
+// transcoded, which says whether there is a movie at all).
+CopyOutcome checkAndCopy(
+    const QString &source, const QString &target, const std::atomic_bool &cancelled)
+{
+    if (!MovieProbe::hasWholeMpeg4Boxes(source))
+        return CopyOutcome::Damaged;
+    if (!MovieProbe::readsAsMovie(source, kProbeLimit))
+        return CopyOutcome::NotAMovie;
+    if (cancelled)
+        return CopyOutcome::Failed;
+    return copyFile(source, target, cancelled) ? CopyOutcome::Copied : CopyOutcome::Failed;
+}
+
+// Hands the result of `work` to `done` on the receiver's thread, always from its event loop and
+// never inside this call: Qt 6.4's then(context, ...) runs the continuation at once when the work
+// finished already.
+template<typename T, typename Done>
+void whenDone(const QFuture<T> &work, QObject *receiver, Done done)
+{
+    auto *watcher = new QFutureWatcher<T>(receiver);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver,
+        [watcher, done = std::move(done)]() mutable {
+            watcher->deleteLater();
+            done(watcher->result());
+        });
+    watcher->setFuture(work);
+}
+
+// On a worker thread: stopping the player closes the MPEG-4 muxer, which writes the index and
+// moves it to the front, rewriting the whole file. A movie was made only when libVLC reads the
+// result as a whole movie (it also reaches the end of a source it could not read, leaving a file
+// without tracks); anything else is removed.
+bool stopAndCheck(
+    libvlc_media_player_t *player, libvlc_media_t *media, const QString &target, bool ended)
+{
+    vlc().libvlc_media_player_stop(player);
+    vlc().libvlc_media_player_release(player);
+    vlc().libvlc_media_release(media);
+    const bool made = ended && MovieProbe::hasWholeMpeg4Boxes(target)
+        && MovieProbe::readsAsMovie(target, kProbeLimit);
+    if (!made)
+        QFile::remove(target);
+    return made;
+}
+
 } // namespace
 
 MovieConverter::MovieConverter(QObject *parent)
@@ -105,7 +160,7 @@ void MovieConverter::start(const QString &source, const QString &target)
         startCopy(source);
     } else if (!startTranscoding(source)) {
         stopTranscoding();
-        return finishLater(vlcInstance() ? kFailedText : kNoConverterText);
+        return finishLater(transcodingFailedText());
     }
     m_deadline.start(m_limits.timeLimit, this, [this] {
         qCWarning(lcZhitu) << "movie conversion took too long:" << m_target;
@@ -118,13 +173,33 @@ void MovieConverter::startCopy(const QString &source)
 {
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     m_copyCancelled = cancelled;
-    QtConcurrent::run([source, target = m_target, cancelled] {
-        return copyFile(source, target, *cancelled);
-    }).then(this, [this, generation = m_generation.load()](bool copied) {
+    const auto work = QtConcurrent::run([source, target = m_target, cancelled] {
+        return checkAndCopy(source, target, *cancelled);
+    });
+    whenDone(work, this, [this, source, generation = m_generation.load()](CopyOutcome outcome) {
         if (generation != m_generation || !m_running)
             return;
-        finish(copied, copied ? QString() : kFailedText);
+        m_copyCancelled.reset();
+        switch (outcome) {
+        case CopyOutcome::Copied:
+            return finish(true, QString());
+        case CopyOutcome::NotAMovie:
+            if (startTranscoding(source))
+                return;
+            stopTranscoding();
+            return finish(false, transcodingFailedText());
+        case CopyOutcome::Damaged:
+            qCWarning(lcZhitu) << "not a whole MPEG-4 movie:" << source;
+            return finish(false, kFailedText);
+        case CopyOutcome::Failed:
+            return finish(false, kFailedText);
+        }
     });
+}
+
+QString MovieConverter::transcodingFailedText()
+{
+    return vlcInstance() ? kFailedText : kNoConverterText;
 }
 
 bool MovieConverter::startTranscoding(const QString &source)
@@ -170,41 +245,30 @@ void MovieConverter::handleEvent(quint64 generation, int type, float position)
         // The last percent is kept for the file being complete.
         setProgress(std::clamp(int(position * 100), 0, 99));
         return;
-    case libvlc_MediaPlayerEndReached: {
-        const bool hadPictures = sourceHadPictures();
-        stopTranscoding(); // the muxer writes the file's index as it closes
-        const bool made = hadPictures && isCompleteMovie(m_target);
-        if (!made)
-            QFile::remove(m_target);
-        return finish(made, made ? QString() : kFailedText);
-    }
+    case libvlc_MediaPlayerEndReached:
+        return finishTranscoding(true);
     default:
         qCWarning(lcZhitu) << "libVLC could not convert" << m_target;
-        stopTranscoding();
-        QFile::remove(m_target);
-        return finish(false, kFailedText);
+        return finishTranscoding(false);
     }
 }
 
-// libVLC also reaches the end of a file it could not read, leaving an MPEG-4 file without
-// tracks: a movie was made only when the source had pictures and the file holds more than the
-// header.
-bool MovieConverter::sourceHadPictures() const
+// The player is stopped and the file checked on a worker (see stopAndCheck); the main thread
+// hears the outcome.
+void MovieConverter::finishTranscoding(bool ended)
 {
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = vlc().libvlc_media_tracks_get(m_media, &tracks);
-    bool video = false;
-    for (unsigned i = 0; i < count; ++i)
-        video = video || tracks[i]->i_type == libvlc_track_video;
-    if (tracks)
-        vlc().libvlc_media_tracks_release(tracks, count);
-    return video;
-}
-
-bool MovieConverter::isCompleteMovie(const QString &path)
-{
-    constexpr qint64 kHeaderOnly = 1024;
-    return QFileInfo(path).size() > kHeaderOnly && isMpeg4File(path);
+    detachEvents();
+    libvlc_media_player_t *player = std::exchange(m_player, nullptr);
+    libvlc_media_t *media = std::exchange(m_media, nullptr);
+    m_finishing = QtConcurrent::run([player, media, target = m_target, ended] {
+        return stopAndCheck(player, media, target, ended);
+    });
+    whenDone(*m_finishing, this, [this, generation = m_generation.load()](bool made) {
+        if (generation != m_generation || !m_running)
+            return;
+        m_finishing.reset();
+        finish(made, made ? QString() : kFailedText);
+    });
 }
 
 void MovieConverter::setProgress(int percent)
@@ -215,14 +279,19 @@ void MovieConverter::setProgress(int percent)
     emit progressChanged(percent);
 }
 
+// After the detach no report is on its way in.
+void MovieConverter::detachEvents()
+{
+    libvlc_event_manager_t *events = vlc().libvlc_media_player_event_manager(m_player);
+    for (libvlc_event_e type : kEvents)
+        vlc().libvlc_event_detach(events, type, &MovieConverter::onEvent, this);
+}
+
 void MovieConverter::stopTranscoding()
 {
     if (m_player) {
-        // After the detach no report is on its way in; stopping joins libVLC's threads.
-        libvlc_event_manager_t *events = vlc().libvlc_media_player_event_manager(m_player);
-        for (libvlc_event_e type : kEvents)
-            vlc().libvlc_event_detach(events, type, &MovieConverter::onEvent, this);
-        vlc().libvlc_media_player_stop(m_player);
+        detachEvents();
+        vlc().libvlc_media_player_stop(m_player); // joins libVLC's threads
         vlc().libvlc_media_player_release(m_player);
         m_player = nullptr;
     }
@@ -251,6 +320,12 @@ void MovieConverter::stopWork()
     }
     if (m_player) {
         stopTranscoding();
+        QFile::remove(m_target);
+    }
+    if (m_finishing) {
+        // The file may be complete by now, but it was not asked for any more.
+        m_finishing->waitForFinished();
+        m_finishing.reset();
         QFile::remove(m_target);
     }
 }

@@ -2,12 +2,14 @@
 
 #include "platform/core/clocktimer.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 struct libvlc_media_t;
 struct libvlc_media_player_t;
@@ -15,9 +17,11 @@ struct libvlc_event_t;
 
 // Makes an MPEG-4 file (H.264 video, AAC sound) of a movie in any format libVLC reads, for
 // sending. The work runs on libVLC's own threads (its transcoding output, as fast as the
-// encoder goes); a movie that is MPEG-4 already is copied on a worker thread. The main thread
-// only hears progress and the end. Bounded: a source above the size cap is refused, and a
-// conversion that outlasts the time limit (on the app's Clock) is stopped.
+// encoder goes); a whole MPEG-4 movie is copied on a worker thread. The end of a transcoding
+// (the muxer finishing the file) and the checks of the file made run on a worker too; the main
+// thread only hears progress and the end. Only a movie counts as made: libVLC must read a video
+// track and a length in it. Bounded: a source above the size cap is refused, and a conversion
+// that outlasts the time limit (on the app's Clock) is stopped.
 class MovieConverter final : public QObject
 {
     Q_OBJECT
@@ -43,8 +47,8 @@ public:
     bool isRunning() const { return m_running; }
     int progress() const { return m_progress; }
 
-    // Whether the file is MPEG-4 already: an ISO media "ftyp" box whose brand is not
-    // QuickTime's.
+    // Whether the file says it is MPEG-4: an ISO media "ftyp" box whose brand is not
+    // QuickTime's. Only its header: whether a movie follows is for MovieProbe.
     static bool isMpeg4File(const QString &path);
 
 signals:
@@ -59,12 +63,13 @@ private:
     bool startTranscoding(const QString &source);
     void handleEvent(quint64 generation, int type, float position);
     void setProgress(int percent);
+    void finishTranscoding(bool ended);
+    void detachEvents();
     void stopTranscoding();
     void stopWork(); // the copy or the transcoding stops and its partial file goes
     void finish(bool converted, const QString &error);
     void finishLater(const QString &error);
-    bool sourceHadPictures() const;
-    static bool isCompleteMovie(const QString &path);
+    static QString transcodingFailedText();
 
     Limits m_limits;
     QString m_target;
@@ -75,5 +80,6 @@ private:
     libvlc_media_t *m_media = nullptr;
     libvlc_media_player_t *m_player = nullptr;
     std::shared_ptr<std::atomic_bool> m_copyCancelled; // read by the copying thread
+    std::optional<QFuture<bool>> m_finishing; // the stop at the end and the check of the file
     ClockTimer m_deadline;
 };

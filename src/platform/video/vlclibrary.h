@@ -18,6 +18,11 @@
     X(libvlc_media_add_option)                                                                     \
     X(libvlc_media_tracks_get)                                                                     \
     X(libvlc_media_tracks_release)                                                                 \
+    X(libvlc_media_event_manager)                                                                  \
+    X(libvlc_media_parse_with_options)                                                             \
+    X(libvlc_media_parse_stop)                                                                     \
+    X(libvlc_media_get_parsed_status)                                                              \
+    X(libvlc_media_get_duration)                                                                   \
     X(libvlc_media_player_new)                                                                     \
     X(libvlc_media_player_new_from_media)                                                          \
     X(libvlc_media_player_release)                                                                 \

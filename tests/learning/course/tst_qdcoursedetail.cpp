@@ -7,6 +7,7 @@
 #include "learning/coursefixtures.h"
 #include "learning/download/chapterfields.h"
 #include "learning/download/downloadbutton.h"
+#include "learning/download/downloadcourselist.h"
 #include "learning/download/downloadnetworkgate.h"
 #include "learning/download/xdownloadmanager_qd.h"
 #include "learning/play/playerbars.h"
@@ -336,7 +337,7 @@ private slots:
                      [](const QDDownloadItem &item) { return item.courseId == u"c6"_s; }),
             starts ? 1 : 0);
         removeChapter(*manager, chapterFields(*screen->courseInfo()->chapters.first()));
-        downloadItems(*manager).clear();
+        downloadList(*manager).clear();
     }
 
     // Resuming a paused chapter asks about mobile data as starting does, and fetches its slides
@@ -354,8 +355,7 @@ private slots:
         const auto chapterOne = screen->courseInfo()->chapters.first();
         XDownloadManager *manager = XDownloadManager::sharedInstance();
         placeDownload(chapterOne->video, XDownloadStatePaused);
-        downloadItems(*manager).append(
-            {u"c7"_s, u"安全生产基础"_s, {}, {chapterFields(*chapterOne)}});
+        downloadList(*manager).add(chapterFields(*chapterOne), u"c7"_s, u"安全生产基础"_s, {});
         m_network->setStatus(Reachability::Status::ReachableViaWWAN);
 
         auto *list = screen->sectionListVC();
@@ -380,7 +380,7 @@ private slots:
         QCOMPARE(images->memoryCache().image(key).image.pixelColor(0, 0), QColor(Qt::blue));
         removeChapter(*manager, chapterFields(*chapterOne));
         removeDownload(chapterOne->video);
-        downloadItems(*manager).clear();
+        downloadList(*manager).clear();
     }
 
     // The rows and the progress line count what was played here and not yet taken by the

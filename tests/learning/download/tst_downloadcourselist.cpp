@@ -1,7 +1,11 @@
+#include "learning/download/downloadcourselist.h"
+#include "learning/download/downloadstore.h"
 #include "learning/download/xdownloadmanager.h"
 #include "learning/download/xdownloadmanager_qd.h"
 #include "platform/download/rangefileserver.h"
 #include "platform/download/resumabledownloader.h"
+#include "platform/foundation/propertylist.h"
+#include "platform/storage/diskcache.h"
 #include "support/testdatadir.h"
 
 #include "downloadtesthelpers.h"
@@ -45,13 +49,14 @@ private slots:
         manager->addListener(&listener);
         downloadOfCourseInfo(*manager, one, courseInfo());
         QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
-        QVERIFY(QFileInfo::exists(profilePath(*manager)));
 
-        QFile::remove(profilePath(*manager)); // to see whether the second add writes
         manager->removeFile(chapterVideoUrl(one));
         downloadOfCourseInfo(*manager, one, courseInfo());
         QCOMPARE(listener.count(QStringLiteral("start")), 2);
-        QVERIFY(!QFileInfo::exists(profilePath(*manager)));
+        // The second add wrote no second entry of the chapter.
+        QCOMPARE(
+            DiskCache(manager->storePath()).entriesWithPrefix(QStringLiteral("chapter/")).size(),
+            1);
         QCOMPARE(downloadItems(*manager).size(), 1);
         QCOMPARE(downloadItems(*manager).first().chapters.size(), 1);
         QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
@@ -73,7 +78,7 @@ private slots:
             QTRY_COMPARE(dowloadStateForChapter(*manager, two), XDownloadStateFinished);
         }
         auto manager = m_fixture.newManager();
-        QList<QDDownloadItem> &items = downloadItems(*manager);
+        const QList<QDDownloadItem> &items = downloadItems(*manager);
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(0).courseName, QStringLiteral("安全生产"));
         QCOMPARE(items.at(0).courseImageUrl, QUrl(QStringLiteral("http://img/c1.png")));
@@ -125,6 +130,65 @@ private slots:
         QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
         QCOMPARE(
             fileBytes(filePathOfChapter(*manager, one)), RangeFileServer::generate(64 * 1024, 1));
+    }
+
+    // Each change of the course list writes only its own entries, however long the list is;
+    // what was recorded comes back in its order on the next launch, and the list file of an
+    // earlier version is taken in once.
+    void eachChangeWritesOnlyItsOwnEntries()
+    {
+        const auto fields = [](int n) {
+            return QVariantMap {{QStringLiteral("id"), QString::number(n)},
+                {QStringLiteral("title"), QStringLiteral("第%1章").arg(n)},
+                {QStringLiteral("video"), QStringLiteral("http://v.example/c/%1.mp4").arg(n)}};
+        };
+        const QString earlierFile = m_fixture.dir + QStringLiteral("/download_courses.plist");
+        QDir().mkpath(m_fixture.dir);
+        const QDDownloadItem earlier {QStringLiteral("c1"), QStringLiteral("安全生产"),
+            QUrl(QStringLiteral("http://img/c1.png")), {fields(1), fields(2)}};
+        QVERIFY(PropertyList::writeFile(earlierFile, QVariantList {earlier.toPropertyList()}));
+        {
+            DownloadStore store(m_fixture.dir);
+            DownloadCourseList list(&store, m_fixture.dir);
+            QCOMPARE(list.items().size(), 1);
+            QCOMPARE(list.items().first().chapters, earlier.chapters);
+            QVERIFY(!QFileInfo::exists(earlierFile));
+            for (int n = 3; n <= 60; ++n)
+                list.add(fields(n), QStringLiteral("c1"), {}, {});
+
+            qint64 written = store.entriesWritten();
+            const auto writes = [&] {
+                const qint64 since = store.entriesWritten() - written;
+                written = store.entriesWritten();
+                return since;
+            };
+            QVERIFY(list.add(fields(61), QStringLiteral("c1"), {}, {}));
+            QCOMPARE(writes(), 1);
+            QVERIFY(list.add(fields(62), QStringLiteral("c2"), QStringLiteral("消防"), {}));
+            QCOMPARE(writes(), 2); // the course, then its chapter
+            QVERIFY(!list.add(fields(62), QStringLiteral("c2"), QStringLiteral("消防"), {}));
+            QCOMPARE(writes(), 0);
+            QVERIFY(list.remove(QStringLiteral("2")));
+            QCOMPARE(writes(), 1);
+            QVERIFY(!list.remove(QStringLiteral("2")));
+
+            const auto listings = list.listingsOfVideo(chapterVideoUrl(fields(62)));
+            QCOMPARE(listings.size(), 1);
+            QCOMPARE(listings.first().course, 1);
+            QCOMPARE(listings.first().chapter, fields(62));
+            QVERIFY(list.listingsOfVideo(chapterVideoUrl(fields(2))).isEmpty());
+        }
+        DownloadStore store(m_fixture.dir);
+        DownloadCourseList list(&store, m_fixture.dir);
+        QCOMPARE(list.items().size(), 2);
+        QCOMPARE(list.items()[0].courseImageUrl, earlier.courseImageUrl);
+        QList<QVariantMap> first {fields(1)};
+        for (int n = 3; n <= 61; ++n)
+            first << fields(n);
+        QCOMPARE(list.items()[0].chapters, first);
+        QCOMPARE(list.items()[1].courseName, QStringLiteral("消防"));
+        QCOMPARE(list.items()[1].chapters, QList<QVariantMap> {fields(62)});
+        QCOMPARE(list.indexOfCourse(QStringLiteral("c2")), 1);
     }
 
     void unreadableListGivesAnEmptyList_data()

@@ -2,10 +2,10 @@
 // server's exact bytes. The program is its own helper: started with ZHITU_DL_CHILD_DIR and
 // ZHITU_DL_CHILD_URL set, it only runs one download through the manager until it is killed.
 
+#include "learning/download/downloadstore.h"
 #include "learning/download/xdownloadmanager.h"
 #include "platform/download/rangefileserver.h"
 #include "platform/download/resumabledownloader.h"
-#include "platform/foundation/propertylist.h"
 
 #include "downloadtesthelpers.h"
 
@@ -45,7 +45,6 @@ private slots:
         QTemporaryDir dir;
         const QString downloadDir = dir.filePath(QStringLiteral("user_download"));
         const QString key = XDownloadManager::keyForURL(url);
-        const QString progressPath = downloadDir + QStringLiteral("/progress.plist");
         const QString filePath = XDownloadManager(downloadDir).filePath(url);
 
         QProcess child;
@@ -60,9 +59,9 @@ private slots:
         // Mid-transfer, the progress on disk follows the bytes within about a second.
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(filePath).size(), kKillAt, 20000);
         const double expected = double(kKillAt) / double(kSize);
+        DownloadStore store(downloadDir);
         QTRY_VERIFY_WITH_TIMEOUT(
-            qAbs(PropertyList::readFile(progressPath).toMap().value(key).toDouble() - expected)
-                < 1e-9,
+            qAbs(store.progress().value_or(QHash<QString, double>()).value(key) - expected) < 1e-9,
             2000);
 
         child.kill(); // SIGKILL: no chance to tidy up

@@ -1,3 +1,4 @@
+#include "learning/download/downloadstore.h"
 #include "learning/download/xdownloadmanager.h"
 #include "platform/core/clock.h"
 #include "platform/download/rangefileserver.h"
@@ -21,9 +22,14 @@ class TestXDownloadManager : public QObject
 private:
     DownloadFixture m_fixture;
 
+    // The progress as the store holds it for the next launch.
     QVariantMap progressFile() const
     {
-        return PropertyList::readFile(m_fixture.dir + QStringLiteral("/progress.plist")).toMap();
+        QVariantMap map;
+        const auto stored = DownloadStore(m_fixture.dir).progress();
+        for (const auto &[key, share] : stored.value_or(QHash<QString, double>()).asKeyValueRange())
+            map.insert(key, share);
+        return map;
     }
     QUrl serve(const QString &path, const QByteArray &bytes,
         RangeFileServer::Mode mode = RangeFileServer::Mode::Ranges)
@@ -126,12 +132,39 @@ private slots:
         manager->setProgress(1, url); // gone, and written without waiting
         QVERIFY(!manager->progressForUrl(url));
         QVERIFY(!progressFile().contains(key));
-        QVERIFY(QFileInfo::exists(manager->progressFilePath()));
+        QVERIFY(QFileInfo::exists(manager->storePath()));
 
         manager->setProgress(0.5, url);
         manager->setProgress(std::nan(""), url);
         QVERIFY(!manager->progressForUrl(url));
         QVERIFY(!progressFile().contains(key));
+    }
+
+    // However many transfers are unfinished, a change of one writes its own entry only.
+    void progressChangesWriteOnlyTheirOwnEntries()
+    {
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        const auto manager = m_fixture.newManager();
+        const auto url
+            = [](int n) { return QUrl(QStringLiteral("http://v.example.com/%1.mp4").arg(n)); };
+        for (int n = 0; n < 50; ++n)
+            manager->setProgress(0.5, url(n));
+        qint64 written = manager->storeEntriesWritten();
+        const auto writes = [&] {
+            const qint64 since = manager->storeEntriesWritten() - written;
+            written = manager->storeEntriesWritten();
+            return since;
+        };
+        manager->setProgress(0.1, url(50)); // a new transfer
+        QCOMPARE(writes(), 1);
+        for (int n : {3, 4, 5})
+            manager->setProgress(0.6, url(n)); // reports, written together after the delay
+        Clock::advance(XDownloadManager::kProgressWriteDelay);
+        QCOMPARE(writes(), 3);
+        manager->setProgress(1, url(7)); // an end
+        QCOMPARE(writes(), 1);
+        QCOMPARE(progressFile().size(), 50);
+        QCOMPARE(progressFile().value(XDownloadManager::keyForURL(url(4))).toDouble(), 0.6);
     }
 
     void statesFollowTransfersAndSurviveARestart()
@@ -234,7 +267,9 @@ private slots:
         manager->addListener(&listener, url);
         manager->startDownload(url);
         QTRY_COMPARE(manager->dowloadState(url), XDownloadStateFinished);
+        QVERIFY(QFileInfo::exists(ResumeValidator::pathFor(manager->filePath(url))));
         manager->removeFile(url);
+        QVERIFY(!QFileInfo::exists(ResumeValidator::pathFor(manager->filePath(url))));
         QCOMPARE(listener.events.last(), QStringLiteral("remove /v/rm.mp4"));
         QCOMPARE(manager->dowloadState(url), XDownloadStateNone);
         QVERIFY(!manager->progressForUrl(url));
@@ -253,15 +288,26 @@ private slots:
         QCOMPARE(manager->dowloadState(url), XDownloadStatePaused);
     }
 
+    // The record of the progress is the store, or, on the first run of this version, the
+    // "progress.plist" of an earlier one; whichever cannot be read, no partial file is taken as
+    // complete.
     void unreadableProgressFileNeverMakesPartialFilesFinished_data()
     {
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("garbage") << QByteArray("\x01\x02 not a plist");
-        QTest::newRow("cut short") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>");
-        QTest::newRow("array root") << PropertyList::toXml(QVariantList {1, 2});
+        const QString earlier = QStringLiteral("progress.plist");
+        const QString store = QStringLiteral("downloads.sqlite");
+        QTest::newRow("garbage") << earlier << QByteArray("\x01\x02 not a plist");
+        QTest::newRow("cut short")
+            << earlier << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>");
+        QTest::newRow("array root") << earlier << PropertyList::toXml(QVariantList {1, 2});
+        QTest::newRow("store garbage") << store << QByteArray(8192, '\x5a');
+        QTest::newRow("store of something else")
+            << store << QByteArray("SQLite format 3").append(4096, '\0');
     }
     void unreadableProgressFileNeverMakesPartialFilesFinished()
     {
+        QFETCH(QString, file);
         QFETCH(QByteArray, content);
         const QByteArray wholeBytes = RangeFileServer::generate(300 * 1024, 6);
         const QByteArray partBytes = RangeFileServer::generate(400 * 1024, 7);
@@ -277,10 +323,13 @@ private slots:
             manager->pauseDownload(part);
         }
         m_fixture.server->release();
-        QFile file(m_fixture.dir + QStringLiteral("/progress.plist"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
+        // The store goes (a folder of an earlier version has none) or is the broken file.
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(m_fixture.dir + QStringLiteral("/downloads.sqlite") + suffix);
+        QFile broken(m_fixture.dir + QLatin1Char('/') + file);
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write(content);
+        broken.close();
 
         const auto manager = m_fixture.newManager();
         QCOMPARE(manager->dowloadState(part), XDownloadStatePaused);
@@ -317,6 +366,9 @@ private slots:
             QVariantMap {{XDownloadManager::keyForURL(url), stored}}));
         const auto manager = m_fixture.newManager();
         const std::optional<double> progress = manager->progressForUrl(url);
+        // Taken into the store once: the next launch reads the same without the file.
+        QVERIFY(!QFileInfo::exists(m_fixture.dir + QStringLiteral("/progress.plist")));
+        QCOMPARE(progressFile().contains(XDownloadManager::keyForURL(url)), expected >= 0);
         if (expected < 0) {
             QVERIFY(!progress);
         } else {

@@ -5,6 +5,7 @@
 #include "learning/coursefixtures.h"
 #include "learning/download/chapterfields.h"
 #include "learning/download/downloadbutton.h"
+#include "learning/download/downloadcourselist.h"
 #include "learning/download/xdownloadmanager_qd.h"
 #include "learning/downloads/downloadcells.h"
 #include "learning/downloads/qddiskspacebar.h"
@@ -57,10 +58,7 @@ private:
             const auto &c = m_course->chapters[i];
             placeDownload(c->video, i < 2 ? XDownloadStateFinished : XDownloadStatePaused);
             // Listed as the course screen lists it; the transfer it starts finds the file.
-            QList<QDDownloadItem> &items = downloadItems(manager());
-            if (items.isEmpty())
-                items.append({u"d1"_s, u"安全生产基础"_s, {}, {}});
-            items.first().chapters.append(chapterFields(*c));
+            downloadList(manager()).add(chapterFields(*c), u"d1"_s, u"安全生产基础"_s, {});
         }
     }
     QPointer<QDDownloadsViewController> open()
@@ -85,7 +83,7 @@ private slots:
     void init()
     {
         DiskCache::shared().removeAll();
-        downloadItems(manager()).clear();
+        downloadList(manager()).clear();
         m_phone = std::make_unique<Phone>(new ViewController);
     }
 
@@ -99,7 +97,7 @@ private slots:
             for (const auto &c : m_course->chapters)
                 removeDownload(c->video);
         }
-        downloadItems(manager()).clear();
+        downloadList(manager()).clear();
         XUserManager::resetShared();
         ApiHooks::reset();
     }
@@ -221,6 +219,73 @@ private slots:
         file.close();
         removeChapter(manager(), chapterFields(*chapterOne));
         Services::reset();
+    }
+
+    // A transfer that starts or ends moves only its own chapter: into the unfinished list at
+    // its place in the course as soon as it starts (before its file exists), to the finished
+    // list when it completes, with sections coming and going in course order and each course
+    // row counting what its list shows.
+    void transfersMoveOnlyTheirOwnChapter()
+    {
+        RangeFileServer files;
+        QVERIFY(files.start());
+        files.stallAt(1024);
+        // Course "d1" lists chapters 1 and 3 (paused) and 2 (finished); course "d3" chapter 1
+        // (paused).
+        m_course = course(u"d1"_s, {chapter(u"d1"_s, 1), chapter(u"d1"_s, 2), chapter(u"d1"_s, 3)});
+        const auto other = course(u"d3"_s, {chapter(u"d3"_s, 1)});
+        for (int i = 0; i < 3; ++i) {
+            const auto &c = m_course->chapters[i];
+            placeDownload(c->video, i == 1 ? XDownloadStateFinished : XDownloadStatePaused);
+            downloadList(manager()).add(chapterFields(*c), u"d1"_s, u"安全生产基础"_s, {});
+        }
+        placeDownload(other->chapters[0]->video, XDownloadStatePaused);
+        downloadList(manager()).add(chapterFields(*other->chapters[0]), u"d3"_s, u"消防"_s, {});
+        auto page = open();
+        QDDownloadListViewController *unfinished = page->unFinishVc();
+        QDDownloadListViewController *finished = page->finishedVc();
+        const auto ids = [](QDDownloadListViewController *list) {
+            QStringList shown;
+            for (qsizetype s = 0; s < list->sections().size(); ++s) {
+                shown << list->sections()[s].courseId + u':';
+                for (const auto &c : list->rows()[s])
+                    shown.last() += u' ' + c->id;
+            }
+            return shown;
+        };
+        QCOMPARE(ids(unfinished), (QStringList {u"d1: d1-1 d1-3"_s, u"d3: d3-1"_s}));
+        QCOMPARE(ids(finished), (QStringList {u"d1: d1-2"_s}));
+
+        // A chapter added to course "d1" shows after chapter 3 the moment it starts.
+        QJsonObject fourth = chapter(u"d1"_s, 4);
+        fourth.insert(u"video"_s, files.url(u"/v/d1-4.mp4"_s).toString());
+        files.addFile(u"/v/d1-4.mp4"_s, RangeFileServer::generate(8 * 1024, 4));
+        const auto added = SXModel::fillObj<QDChapter>(fourth);
+        downloadOfCourseInfo(manager(), chapterFields(*added), {{u"id"_s, u"d1"_s}});
+        QCOMPARE(ids(unfinished), (QStringList {u"d1: d1-1 d1-3 d1-4"_s, u"d3: d3-1"_s}));
+        QCOMPARE(courseRowText(unfinished), u"共3个文件"_s);
+
+        // It completes: out of the unfinished list, into the finished one after chapter 2.
+        files.release();
+        QTRY_COMPARE(ids(finished), (QStringList {u"d1: d1-2 d1-4"_s}));
+        QCOMPARE(ids(unfinished), (QStringList {u"d1: d1-1 d1-3"_s, u"d3: d3-1"_s}));
+        page->onSelect(1);
+        QCOMPARE(courseRowText(finished), u"共2个文件"_s);
+
+        // The only unfinished chapter of "d3" completes: its section moves to the finished list,
+        // after the section of "d1".
+        placeDownload(other->chapters[0]->video, XDownloadStateFinished);
+        for (auto *list : {unfinished, finished})
+            list->x_downloaderFinished(nullptr, other->chapters[0]->video, {}, {}, true);
+        QCOMPARE(ids(unfinished), (QStringList {u"d1: d1-1 d1-3"_s}));
+        QCOMPARE(ids(finished), (QStringList {u"d1: d1-2 d1-4"_s, u"d3: d3-1"_s}));
+
+        // A failed transfer leaves its chapter where it was.
+        for (auto *list : {unfinished, finished})
+            list->x_downloaderFinished(nullptr, m_course->chapters[0]->video, {}, {}, false);
+        QCOMPARE(ids(unfinished), (QStringList {u"d1: d1-1 d1-3"_s}));
+        removeChapter(manager(), chapterFields(*added));
+        removeDownload(other->chapters[0]->video);
     }
 
     void finishedChapterPlaysOnlyForItsLearner()

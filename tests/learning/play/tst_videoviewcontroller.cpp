@@ -208,7 +208,7 @@ private slots:
 
     void endOfMediaCompletesChapter()
     {
-        // The file is shorter than the chapter's declared length.
+        // The file is a little shorter than the chapter's declared length (within 2 %).
         auto vc = open(course());
         started();
         player()->reportTime(590'400, 590'500);
@@ -221,8 +221,9 @@ private slots:
     }
 
     // Playback that stops short of the end (a dropped stream, a truncated file) saves the
-    // seconds played and says it failed; reaching the media's own end or the declared length
-    // completes the chapter, which then leaves by itself.
+    // seconds played and says it failed; reaching the declared length, or the media's own end
+    // when the media is the whole chapter (2 s or 2 % short at most), completes the chapter. The
+    // end of a media far shorter keeps the seconds played. Either end leaves by itself.
     void endOfPlayback_data()
     {
         QTest::addColumn<QString>("duration");
@@ -245,6 +246,20 @@ private slots:
             << false;
         QTest::newRow("unreadable length: dropped")
             << u"10分钟"_s << qint64(300'000) << qint64(30'000) << u"incomplete"_s << 30.0f << true;
+        QTest::newRow("4 s clip of a 10-minute chapter")
+            << u"00:10:00"_s << qint64(4'000) << qint64(4'000) << u"incomplete"_s << 4.0f << false;
+        QTest::newRow("media 11 s short of 10 minutes: within 2 %")
+            << u"00:10:00"_s << qint64(589'000) << qint64(588'900) << u"completed"_s << 600.0f
+            << false;
+        QTest::newRow("media 13 s short of 10 minutes")
+            << u"00:10:00"_s << qint64(587'000) << qint64(586'900) << u"incomplete"_s << 586.0f
+            << false;
+        QTest::newRow("media 1.9 s short of a minute: within 2 s")
+            << u"00:01:00"_s << qint64(58'100) << qint64(58'000) << u"completed"_s << 60.0f
+            << false;
+        QTest::newRow("media 2.1 s short of a minute")
+            << u"00:01:00"_s << qint64(57'900) << qint64(57'900) << u"incomplete"_s << 57.0f
+            << false;
     }
 
     void endOfPlayback()
@@ -334,26 +349,35 @@ private slots:
     {
         QTest::addColumn<double>("saved");
         QTest::addColumn<QString>("duration");
+        QTest::addColumn<qint64>("media");
         QTest::addColumn<qint64>("playedTo");
         QTest::addColumn<QList<double>>("wanted");
         QTest::addColumn<QList<double>>("positions");
-        QTest::newRow("first opening") << 0.0 << u"00:10:00"_s << qint64(90'000)
+        QTest::newRow("first opening") << 0.0 << u"00:10:00"_s << qint64(600'000) << qint64(90'000)
                                        << QList<double> {0.1, 0.5} << QList<double> {0.1, 0.15};
         QTest::newRow("played beyond the stored position")
-            << 120.0 << u"00:10:00"_s << qint64(300'000) << QList<double> {0.9, 0.3}
-            << QList<double> {0.5, 0.3};
+            << 120.0 << u"00:10:00"_s << qint64(600'000) << qint64(300'000)
+            << QList<double> {0.9, 0.3} << QList<double> {0.5, 0.3};
         QTest::newRow("stored position ahead of this play")
-            << 120.0 << u"00:10:00"_s << qint64(30'000) << QList<double> {0.9}
+            << 120.0 << u"00:10:00"_s << qint64(600'000) << qint64(30'000) << QList<double> {0.9}
             << QList<double> {0.2};
         QTest::newRow("unreadable length: the media's")
-            << 120.0 << u"600秒"_s << qint64(30'000) << QList<double> {0.9, 0.1}
+            << 120.0 << u"600秒"_s << qint64(600'000) << qint64(30'000) << QList<double> {0.9, 0.1}
             << QList<double> {0.2, 0.1};
+        // The fraction is of the media: 100 s of 326 s, not of the 300 s declared.
+        QTest::newRow("media longer than declared")
+            << 0.0 << u"00:05:00"_s << qint64(326'000) << qint64(100'000) << QList<double> {0.9}
+            << QList<double> {100.0 / 326};
+        QTest::newRow("media shorter than declared")
+            << 120.0 << u"00:10:00"_s << qint64(480'000) << qint64(30'000) << QList<double> {0.9}
+            << QList<double> {0.25};
     }
 
     void seekLimitIsTheFurthestPointReached()
     {
         QFETCH(double, saved);
         QFETCH(QString, duration);
+        QFETCH(qint64, media);
         QFETCH(qint64, playedTo);
         QFETCH(QList<double>, wanted);
         QFETCH(QList<double>, positions);
@@ -361,7 +385,7 @@ private slots:
             store()->saveStudyProgress(saved, u"c1"_s, u"h1"_s);
         auto vc = open(course({}, duration));
         started();
-        player()->reportTime(playedTo, 600'000);
+        player()->reportTime(playedTo, media);
         PlayerSlider *slider = vc->findChild<PlayerSlider *>();
         for (const double fraction : wanted) {
             slider->setValue(int(fraction * PlayerSlider::kSteps));
@@ -369,6 +393,26 @@ private slots:
             Clock::advance(300ms);
         }
         QCOMPARE(player()->positionsSet, positions);
+    }
+
+    // Dragging to the end again and again, each time landing where the seek put the player,
+    // never gets past the furthest point played, so never completes the chapter.
+    void draggingNeverCompletes()
+    {
+        auto vc = open(course({}, u"00:05:00"_s));
+        started();
+        constexpr qint64 media = 340'000; // longer than the 300 s declared
+        player()->reportTime(1500, media);
+        player()->reportTime(100'000);
+        PlayerSlider *slider = vc->bottomBarView()->slider();
+        for (int drag = 0; drag < 12; ++drag) {
+            slider->setValue(PlayerSlider::kSteps);
+            emit slider->sliderMoved(slider->value());
+            Clock::advance(300ms);
+            player()->reportTime(qRound64(player()->positionsSet.last() * double(media)));
+        }
+        QCOMPARE(progress().value(u"lesson_status"_s).toString(), u"incomplete"_s);
+        QCOMPARE(player()->time(), qint64(100'000));
     }
 
     void seekLimitOfUnfinishedChapter()

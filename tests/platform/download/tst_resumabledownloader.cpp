@@ -100,6 +100,8 @@ private slots:
         QVERIFY(second.finished);
         QVERIFY(second.errors.isEmpty());
         QCOMPARE(m_server->requests().last().range, QByteArray("bytes=1048576-"));
+        // Of the version the partial bytes came from.
+        QCOMPARE(m_server->requests().last().ifRange, m_server->etag(QStringLiteral("/v/a.mp4")));
         QCOMPARE(RangeFileServer::sha256(readAll(m_path)), RangeFileServer::sha256(source));
         QCOMPARE(second.progress.last().progress, 1.0);
         QCOMPARE(second.order.last(), QStringLiteral("completion"));
@@ -119,6 +121,9 @@ private slots:
         m_server->addFile(QStringLiteral("/v/b.mp4"), source, RangeFileServer::Mode(mode));
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         writeFile(m_path, source.left(1000)); // a partial file from an earlier run
+        QVERIFY(ResumeValidator::write(m_path,
+            ResumeValidator {
+                ResumeValidator::Kind::ETag, m_server->etag(QStringLiteral("/v/b.mp4"))}));
 
         ResumableDownloader downloader;
         QObject context;
@@ -161,6 +166,7 @@ private slots:
         downloader.cancelDownload(task, true);
         QCOMPARE(QFileInfo::exists(m_path), blocked);
         if (!blocked) {
+            QVERIFY(!QFileInfo::exists(ResumeValidator::pathFor(m_path)));
             QCOMPARE(rec.completions, 0);
             QVERIFY(rec.errors.isEmpty());
             return;
@@ -172,6 +178,95 @@ private slots:
         QCOMPARE(rec.order.mid(rec.order.size() - 2),
             (QStringList {QStringLiteral("error"), QStringLiteral("completion")}));
         QVERIFY(QDir(m_path).removeRecursively());
+    }
+
+    // A server that sends more than it declared fills no disk: the transfer fails, the bytes
+    // of that reply are dropped and the partial file stays as it was for a later resume.
+    void replyBeyondItsDeclaredLengthFailsAndKeepsNothingOfIt_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("no length, ends when closed") << int(RangeFileServer::Mode::Overfill);
+        QTest::newRow("length beyond the range") << int(RangeFileServer::Mode::OverfillWithLength);
+    }
+    void replyBeyondItsDeclaredLengthFailsAndKeepsNothingOfIt()
+    {
+        QFETCH(int, mode);
+        const QString path = QStringLiteral("/v/over.mp4");
+        const QByteArray source = RangeFileServer::generate(64 * 1024, 11);
+        m_server->addFile(path, source);
+        m_server->stallAt(16 * 1024);
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder first;
+        DownloadTask *task
+            = downloader.startDownload(m_server->url(path), m_path, &context, first.handlers());
+        QTRY_COMPARE(QFileInfo(m_path).size(), 16 * 1024);
+        downloader.cancelDownload(task, false);
+
+        m_server->setMode(path, RangeFileServer::Mode(mode));
+        m_server->release();
+        Recorder rec;
+        downloader.startDownload(m_server->url(path), m_path, &context, rec.handlers());
+        QTRY_COMPARE(rec.completions, 1);
+        QCOMPARE(m_server->requests().last().range, QByteArray("bytes=16384-"));
+        QVERIFY(!rec.finished);
+        QCOMPARE(rec.errors.size(), 1);
+        QCOMPARE(rec.errors.first().kind, DownloadError::Kind::Oversized);
+        QCOMPARE(readAll(m_path), source.left(16 * 1024));
+        for (const DownloadProgress &p : std::as_const(rec.progress))
+            QVERIFY(p.receivedLength <= quint64(source.size()));
+    }
+
+    // A partial file is continued only with bytes of its own version: a file that changed on
+    // the server is fetched anew, whether the server honours "If-Range" or not, and a partial
+    // file whose version is unknown starts over.
+    void resumeOfAChangedFileFetchesItAnew_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("validators");
+        QTest::addColumn<bool>("asksForTheRest");
+        using M = RangeFileServer::Mode;
+        using V = RangeFileServer::Validators;
+        QTest::newRow("ETag, If-Range honoured") << int(M::Ranges) << int(V::ETag) << true;
+        QTest::newRow("ETag, If-Range ignored") << int(M::IgnoreIfRange) << int(V::ETag) << true;
+        QTest::newRow("Last-Modified only") << int(M::Ranges) << int(V::LastModified) << true;
+        QTest::newRow("Last-Modified, If-Range ignored")
+            << int(M::IgnoreIfRange) << int(V::LastModified) << true;
+        QTest::newRow("no validator") << int(M::Ranges) << int(V::None) << false;
+    }
+    void resumeOfAChangedFileFetchesItAnew()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, validators);
+        QFETCH(bool, asksForTheRest);
+        const QString path = QStringLiteral("/v/changing.mp4");
+        const auto v = RangeFileServer::Validators(validators);
+        m_server->addFile(
+            path, RangeFileServer::generate(256 * 1024, 12), RangeFileServer::Mode(mode), v);
+        const QByteArray oldValidator = v == RangeFileServer::Validators::ETag
+            ? m_server->etag(path)
+            : m_server->lastModified(path);
+        m_server->stallAt(64 * 1024);
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder first;
+        DownloadTask *task
+            = downloader.startDownload(m_server->url(path), m_path, &context, first.handlers());
+        QTRY_COMPARE(QFileInfo(m_path).size(), 64 * 1024);
+        downloader.cancelDownload(task, false);
+
+        const QByteArray changed = RangeFileServer::generate(300 * 1024, 13);
+        m_server->addFile(path, changed, RangeFileServer::Mode(mode), v);
+        m_server->release();
+        Recorder rec;
+        downloader.startDownload(m_server->url(path), m_path, &context, rec.handlers());
+        QTRY_COMPARE(rec.completions, 1);
+        QVERIFY(rec.finished);
+        QCOMPARE(RangeFileServer::sha256(readAll(m_path)), RangeFileServer::sha256(changed));
+        const auto resume = m_server->requests().at(1);
+        QCOMPARE(resume.range, asksForTheRest ? QByteArray("bytes=65536-") : QByteArray());
+        QCOMPARE(resume.ifRange, asksForTheRest ? oldValidator : QByteArray());
+        QCOMPARE(rec.progress.last().totalLength, quint64(changed.size()));
     }
 
     void downloadWithoutContentLengthFinishes()
@@ -199,6 +294,9 @@ private slots:
         m_server->addFile(QStringLiteral("/v/d.mp4"), source);
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         writeFile(m_path, source);
+        QVERIFY(ResumeValidator::write(m_path,
+            ResumeValidator {
+                ResumeValidator::Kind::ETag, m_server->etag(QStringLiteral("/v/d.mp4"))}));
         ResumableDownloader downloader;
         QObject context;
         Recorder rec;
@@ -206,6 +304,7 @@ private slots:
             m_server->url(QStringLiteral("/v/d.mp4")), m_path, &context, rec.handlers());
         QTRY_COMPARE(rec.completions, 1);
         QVERIFY(rec.finished);
+        QCOMPARE(m_server->requests().last().range, QByteArray("bytes=4096-"));
         QCOMPARE(rec.progress.size(), 1);
         QCOMPARE(rec.progress.last().progress, 1.0);
         QCOMPARE(readAll(m_path), source);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -89,6 +90,22 @@ private slots:
                                  << u"视频超过 1 MB，无法转换"_s;
         QTest::newRow("not a movie")
             << QByteArray("RIFF....AVI garbage") << qint64(1024) << u"视频转换失败"_s;
+        // Files that say they are MPEG-4 and are not whole movies are neither copied nor
+        // transcoded into part of one.
+        const QByteArray clip = contents(m_mp4);
+        const QByteArray ftyp = clip.first(32);
+        QByteArray noise(4000, Qt::Uninitialized);
+        QRandomGenerator random(7);
+        random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        QTest::newRow("MPEG-4 header then random bytes")
+            << ftyp + noise << qint64(1 << 20) << u"视频转换失败"_s;
+        QTest::newRow("MPEG-4 cut at half")
+            << clip.first(clip.size() / 2) << qint64(1 << 20) << u"视频转换失败"_s;
+        // Whole boxes with nothing in them: libVLC finds no movie, so it is not copied.
+        const QByteArray emptyBoxes = QByteArray::fromHex("0000000c6d6f6f7600000000")
+            + QByteArray::fromHex("000000106d646174") + QByteArray(8, '\0');
+        QTest::newRow("MPEG-4 boxes holding no movie")
+            << ftyp + emptyBoxes << qint64(1 << 20) << u"视频转换失败"_s;
     }
     void failuresSayWhy()
     {

@@ -619,23 +619,28 @@ private slots:
     }
 
     // A movie goes as MPEG-4 in the chat folder: a copy of one that is MPEG-4 already, a
-    // conversion of another format; one that cannot be converted sends nothing and says so.
-    // Only a capture the app made is deleted, never a file the learner picked.
+    // conversion of another format; one that cannot be converted, or that only says it is
+    // MPEG-4, sends nothing and says so. Only a capture the app made is deleted, never a file
+    // the learner picked.
     void pickedMovies_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("ours");
         QTest::addColumn<bool>("sent");
-        const QByteArray mp4 = QByteArray("\0\0\0\x18"
-                                          "ftypmp42",
-                                   12)
+        QFile mp4(QFINDTESTDATA("../../../data/sample-clip.mp4"));
+        QVERIFY(mp4.open(QIODevice::ReadOnly));
+        const QByteArray movie = mp4.readAll();
+        const QByteArray headerOnly = QByteArray("\0\0\0\x18"
+                                                 "ftypmp42",
+                                          12)
             + QByteArray(100, 'x');
         QFile webm(QFINDTESTDATA("../../../data/sample-clip.webm"));
         QVERIFY(webm.open(QIODevice::ReadOnly));
-        QTest::newRow("learner's mp4") << mp4 << false << true;
-        QTest::newRow("app's capture") << mp4 << true << true;
+        QTest::newRow("learner's mp4") << movie << false << true;
+        QTest::newRow("app's capture") << movie << true << true;
         QTest::newRow("learner's webm") << webm.readAll() << false << true;
         QTest::newRow("not convertible") << QByteArray("RIFF....AVI ") << true << false;
+        QTest::newRow("an MPEG-4 header and no movie") << headerOnly << false << false;
     }
     void pickedMovies()
     {

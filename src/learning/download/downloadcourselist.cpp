@@ -1,0 +1,119 @@
+#include "learning/download/downloadcourselist.h"
+
+#include "learning/download/downloadstore.h"
+#include "learning/download/xdownloadmanager.h"
+#include "platform/core/softassert.h"
+#include "platform/foundation/propertylist.h"
+
+#include <QFile>
+
+namespace {
+
+// The course list as earlier versions kept it: one property list of every course.
+QList<QDDownloadItem> readEarlierFile(const QString &path)
+{
+    QList<QDDownloadItem> items;
+    const QVariant root = PropertyList::readFile(path);
+    if (root.typeId() != QMetaType::QVariantList)
+        return items;
+    const QVariantList list = root.toList();
+    for (const QVariant &value : list) {
+        QDDownloadItem item;
+        if (QDDownloadItem::fromPropertyList(value, &item))
+            items.append(std::move(item));
+    }
+    return items;
+}
+
+} // namespace
+
+DownloadCourseList::DownloadCourseList(DownloadStore *store, const QString &downloadDir)
+    : m_store(store)
+{
+    if (auto stored = m_store->courses()) {
+        m_items = std::move(*stored);
+    } else {
+        const QString earlier = downloadDir + QStringLiteral("/download_courses.plist");
+        m_items = readEarlierFile(earlier);
+        if (m_store->replaceCourses(m_items))
+            QFile::remove(earlier);
+        else
+            qCWarning(lcZhitu, "course list not stored; the earlier file is kept");
+    }
+    for (qsizetype c = 0; c < m_items.size(); ++c) {
+        m_courseIndex.insert(m_items[c].courseId, c);
+        for (const QVariantMap &chapter : std::as_const(m_items[c].chapters))
+            indexChapter(c, chapter);
+    }
+}
+
+void DownloadCourseList::indexChapter(qsizetype course, const QVariantMap &chapter)
+{
+    m_coursesOf[chapterId(chapter)].append(course);
+    const QString key = XDownloadManager::keyForURL(chapterVideoUrl(chapter));
+    if (!key.isEmpty())
+        m_byVideo[key].append({course, chapter});
+}
+
+bool DownloadCourseList::add(const QVariantMap &chapter, const QString &courseId,
+    const QString &courseName, const QUrl &courseImageUrl)
+{
+    qsizetype course = indexOfCourse(courseId);
+    if (course < 0) {
+        course = m_items.size();
+        m_items.append({courseId, courseName, courseImageUrl, {}});
+        m_courseIndex.insert(courseId, course);
+        if (!m_store->addCourse(m_items.last()))
+            qCWarning(lcZhitu, "course %s not stored", qPrintable(courseId));
+    }
+    const QString id = chapterId(chapter);
+    if (m_coursesOf.value(id).contains(course))
+        return false;
+    m_items[course].chapters.append(chapter);
+    indexChapter(course, chapter);
+    if (!m_store->addChapter(courseId, chapter))
+        qCWarning(lcZhitu, "chapter %s not stored", qPrintable(id));
+    return true;
+}
+
+bool DownloadCourseList::remove(const QString &chapterId)
+{
+    const QList<qsizetype> courses = m_coursesOf.take(chapterId);
+    if (courses.isEmpty())
+        return false;
+    for (qsizetype course : courses) {
+        QList<QVariantMap> &chapters = m_items[course].chapters;
+        for (qsizetype i = 0; i < chapters.size(); ++i) {
+            if (::chapterId(chapters[i]) != chapterId)
+                continue;
+            const QString key = XDownloadManager::keyForURL(chapterVideoUrl(chapters[i]));
+            const auto it = m_byVideo.find(key);
+            if (it != m_byVideo.end()) {
+                it->removeIf([&](const Listing &l) {
+                    return l.course == course && ::chapterId(l.chapter) == chapterId;
+                });
+                if (it->isEmpty())
+                    m_byVideo.erase(it);
+            }
+            chapters.removeAt(i);
+            break;
+        }
+    }
+    if (!m_store->removeChapter(chapterId))
+        qCWarning(lcZhitu, "chapter %s not taken out of the store", qPrintable(chapterId));
+    return true;
+}
+
+QList<DownloadCourseList::Listing> DownloadCourseList::listingsOfVideo(const QUrl &video) const
+{
+    return m_byVideo.value(XDownloadManager::keyForURL(video));
+}
+
+void DownloadCourseList::clear()
+{
+    m_store->replaceCourses({});
+    m_items.clear();
+    m_courseIndex.clear();
+    m_coursesOf.clear();
+    m_byVideo.clear();
+}
