@@ -316,6 +316,7 @@ void BM_CatchUpOnScreen(benchmark::State &state)
             in.stamp = 1'700'000'000'000 + qint64(next) * 1000;
             in.receiptRequested = true;
             in.archiveId = QStringLiteral("arch-%1").arg(next);
+            in.archived = true;
             batch.append(in);
         }
         state.ResumeTiming();
@@ -326,7 +327,7 @@ void BM_CatchUpOnScreen(benchmark::State &state)
             for (int i = first; i < std::min(count, first + kArchivePage); ++i)
                 transport->receiveStanza(batch.at(i));
             if (first + kArchivePage >= count)
-                emit transport->catchUpFinished(batch.last().archiveId);
+                emit transport->catchUpFinished(batch.last().archiveId, true);
             QCoreApplication::processEvents();
             QPainter painter(&image);
             screen->tableView()->viewport()->render(&painter);

@@ -19,19 +19,28 @@ TcpProxy::~TcpProxy()
 void TcpProxy::accept()
 {
     while (QTcpSocket *client = m_server.nextPendingConnection()) {
+        ++m_accepted;
+        if (m_closeNew) {
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
         auto *server = new QTcpSocket(this);
         client->setParent(this);
         m_links.append(Link {client, server});
         // Bytes from the client wait in its socket until the server side is connected.
-        auto toServer = [client, server] {
-            if (server->state() == QAbstractSocket::ConnectedState)
-                server->write(client->readAll());
+        auto toServer = [this, client, server] {
+            if (server->state() != QAbstractSocket::ConnectedState)
+                return;
+            const QByteArray data = client->readAll();
+            server->write(m_clientFilter ? m_clientFilter(data) : data);
         };
         connect(client, &QTcpSocket::readyRead, server, toServer);
         connect(server, &QTcpSocket::connected, server, toServer);
-        connect(server, &QTcpSocket::readyRead, client, [this, client, server] {
+        const bool swallow = m_swallowOn && m_swallowOn(m_accepted);
+        connect(server, &QTcpSocket::readyRead, client, [this, client, server, swallow] {
             const QByteArray data = server->readAll();
-            if (!m_swallowReplies)
+            if (!m_swallowReplies && !swallow)
                 client->write(data);
         });
         auto close = [this, client, server] {

@@ -4,10 +4,13 @@
 #include <QObject>
 #include <QTcpServer>
 
+#include <functional>
+
 class QTcpSocket;
 
 // A TCP relay on 127.0.0.1 between a client and a server, for tests of broken connections: it
-// can cut every connection, or keep forwarding one way while swallowing the answers.
+// can cut every connection, keep forwarding one way while swallowing the answers, close new
+// connections at once, or rewrite what the client sends.
 class TcpProxy final : public QObject
 {
     Q_OBJECT
@@ -17,11 +20,27 @@ public:
 
     quint16 port() const { return m_server.serverPort(); }
     int connections() const { return int(m_links.size()); }
+    // Every connection taken so far, open or not.
+    int accepted() const { return m_accepted; }
 
     // Closes every relayed connection, as a dropped network would.
     void dropAll();
     // While set, what the server answers is thrown away (the client's data still goes through).
     void setSwallowReplies(bool swallow) { m_swallowReplies = swallow; }
+    // The same for single connections: those for which `which` answers true, asked with each
+    // connection's number (1 for the first taken) as it is taken.
+    void setSwallowRepliesOn(std::function<bool(int connection)> which)
+    {
+        m_swallowOn = std::move(which);
+    }
+    // While set, a new connection is closed as soon as it is taken.
+    void setCloseNewConnections(bool close) { m_closeNew = close; }
+    // Sees what a client sends, as it comes, and answers what is relayed in its place (nothing:
+    // withheld). None: relayed as it is.
+    void setClientFilter(std::function<QByteArray(const QByteArray &)> filter)
+    {
+        m_clientFilter = std::move(filter);
+    }
 
 private:
     struct Link
@@ -36,4 +55,8 @@ private:
     quint16 m_targetPort;
     QList<Link> m_links;
     bool m_swallowReplies = false;
+    bool m_closeNew = false;
+    int m_accepted = 0;
+    std::function<QByteArray(const QByteArray &)> m_clientFilter;
+    std::function<bool(int)> m_swallowOn;
 };

@@ -48,7 +48,10 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     }
     if (m_arrivals.isEmpty())
         QTimer::singleShot(0, this, &MessagingClient::flushArrivals);
-    m_arrivals.append({m, acknowledge, known, stanza.archiveId});
+    // A live message may be newer than archive entries the catch-up has not read yet: it moves
+    // the mark only once the catch-up has read them all.
+    const bool movesMark = stanza.archived || m_caughtUp;
+    m_arrivals.append({m, acknowledge, known, movesMark ? stanza.archiveId : QString()});
 }
 
 void MessagingClient::flushArrivals()
@@ -87,12 +90,14 @@ void MessagingClient::flushArrivals()
         emit messagesReceived(received);
 }
 
-void MessagingClient::onCatchUpFinished(const QString &lastArchiveId)
+void MessagingClient::onCatchUpFinished(const QString &lastArchiveId, bool complete)
 {
-    // What the catch-up brought is stored before its end is marked.
+    // What the catch-up brought is stored before its end is marked. A catch-up cut short is
+    // marked where it stopped: the next session reads on from there.
     flushArrivals();
     if (!lastArchiveId.isEmpty() && m_store->isOpen())
         m_store->setMark(kArchiveMark, lastArchiveId);
+    m_caughtUp = complete;
 }
 
 bool MessagingClient::isKnownSender(const QString &name) const

@@ -305,6 +305,7 @@ void MessagingClient::onClosed(const MessagingError &reason)
 void MessagingClient::openSession()
 {
     m_opening = true;
+    m_caughtUp = false;
     m_transport->open(m_user, m_password, catchUpCursor());
 }
 

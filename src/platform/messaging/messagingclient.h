@@ -171,7 +171,7 @@ private:
     // Receiving (messagereceiving.cpp).
     void onArrived(const IncomingStanza &stanza);
     void flushArrivals();
-    void onCatchUpFinished(const QString &lastArchiveId);
+    void onCatchUpFinished(const QString &lastArchiveId, bool complete);
     bool isKnownSender(const QString &name) const;
     void onReceipt(const QString &from, const QString &id);
     void onDisplayed(const QString &from, const QString &id);
@@ -198,6 +198,10 @@ private:
     std::chrono::milliseconds m_reconnectDelay {0};
     quint64 m_reconnectSerial = 0; // a newer reconnect overtakes a scheduled one
     bool m_opening = false; // a session is being opened
+    // This session's catch-up read the archive to its end: from then on live arrivals move the
+    // archive mark too. Before that, or after a catch-up cut short, only the catch-up's own
+    // arrivals do, so the next session goes on from where it stopped.
+    bool m_caughtUp = false;
     QString m_serviceAccount;
     QSet<QString> m_contacts;
 

@@ -33,6 +33,7 @@ struct IncomingStanza
     qint64 stamp = 0; // milliseconds since 1970 when the server delayed it; 0 otherwise
     bool receiptRequested = false;
     QString archiveId; // its id in the server's archive of this account; empty when none
+    bool archived = false; // brought by the catch-up from the archive, not as it was sent
 };
 
 // Where a new session's catch-up from the server's archive starts: after the archive entry
@@ -54,9 +55,10 @@ class MessagingTransport : public QObject
 public:
     using QObject::QObject;
 
-    // Connects and authenticates; answers with opened() or closed(). Every session then fetches
-    // what the server archived for the account after `catchUpFrom` (messageArrived() for each,
-    // in order, before any message that arrives meanwhile) and ends that with catchUpFinished().
+    // Connects and authenticates; answers with opened() or closed(), the latter also when the
+    // server has not answered within the transport's own bound. Every session then fetches what
+    // the server archived for the account after `catchUpFrom` (messageArrived() for each, in
+    // order, before any message that arrives meanwhile) and ends that with catchUpFinished().
     virtual void open(
         const QString &user, const QString &password, const ArchiveCursor &catchUpFrom)
         = 0;
@@ -81,8 +83,10 @@ signals:
     void messageAccepted(const QString &id);
     void messageRejected(const QString &id, const MessagingError &reason);
     void messageArrived(const IncomingStanza &stanza);
-    // The catch-up is over; `lastArchiveId` is the newest archive entry it saw (empty: none).
-    void catchUpFinished(const QString &lastArchiveId);
+    // The catch-up is over; `lastArchiveId` is the newest archive entry it read (empty: none).
+    // `complete`: it read up to the archive's end. A catch-up cut short (by its bound on pages,
+    // or by an error) reports false; one cut by a lost link reports nothing.
+    void catchUpFinished(const QString &lastArchiveId, bool complete);
     void receiptArrived(const QString &from, const QString &messageId);
     void displayedArrived(const QString &from, const QString &messageId);
     void roomJoined(const QString &room, const QString &subject);

@@ -258,10 +258,53 @@ private slots:
         QVERIFY(m_chat.transport->catchUps.last().sinceMs <= in.stamp);
 
         // The end of a catch-up marks where the next one starts, even when it stored nothing.
-        emit m_chat.transport->catchUpFinished(u"arch-9"_s);
+        emit m_chat.transport->catchUpFinished(u"arch-9"_s, true);
         m_client->logout();
         QCOMPARE(logIn(), MessagingError());
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-9"_s);
+    }
+
+    // A live message can be newer than archive entries the catch-up has not read yet: it moves
+    // the mark only once this session's catch-up has read the archive to its end. A catch-up
+    // cut short is marked where it stopped; one cut by a lost link at its last stored entry.
+    void liveArrivalsMoveTheMarkOnlyAfterACompleteCatchUp_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("read to the end") << u"complete"_s << u"arch-live"_s;
+        QTest::newRow("cut short") << u"cut"_s << u"arch-2"_s;
+        QTest::newRow("link lost") << u"lost"_s << u"arch-1"_s;
+    }
+
+    void liveArrivalsMoveTheMarkOnlyAfterACompleteCatchUp()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, mark);
+        m_chat.transport->finishCatchUp = false;
+        QCOMPARE(logIn(), MessagingError());
+        auto arrive = [this](const QString &id, const QString &archiveId, bool archived) {
+            IncomingStanza in;
+            in.id = id;
+            in.from = u"zt_kefu"_s;
+            in.body = id;
+            in.stamp = Clock::nowMSecs() - 1000;
+            in.archiveId = archiveId;
+            in.archived = archived;
+            m_chat.transport->receiveStanza(in);
+        };
+        arrive(u"k1"_s, u"arch-1"_s, true);
+        QTRY_COMPARE(m_received.size(), 1);
+        if (end == u"lost")
+            m_chat.transport->dropConnection();
+        else
+            emit m_chat.transport->catchUpFinished(u"arch-2"_s, end == u"complete");
+        arrive(u"k9"_s, u"arch-live"_s, false);
+        QTRY_COMPARE(m_received.size(), 2);
+
+        m_client->logout();
+        m_chat.transport->finishCatchUp = true;
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, mark);
     }
 
     void commandsAreReportedNotStored()

@@ -40,7 +40,8 @@ void FakeMessagingTransport::open(
         // As a server does: the contacts first, then the session, then the catch-up.
         emit rosterArrived(roster, {});
         emit opened();
-        emit catchUpFinished(QString());
+        if (finishCatchUp)
+            emit catchUpFinished(QString(), true);
     });
 }
 

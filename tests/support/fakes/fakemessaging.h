@@ -25,6 +25,8 @@ public:
     QHash<QString, QString> accounts;
     bool reachable = true;
     bool answerLogin = true;
+    // False: a session's catch-up does not end by itself (emit catchUpFinished() by hand).
+    bool finishCatchUp = true;
 
     // What becomes of a sent message: taken by the server, refused, or never answered (the
     // client then gives up after 30 s on its Clock). Manual waits for accept()/reject().

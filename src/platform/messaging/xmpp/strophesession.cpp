@@ -1,6 +1,7 @@
 #include "platform/messaging/xmpp/strophesession.h"
 
 #include "platform/messaging/xmpp/archivequery.h"
+#include "platform/messaging/xmpp/serverprobe.h"
 #include "platform/messaging/xmpp/stanzareader.h"
 #include "platform/messaging/xmpp/strophelibrary.h"
 #include "platform/messaging/xmpp/xmppnames.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int kTickConnectingMs = 100;
 constexpr int kTickConnectedMs = 1000;
-// Entries per page of a catch-up from the archive.
-constexpr int kArchivePageSize = 50;
 
 // The sockopt callback carries no user data: it finds its session through the connection.
 QMutex g_sessionsMutex;
@@ -161,19 +160,13 @@ void StropheSession::open(
     }
 
     m_conn = strophe().xmpp_conn_new(m_ctx);
+    ++m_connSerial;
     {
         QMutexLocker lock(&g_sessionsMutex);
         g_sessions.insert(m_conn, this);
     }
-    // Stream management: after a drop the server keeps the stream for a while, and resuming it
-    // hands over what it had sent into the dead link.
     strophe().xmpp_conn_set_flags(
         m_conn, m_config.requireTls ? XMPP_CONN_FLAG_MANDATORY_TLS : XMPP_CONN_FLAG_DISABLE_TLS);
-    if (_xmpp_sm_t *state = std::exchange(m_resumption, nullptr)) {
-        m_resumptionUser.clear();
-        if (strophe().xmpp_conn_set_sm_state(m_conn, state) != XMPP_EOK)
-            strophe().xmpp_free_sm_state(state);
-    }
     const QString resource = QStringLiteral("zhitu-") + nextId("r");
     strophe().xmpp_conn_set_jid(m_conn, utf8(m_ownBareJid + u'/' + resource).constData());
     strophe().xmpp_conn_set_pass(m_conn, utf8(password).constData());
@@ -184,18 +177,59 @@ void StropheSession::open(
         m_conn, &StropheCallbacks::presence, nullptr, "presence", nullptr, this);
     strophe().xmpp_handler_add(m_conn, &StropheCallbacks::iq, nullptr, "iq", nullptr, this);
 
+    m_attempt.start();
+    m_tick->start(kTickConnectingMs);
+    if (!m_resumption) {
+        connectStream();
+        return;
+    }
+    // A connection that fails spends the resumption (libstrophe moves it into the attempt), so
+    // the server is asked first whether it can be reached at all.
+    m_probe = new ServerProbe(m_config.host, m_config.port, m_config.domain, this);
+    m_probe->start([this, probe = m_probe](bool answered) {
+        if (probe != m_probe)
+            return; // given up on meanwhile
+        dropProbe();
+        if (answered)
+            connectStream();
+        else
+            failAttempt(QStringLiteral("no connection"));
+    });
+}
+
+void StropheSession::connectStream()
+{
+    // Stream management: after a drop the server keeps the stream for a while, and resuming it
+    // hands over what it had sent into the dead link.
+    if (_xmpp_sm_t *state = std::exchange(m_resumption, nullptr)) {
+        m_resumptionUser.clear();
+        if (strophe().xmpp_conn_set_sm_state(m_conn, state) != XMPP_EOK)
+            strophe().xmpp_free_sm_state(state);
+    }
+    m_streamStarted = true;
     const int result = strophe().xmpp_connect_client(m_conn, utf8(m_config.host).constData(),
         m_config.port, &StropheCallbacks::connection, this);
     if (result != XMPP_EOK) {
-        releaseConnection();
-        report([=](MessagingTransport &t) {
-            emit t.closed(MessagingError(
-                MessagingError::ServerUnreachable, QStringLiteral("cannot connect")));
-        });
+        failAttempt(QStringLiteral("cannot connect"));
         return;
     }
-    m_tick->start(kTickConnectingMs);
     pump();
+}
+
+void StropheSession::failAttempt(const QString &why)
+{
+    m_closedByUs = true; // libstrophe's own report of the released connection is not passed on
+    releaseConnection();
+    report([=](MessagingTransport &t) {
+        emit t.closed(MessagingError(MessagingError::ServerUnreachable, why));
+    });
+}
+
+void StropheSession::dropProbe()
+{
+    // Deleted later: the probe may be the one calling.
+    if (ServerProbe *probe = std::exchange(m_probe, nullptr))
+        probe->deleteLater();
 }
 
 void StropheSession::close()
@@ -220,6 +254,7 @@ void StropheSession::releaseConnection()
 {
     unwatchSocket();
     m_tick->stop();
+    dropProbe();
     m_connected = false;
     m_pings.clear();
     m_joining.clear();
@@ -239,7 +274,8 @@ void StropheSession::releaseConnection()
         g_sessions.remove(m_conn);
     }
     xmpp_conn_t *conn = std::exchange(m_conn, nullptr);
-    if (strophe().xmpp_conn_is_disconnected(conn)) {
+    // One never started still holds an empty state of its own, not the one kept here.
+    if (std::exchange(m_streamStarted, false) && strophe().xmpp_conn_is_disconnected(conn)) {
         if (_xmpp_sm_t *state = strophe().xmpp_conn_get_sm_state(conn)) {
             dropResumption();
             m_resumption = state;
@@ -277,9 +313,15 @@ void StropheSession::connected()
 void StropheSession::disconnected(const void *streamError)
 {
     const bool wasConnected = std::exchange(m_connected, false);
-    // The connection is released after libstrophe's loop returns, never inside its callback.
+    // The connection is released after libstrophe's loop returns, never inside its callback;
+    // not when another has taken its place by then (releasing one calls here too).
     QMetaObject::invokeMethod(
-        this, [this] { releaseConnection(); }, Qt::QueuedConnection);
+        this,
+        [this, serial = m_connSerial] {
+            if (serial == m_connSerial)
+                releaseConnection();
+        },
+        Qt::QueuedConnection);
     unwatchSocket();
     if (m_closedByUs)
         return;
@@ -358,7 +400,17 @@ void StropheSession::updateWriteWatch()
 void StropheSession::tick()
 {
     pump();
-    if (!m_connected || !m_conn)
+    if (!m_connected) {
+        // libstrophe has no time-out for opening a stream: a route that takes the connection
+        // and passes nothing would hold the attempt for as long as the socket stays open.
+        const auto bound = m_config.keepAliveIdle + m_config.keepAliveAnswer;
+        if ((m_conn || m_probe) && std::chrono::milliseconds(m_attempt.elapsed()) > bound) {
+            qCInfo(lcXmpp, "no session within the connection's time: giving up on it");
+            failAttempt(QStringLiteral("no answer while connecting"));
+        }
+        return;
+    }
+    if (!m_conn)
         return;
     // A connection can die without a word (a phone changing networks): ask the server now and
     // then, and give up on it when it does not answer.
@@ -411,118 +463,7 @@ QString StropheSession::roomFor(const QString &bareJid) const
     return bareJid;
 }
 
-// --- Outgoing ---
-
-void StropheSession::sendMessage(const OutgoingStanza &out)
-{
-    if (!m_connected)
-        return; // the client hands it over again once connected
-    const bool room = out.chatType != ChatType::Chat;
-    const QByteArray to = utf8(room ? roomJidFor(out.to) : jidFor(out.to));
-    xmpp_stanza_t *message = strophe().xmpp_message_new(
-        m_ctx, room ? "groupchat" : "chat", to.constData(), utf8(out.id).constData());
-    strophe().xmpp_message_set_body(message, utf8(out.body).constData());
-    if (!out.payload.isEmpty())
-        addTextChild(message, "payload", kPayloadNs, out.payload);
-    if (!room) {
-        addEmptyChild(message, "request", kReceiptsNs);
-        addEmptyChild(message, "markable", kMarkersNs);
-    }
-    strophe().xmpp_send(m_conn, message);
-    strophe().xmpp_stanza_release(message);
-
-    // The server handles a client's stanzas in order: its answer to this ping means it has
-    // taken the message.
-    const QString pingId = nextId("p");
-    m_pings.insert(pingId, out.id);
-    sendIq("get", m_config.domain, "ping", kPingNs, pingId);
-    pump();
-}
-
-void StropheSession::sendReceipt(const QString &to, const QString &messageId)
-{
-    if (!m_connected)
-        return;
-    xmpp_stanza_t *message = strophe().xmpp_message_new(
-        m_ctx, nullptr, utf8(jidFor(to)).constData(), utf8(nextId("r")).constData());
-    xmpp_stanza_t *received = addEmptyChild(message, "received", kReceiptsNs);
-    strophe().xmpp_stanza_set_attribute(received, "id", utf8(messageId).constData());
-    strophe().xmpp_send(m_conn, message);
-    strophe().xmpp_stanza_release(message);
-    pump();
-}
-
-void StropheSession::sendDisplayed(const QString &to, const QString &messageId)
-{
-    if (!m_connected)
-        return;
-    xmpp_stanza_t *message = strophe().xmpp_message_new(
-        m_ctx, "chat", utf8(jidFor(to)).constData(), utf8(nextId("d")).constData());
-    xmpp_stanza_t *displayed = addEmptyChild(message, "displayed", kMarkersNs);
-    strophe().xmpp_stanza_set_attribute(displayed, "id", utf8(messageId).constData());
-    strophe().xmpp_send(m_conn, message);
-    strophe().xmpp_stanza_release(message);
-    pump();
-}
-
-void StropheSession::setActive(bool active)
-{
-    if (active == m_active)
-        return;
-    m_active = active;
-    if (m_connected && m_csiSupported) {
-        strophe().xmpp_send_raw_string(m_conn,
-            active ? "<active xmlns='urn:xmpp:csi:0'/>" : "<inactive xmlns='urn:xmpp:csi:0'/>");
-        pump();
-    }
-}
-
-void StropheSession::joinRoom(const QString &room, const QString &nick)
-{
-    if (!m_connected)
-        return;
-    m_joining.insert(room);
-    xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
-    strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + nick).constData());
-    addEmptyChild(presence, "x", kMucNs);
-    strophe().xmpp_send(m_conn, presence);
-    strophe().xmpp_stanza_release(presence);
-    pump();
-}
-
-void StropheSession::leaveRoom(const QString &room)
-{
-    if (!m_connected)
-        return;
-    xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
-    strophe().xmpp_stanza_set_type(presence, "unavailable");
-    strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + m_user).constData());
-    strophe().xmpp_send(m_conn, presence);
-    strophe().xmpp_stanza_release(presence);
-    m_occupants.remove(room);
-    pump();
-}
-
-void StropheSession::requestRoster()
-{
-    if (!m_connected) {
-        report(
-            [=](MessagingTransport &t) { emit t.rosterArrived({}, MessagingError::NotLoggedIn); });
-        return;
-    }
-    m_rosterId = nextId("roster");
-    sendIq("get", QString(), "query", kRosterNs, m_rosterId);
-    pump();
-}
-
-void StropheSession::requestBlockList()
-{
-    if (!m_connected)
-        return;
-    m_blockListId = nextId("block");
-    sendIq("get", QString(), "blocklist", kBlockingNs, m_blockListId);
-    pump();
-}
+// --- Requests (the stanzas sent of our own accord: strophesessionoutgoing.cpp) ---
 
 void StropheSession::sendIq(
     const char *type, const QString &to, const char *child, const char *ns, const QString &id)
@@ -542,11 +483,11 @@ void StropheSession::sendIq(
 void StropheSession::queryArchive(const QString &pageAfter)
 {
     m_archiveIqId = nextId("mam");
-    const QByteArray xml
-        = archiveQuery(m_archiveIqId, m_archiveQueryId, m_catchUpFrom, pageAfter, kArchivePageSize);
+    const QByteArray xml = archiveQuery(
+        m_archiveIqId, m_archiveQueryId, m_catchUpFrom, pageAfter, m_config.archivePageSize);
     xmpp_stanza_t *iq = strophe().xmpp_stanza_new_from_string(m_ctx, xml.constData());
     if (!iq) {
-        finishCatchUp();
+        finishCatchUp(false);
         return;
     }
     strophe().xmpp_id_handler_add(

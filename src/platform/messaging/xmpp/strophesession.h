@@ -2,6 +2,7 @@
 
 #include "platform/messaging/messagingtransport.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -12,6 +13,7 @@
 
 class QSocketNotifier;
 class QTimer;
+class ServerProbe;
 struct _xmpp_ctx_t;
 struct _xmpp_conn_t;
 struct _xmpp_stanza_t;
@@ -38,9 +40,15 @@ public:
         QString roomDomain;
         bool requireTls = true; // false only for a loopback host
         // A link that carried nothing for `keepAliveIdle` is asked for an answer; without one
-        // within `keepAliveAnswer` it is taken as dead (together about 25 s by default).
+        // within `keepAliveAnswer` it is taken as dead (together about 25 s by default). A
+        // connection that has not opened its session within the two together is given up too.
         std::chrono::milliseconds keepAliveIdle {10'000};
         std::chrono::milliseconds keepAliveAnswer {15'000};
+        // A catch-up reads the archive in pages of `archivePageSize` entries (the server may
+        // send fewer), `mostArchivePages` at most per session: a flooded archive does not hold
+        // the session in catch-up for ever, and the next session reads on from where it stopped.
+        int archivePageSize = 50;
+        int mostArchivePages = 100;
     };
 
     // A report for the transport's own signals, tagged with the session (open()) it belongs to,
@@ -80,14 +88,19 @@ private:
     void handleIq(_xmpp_stanza_t *stanza);
     void handlePresence(_xmpp_stanza_t *stanza);
     void handleReply(_xmpp_stanza_t *stanza);
+    // Starts libstrophe's connection, handing it the resumption state held for it.
+    void connectStream();
     void connected();
     void disconnected(const void *streamError);
+    // Ends the connection attempt under way with its one report, keeping the resumption held.
+    void failAttempt(const QString &why);
+    void dropProbe();
     // Reads the message as a chat or room message and reports it (held back during a catch-up).
     void reportMessage(
         _xmpp_stanza_t *stanza, const QString &archiveId, qint64 archivedAt, bool fromArchive);
     void queryArchive(const QString &pageAfter);
     void handleArchivePage(_xmpp_stanza_t *stanza);
-    void finishCatchUp();
+    void finishCatchUp(bool complete);
     // Ends the link at once, without closing the stream: the server keeps the session for
     // resumption, as it does after a network that went away.
     void abandonLink();
@@ -114,6 +127,10 @@ private:
     quint64 m_serial = 0;
     _xmpp_ctx_t *m_ctx = nullptr;
     _xmpp_conn_t *m_conn = nullptr;
+    quint64 m_connSerial = 0; // tells a late callback of a released connection from the current
+    bool m_streamStarted = false; // m_conn was handed to libstrophe's connect
+    ServerProbe *m_probe = nullptr; // a child, asking the server before a resumption is risked
+    QElapsedTimer m_attempt; // since the current connection attempt began
     std::unique_ptr<struct _xmpp_log_t> m_log;
     std::unique_ptr<QSocketNotifier> m_readWatch;
     std::unique_ptr<QSocketNotifier> m_writeWatch;

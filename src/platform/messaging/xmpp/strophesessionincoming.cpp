@@ -6,12 +6,6 @@
 #include "platform/messaging/xmpp/strophesession.h"
 #include "platform/messaging/xmpp/xmppnames.h"
 
-namespace {
-// A catch-up reads the archive in pages; a bound keeps a flooded archive from holding the
-// session in catch-up for ever (the next session goes on from where this one stopped).
-constexpr int kMostArchivePages = 100;
-} // namespace
-
 void StropheSession::receive(xmpp_stanza_t *stanza)
 {
     if (!stanza || !makeContext())
@@ -178,6 +172,7 @@ void StropheSession::reportMessage(
     if (in.stamp == 0)
         in.stamp = archivedAt;
     in.archiveId = archiveId;
+    in.archived = fromArchive;
     Report arrived = [=](MessagingTransport &t) { emit t.messageArrived(in); };
     // Live messages wait for the catch-up, which brings older ones.
     if (m_catchingUp && !fromArchive)
@@ -199,27 +194,30 @@ void StropheSession::handleArchivePage(xmpp_stanza_t *stanza)
             return;
         }
         qCInfo(lcXmpp, "the archive refused the catch-up: %s", qPrintable(errorCondition(stanza)));
-        finishCatchUp();
+        finishCatchUp(false);
         return;
     }
     const ArchivePageEnd end = archivePageEnd(stanza);
     ++m_archivePages;
     if (!end.last.isEmpty())
         m_archiveLast = end.last;
+    // A probe asks for the newest entry alone: what lies before it is not to be read.
     const bool probe = m_catchUpFrom.afterId.isEmpty() && m_catchUpFrom.sinceMs <= 0;
-    if (end.complete || probe || m_archivePages >= kMostArchivePages)
-        finishCatchUp();
+    if (end.complete || probe)
+        finishCatchUp(true);
+    else if (m_archivePages >= m_config.mostArchivePages)
+        finishCatchUp(false);
     else
         queryArchive(end.last);
 }
 
-void StropheSession::finishCatchUp()
+void StropheSession::finishCatchUp(bool complete)
 {
     if (!m_catchingUp)
         return;
     m_catchingUp = false;
     const QString last = m_archiveLast;
-    report([=](MessagingTransport &t) { emit t.catchUpFinished(last); });
+    report([=](MessagingTransport &t) { emit t.catchUpFinished(last, complete); });
     for (Report &held : std::exchange(m_held, {}))
         report(std::move(held));
 }

@@ -414,7 +414,7 @@ private slots:
             m_chat.transport->receiveStanza(in);
             texts << in.body;
         }
-        emit m_chat.transport->catchUpFinished(QString());
+        emit m_chat.transport->catchUpFinished(QString(), true);
         QCOMPARE(arrived.size(), 1);
         QCOMPARE(rowTexts(m_screen), texts);
         QCOMPARE(m_screen->tableView()->numberOfRows(0), texts.size());

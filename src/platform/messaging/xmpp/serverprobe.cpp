@@ -1,0 +1,52 @@
+#include "platform/messaging/xmpp/serverprobe.h"
+
+namespace {
+// A stream's opening and its features are a few hundred bytes; more without them is no server
+// of ours.
+constexpr qsizetype kMostProbeBytes = 16 * 1024;
+} // namespace
+
+ServerProbe::ServerProbe(const QString &host, quint16 port, const QString &domain, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_port(port)
+    , m_domain(domain)
+{ }
+
+void ServerProbe::start(Done done)
+{
+    m_done = std::move(done);
+    connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        const QString open = QStringLiteral("<?xml version='1.0'?><stream:stream to='%1' "
+                                            "version='1.0' xmlns='jabber:client' "
+                                            "xmlns:stream='http://etherx.jabber.org/streams'>")
+                                 .arg(m_domain.toHtmlEscaped());
+        m_socket.write(open.toUtf8());
+    });
+    connect(&m_socket, &QTcpSocket::readyRead, this, &ServerProbe::onReadyRead);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] { finish(false); });
+    connect(&m_socket, &QTcpSocket::disconnected, this, [this] { finish(false); });
+    m_socket.connectToHost(m_host, m_port);
+}
+
+void ServerProbe::onReadyRead()
+{
+    m_seen += m_socket.read(kMostProbeBytes - m_seen.size() + 1);
+    if (m_seen.contains("features"))
+        finish(true);
+    else if (m_seen.size() > kMostProbeBytes)
+        finish(false);
+}
+
+void ServerProbe::finish(bool answered)
+{
+    if (!m_done)
+        return;
+    m_socket.disconnect(this);
+    m_socket.abort(); // the stream was only asked for: nothing to close politely
+    const Done done = std::exchange(m_done, {});
+    // Its owner may delete the probe in the answer; the answer never runs inside a socket's
+    // signal.
+    QMetaObject::invokeMethod(
+        this, [done, answered] { done(answered); }, Qt::QueuedConnection);
+}

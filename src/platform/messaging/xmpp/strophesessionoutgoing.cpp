@@ -1,0 +1,124 @@
+// What the XMPP session sends the server of its own accord: messages, receipts and markers,
+// presences and requests.
+#include "platform/messaging/xmpp/stanzareader.h"
+#include "platform/messaging/xmpp/strophelibrary.h"
+#include "platform/messaging/xmpp/strophesession.h"
+#include "platform/messaging/xmpp/xmppnames.h"
+
+namespace {
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+} // namespace
+
+void StropheSession::sendMessage(const OutgoingStanza &out)
+{
+    if (!m_connected)
+        return; // the client hands it over again once connected
+    const bool room = out.chatType != ChatType::Chat;
+    const QByteArray to = utf8(room ? roomJidFor(out.to) : jidFor(out.to));
+    xmpp_stanza_t *message = strophe().xmpp_message_new(
+        m_ctx, room ? "groupchat" : "chat", to.constData(), utf8(out.id).constData());
+    strophe().xmpp_message_set_body(message, utf8(out.body).constData());
+    if (!out.payload.isEmpty())
+        addTextChild(message, "payload", kPayloadNs, out.payload);
+    if (!room) {
+        addEmptyChild(message, "request", kReceiptsNs);
+        addEmptyChild(message, "markable", kMarkersNs);
+    }
+    strophe().xmpp_send(m_conn, message);
+    strophe().xmpp_stanza_release(message);
+
+    // The server handles a client's stanzas in order: its answer to this ping means it has
+    // taken the message.
+    const QString pingId = nextId("p");
+    m_pings.insert(pingId, out.id);
+    sendIq("get", m_config.domain, "ping", kPingNs, pingId);
+    pump();
+}
+
+void StropheSession::sendReceipt(const QString &to, const QString &messageId)
+{
+    if (!m_connected)
+        return;
+    xmpp_stanza_t *message = strophe().xmpp_message_new(
+        m_ctx, nullptr, utf8(jidFor(to)).constData(), utf8(nextId("r")).constData());
+    xmpp_stanza_t *received = addEmptyChild(message, "received", kReceiptsNs);
+    strophe().xmpp_stanza_set_attribute(received, "id", utf8(messageId).constData());
+    strophe().xmpp_send(m_conn, message);
+    strophe().xmpp_stanza_release(message);
+    pump();
+}
+
+void StropheSession::sendDisplayed(const QString &to, const QString &messageId)
+{
+    if (!m_connected)
+        return;
+    xmpp_stanza_t *message = strophe().xmpp_message_new(
+        m_ctx, "chat", utf8(jidFor(to)).constData(), utf8(nextId("d")).constData());
+    xmpp_stanza_t *displayed = addEmptyChild(message, "displayed", kMarkersNs);
+    strophe().xmpp_stanza_set_attribute(displayed, "id", utf8(messageId).constData());
+    strophe().xmpp_send(m_conn, message);
+    strophe().xmpp_stanza_release(message);
+    pump();
+}
+
+void StropheSession::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (m_connected && m_csiSupported) {
+        strophe().xmpp_send_raw_string(m_conn,
+            active ? "<active xmlns='urn:xmpp:csi:0'/>" : "<inactive xmlns='urn:xmpp:csi:0'/>");
+        pump();
+    }
+}
+
+void StropheSession::joinRoom(const QString &room, const QString &nick)
+{
+    if (!m_connected)
+        return;
+    m_joining.insert(room);
+    xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
+    strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + nick).constData());
+    addEmptyChild(presence, "x", kMucNs);
+    strophe().xmpp_send(m_conn, presence);
+    strophe().xmpp_stanza_release(presence);
+    pump();
+}
+
+void StropheSession::leaveRoom(const QString &room)
+{
+    if (!m_connected)
+        return;
+    xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
+    strophe().xmpp_stanza_set_type(presence, "unavailable");
+    strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + m_user).constData());
+    strophe().xmpp_send(m_conn, presence);
+    strophe().xmpp_stanza_release(presence);
+    m_occupants.remove(room);
+    pump();
+}
+
+void StropheSession::requestRoster()
+{
+    if (!m_connected) {
+        report(
+            [=](MessagingTransport &t) { emit t.rosterArrived({}, MessagingError::NotLoggedIn); });
+        return;
+    }
+    m_rosterId = nextId("roster");
+    sendIq("get", QString(), "query", kRosterNs, m_rosterId);
+    pump();
+}
+
+void StropheSession::requestBlockList()
+{
+    if (!m_connected)
+        return;
+    m_blockListId = nextId("block");
+    sendIq("get", QString(), "blocklist", kBlockingNs, m_blockListId);
+    pump();
+}

@@ -1,0 +1,299 @@
+// The chat's session against a real server (prosody on 127.0.0.1) when the link breaks:
+// connection attempts that hear nothing, a session resumed after attempts that failed, and
+// catch-ups from the archive cut short.
+#include "platform/messaging/httpattachmenttransfer.h"
+#include "platform/messaging/messagingclient.h"
+#include "platform/messaging/xmpp/xmpptransport.h"
+#include "support/prosodyfixture.h"
+#include "support/rawxmppclient.h"
+#include "support/tcpproxy.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One device's app: a client with a data folder of its own.
+struct App
+{
+    QTemporaryDir dir;
+    std::unique_ptr<MessagingClient> client;
+    QList<MessagePtr> received;
+};
+
+QString password(const QString &user)
+{
+    return u"pw-"_s + user;
+}
+
+} // namespace
+
+class TestXmppRecovery : public QObject
+{
+    Q_OBJECT
+private:
+    ProsodyFixture m_prosody;
+
+    // (Re)starts the app on its data folder. A link that stops answering is given up within a
+    // second (`patient`: within the app's own time); a catch-up reads `pageSize` archive entries
+    // a page, `mostPages` pages at most.
+    void start(App &app, quint16 port, int pageSize = 50, int mostPages = 100, bool patient = false)
+    {
+        StropheSession::Config config;
+        config.host = m_prosody.host();
+        config.port = port;
+        config.domain = m_prosody.domain();
+        config.roomDomain = m_prosody.roomDomain();
+        config.requireTls = false;
+        if (!patient) {
+            config.keepAliveIdle = std::chrono::milliseconds(300);
+            config.keepAliveAnswer = std::chrono::milliseconds(700);
+        }
+        config.archivePageSize = pageSize;
+        config.mostArchivePages = mostPages;
+        app.client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
+            std::make_unique<HttpAttachmentTransfer>(QUrl(u"http://127.0.0.1:1/chat/"_s)));
+        app.client->setDataRoot(app.dir.path());
+        App *raw = &app;
+        connect(app.client.get(), &MessagingClient::messagesReceived, this,
+            [raw](const QList<MessagePtr> &messages) { raw->received += messages; });
+    }
+
+    static MessagingError login(App &app, const QString &user)
+    {
+        std::optional<MessagingError> answer;
+        app.client->login(
+            user, password(user), app.client.get(), [&](const MessagingError &e) { answer = e; });
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
+            return MessagingError(MessagingError::Timeout, u"no answer"_s);
+        return *answer;
+    }
+
+    // Customer service's texts to `to`, each with its id, through a client of the test's own.
+    bool sendTexts(const QString &from, const QString &to, const QList<QStringList> &idAndText,
+        const QString &extra = {})
+    {
+        QList<QByteArray> stanzas;
+        for (const QStringList &message : idAndText) {
+            stanzas << u"<message type='chat' id='%1' to='%2@%3'><body>%4</body>%5</message>"_s
+                           .arg(message.at(0), to, m_prosody.domain(), message.at(1), extra)
+                           .toUtf8();
+        }
+        return RawXmppClient::send(
+            m_prosody.host(), m_prosody.port(), m_prosody.domain(), from, password(from), stanzas);
+    }
+
+    // A request and its answer, so that what the server sent before has arrived.
+    static bool roundTrip(App &app)
+    {
+        bool answered = false;
+        app.client->fetchContacts(app.client.get(),
+            [&](const QStringList &, const MessagingError &) { answered = true; });
+        return QTest::qWaitFor([&] { return answered; }, 10'000);
+    }
+
+    static QStringList storedTexts(App &app, const QString &conversation)
+    {
+        QStringList texts;
+        for (const MessagePtr &m : app.client->loadMessages(conversation, QString(), 100))
+            texts << m->body.text;
+        texts.sort();
+        return texts;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_prosody.start(), qPrintable(m_prosody.error())); }
+
+    // libstrophe waits for ever on a connection that is taken but answers nothing. An attempt
+    // that has not opened its session within the keep-alive's bound is given up and the next
+    // one goes through once the route does: nothing else tells the app that the network is
+    // back. A text written meanwhile goes out then.
+    void aConnectThatHearsNothingIsGivenUpAndRetried_data()
+    {
+        QTest::addColumn<bool>("serverReached");
+        QTest::newRow("before the server is reached") << false;
+        QTest::newRow("after the server answered the probe") << true;
+    }
+
+    void aConnectThatHearsNothingIsGivenUpAndRetried()
+    {
+        QFETCH(bool, serverReached);
+        const QString amy = serverReached ? u"zt_amy_r1"_s : u"zt_amy_r2"_s;
+        const QString kefu = serverReached ? u"zt_kefu_r1"_s : u"zt_kefu_r2"_s;
+        m_prosody.addAccount(amy, password(amy));
+        m_prosody.addAccount(kefu, password(kefu));
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App app, service;
+        start(app, proxy.port());
+        start(service, m_prosody.port());
+        QCOMPARE(login(app, amy), MessagingError());
+        QCOMPARE(login(service, kefu), MessagingError());
+
+        if (!serverReached) {
+            proxy.setSwallowReplies(true); // the network goes; the relay still takes connections
+            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 2, 10'000); // a reconnect under way
+        } else {
+            // The reconnect's probe is answered, then its stream hears nothing.
+            proxy.setSwallowRepliesOn(
+                [stream = proxy.accepted() + 2](int c) { return c == stream; });
+            proxy.dropAll();
+            QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 3, 10'000);
+        }
+        QVERIFY(!app.client->isConnected());
+        MessagePtr sent = ChatMessage::create(kefu, amy, kefu, MessageBody::textBody(u"还在吗"_s));
+        std::optional<MessagingError> answer;
+        app.client->sendMessage(
+            sent, this, [&](const MessagePtr &, const MessagingError &e) { answer = e; });
+        proxy.setSwallowReplies(false); // the network is back, and nothing says so
+
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20'000);
+        QCOMPARE(*answer, MessagingError());
+        QVERIFY(app.client->isConnected());
+        QTRY_COMPARE(service.received.size(), 1);
+        QCOMPARE(service.received.first()->messageId, sent->messageId);
+    }
+
+    // The network's return starts a new attempt at once in place of the one under way (here one
+    // that hears nothing); giving that one up takes nothing else with it.
+    void theNetworksReturnReplacesTheAttemptUnderWay()
+    {
+        const QString amy = u"zt_amy_n1"_s;
+        m_prosody.addAccount(amy, password(amy));
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App app;
+        start(app, proxy.port(), 50, 100, true);
+        QCOMPARE(login(app, amy), MessagingError());
+        // The reconnect's probe is answered, then its stream hears nothing.
+        proxy.setSwallowRepliesOn([stream = proxy.accepted() + 2](int c) { return c == stream; });
+        proxy.dropAll();
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 3, 10'000);
+
+        app.client->networkBecameReachable();
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QCOMPARE(proxy.accepted(), 4); // one new connection did it
+    }
+
+    // After a silent drop the server keeps the session asleep and holds what is sent to it
+    // there. Attempts that cannot connect must not spend the resumption: the text below is
+    // kept nowhere else (no archive copy), so it arrives only if the session is resumed.
+    void aSessionResumesAfterAttemptsThatFailed_data()
+    {
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("attempts that hear nothing") << true;
+        QTest::newRow("attempts closed at once") << false;
+    }
+
+    void aSessionResumesAfterAttemptsThatFailed()
+    {
+        QFETCH(bool, stall);
+        const QString amy = stall ? u"zt_amy_s1"_s : u"zt_amy_s2"_s;
+        const QString kefu = stall ? u"zt_kefu_s1"_s : u"zt_kefu_s2"_s;
+        m_prosody.addAccount(amy, password(amy));
+        m_prosody.addAccount(kefu, password(kefu));
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App app;
+        start(app, proxy.port());
+        QCOMPARE(login(app, amy), MessagingError());
+        QVERIFY(roundTrip(app)); // the server has answered that the session can be resumed
+
+        proxy.setSwallowReplies(true); // the link dies without a word
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        if (!stall) {
+            proxy.setSwallowReplies(false);
+            proxy.setCloseNewConnections(true);
+        }
+        QVERIFY(sendTexts(
+            kefu, amy, {{u"kept-1"_s, u"只在会话里"_s}}, u"<no-store xmlns='urn:xmpp:hints'/>"_s));
+        const int taken = proxy.accepted();
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= taken + 2, 15'000); // two failed attempts
+        proxy.setSwallowReplies(false);
+        proxy.setCloseNewConnections(false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->message(kefu, u"kept-1"_s) != nullptr, 15'000);
+        QCOMPARE(app.client->message(kefu, u"kept-1"_s)->body.text, u"只在会话里"_s);
+    }
+
+    // Texts that only the archive holds (the learner's other phone took them live) are caught
+    // up in pages. A catch-up cut short leaves its mark where it stopped, even when a live text
+    // comes after it, so that the next session reads on from there: everything arrives, once.
+    void aCatchUpCutShortIsTakenUpByTheNextSession_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("by the bound on pages") << u"bound"_s;
+        QTest::newRow("by an archive error") << u"error"_s;
+        QTest::newRow("by a lost link") << u"drop"_s;
+    }
+
+    void aCatchUpCutShortIsTakenUpByTheNextSession()
+    {
+        QFETCH(QString, cut);
+        const QString amy = u"zt_amy_c"_s + cut;
+        const QString kefu = u"zt_kefu_c"_s + cut;
+        m_prosody.addAccount(amy, password(amy));
+        m_prosody.addAccount(kefu, password(kefu));
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App tablet;
+        start(tablet, proxy.port());
+        QCOMPARE(login(tablet, amy), MessagingError());
+        QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}));
+        QTRY_COMPARE(tablet.received.size(), 1);
+        tablet.client.reset();
+
+        QStringList expected {u"第0条"_s, u"新消息"_s};
+        {
+            App phone;
+            start(phone, m_prosody.port());
+            QCOMPARE(login(phone, amy), MessagingError());
+            QList<QStringList> texts;
+            for (int i = 1; i <= 7; ++i) {
+                texts.append({u"m%1"_s.arg(i), u"第%1条"_s.arg(i)});
+                expected << texts.last().at(1);
+            }
+            QVERIFY(sendTexts(kefu, amy, texts));
+            QTRY_COMPARE(phone.received.size(), 7);
+        }
+        expected.sort();
+
+        // Pages of two: the tablet's catch-up reads two pages at most, or is cut at its second.
+        // Where each query goes on from is noted.
+        QStringList afters;
+        proxy.setClientFilter([&](const QByteArray &data) -> QByteArray {
+            if (!data.contains("urn:xmpp:mam:2"))
+                return data;
+            static const QRegularExpression after(u"<after>([^<]*)</after>"_s);
+            const QString query = QString::fromUtf8(data);
+            afters << after.match(query).captured(1);
+            if (afters.size() != 2 || cut == u"bound")
+                return data;
+            if (cut == u"drop")
+                return {}; // the catch-up waits for its page until the link goes
+            // An entry the archive does not have: the server answers with an error.
+            return QString(query).replace(after, u"<after>gone</after>"_s).toUtf8();
+        });
+        start(tablet, proxy.port(), 2, cut == u"bound" ? 2 : 100);
+        QCOMPARE(login(tablet, amy), MessagingError());
+        QTRY_VERIFY_WITH_TIMEOUT(afters.size() >= 2, 10'000);
+        QVERIFY(sendTexts(kefu, amy, {{u"live"_s, u"新消息"_s}}));
+        // The server answers in order: the live text has reached the tablet before this.
+        QVERIFY(roundTrip(tablet));
+        if (cut == u"drop")
+            proxy.dropAll();
+        QTRY_VERIFY(tablet.client->message(kefu, u"live"_s) != nullptr);
+        tablet.client.reset();
+
+        start(tablet, proxy.port());
+        QCOMPARE(login(tablet, amy), MessagingError());
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu), expected, 10'000);
+        // The next session went on from where the cut one stopped, not from its start.
+        if (cut != u"bound")
+            QCOMPARE(afters.value(2), afters.value(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmppRecovery)
+#include "tst_xmpprecovery.moc"
