@@ -51,34 +51,42 @@ private slots:
     void initTestCase() { Animations::setEnabled(false); }
 
     // A failed time-up hand-in asks for the exam's status before the paper goes again: a paper
-    // the server already took is done, only one still open is sent again.
+    // the server already took is done, only one still open is sent again. A connection that
+    // closed before any byte of the answer is such a failure too, never a silent resend.
     void failedHandInChecksTheStatusFirst_data()
     {
-        QTest::addColumn<bool>("replyLost"); // else the server answers with an error
+        QTest::addColumn<QString>("fault"); // "lost", "closed" before any byte, or "refused"
         QTest::addColumn<QByteArray>("statusReply");
         QTest::addColumn<int>("submits");
         QTest::addColumn<QString>("title");
 
-        QTest::newRow("reply lost, paper taken") << true << status("yes", "pa1") << 1 << kHandedIn;
+        QTest::newRow("reply lost, paper taken")
+            << u"lost"_s << status("yes", "pa1") << 1 << kHandedIn;
+        QTest::newRow("closed before the answer, paper taken")
+            << u"closed"_s << status("yes", "pa1") << 1 << kHandedIn;
         QTest::newRow("repeat refused, no attempts left")
-            << false << status("no", "pa1") << 1 << kHandedIn;
+            << u"refused"_s << status("no", "pa1") << 1 << kHandedIn;
         QTest::newRow("reply lost, another paper open")
-            << true << status("continue", "pa9") << 1 << kHandedIn;
+            << u"lost"_s << status("continue", "pa9") << 1 << kHandedIn;
         QTest::newRow("reply lost, paper still open")
-            << true << status("continue", "pa1") << 2 << u"本次得80分"_s;
+            << u"lost"_s << status("continue", "pa1") << 2 << u"本次得80分"_s;
+        QTest::newRow("closed before the answer, paper still open")
+            << u"closed"_s << status("continue", "pa1") << 2 << u"本次得80分"_s;
         QTest::newRow("error, paper expired but open")
-            << false << status("expired", "pa1") << 2 << u"本次得80分"_s;
+            << u"refused"_s << status("expired", "pa1") << 2 << u"本次得80分"_s;
     }
     void failedHandInChecksTheStatusFirst()
     {
-        QFETCH(bool, replyLost);
+        QFETCH(QString, fault);
         QFETCH(QByteArray, statusReply);
         QFETCH(int, submits);
         QFETCH(QString, title);
         Exam f;
         f.server.setJson(kSubmit, kResult);
-        if (replyLost)
+        if (fault == u"lost")
             f.server.dropReplies(kSubmit);
+        else if (fault == u"closed")
+            f.server.closeBeforeReply(kSubmit);
         else
             f.server.queueJson(kSubmit, {R"({"ret":1,"msg":"试卷已提交,请勿重复提交"})"});
         f.server.setJson(kStatus, statusReply);
@@ -88,6 +96,7 @@ private slots:
         f.timeRunsOut();
         QVERIFY(submitted.wait(5000));
         QCOMPARE(submitted.first().first().toBool(), false);
+        QCOMPARE(f.requestsTo(kSubmit).size(), 1);
         Clock::advance(QDExamViewController::kRetryDelay);
         QVERIFY(shown.wait(5000));
         QCOMPARE(resultTitle(shown), title);
@@ -99,6 +108,16 @@ private slots:
         QCOMPARE(f.requestsTo(kSubmit).size(), submits);
         QCOMPARE(shown.size(), 1);
         QVERIFY(!screen->isCountingDown());
+        // The status is asked before the paper could go again.
+        QStringList order;
+        for (const auto &request : f.server.requests()) {
+            if (request.path == kSubmit || request.path == kStatus)
+                order << request.path;
+        }
+        QStringList expected {kSubmit, kStatus};
+        if (submits == 2)
+            expected << kSubmit;
+        QCOMPARE(order, expected);
     }
 
     // The learner's own second "交卷" after a lost reply finds the paper taken; a status
