@@ -192,3 +192,18 @@ bool ProsodyFixture::addAccount(const QString &user, const QString &password)
     file.write(QStringLiteral("return {\n\t[\"password\"] = \"%1\";\n};\n").arg(password).toUtf8());
     return true;
 }
+
+StropheSession::Config ProsodyFixture::sessionConfig(quint16 port, bool quickToNotice) const
+{
+    StropheSession::Config config;
+    config.host = host();
+    config.port = port ? port : m_port;
+    config.domain = domain();
+    config.roomDomain = roomDomain();
+    config.requireTls = m_tls;
+    if (quickToNotice) {
+        config.keepAliveIdle = std::chrono::milliseconds(300);
+        config.keepAliveAnswer = std::chrono::milliseconds(700);
+    }
+    return config;
+}

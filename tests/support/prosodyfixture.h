@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/messaging/xmpp/strophesession.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,11 @@ public:
     bool addAccount(const QString &user, const QString &password);
     // Files `contacts` as the account's roster (before it logs in; replaces what was there).
     bool setContacts(const QString &user, const QStringList &contacts);
+
+    // The chat session's settings for a client of this server, reached through `port` (a relay
+    // in front of it) or directly when 0. `quickToNotice`: a link that stops answering is given
+    // up within a second.
+    StropheSession::Config sessionConfig(quint16 port = 0, bool quickToNotice = false) const;
 
     // A free TCP port on 127.0.0.1 (nobody listens there right after).
     static quint16 freePort();

@@ -54,16 +54,7 @@ private:
     // (Re)starts the peer's app on its data folder.
     void startApp(Peer &p, quint16 port = 0, bool quickToNotice = false)
     {
-        StropheSession::Config config;
-        config.host = m_prosody.host();
-        config.port = port ? port : m_prosody.port();
-        config.domain = m_prosody.domain();
-        config.roomDomain = m_prosody.roomDomain();
-        config.requireTls = false;
-        if (quickToNotice) {
-            config.keepAliveIdle = std::chrono::milliseconds(300);
-            config.keepAliveAnswer = std::chrono::milliseconds(700);
-        }
+        const StropheSession::Config config = m_prosody.sessionConfig(port, quickToNotice);
         p.client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
             std::make_unique<HttpAttachmentTransfer>(QUrl(m_uploads.origin() + u"/chat/"_s)));
         p.client->setDataRoot(p.dir.path());
@@ -572,12 +563,8 @@ private slots:
         ProsodyFixture tls(true);
         QVERIFY2(tls.start(), qPrintable(tls.error()));
         tls.addAccount(u"zt_amy13"_s, u"pw-zt_amy13"_s);
-        StropheSession::Config config;
-        config.host = tls.host();
-        config.port = tls.port();
-        config.domain = tls.domain();
-        config.roomDomain = tls.roomDomain();
-        config.requireTls = true;
+        const StropheSession::Config config = tls.sessionConfig();
+        QVERIFY(config.requireTls);
         Peer p;
         p.client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
             std::make_unique<HttpAttachmentTransfer>(QUrl(m_uploads.origin() + u"/chat/"_s)));

@@ -43,16 +43,7 @@ private:
     // a page, `mostPages` pages at most.
     void start(App &app, quint16 port, int pageSize = 50, int mostPages = 100, bool patient = false)
     {
-        StropheSession::Config config;
-        config.host = m_prosody.host();
-        config.port = port;
-        config.domain = m_prosody.domain();
-        config.roomDomain = m_prosody.roomDomain();
-        config.requireTls = false;
-        if (!patient) {
-            config.keepAliveIdle = std::chrono::milliseconds(300);
-            config.keepAliveAnswer = std::chrono::milliseconds(700);
-        }
+        StropheSession::Config config = m_prosody.sessionConfig(port, !patient);
         config.archivePageSize = pageSize;
         config.mostArchivePages = mostPages;
         app.client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),

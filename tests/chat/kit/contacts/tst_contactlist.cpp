@@ -134,12 +134,7 @@ private slots:
             m_prosody.host(), m_prosody.port(), domain, u"zt_lina"_s, u"pw"_s, stanzas));
 
         TestDataDir data;
-        StropheSession::Config config;
-        config.host = m_prosody.host();
-        config.port = m_prosody.port();
-        config.domain = domain;
-        config.roomDomain = m_prosody.roomDomain();
-        config.requireTls = false;
+        const StropheSession::Config config = m_prosody.sessionConfig();
         QTemporaryDir dir;
         auto client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
             std::make_unique<HttpAttachmentTransfer>(QUrl(u"http://127.0.0.1:9/chat/"_s)));

@@ -42,15 +42,8 @@ private:
 
     std::unique_ptr<MessagingClient> client(quint16 port, const QString &dataRoot)
     {
-        StropheSession::Config config;
-        config.host = m_prosody.host();
-        config.port = port;
-        config.domain = m_prosody.domain();
-        config.roomDomain = m_prosody.roomDomain();
-        config.requireTls = false;
         // A link that stops answering is given up within a second or so.
-        config.keepAliveIdle = std::chrono::milliseconds(300);
-        config.keepAliveAnswer = std::chrono::milliseconds(700);
+        const StropheSession::Config config = m_prosody.sessionConfig(port, true);
         auto c = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
             std::make_unique<HttpAttachmentTransfer>(QUrl(u"http://127.0.0.1:9/chat/"_s)));
         c->setDataRoot(dataRoot);
