@@ -2,8 +2,8 @@
 // line or from a second launch, and the navigations of a topic page. Nothing may crash, hang or
 // trip a sanitizer, and each road keeps its promise:
 //   a payment return is read only from a short "safepay" URL of the return scheme;
-//   an action of the topic bridge that names an item names a valid id, and only a click leaves
-//   the app, over http(s);
+//   the topic bridge acts only on its own links that carry the page's token, an action that
+//   names an item names a valid id, and only http(s) leaves the app;
 //   a second launch's lines reach the router as URLs, in order, within a bound.
 // The first byte picks the road: 0 the text as a URL, 1 the text as a topic page's navigation,
 // 2 the bytes as what a second launch writes to the running instance.
@@ -43,8 +43,14 @@ void followNavigation(const QUrl &url, bool mainFrame, bool userClick)
 {
     const QUrl document(QStringLiteral("https://site.example/topic/page.html"));
     const QString prefix = QStringLiteral("https://site.example/topic/t?id=");
+    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
     using Action = TopicLinkBridge::Action;
-    const Action action = TopicLinkBridge::route({url, mainFrame, userClick}, document, prefix);
+    const Action action
+        = TopicLinkBridge::route({url, mainFrame, userClick}, document, prefix, token);
+    const bool bridged = mainFrame
+        && QString::fromUtf8(url.toEncoded()).startsWith(u"zhitu-bridge:"_s + token + u'/');
+    if (action.kind != Action::Nothing && action.kind != Action::LoadInPage && !bridged)
+        __builtin_trap(); // nothing but the bridge's own links speaks to the app
     switch (action.kind) {
     case Action::Report:
     case Action::LikeItem:
@@ -53,8 +59,7 @@ void followNavigation(const QUrl &url, bool mainFrame, bool userClick)
             __builtin_trap();
         break;
     case Action::OpenOutside:
-        if (!userClick || !mainFrame
-            || (action.url.scheme() != u"http" && action.url.scheme() != u"https"))
+        if (action.url.scheme() != u"http" && action.url.scheme() != u"https")
             __builtin_trap();
         break;
     default:
