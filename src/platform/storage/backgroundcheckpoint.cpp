@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -51,6 +52,14 @@ bool checkpoint(const QString &path)
     return caughtUp;
 }
 
+// Threads of their own: a checkpoint waiting for a writer to pause holds its thread, which the
+// global pool's other work (decoding pictures) must not wait for.
+QThreadPool &checkpointThreads()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 } // namespace
 
 BackgroundCheckpoint::BackgroundCheckpoint(QString databasePath, int commitsPerCheckpoint)
@@ -64,34 +73,49 @@ void BackgroundCheckpoint::noteCommits(int commits)
     if (m_shared->running) {
         // The running checkpoint may have looked at the journal before this commit: it goes
         // again before it ends (see run()).
-        m_shared->committedMeanwhile = true;
-        if (m_shared->running)
+        m_shared->committedMeanwhile += commits;
+        if (m_shared->running) {
+            m_pending = 0; // they are the running checkpoint's
             return;
-        // It ended just now, perhaps without seeing the flag: start one here.
+        }
+        // It ended just now, perhaps without seeing the count: start one here.
     } else if (m_pending < m_every && !m_shared->behind) {
         return;
     }
     if (m_shared->running.exchange(true))
         return; // the ending checkpoint took the flag and goes on
     m_pending = 0;
-    m_shared->committedMeanwhile = false;
-    QThreadPool::globalInstance()->start([path = m_path, shared = m_shared] { run(path, shared); });
+    m_shared->committedMeanwhile = 0;
+    checkpointThreads().start(
+        [path = m_path, every = m_every, shared = m_shared] { run(path, every, shared); });
 }
 
-// On the pool thread, owning `running`: checkpoints again as long as commits came meanwhile. A
-// checkpoint that cannot catch up with nothing new written (a reader holds it back) leaves the
-// rest to the next commit.
-void BackgroundCheckpoint::run(const QString &path, const std::shared_ptr<Shared> &shared)
+// On a checkpoint thread, owning `running`: checkpoints again as long as commits came meanwhile,
+// once a full batch has gathered, the writer has paused, or kSettle has passed, so a burst costs
+// about one checkpoint a batch and its end is folded in soon after. A checkpoint that cannot
+// catch up with nothing new written (a reader holds it back) leaves the rest to the next commit.
+void BackgroundCheckpoint::run(
+    const QString &path, int every, const std::shared_ptr<Shared> &shared)
 {
+    constexpr std::chrono::milliseconds kStep {10};
     for (;;) {
-        shared->committedMeanwhile = false;
+        shared->committedMeanwhile = 0;
         shared->behind = !checkpoint(path);
-        if (shared->committedMeanwhile)
+        if (int seen = shared->committedMeanwhile; seen > 0) {
+            for (auto waited = std::chrono::milliseconds(0); seen < every && waited < kSettle;
+                 waited += kStep) {
+                QThread::msleep(static_cast<unsigned long>(kStep.count()));
+                const int now = shared->committedMeanwhile;
+                if (now == seen)
+                    break; // the writer paused
+                seen = now;
+            }
             continue;
+        }
         shared->running = false;
         // A commit that came between the check and the release goes with this run too, unless
         // its writer has already started one of its own.
-        if (!shared->committedMeanwhile || shared->running.exchange(true))
+        if (shared->committedMeanwhile == 0 || shared->running.exchange(true))
             return;
     }
 }

@@ -3,9 +3,10 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
-// Folds a WAL database's journal back into the database file on a pool thread. SQLite's own
+// Folds a WAL database's journal back into the database file on a thread of its own. SQLite's own
 // automatic checkpoint runs inside the commit that crosses its threshold and syncs the disk
 // there, which stalls the writing thread (the main one) for as long as a busy disk takes. A
 // connection that hands its checkpoints to this one sets kPragmas and reports its commits.
@@ -26,11 +27,15 @@ public:
     BackgroundCheckpoint(const BackgroundCheckpoint &) = delete;
     BackgroundCheckpoint &operator=(const BackgroundCheckpoint &) = delete;
 
+    // How long a checkpoint that saw commits land waits at most for a full batch or a pause of
+    // the writer before it goes again.
+    static constexpr std::chrono::milliseconds kSettle {100};
+
     // Counts `commits` write transactions. Starts a checkpoint when none is running and enough
     // have gathered since the last one, or the last one could not catch up (a reader held it
-    // back): the journal only starts over once all is copied. A running checkpoint goes on by
-    // itself for commits that came while it ran, so a burst of writes is folded in once it ends
-    // even when no later commit follows.
+    // back): the journal only starts over once all is copied. A running checkpoint goes again by
+    // itself for commits that came while it ran (see kSettle), so the end of a burst of writes is
+    // folded in even when no later commit follows.
     void noteCommits(int commits = 1);
 
 private:
@@ -38,9 +43,9 @@ private:
     {
         std::atomic_bool running {false};
         std::atomic_bool behind {false};
-        std::atomic_bool committedMeanwhile {false};
+        std::atomic_int committedMeanwhile {0};
     };
-    static void run(const QString &path, const std::shared_ptr<Shared> &shared);
+    static void run(const QString &path, int every, const std::shared_ptr<Shared> &shared);
 
     QString m_path;
     int m_every;
