@@ -80,6 +80,17 @@ class TestTopicPage : public QObject
         return detail;
     }
 
+    // The page of controls of topic "t1", opened and shown; nullptr when it did not show.
+    QDTopicDetailViewController *showControlsPage()
+    {
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t1"_s;
+        topic->html = controlsPage();
+        QDTopicDetailViewController *detail = openTopic(topic);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
+        return shown.wait(kLoadTimeout) ? detail : nullptr;
+    }
+
     // A real click of the learner at row `row` of the page.
     void clickRow(QDTopicDetailViewController *detail, int row)
     {
@@ -209,12 +220,8 @@ private slots:
         m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
         m_server->setJson(u"/api/follow_topic"_s, R"({"ret":0})");
         m_server->setJson(u"/api/topic_info"_s, R"({"ret":0,"topic":{"html":"<p>二</p>"}})");
-        auto topic = QSharedPointer<QDTopic>::create();
-        topic->id = u"t1"_s;
-        topic->html = controlsPage();
-        QDTopicDetailViewController *detail = openTopic(topic);
-        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
-        QVERIFY(shown.wait(kLoadTimeout));
+        QDTopicDetailViewController *detail = showControlsPage();
+        QVERIFY(detail);
         WebView *view = detail->webView();
         const QUrl page = view->url();
 
@@ -241,12 +248,8 @@ private slots:
     void keyboardActivatesControls()
     {
         m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
-        auto topic = QSharedPointer<QDTopic>::create();
-        topic->id = u"t1"_s;
-        topic->html = controlsPage();
-        QDTopicDetailViewController *detail = openTopic(topic);
-        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
-        QVERIFY(shown.wait(kLoadTimeout));
+        QDTopicDetailViewController *detail = showControlsPage();
+        QVERIFY(detail);
         WebView *view = detail->webView();
         QWidget *surface = view->childAt(QPoint(100, kRow / 2));
         QVERIFY(surface);
@@ -280,12 +283,8 @@ private slots:
     {
         m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
         m_server->setJson(u"/api/follow_topic"_s, R"({"ret":0})");
-        auto topic = QSharedPointer<QDTopic>::create();
-        topic->id = u"t1"_s;
-        topic->html = controlsPage();
-        QDTopicDetailViewController *detail = openTopic(topic);
-        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
-        QVERIFY(shown.wait(kLoadTimeout));
+        QDTopicDetailViewController *detail = showControlsPage();
+        QVERIFY(detail);
         const QStringList links {u"js:?action=appzan&id=9"_s, u"follow:0"_s,
             u"js:?action=more&id=5"_s, TopicShare::linkPrefix() + u"t2"_s,
             u"zhitu-bridge:/follow%3A0"_s};

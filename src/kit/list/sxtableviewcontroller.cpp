@@ -188,11 +188,17 @@ bool SXTableViewController::loadMoreShouldTrigger(WLoadMore *)
 void SXTableViewController::loadMoreDidTriggered(WLoadMore *loadMore)
 {
     QPointer<WLoadMore> guard(loadMore);
-    viewModel()->loadMore([this, guard](const ATCModelList &, const std::optional<SXError> &error) {
-        if (guard)
-            guard->finishLoading();
-        if (!error)
-            reloadTableView();
-        emit loadMoreFinished(!error);
-    });
+    viewModel()->loadMore(
+        [this, guard](const ATCModelList &objs, const std::optional<SXError> &error) {
+            if (guard)
+                guard->finishLoading();
+            if (!error)
+                showLoadedMore(objs);
+            emit loadMoreFinished(!error);
+        });
+}
+
+void SXTableViewController::showLoadedMore(const ATCModelList &)
+{
+    reloadTableView();
 }

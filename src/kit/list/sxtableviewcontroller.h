@@ -59,6 +59,9 @@ public:
     void reloadTableView();
     // Shows `sections` after those shown, leaving the others as they are.
     void appendTableView(const SXCellSections &sections);
+    // Shows the view model's objects `objs` after a page was loaded at the end; reloads the
+    // table in the kit.
+    virtual void showLoadedMore(const ATCModelList &objs);
 
     // SXNeedRefresh with the view model's key and 300 seconds.
     bool needRefresh();

@@ -2,6 +2,7 @@
 
 #include "kit/net/sxapp.h"
 #include "kit/net/sxnetreply.h"
+#include "platform/core/randomtoken.h"
 #include "platform/core/softassert.h"
 #include "platform/network/postonce.h"
 
@@ -11,7 +12,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QSslConfiguration>
 #include <QUrl>
 
@@ -337,10 +337,7 @@ std::pair<QByteArray, QByteArray> multipartBody(const QList<FormPart> &parts)
         return false;
     };
     do {
-        quint32 words[4];
-        QRandomGenerator::global()->fillRange(words);
-        boundary
-            = "zhitu-" + QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+        boundary = "zhitu-" + randomToken128().toLatin1();
     } while (clashes(boundary));
     QByteArray body;
     for (const FormPart &part : parts)

@@ -21,22 +21,6 @@ const QString kChapter = QStringLiteral("chapter");
 // Course and chapter keys carry a sequence number wide enough to keep their order as text.
 constexpr int kSequenceWidth = 12;
 
-bool isUrlKey(const QString &key)
-{
-    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{32}$"));
-    return re.match(key).hasMatch();
-}
-
-std::optional<double> shareOf(const QByteArray &value)
-{
-    bool ok = false;
-    const double share = value.toDouble(&ok);
-    // A share of a file: anything else is no progress the manager wrote.
-    if (!ok || !std::isfinite(share) || share < 0 || share >= 1)
-        return std::nullopt;
-    return share;
-}
-
 QByteArray courseEntry(const QDDownloadItem &course)
 {
     QDDownloadItem head = course;
@@ -50,6 +34,21 @@ QByteArray chapterEntry(const QString &courseId, const QVariantMap &chapter)
 }
 
 } // namespace
+
+bool DownloadStore::isUrlKey(const QString &key)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{32}$"));
+    return re.match(key).hasMatch();
+}
+
+std::optional<double> DownloadStore::shareOf(const QVariant &value)
+{
+    bool ok = false;
+    const double share = value.toDouble(&ok);
+    if (!ok || !std::isfinite(share) || share < 0 || share >= 1)
+        return std::nullopt;
+    return share;
+}
 
 DownloadStore::DownloadStore(const QString &downloadDir)
     : m_cache(std::make_unique<DiskCache>(downloadDir + QStringLiteral("/downloads.sqlite")))
@@ -82,7 +81,7 @@ std::optional<QHash<QString, double>> DownloadStore::progress()
     const auto entries = m_cache->entriesWithPrefix(kProgressPrefix);
     for (const auto &[key, value] : entries) {
         const QString urlKey = key.mid(kProgressPrefix.size());
-        const auto share = shareOf(value);
+        const auto share = shareOf(QVariant(value));
         if (share && isUrlKey(urlKey))
             result.insert(urlKey, *share);
     }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,11 @@ public:
     DownloadStore &operator=(const DownloadStore &) = delete;
 
     QString filePath() const;
+
+    // What a progress entry may hold: a URL key (32 hex digits) and a share of a file (0 to
+    // below 1). Anything else is no progress the downloads wrote.
+    static bool isUrlKey(const QString &key);
+    static std::optional<double> shareOf(const QVariant &value);
 
     // URL key -> share of the file (0 to below 1); none when the store does not know them.
     std::optional<QHash<QString, double>> progress();

@@ -27,12 +27,6 @@ QString md5Hex(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-bool isKey(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{32}$"));
-    return re.match(name).hasMatch();
-}
-
 // The file keeps the server's extension (players look at it) when it is a plain short word;
 // nothing else of the server's text reaches the file system.
 QString safeExtension(const QUrl &url)
@@ -159,11 +153,9 @@ void XDownloadManager::loadProgress()
     if (root.typeId() == QMetaType::QVariantMap) {
         const QVariantMap map = root.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            bool ok = false;
-            const double value = it.value().toDouble(&ok);
-            // A share of the file: anything else is no progress this manager wrote.
-            if (ok && std::isfinite(value) && value >= 0 && value < 1 && isKey(it.key()))
-                m_fileProgress.insert(it.key(), value);
+            const auto share = DownloadStore::shareOf(it.value());
+            if (share && DownloadStore::isUrlKey(it.key()))
+                m_fileProgress.insert(it.key(), *share);
         }
     } else {
         if (!error.isEmpty() || root.isValid())
@@ -188,7 +180,7 @@ void XDownloadManager::recoverUnreadableProgress()
         if (info.absolutePath() == QDir(m_downloadDir).absolutePath())
             continue; // the manager's own files
         const QString key = info.completeBaseName();
-        if (isKey(key))
+        if (DownloadStore::isUrlKey(key))
             m_fileProgress.insert(key, 0.0);
     }
 }

@@ -9,9 +9,8 @@
 
 #include <QSharedPointer>
 
-#include <optional>
-
 #include <memory>
+#include <optional>
 
 class DownloadNetworkGate;
 class PlayViewController;

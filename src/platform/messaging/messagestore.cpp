@@ -249,11 +249,8 @@ QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
         if (!m.messageId.isEmpty() && !m.conversationId.isEmpty() && bindAndInsert(m))
             stored.append(m);
     }
-    if (!m_db->db.commit()) {
-        qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
-        m_db->db.rollback();
+    if (!commitTransaction())
         stored.clear();
-    }
     committed(!stored.isEmpty(), int(stored.size()));
     return stored;
 }
@@ -273,12 +270,18 @@ bool MessageStore::updateAll(const QList<ChatMessage> &messages)
     int updated = 0;
     for (const ChatMessage &m : messages)
         updated += bindAndUpdate(m);
-    if (!m_db->db.commit()) {
-        qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
-        m_db->db.rollback();
+    if (!commitTransaction())
         return false;
-    }
     return committed(updated > 0);
+}
+
+bool MessageStore::commitTransaction()
+{
+    if (m_db->db.commit())
+        return true;
+    qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
+    m_db->db.rollback();
+    return false;
 }
 
 bool MessageStore::bindAndUpdate(const ChatMessage &m)
@@ -473,11 +476,8 @@ bool MessageStore::markRead(const QString &conversationId, const QStringList &id
             marked += q.numRowsAffected();
     }
     q.finish();
-    if (!m_db->db.commit()) {
-        qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
-        m_db->db.rollback();
+    if (!commitTransaction())
         return false;
-    }
     committed(marked > 0);
     return true;
 }

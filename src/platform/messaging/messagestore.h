@@ -92,6 +92,8 @@ private:
     struct Db;
     bool bindAndInsert(const ChatMessage &message);
     bool bindAndUpdate(const ChatMessage &message);
+    // Commits the open transaction, or rolls it back when the commit fails.
+    bool commitTransaction();
     bool failUnfinishedSends();
     // Counts a write that went through towards the next checkpoint; answers `wrote`.
     bool committed(bool wrote, int commits = 1);

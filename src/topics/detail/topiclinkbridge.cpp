@@ -1,9 +1,10 @@
 #include "topics/detail/topiclinkbridge.h"
 
+#include "platform/core/randomtoken.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace TopicLinkBridge {
@@ -140,10 +141,7 @@ Action route(const WebNavigation &navigation, const QUrl &document, const QStrin
 
 QString newToken()
 {
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex());
+    return randomToken128();
 }
 
 QString bridgeScript(const QString &token, bool followed)

@@ -158,20 +158,7 @@ SXCellSections QDTopicViewControler::topicSections(const ATCModelList &objs)
     return sections;
 }
 
-void QDTopicViewControler::loadMoreDidTriggered(WLoadMore *loadMore)
-{
-    QPointer<WLoadMore> guard(loadMore);
-    topicViewModel()->loadMore(
-        [this, guard](const ATCModelList &objs, const std::optional<SXError> &error) {
-            if (guard)
-                guard->finishLoading();
-            if (!error)
-                showAppendedTopics(objs);
-            emit loadMoreFinished(!error);
-        });
-}
-
-void QDTopicViewControler::showAppendedTopics(const ATCModelList &objs)
+void QDTopicViewControler::showLoadedMore(const ATCModelList &objs)
 {
     // A page costs its own rows: the rows shown stay when the list still starts with them
     // (a section per topic, the last one shown in its place), else everything is rebuilt.

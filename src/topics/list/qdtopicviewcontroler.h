@@ -44,8 +44,8 @@ public:
     bool needLoadMore() const override { return true; }
     TableView::Style tableViewStyle() const override { return TableView::Style::Grouped; }
     SXCellSections buildCellObjes(const ATCModelList &objs) override;
-    // Loads the next page and adds its rows after the others.
-    void loadMoreDidTriggered(WLoadMore *loadMore) override;
+    // Adds the rows of the page loaded after the others.
+    void showLoadedMore(const ATCModelList &objs) override;
     // Loads the first page; the placeholder shows when no topic is held afterwards.
     void reloadData() override;
 
@@ -104,7 +104,6 @@ private:
     void sendReply(const QString &text);
     void onUp(const QSharedPointer<QDTopic> &topic);
     void shareTo(const char *target);
-    void showAppendedTopics(const ATCModelList &objs);
 
     struct MeasuredHeight
     {

@@ -69,8 +69,9 @@ void QDTopicViewModel::loadMore(LoadComplete complete)
         [this, complete = std::move(complete)](const TopicList &page, const auto &error) {
             if (!error && !page.isEmpty()) {
                 // In place: the topics held are neither copied nor touched.
-                appendObjs(ATCModelList(page.cbegin(), page.cend()));
-                m_offsetStr = page.last() ? page.last()->timestamp : QString();
+                const ATCModelList added(page.cbegin(), page.cend());
+                appendObjs(added);
+                m_offsetStr = cursorOf(added);
             }
             if (complete)
                 complete(objs(), error);

@@ -54,6 +54,16 @@ private:
             [raw](const QList<MessagePtr> &messages) { raw->received += messages; });
     }
 
+    // A learner "zt_amy_<tag>" and a customer service "zt_kefu_<tag>" of the test's own.
+    std::pair<QString, QString> learnerAndService(const QString &tag)
+    {
+        const QString amy = u"zt_amy_"_s + tag;
+        const QString kefu = u"zt_kefu_"_s + tag;
+        m_prosody.addAccount(amy, password(amy));
+        m_prosody.addAccount(kefu, password(kefu));
+        return {amy, kefu};
+    }
+
     static MessagingError login(App &app, const QString &user)
     {
         std::optional<MessagingError> answer;
@@ -113,10 +123,7 @@ private slots:
     void aConnectThatHearsNothingIsGivenUpAndRetried()
     {
         QFETCH(bool, serverReached);
-        const QString amy = serverReached ? u"zt_amy_r1"_s : u"zt_amy_r2"_s;
-        const QString kefu = serverReached ? u"zt_kefu_r1"_s : u"zt_kefu_r2"_s;
-        m_prosody.addAccount(amy, password(amy));
-        m_prosody.addAccount(kefu, password(kefu));
+        const auto [amy, kefu] = learnerAndService(serverReached ? u"r1"_s : u"r2"_s);
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app, service;
         start(app, proxy.port());
@@ -182,10 +189,7 @@ private slots:
     void aSessionResumesAfterAttemptsThatFailed()
     {
         QFETCH(bool, stall);
-        const QString amy = stall ? u"zt_amy_s1"_s : u"zt_amy_s2"_s;
-        const QString kefu = stall ? u"zt_kefu_s1"_s : u"zt_kefu_s2"_s;
-        m_prosody.addAccount(amy, password(amy));
-        m_prosody.addAccount(kefu, password(kefu));
+        const auto [amy, kefu] = learnerAndService(stall ? u"s1"_s : u"s2"_s);
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app;
         start(app, proxy.port());
@@ -223,10 +227,7 @@ private slots:
     void aCatchUpCutShortIsTakenUpByTheNextSession()
     {
         QFETCH(QString, cut);
-        const QString amy = u"zt_amy_c"_s + cut;
-        const QString kefu = u"zt_kefu_c"_s + cut;
-        m_prosody.addAccount(amy, password(amy));
-        m_prosody.addAccount(kefu, password(kefu));
+        const auto [amy, kefu] = learnerAndService(u"c"_s + cut);
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App tablet;
         start(tablet, proxy.port());

@@ -17,7 +17,8 @@ void ServerProbe::start(Done done)
 {
     m_done = std::move(done);
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
-        const QString open = QStringLiteral("<?xml version='1.0'?><stream:stream to='%1' "
+        // Double quotes around the domain: toHtmlEscaped() escapes those, not single ones.
+        const QString open = QStringLiteral("<?xml version='1.0'?><stream:stream to=\"%1\" "
                                             "version='1.0' xmlns='jabber:client' "
                                             "xmlns:stream='http://etherx.jabber.org/streams'>")
                                  .arg(m_domain.toHtmlEscaped());

@@ -1,7 +1,8 @@
 #include "platform/services/oauth/loopbackcallback.h"
 
+#include "platform/core/randomtoken.h"
+
 #include <QHostAddress>
-#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -11,15 +12,6 @@ namespace {
 constexpr qsizetype kMaxRequestHead = 16 * 1024;
 // A connection that sends no complete request head in this time is dropped.
 constexpr int kRequestTimeoutMs = 10000;
-
-QString randomPath()
-{
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    return QStringLiteral("/")
-        + QString::fromLatin1(
-            QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
-}
 } // namespace
 
 LoopbackCallback::LoopbackCallback(QObject *parent)
@@ -31,7 +23,7 @@ LoopbackCallback::LoopbackCallback(QObject *parent)
     m_redirectUri.setScheme(QStringLiteral("http"));
     m_redirectUri.setHost(QStringLiteral("127.0.0.1"));
     m_redirectUri.setPort(m_server->serverPort());
-    m_redirectUri.setPath(randomPath());
+    m_redirectUri.setPath(QStringLiteral("/") + randomToken128());
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -1,12 +1,12 @@
 #include "platform/services/oauth/snssignin.h"
 
+#include "platform/core/randomtoken.h"
 #include "platform/services/oauth/loopbackcallback.h"
 #include "platform/services/oauth/providerprotocol.h"
 #include "platform/services/servicekeys.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWidget>
@@ -36,14 +36,6 @@ OAuthSignIn::PageForgetter &pageForgetter()
 // A provider's replies are small; a larger one is not an answer of the protocol.
 constexpr qint64 kMaxReplyBytes = 64 * 1024;
 constexpr int kRequestTimeoutMs = 30000;
-
-QString randomState()
-{
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
-}
 
 // Why a reply named no values: the provider's own words where it gave some.
 QString failureText(const QVariantMap &values, const QString &fallback)
@@ -142,7 +134,7 @@ void OAuthSignIn::login(const QString &platform, QWidget *presenter, Done done)
     auto attempt = std::make_unique<Attempt>();
     attempt->platform = platform;
     attempt->provider = *provider;
-    attempt->state = randomState();
+    attempt->state = randomToken128();
     attempt->done = std::move(done);
     attempt->callback = new LoopbackCallback(this);
     if (!attempt->callback->isListening()) {
