@@ -4,6 +4,7 @@
 
 #include "api/model/training.h"
 #include "kit/model/sxmodel.h"
+#include "kit/net/sxnet.h"
 #include "platform/ui/pagingscrollview.h"
 #include "shell/screens/qdviewcontroller.h"
 #include "shell/widgets/xbutton.h"
@@ -17,6 +18,7 @@
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -129,6 +131,168 @@ private slots:
             seen << request.form.value(u"answer"_s);
         QCOMPARE(seen, sent);
         QVERIFY(f.indexOfLast(kAnswer, u"q1"_s) < f.indexOfLast(kSubmit));
+    }
+
+    // A reply that never came whole (closed before a byte, broken off, a server failure) leaves
+    // the server's answer unknown: it may hold the answer whose reply was lost. A choice waiting
+    // for that reply goes whatever it equals, and the hand-in sends the card's answer before the
+    // paper. A refusal the server sent is known: it holds what it held, nothing more goes.
+    void lostReplyLeavesTheAnswerUnknown_data()
+    {
+        QTest::addColumn<int>("card"); // 0 single choice, 1 multiple choice
+        QTest::addColumn<QString>("fault"); // of the second answer
+        // Single: A again while the second answer is out; multiple: B ticked off after it failed.
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<QString>("error"); // shown for the second answer; empty: none checked
+        QTest::addColumn<QString>("myAnswer"); // once the second answer is settled
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("held"); // on the server when the paper goes
+
+        const QString closed = SXNet::closedBeforeReplyText();
+        QTest::newRow("single, closed, back to A")
+            << 0 << u"closed"_s << true << QString() << u"A"_s
+            << QStringList {u"A"_s, u"B"_s, u"A"_s} << u"A"_s;
+        QTest::newRow("single, refused, back to A")
+            << 0 << u"refused"_s << true << QString() << u"A"_s << QStringList {u"A"_s, u"B"_s}
+            << u"A"_s;
+        QTest::newRow("multi, closed, taken back")
+            << 1 << u"closed"_s << true << closed << u"AB"_s
+            << QStringList {u"A"_s, u"AB"_s, u"A"_s} << u"A"_s;
+        QTest::newRow("multi, closed, kept") << 1 << u"closed"_s << false << closed << u"AB"_s
+                                             << QStringList {u"A"_s, u"AB"_s, u"AB"_s} << u"AB"_s;
+        QTest::newRow("multi, broken off, taken back")
+            << 1 << u"dropped"_s << true << QString() << u"AB"_s
+            << QStringList {u"A"_s, u"AB"_s, u"A"_s} << u"A"_s;
+        QTest::newRow("multi, server failure, taken back")
+            << 1 << u"503"_s << true << u"请求失败（503）"_s << u"AB"_s
+            << QStringList {u"A"_s, u"AB"_s, u"A"_s} << u"A"_s;
+        QTest::newRow("multi, refused, taken back")
+            << 1 << u"refused"_s << true << u"网络繁忙"_s << u"A"_s << QStringList {u"A"_s, u"AB"_s}
+            << u"A"_s;
+    }
+    void lostReplyLeavesTheAnswerUnknown()
+    {
+        QFETCH(int, card);
+        QFETCH(QString, fault);
+        QFETCH(bool, back);
+        QFETCH(QString, error);
+        QFETCH(QString, myAnswer);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, held);
+        Exam f;
+        f.server.setJson(kAnswer, kOk);
+        f.server.setJson(kSubmit, kResult);
+        QDExamViewController *screen = f.open();
+        auto *choice = f.choiceCard(card);
+        const auto question = choice->question();
+        QSignalSpy confirmed(screen, &QDExamViewController::answerConfirmed);
+        const auto confirm = [&](int option) {
+            f.tapOption(card, option); // a single choice confirms at once
+            if (card == 1)
+                choice->nextButton()->click();
+        };
+        confirm(0);
+        QVERIFY(confirmed.wait(5000));
+        QCOMPARE(screen->answerBook()->accepted(question->id), u"A"_s);
+
+        if (fault == u"closed")
+            f.server.closeBeforeReply(kAnswer);
+        else if (fault == u"dropped")
+            f.server.dropReplies(kAnswer);
+        else if (fault == u"503")
+            f.server.setJson(kAnswer, kBusy, 503);
+        else
+            f.server.queueJson(kAnswer, {kBusy});
+        confirm(1);
+        if (back && card == 0)
+            f.tapOption(0, 0); // before the reply to B: it waits for that reply
+        QVERIFY(confirmed.wait(5000));
+        QCOMPARE(confirmed.size(), 2); // the newest choice hears back, once
+        QCOMPARE(confirmed.last().at(1).toBool(), card == 0);
+        if (!error.isEmpty())
+            QCOMPARE(ProgressHUD::status(), error);
+        QCOMPARE(question->my_answer, myAnswer);
+        f.server.setJson(kAnswer, kOk);
+        if (back && card == 1)
+            f.tapOption(1, 1); // B taken back, not confirmed: the card reads A again
+        QCOMPARE(choice->answer(), held);
+
+        QSignalSpy shown(screen, &QDExamViewController::resultShown);
+        f.timeRunsOut();
+        QVERIFY(shown.wait(5000));
+        // The server holds the last answer it took before the paper; it refused the second.
+        const int paperAt = f.indexOfLast(kSubmit);
+        QStringList seen;
+        QString onServer;
+        for (int i = 0; i < paperAt; ++i) {
+            const auto &request = f.server.requests().at(i);
+            if (request.path != kAnswer || request.form.value(u"question_id"_s) != question->id)
+                continue;
+            seen << request.form.value(u"answer"_s);
+            if (!(fault == u"refused" && seen.size() == 2))
+                onServer = seen.last();
+        }
+        QCOMPARE(onServer, held);
+        QCOMPARE(seen, sent);
+        QCOMPARE(f.requestsTo(kSubmit).size(), 1);
+        QCOMPARE(f.requestsTo(kAnswer).size(), sent.size()); // no other question went
+    }
+
+    // The learner's hand-in sends a lost answer first; when that fails too, the paper does not
+    // go and the learner sees why, as for any failed answer.
+    void handInStopsWhenTheLostAnswerFailsAgain_data()
+    {
+        QTest::addColumn<bool>("closedAgain"); // else the server refuses it
+        QTest::addColumn<QString>("error"); // empty: any error text
+        QTest::newRow("closed again") << true << QString();
+        QTest::newRow("refused") << false << u"网络繁忙"_s;
+    }
+    void handInStopsWhenTheLostAnswerFailsAgain()
+    {
+        QFETCH(bool, closedAgain);
+        QFETCH(QString, error);
+        Exam f;
+        f.server.setJson(kAnswer, kOk);
+        f.server.setJson(kSubmit, kResult);
+        QDExamViewController *screen = f.open();
+        auto *multi = f.choiceCard(1);
+        QSignalSpy confirmed(screen, &QDExamViewController::answerConfirmed);
+        f.tapOption(1, 0);
+        multi->nextButton()->click();
+        QVERIFY(confirmed.wait(5000));
+        f.server.closeBeforeReply(kAnswer);
+        f.tapOption(1, 1);
+        multi->nextButton()->click(); // "AB": the server may hold it
+        QVERIFY(confirmed.wait(5000));
+        f.tapOption(1, 1); // back to what the server last accepted
+
+        QSignalSpy finished(screen->answerBook(), &ExamAnswerBook::uploadFinished);
+        const auto handIn = [&] {
+            screen->onTapSubmitText();
+            QVERIFY(AlertView::current());
+            AlertView::current()->pressButton(1);
+        };
+        if (closedAgain)
+            f.server.closeBeforeReply(kAnswer);
+        else
+            f.server.queueJson(kAnswer, {kBusy});
+        handIn();
+        QVERIFY(finished.wait(5000));
+        QTRY_COMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+        QVERIFY(!ProgressHUD::status().isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(ProgressHUD::status(), error);
+        QCOMPARE(f.requestsTo(kAnswer).size(), 3);
+        QCOMPARE(f.requestsTo(kAnswer).last().form.value(u"answer"_s), u"A"_s);
+        QCOMPARE(f.requestsTo(kSubmit).size(), 0);
+        QVERIFY(screen->isCountingDown());
+
+        QSignalSpy shown(screen, &QDExamViewController::resultShown);
+        handIn();
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(f.requestsTo(kAnswer).size(), 4);
+        QCOMPARE(f.requestsTo(kAnswer).last().form.value(u"answer"_s), u"A"_s);
+        QVERIFY(f.indexOfLast(kAnswer) < f.indexOfLast(kSubmit));
     }
 
     // A multiple choice changed but not confirmed still goes with the paper at time-up.

@@ -231,7 +231,7 @@ void QDExamViewController::questionCardDidTapNext(QDExamQuestionCard *card)
         return;
     if (m_submission != Submission::Idle) {
         // The paper is on its way: the answer goes with it, if it still differs.
-        question->my_answer = m_book->accepted(question->id);
+        question->my_answer = m_book->heldAnswer(question->id);
         return;
     }
     ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);

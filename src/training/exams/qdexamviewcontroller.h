@@ -29,7 +29,8 @@ class QLabel;
 // the countdown and "交卷". Every confirmed answer and every mark goes to the server at once.
 //
 // The paper is never handed in with an answer lost: before it goes ("submit_paper"), every card
-// the learner changed whose answer differs from what the server last accepted is sent, and the
+// the learner changed whose answer differs from what the server last accepted is sent, and so is
+// every card whose last reply was lost (the server may hold an older choice), and the
 // submission waits for every upload on its way. A failed upload stops the learner's own
 // submission with its error; when time is up the round is tried again every few seconds (at once
 // from the alert's "交卷"), the failed answers first, and after a few rounds the paper goes

@@ -110,19 +110,22 @@ bool QDExamViewController::changedSinceLoaded(int cardIndex) const
     const QDExamQuestionCard *card = m_cards.value(cardIndex);
     if (!card || !card->question())
         return false;
-    // Also a card changed back after an accepted change: the server holds the change.
+    // Also a card changed back after an accepted change (the server holds the change) or after
+    // a lost reply (it may).
     const auto question = card->question();
     return card->answer() != m_loadedAnswers.value(cardIndex)
-        || m_book->accepted(question->id) != m_book->loaded(question->id);
+        || m_book->accepted(question->id) != m_book->loaded(question->id)
+        || m_book->isUnknown(question->id);
 }
 
 void QDExamViewController::flushAnswers()
 {
     if (m_submission != Submission::Flushing)
         return;
-    // Every answer the learner changed that the server does not hold yet goes first, one upload
-    // per question at a time. A card never touched keeps what the server holds, even when the
-    // card cannot show a stored answer as it was.
+    // Every answer the learner changed that the server does not hold yet goes first, and every
+    // one whose state a lost reply left unknown, one upload per question at a time. A card never
+    // touched keeps what the server holds, even when the card cannot show a stored answer as it
+    // was.
     for (int i = 0; i < m_cards.size(); ++i) {
         if (!changedSinceLoaded(i))
             continue;
@@ -130,7 +133,7 @@ void QDExamViewController::flushAnswers()
         if (m_book->isUploading(question->id) || m_failedThisRound.contains(question->id))
             continue;
         const QString answer = m_cards.at(i)->answer();
-        if (!m_book->differsFromAccepted(question->id, answer))
+        if (!m_book->needsUpload(question->id, answer))
             continue;
         const QString id = question->id;
         m_book->upload(question, answer, [this, id](const QString &errorText) {
