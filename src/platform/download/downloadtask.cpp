@@ -144,9 +144,10 @@ bool DownloadTask::checkHeaders()
     const qint64 contentLength = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
     if (status == 206) {
         // Append only when the server sends exactly the bytes that follow the file on disk, of
-        // the version they belong to (a server may ignore "If-Range").
+        // the version they belong to: the reply must name the validator that was sent (a server
+        // may ignore "If-Range").
         if (!range.valid || range.first != qint64(m_offset) || !m_validator
-            || m_validator->differsFrom(
+            || !m_validator->isNamedBy(
                 m_reply->rawHeader("ETag"), m_reply->rawHeader("Last-Modified"))) {
             restartFromZero();
             return false;

@@ -218,26 +218,36 @@ private slots:
     }
 
     // A partial file is continued only with bytes of its own version: a file that changed on
-    // the server is fetched anew, whether the server honours "If-Range" or not, and a partial
-    // file whose version is unknown starts over.
+    // the server is fetched anew, whether the server honours "If-Range" or not, also when its
+    // partial reply names no version at all, and a partial file whose version is unknown starts
+    // over.
     void resumeOfAChangedFileFetchesItAnew_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("validators");
+        QTest::addColumn<int>("changedValidators");
         QTest::addColumn<bool>("asksForTheRest");
         using M = RangeFileServer::Mode;
         using V = RangeFileServer::Validators;
-        QTest::newRow("ETag, If-Range honoured") << int(M::Ranges) << int(V::ETag) << true;
-        QTest::newRow("ETag, If-Range ignored") << int(M::IgnoreIfRange) << int(V::ETag) << true;
-        QTest::newRow("Last-Modified only") << int(M::Ranges) << int(V::LastModified) << true;
+        QTest::newRow("ETag, If-Range honoured")
+            << int(M::Ranges) << int(V::ETag) << int(V::ETag) << true;
+        QTest::newRow("ETag, If-Range ignored")
+            << int(M::IgnoreIfRange) << int(V::ETag) << int(V::ETag) << true;
+        QTest::newRow("Last-Modified only")
+            << int(M::Ranges) << int(V::LastModified) << int(V::LastModified) << true;
         QTest::newRow("Last-Modified, If-Range ignored")
-            << int(M::IgnoreIfRange) << int(V::LastModified) << true;
-        QTest::newRow("no validator") << int(M::Ranges) << int(V::None) << false;
+            << int(M::IgnoreIfRange) << int(V::LastModified) << int(V::LastModified) << true;
+        QTest::newRow("ETag, If-Range ignored, 206 names no version")
+            << int(M::IgnoreIfRange) << int(V::ETag) << int(V::None) << true;
+        QTest::newRow("Last-Modified, If-Range ignored, 206 names no version")
+            << int(M::IgnoreIfRange) << int(V::LastModified) << int(V::None) << true;
+        QTest::newRow("no validator") << int(M::Ranges) << int(V::None) << int(V::None) << false;
     }
     void resumeOfAChangedFileFetchesItAnew()
     {
         QFETCH(int, mode);
         QFETCH(int, validators);
+        QFETCH(int, changedValidators);
         QFETCH(bool, asksForTheRest);
         const QString path = QStringLiteral("/v/changing.mp4");
         const auto v = RangeFileServer::Validators(validators);
@@ -256,7 +266,8 @@ private slots:
         downloader.cancelDownload(task, false);
 
         const QByteArray changed = RangeFileServer::generate(300 * 1024, 13);
-        m_server->addFile(path, changed, RangeFileServer::Mode(mode), v);
+        m_server->addFile(path, changed, RangeFileServer::Mode(mode),
+            RangeFileServer::Validators(changedValidators));
         m_server->release();
         Recorder rec;
         downloader.startDownload(m_server->url(path), m_path, &context, rec.handlers());
