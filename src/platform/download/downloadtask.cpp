@@ -152,10 +152,10 @@ bool DownloadTask::checkHeaders()
             restartFromZero();
             return false;
         }
-        if (range.total >= 0)
-            m_total = quint64(range.total);
-        else
-            m_total = contentLength >= 0 ? m_offset + quint64(contentLength) : 0;
+        // The reply carries its range and no more; without a total, the range's end is the
+        // end of the file.
+        m_end = quint64(range.last) + 1;
+        m_total = range.total >= 0 ? quint64(range.total) : *m_end;
     } else {
         // Any other success is the whole file from its first byte: start the file over.
         if (m_offset > 0) {
@@ -164,6 +164,9 @@ bool DownloadTask::checkHeaders()
             m_offset = m_received = 0;
         }
         m_total = contentLength >= 0 ? quint64(contentLength) : 0;
+        m_end.reset();
+        if (contentLength >= 0)
+            m_end = quint64(contentLength);
         keepValidator();
         if (m_done)
             return false;
@@ -192,6 +195,7 @@ void DownloadTask::restartFromZero()
     m_file.resize(0);
     m_file.seek(0);
     m_offset = m_received = m_total = 0;
+    m_end.reset();
     m_validator.reset();
     sendRequest();
 }
@@ -220,7 +224,7 @@ void DownloadTask::writeAvailable()
         const qint64 n = m_reply->read(m_buffer.data(), m_buffer.size());
         if (n <= 0)
             break;
-        if (m_total > 0 && m_received + quint64(n) > m_total) {
+        if (m_end && m_received + quint64(n) > *m_end) {
             // More than the server declared: none of this reply's bytes are kept, so a later
             // resume asks again from where the file stood.
             m_file.resize(qint64(m_offset));

@@ -29,7 +29,7 @@ struct DownloadProgress
 // appends to what is already on disk (asking for "bytes=N-" of the version of the file that the
 // partial bytes came from), streams every chunk straight to the file and reports on the thread
 // it lives on, through callbacks bound to a context object. It never takes more than the server
-// declared.
+// declared (a partial reply no more than its range).
 class DownloadTask final : public QObject
 {
     Q_OBJECT
@@ -101,6 +101,9 @@ private:
     quint64 m_offset = 0; // length of the file when the request went out
     quint64 m_received = 0; // bytes of the file now
     quint64 m_total = 0;
+    // The file's length at which this reply must end: past it the server sends more than it
+    // declared. None while the reply declared nothing.
+    std::optional<quint64> m_end;
     quint64 m_sessionBytes = 0;
     // The version of the file that the bytes on disk belong to; a resume needs one.
     std::optional<ResumeValidator> m_validator;

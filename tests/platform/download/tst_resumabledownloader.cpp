@@ -181,26 +181,39 @@ private slots:
     }
 
     // A server that sends more than it declared fills no disk: the transfer fails, the bytes
-    // of that reply are dropped and the partial file stays as it was for a later resume.
+    // of that reply are dropped and the partial file stays as it was for a later resume. A
+    // partial reply declares its range, even when it names no total and no length.
     void replyBeyondItsDeclaredLengthFailsAndKeepsNothingOfIt_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("no length, ends when closed") << int(RangeFileServer::Mode::Overfill);
-        QTest::newRow("length beyond the range") << int(RangeFileServer::Mode::OverfillWithLength);
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("partial");
+        QTest::addColumn<qint64>("overfill");
+        using M = RangeFileServer::Mode;
+        QTest::newRow("no length, ends when closed")
+            << int(M::Overfill) << qint64(64 * 1024) << qint64(16 * 1024) << qint64(1 << 20);
+        QTest::newRow("length beyond the range") << int(M::OverfillWithLength) << qint64(64 * 1024)
+                                                 << qint64(16 * 1024) << qint64(1 << 20);
+        QTest::newRow("bytes 100-999/*, no length, 50 MB")
+            << int(M::OverfillUnknownTotal) << qint64(1000) << qint64(100) << qint64(50'000'000);
     }
     void replyBeyondItsDeclaredLengthFailsAndKeepsNothingOfIt()
     {
         QFETCH(int, mode);
+        QFETCH(qint64, size);
+        QFETCH(qint64, partial);
+        QFETCH(qint64, overfill);
         const QString path = QStringLiteral("/v/over.mp4");
-        const QByteArray source = RangeFileServer::generate(64 * 1024, 11);
+        const QByteArray source = RangeFileServer::generate(size, 11);
         m_server->addFile(path, source);
-        m_server->stallAt(16 * 1024);
+        m_server->setOverfill(overfill);
+        m_server->stallAt(partial);
         ResumableDownloader downloader;
         QObject context;
         Recorder first;
         DownloadTask *task
             = downloader.startDownload(m_server->url(path), m_path, &context, first.handlers());
-        QTRY_COMPARE(QFileInfo(m_path).size(), 16 * 1024);
+        QTRY_COMPARE(QFileInfo(m_path).size(), partial);
         downloader.cancelDownload(task, false);
 
         m_server->setMode(path, RangeFileServer::Mode(mode));
@@ -208,11 +221,11 @@ private slots:
         Recorder rec;
         downloader.startDownload(m_server->url(path), m_path, &context, rec.handlers());
         QTRY_COMPARE(rec.completions, 1);
-        QCOMPARE(m_server->requests().last().range, QByteArray("bytes=16384-"));
+        QCOMPARE(m_server->requests().last().range, "bytes=" + QByteArray::number(partial) + '-');
         QVERIFY(!rec.finished);
         QCOMPARE(rec.errors.size(), 1);
         QCOMPARE(rec.errors.first().kind, DownloadError::Kind::Oversized);
-        QCOMPARE(readAll(m_path), source.left(16 * 1024));
+        QCOMPARE(readAll(m_path), source.left(partial));
         for (const DownloadProgress &p : std::as_const(rec.progress))
             QVERIFY(p.receivedLength <= quint64(source.size()));
     }
