@@ -20,6 +20,12 @@ QString connectionLostText()
     return QStringLiteral("The network connection was lost.");
 }
 
+// The transfer stopped to keep the phone's last free space, or the disk is full.
+QString noRoomText()
+{
+    return QStringLiteral("手机存储空间不足，下载已停止，请清理空间后再继续下载");
+}
+
 } // namespace
 
 DownloadTask::DownloadTask(QNetworkAccessManager *network, const QUrl &url, const QString &filePath,
@@ -32,6 +38,7 @@ DownloadTask::DownloadTask(QNetworkAccessManager *network, const QUrl &url, cons
     , m_context(context)
     , m_handlers(std::move(handlers))
     , m_file(filePath)
+    , m_disk(m_options.diskSpace, QFileInfo(filePath).absolutePath())
 {
     // A receiver that goes away takes its callbacks with it; the partial file stays for later.
     if (context)
@@ -171,14 +178,23 @@ bool DownloadTask::checkHeaders()
         if (m_done)
             return false;
     }
+    return checkRoomForTheRest();
+}
 
-    if (m_total > 0 && m_options.freeSpace) {
-        const qint64 available = m_options.freeSpace(QFileInfo(m_filePath).absolutePath());
-        if (available >= 0 && m_total > quint64(available)) {
-            fail({DownloadError::Kind::NoDiskSpace, 0,
-                QStringLiteral("Not enough free disk space")});
-            return false;
-        }
+bool DownloadTask::checkRoomForTheRest()
+{
+    // A reply of unknown length is checked as its bytes arrive.
+    if (!m_end || *m_end <= m_received)
+        return true;
+    switch (m_disk.check(*m_end - m_received)) {
+    case DiskBudget::Room::Enough:
+        return true;
+    case DiskBudget::Room::NoSpace:
+        fail({DownloadError::Kind::NoDiskSpace, 0, QStringLiteral("Not enough free disk space")});
+        return false;
+    case DiskBudget::Room::BelowReserve:
+        fail({DownloadError::Kind::NoDiskSpace, 0, noRoomText()});
+        return false;
     }
     return true;
 }
@@ -233,14 +249,35 @@ void DownloadTask::writeAvailable()
                 QStringLiteral("服务器发来的数据超过了它声明的长度")});
             return;
         }
-        if (m_file.write(m_buffer.constData(), n) != n) {
-            fail({DownloadError::Kind::File, int(m_file.error()), m_file.errorString()});
+        if (!m_disk.take(quint64(n))) {
+            fail({DownloadError::Kind::NoDiskSpace, 0, noRoomText()});
             return;
         }
-        m_received += quint64(n);
-        m_sessionBytes += quint64(n);
+        if (!writeChunk(m_buffer.constData(), n))
+            return;
     }
     report(false);
+}
+
+bool DownloadTask::writeChunk(const char *data, qint64 size)
+{
+    // A short write is retried for the rest: the call that writes nothing says why.
+    while (size > 0) {
+        const qint64 written = m_file.write(data, size);
+        if (written <= 0) {
+            if (m_file.error() == QFileDevice::ResourceError)
+                fail({DownloadError::Kind::NoDiskSpace, int(m_file.error()), noRoomText()});
+            else
+                fail({DownloadError::Kind::File, int(m_file.error()),
+                    QStringLiteral("下载文件写入失败：%1").arg(m_file.errorString())});
+            return false;
+        }
+        data += written;
+        size -= written;
+        m_received += quint64(written);
+        m_sessionBytes += quint64(written);
+    }
+    return true;
 }
 
 void DownloadTask::report(bool final)

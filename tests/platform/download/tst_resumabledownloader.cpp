@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -52,6 +56,32 @@ struct Recorder
         };
         return h;
     }
+};
+
+// Files of this process may not grow past `bytes` while it lives: a write beyond fails (EFBIG)
+// instead of raising SIGXFSZ. Works for root as well, no mount needed.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old {};
+    void (*m_oldSignal)(int) = SIG_DFL;
 };
 
 } // namespace
@@ -359,7 +389,9 @@ private slots:
         QFETCH(bool, fileKept);
         m_server->addFile(QStringLiteral("/v/e.mp4"), RangeFileServer::generate(4096, 6));
         ResumableDownloader downloader;
-        downloader.setFreeSpaceProvider([freeSpace](const QString &) { return freeSpace; });
+        downloader.setDiskSpaceProvider([freeSpace](const QString &) {
+            return DiskSpace {freeSpace, freeSpace};
+        });
         QObject context;
         Recorder rec;
         const QString root = m_server->url(QString()).toString();
@@ -372,6 +404,101 @@ private slots:
         QCOMPARE(rec.order, QStringList({QStringLiteral("error"), QStringLiteral("completion")}));
         QCOMPARE(QFile::exists(m_path), fileKept);
         QCOMPARE(QFileInfo(m_path).size(), 0); // an error page never lands in the file
+    }
+
+    // Whatever a reply declares, a transfer stops before the volume's free space would fall
+    // below the reserve (the larger of 200 MB and 2 % of the volume): a known length is checked
+    // up front, a reply of unknown length as its bytes arrive, with the free space read again
+    // every few megabytes, not for every chunk. The fake volume loses what the file gains.
+    void transferStopsBeforeTheDiskFallsBelowItsReserve_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qint64>("volume");
+        QTest::addColumn<qint64>("available"); // before the transfer
+        QTest::addColumn<bool>("finished");
+        constexpr qint64 MiB = 1024 * 1024;
+        constexpr qint64 GB = 1'000'000'000;
+        constexpr qint64 floor = 200'000'000;
+        using M = RangeFileServer::Mode;
+        QTest::newRow("no length, 10 MiB above the reserve")
+            << int(M::NoContentLength) << GB << floor + 10 * MiB << false;
+        QTest::newRow("no length, room enough")
+            << int(M::NoContentLength) << GB << floor + 100 * MiB << true;
+        QTest::newRow("known length, 10 MiB above the reserve")
+            << int(M::Ranges) << GB << floor + 10 * MiB << false;
+        QTest::newRow("known length, below 2 % of a large volume")
+            << int(M::Ranges) << 100 * GB << GB << false;
+        QTest::newRow("known length, room enough") << int(M::Ranges) << 100 * GB << 3 * GB << true;
+    }
+    void transferStopsBeforeTheDiskFallsBelowItsReserve()
+    {
+        QFETCH(int, mode);
+        QFETCH(qint64, volume);
+        QFETCH(qint64, available);
+        QFETCH(bool, finished);
+        const qint64 size = 40 * 1024 * 1024;
+        const QByteArray source = RangeFileServer::generate(size, 14);
+        m_server->addFile(QStringLiteral("/v/big.mp4"), source, RangeFileServer::Mode(mode));
+        ResumableDownloader downloader;
+        int readings = 0;
+        const QString path = m_path;
+        downloader.setDiskSpaceProvider([&readings, path, volume, available](const QString &) {
+            ++readings;
+            return DiskSpace {available - QFileInfo(path).size(), volume};
+        });
+        QObject context;
+        Recorder rec;
+        downloader.startDownload(
+            m_server->url(QStringLiteral("/v/big.mp4")), m_path, &context, rec.handlers());
+        QTRY_COMPARE(rec.completions, 1);
+        QCOMPARE(rec.finished, finished);
+        const qint64 reserve = std::max<qint64>(200'000'000, volume / 50);
+        // Never a byte into the reserve.
+        QVERIFY(QFileInfo(m_path).size() <= std::max<qint64>(0, available - reserve));
+        if (finished) {
+            QCOMPARE(readAll(m_path), source);
+            QVERIFY2(
+                readings <= size / (4 * 1024 * 1024) + 2, qPrintable(QString::number(readings)));
+            return;
+        }
+        QCOMPARE(rec.errors.size(), 1);
+        QCOMPARE(rec.errors.first().kind, DownloadError::Kind::NoDiskSpace);
+        QCOMPARE(rec.errors.first().localizedDescription,
+            QStringLiteral("手机存储空间不足，下载已停止，请清理空间后再继续下载"));
+        if (RangeFileServer::Mode(mode) == RangeFileServer::Mode::Ranges)
+            QCOMPARE(QFileInfo(m_path).size(), 0); // refused before the first byte
+    }
+
+    // A file that refuses a write (here the process may not make files longer than 300 KB) fails
+    // the transfer with a text that says so; it is never reported finished.
+    void failedWriteFailsTheTransfer_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("known length") << int(RangeFileServer::Mode::Ranges);
+        QTest::newRow("no length") << int(RangeFileServer::Mode::NoContentLength);
+    }
+    void failedWriteFailsTheTransfer()
+    {
+        QFETCH(int, mode);
+        m_server->addFile(QStringLiteral("/v/w.mp4"), RangeFileServer::generate(1024 * 1024, 15),
+            RangeFileServer::Mode(mode));
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder rec;
+        {
+            const FileSizeLimit limit(300 * 1024);
+            downloader.startDownload(
+                m_server->url(QStringLiteral("/v/w.mp4")), m_path, &context, rec.handlers());
+            QTRY_COMPARE(rec.completions, 1);
+        }
+        QVERIFY(!rec.finished);
+        QCOMPARE(rec.errors.size(), 1);
+        QCOMPARE(rec.errors.first().kind, DownloadError::Kind::File);
+        QVERIFY2(rec.errors.first().localizedDescription.startsWith(u"下载文件写入失败："),
+            qPrintable(rec.errors.first().localizedDescription));
+        QCOMPARE(QFileInfo(m_path).size(), 300 * 1024);
+        for (const DownloadProgress &p : std::as_const(rec.progress))
+            QVERIFY(p.progress < 1);
     }
 
     void secondTransferIntoTheSameFileIsRefused()
