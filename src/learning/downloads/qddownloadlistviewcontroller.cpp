@@ -22,6 +22,7 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -293,21 +294,29 @@ void QDDownloadListViewController::commitDelete(const IndexPath &path)
 {
     if (path.section < 0 || path.section >= m_sections.size())
         return;
-    XDownloadManager &manager = *XDownloadManager::sharedInstance();
-    QList<QSharedPointer<QDChapter>> &chapters = m_rows[path.section];
+    const QList<QSharedPointer<QDChapter>> &chapters = m_rows[path.section];
+    QList<QSharedPointer<QDChapter>> deleted;
     if (path.row == 0) {
         // The course row: only the chapters this list shows go; the other list keeps its own.
-        for (const auto &chapter : std::as_const(chapters))
-            removeChapter(manager, chapterFields(*chapter));
-        m_sections.removeAt(path.section);
-        m_rows.removeAt(path.section);
+        deleted = chapters;
     } else {
         if (path.row - 1 >= chapters.size())
             return;
-        removeChapter(manager, chapterFields(*chapters.takeAt(path.row - 1)));
-        if (chapters.isEmpty()) {
-            m_sections.removeAt(path.section);
-            m_rows.removeAt(path.section);
+        deleted << chapters[path.row - 1];
+    }
+    XDownloadManager &manager = *XDownloadManager::sharedInstance();
+    QSet<QString> ids;
+    for (const auto &chapter : std::as_const(deleted)) {
+        removeChapter(manager, chapterFields(*chapter));
+        ids.insert(chapter->id);
+    }
+    // A chapter that several courses list is one download, taken out of all of them: its rows
+    // under the other courses go as well, and a section left without rows with them.
+    for (qsizetype s = m_sections.size() - 1; s >= 0; --s) {
+        m_rows[s].removeIf([&](const QSharedPointer<QDChapter> &c) { return ids.contains(c->id); });
+        if (m_rows[s].isEmpty()) {
+            m_sections.removeAt(s);
+            m_rows.removeAt(s);
         }
     }
     showRows();

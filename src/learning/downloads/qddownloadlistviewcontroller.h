@@ -45,7 +45,8 @@ public:
     void reloadList();
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing);
-    // Deletes the row (a course row deletes the chapters this list shows of that course).
+    // Deletes the row (a course row deletes the chapters this list shows of that course); a
+    // deleted chapter leaves the sections of every course that lists it.
     void commitDelete(const IndexPath &path);
     void onTapControlButton(_DownloadButton *button);
     PlayViewController *launcher() const { return m_launcher; }

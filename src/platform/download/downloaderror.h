@@ -7,7 +7,7 @@ struct DownloadError
 {
     enum class Kind {
         HttpStatus, // the server answered 400 or more
-        NoDiskSpace, // the whole file would not fit
+        NoDiskSpace, // the rest would not fit above the disk's reserve, or the disk is full
         InvalidUrl, // nothing that can be requested
         File, // the destination could not be created, written or deleted
         Transport, // the connection failed, timed out or was cut short

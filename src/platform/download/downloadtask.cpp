@@ -20,6 +20,12 @@ QString connectionLostText()
     return QStringLiteral("The network connection was lost.");
 }
 
+// The transfer stopped to keep the phone's last free space, or the disk is full.
+QString noRoomText()
+{
+    return QStringLiteral("手机存储空间不足，下载已停止，请清理空间后再继续下载");
+}
+
 } // namespace
 
 DownloadTask::DownloadTask(QNetworkAccessManager *network, const QUrl &url, const QString &filePath,
@@ -32,6 +38,7 @@ DownloadTask::DownloadTask(QNetworkAccessManager *network, const QUrl &url, cons
     , m_context(context)
     , m_handlers(std::move(handlers))
     , m_file(filePath)
+    , m_disk(m_options.diskSpace, QFileInfo(filePath).absolutePath())
 {
     // A receiver that goes away takes its callbacks with it; the partial file stays for later.
     if (context)
@@ -144,17 +151,18 @@ bool DownloadTask::checkHeaders()
     const qint64 contentLength = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
     if (status == 206) {
         // Append only when the server sends exactly the bytes that follow the file on disk, of
-        // the version they belong to (a server may ignore "If-Range").
+        // the version they belong to: the reply must name the validator that was sent (a server
+        // may ignore "If-Range").
         if (!range.valid || range.first != qint64(m_offset) || !m_validator
-            || m_validator->differsFrom(
+            || !m_validator->isNamedBy(
                 m_reply->rawHeader("ETag"), m_reply->rawHeader("Last-Modified"))) {
             restartFromZero();
             return false;
         }
-        if (range.total >= 0)
-            m_total = quint64(range.total);
-        else
-            m_total = contentLength >= 0 ? m_offset + quint64(contentLength) : 0;
+        // The reply carries its range and no more; without a total, the range's end is the
+        // end of the file.
+        m_end = quint64(range.last) + 1;
+        m_total = range.total >= 0 ? quint64(range.total) : *m_end;
     } else {
         // Any other success is the whole file from its first byte: start the file over.
         if (m_offset > 0) {
@@ -163,18 +171,30 @@ bool DownloadTask::checkHeaders()
             m_offset = m_received = 0;
         }
         m_total = contentLength >= 0 ? quint64(contentLength) : 0;
+        m_end.reset();
+        if (contentLength >= 0)
+            m_end = quint64(contentLength);
         keepValidator();
         if (m_done)
             return false;
     }
+    return checkRoomForTheRest();
+}
 
-    if (m_total > 0 && m_options.freeSpace) {
-        const qint64 available = m_options.freeSpace(QFileInfo(m_filePath).absolutePath());
-        if (available >= 0 && m_total > quint64(available)) {
-            fail({DownloadError::Kind::NoDiskSpace, 0,
-                QStringLiteral("Not enough free disk space")});
-            return false;
-        }
+bool DownloadTask::checkRoomForTheRest()
+{
+    // A reply of unknown length is checked as its bytes arrive.
+    if (!m_end || *m_end <= m_received)
+        return true;
+    switch (m_disk.check(*m_end - m_received)) {
+    case DiskBudget::Room::Enough:
+        return true;
+    case DiskBudget::Room::NoSpace:
+        fail({DownloadError::Kind::NoDiskSpace, 0, QStringLiteral("Not enough free disk space")});
+        return false;
+    case DiskBudget::Room::BelowReserve:
+        fail({DownloadError::Kind::NoDiskSpace, 0, noRoomText()});
+        return false;
     }
     return true;
 }
@@ -191,6 +211,7 @@ void DownloadTask::restartFromZero()
     m_file.resize(0);
     m_file.seek(0);
     m_offset = m_received = m_total = 0;
+    m_end.reset();
     m_validator.reset();
     sendRequest();
 }
@@ -219,7 +240,7 @@ void DownloadTask::writeAvailable()
         const qint64 n = m_reply->read(m_buffer.data(), m_buffer.size());
         if (n <= 0)
             break;
-        if (m_total > 0 && m_received + quint64(n) > m_total) {
+        if (m_end && m_received + quint64(n) > *m_end) {
             // More than the server declared: none of this reply's bytes are kept, so a later
             // resume asks again from where the file stood.
             m_file.resize(qint64(m_offset));
@@ -228,14 +249,35 @@ void DownloadTask::writeAvailable()
                 QStringLiteral("服务器发来的数据超过了它声明的长度")});
             return;
         }
-        if (m_file.write(m_buffer.constData(), n) != n) {
-            fail({DownloadError::Kind::File, int(m_file.error()), m_file.errorString()});
+        if (!m_disk.take(quint64(n))) {
+            fail({DownloadError::Kind::NoDiskSpace, 0, noRoomText()});
             return;
         }
-        m_received += quint64(n);
-        m_sessionBytes += quint64(n);
+        if (!writeChunk(m_buffer.constData(), n))
+            return;
     }
     report(false);
+}
+
+bool DownloadTask::writeChunk(const char *data, qint64 size)
+{
+    // A short write is retried for the rest: the call that writes nothing says why.
+    while (size > 0) {
+        const qint64 written = m_file.write(data, size);
+        if (written <= 0) {
+            if (m_file.error() == QFileDevice::ResourceError)
+                fail({DownloadError::Kind::NoDiskSpace, int(m_file.error()), noRoomText()});
+            else
+                fail({DownloadError::Kind::File, int(m_file.error()),
+                    QStringLiteral("下载文件写入失败：%1").arg(m_file.errorString())});
+            return false;
+        }
+        data += written;
+        size -= written;
+        m_received += quint64(written);
+        m_sessionBytes += quint64(written);
+    }
+    return true;
 }
 
 void DownloadTask::report(bool final)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/download/diskbudget.h"
 #include "platform/download/downloaderror.h"
 #include "platform/download/resumevalidator.h"
 
@@ -29,7 +30,8 @@ struct DownloadProgress
 // appends to what is already on disk (asking for "bytes=N-" of the version of the file that the
 // partial bytes came from), streams every chunk straight to the file and reports on the thread
 // it lives on, through callbacks bound to a context object. It never takes more than the server
-// declared.
+// declared (a partial reply no more than its range), and stops before the disk would fall below
+// its reserve, whatever the reply declared.
 class DownloadTask final : public QObject
 {
     Q_OBJECT
@@ -49,7 +51,7 @@ public:
     {
         std::chrono::milliseconds timeout {30'000};
         std::chrono::milliseconds progressInterval {100}; // at most 10 reports a second
-        std::function<qint64(const QString &dir)> freeSpace;
+        DiskBudget::Reader diskSpace = DiskBudget::read;
     };
 
     DownloadTask(QNetworkAccessManager *network, const QUrl &url, const QString &filePath,
@@ -79,6 +81,10 @@ private:
     // Keeps the validator of the reply that the file now starts with.
     void keepValidator();
     void writeAvailable();
+    // Writes one chunk whole; false (after failing the transfer) when the file refuses it.
+    bool writeChunk(const char *data, qint64 size);
+    // Whether the bytes still expected fit above the disk's reserve; fails the transfer if not.
+    bool checkRoomForTheRest();
     void report(bool force);
     void fail(const DownloadError &error);
     void succeed();
@@ -97,10 +103,14 @@ private:
     Handlers m_handlers;
 
     QFile m_file;
+    DiskBudget m_disk;
     QPointer<QNetworkReply> m_reply;
     quint64 m_offset = 0; // length of the file when the request went out
     quint64 m_received = 0; // bytes of the file now
     quint64 m_total = 0;
+    // The file's length at which this reply must end: past it the server sends more than it
+    // declared. None while the reply declared nothing.
+    std::optional<quint64> m_end;
     quint64 m_sessionBytes = 0;
     // The version of the file that the bytes on disk belong to; a resume needs one.
     std::optional<ResumeValidator> m_validator;

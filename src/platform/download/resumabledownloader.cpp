@@ -4,15 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QStorageInfo>
-
-namespace {
-qint64 storageAvailable(const QString &dir)
-{
-    const QStorageInfo storage(dir);
-    return storage.isValid() ? storage.bytesAvailable() : -1;
-}
-} // namespace
 
 ResumableDownloader *ResumableDownloader::sharedDownloader()
 {
@@ -23,9 +14,7 @@ ResumableDownloader *ResumableDownloader::sharedDownloader()
 ResumableDownloader::ResumableDownloader(QObject *parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
-{
-    m_options.freeSpace = storageAvailable;
-}
+{ }
 
 ResumableDownloader::~ResumableDownloader() = default;
 
@@ -65,9 +54,9 @@ bool ResumableDownloader::removeFile(const QString &filePath)
     return QFile::remove(filePath) || !QFileInfo::exists(filePath);
 }
 
-void ResumableDownloader::setFreeSpaceProvider(std::function<qint64(const QString &)> provider)
+void ResumableDownloader::setDiskSpaceProvider(DiskBudget::Reader provider)
 {
-    m_options.freeSpace = provider ? std::move(provider) : storageAvailable;
+    m_options.diskSpace = provider ? std::move(provider) : DiskBudget::read;
 }
 
 void ResumableDownloader::setProgressInterval(std::chrono::milliseconds interval)

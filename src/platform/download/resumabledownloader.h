@@ -32,8 +32,9 @@ public:
     // the file is still there afterwards.
     static bool removeFile(const QString &filePath);
 
-    // Test seams: the free space of a folder (QStorageInfo by default), the report interval.
-    void setFreeSpaceProvider(std::function<qint64(const QString &dir)> provider);
+    // Test seams: the space of a folder's volume (the system's reading by default), the report
+    // interval.
+    void setDiskSpaceProvider(DiskBudget::Reader provider);
     void setProgressInterval(std::chrono::milliseconds interval);
 
 private:

@@ -41,10 +41,9 @@ std::optional<ResumeValidator> ResumeValidator::fromHeaders(
     return make(Kind::LastModified, lastModified.trimmed());
 }
 
-bool ResumeValidator::differsFrom(const QByteArray &etag, const QByteArray &lastModified) const
+bool ResumeValidator::isNamedBy(const QByteArray &etag, const QByteArray &lastModified) const
 {
-    const QByteArray named = (kind == Kind::ETag ? etag : lastModified).trimmed();
-    return !named.isEmpty() && named != value;
+    return (kind == Kind::ETag ? etag : lastModified).trimmed() == value;
 }
 
 QString ResumeValidator::pathFor(const QString &filePath)

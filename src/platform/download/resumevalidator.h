@@ -19,9 +19,10 @@ struct ResumeValidator
     // malformed ETag cannot stand in "If-Range".
     static std::optional<ResumeValidator> fromHeaders(
         const QByteArray &etag, const QByteArray &lastModified);
-    // Whether a reply with these headers carries another version of the file than this one. A
-    // reply that names no validator of this kind is taken as the same version.
-    bool differsFrom(const QByteArray &etag, const QByteArray &lastModified) const;
+    // Whether a reply with these headers names this very validator, the only sign that its bytes
+    // are of the same version. A reply that names none may carry any version: a server that
+    // ignores "If-Range" sends the range of the file it has now.
+    bool isNamedBy(const QByteArray &etag, const QByteArray &lastModified) const;
 
     // The file beside `filePath` that keeps its validator.
     static QString pathFor(const QString &filePath);

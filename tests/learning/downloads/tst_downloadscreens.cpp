@@ -288,6 +288,72 @@ private slots:
         removeDownload(other->chapters[0]->video);
     }
 
+    // A chapter that two courses list is one download: deleting it under one course (its row or
+    // the course row) takes its row out of the other course's section as well.
+    void chapterListedUnderTwoCoursesLeavesBothWhenDeleted_data()
+    {
+        QTest::addColumn<bool>("downloading");
+        QTest::addColumn<bool>("courseRow");
+        QTest::newRow("chapter row, downloading") << true << false;
+        QTest::newRow("course row, downloading") << true << true;
+        QTest::newRow("chapter row, paused") << false << false;
+    }
+    void chapterListedUnderTwoCoursesLeavesBothWhenDeleted()
+    {
+        QFETCH(bool, downloading);
+        QFETCH(bool, courseRow);
+        RangeFileServer files;
+        QVERIFY(files.start());
+        files.stallAt(1024);
+        // Course "d1" lists chapters 1 (shared) and 2; course "d3" lists chapter 1 of "d3" and
+        // the shared chapter, all paused unless the shared one downloads.
+        QJsonObject shared = chapter(u"d1"_s, 1);
+        shared.insert(u"video"_s, files.url(u"/v/shared.mp4"_s).toString());
+        files.addFile(u"/v/shared.mp4"_s, RangeFileServer::generate(64 * 1024, 21));
+        m_course = course(u"d1"_s, {shared, chapter(u"d1"_s, 2)});
+        const auto other = course(u"d3"_s, {chapter(u"d3"_s, 1)});
+        const auto sharedChapter = m_course->chapters[0];
+        const QVariantMap sharedFields = chapterFields(*sharedChapter);
+        placeDownload(m_course->chapters[1]->video, XDownloadStatePaused);
+        placeDownload(other->chapters[0]->video, XDownloadStatePaused);
+        if (!downloading)
+            placeDownload(sharedChapter->video, XDownloadStatePaused);
+        downloadList(manager()).add(sharedFields, u"d1"_s, u"安全生产基础"_s, {});
+        downloadList(manager()).add(
+            chapterFields(*m_course->chapters[1]), u"d1"_s, u"安全生产基础"_s, {});
+        downloadList(manager()).add(chapterFields(*other->chapters[0]), u"d3"_s, u"消防"_s, {});
+        downloadList(manager()).add(sharedFields, u"d3"_s, u"消防"_s, {});
+        if (downloading) {
+            manager().startDownload(sharedChapter->video);
+            QTRY_COMPARE(manager().dowloadState(sharedChapter->video), XDownloadStateDownloading);
+        }
+        auto page = open();
+        QDDownloadListViewController *unfinished = page->unFinishVc();
+        const auto ids = [unfinished] {
+            QStringList shown;
+            for (qsizetype s = 0; s < unfinished->sections().size(); ++s) {
+                shown << unfinished->sections()[s].courseId + u':';
+                for (const auto &c : unfinished->rows()[s])
+                    shown.last() += u' ' + c->id;
+            }
+            return shown;
+        };
+        QCOMPARE(ids(), (QStringList {u"d1: d1-1 d1-2"_s, u"d3: d3-1 d1-1"_s}));
+
+        unfinished->commitDelete({0, courseRow ? 0 : 1});
+        const QStringList left
+            = courseRow ? QStringList {u"d3: d3-1"_s} : QStringList {u"d1: d1-2"_s, u"d3: d3-1"_s};
+        QCOMPARE(ids(), left);
+        QCOMPARE(manager().dowloadState(sharedChapter->video), XDownloadStateNone);
+        QVERIFY(!downloadList(manager()).contains(sharedChapter->id));
+        // What the table shows is what the list holds: the other course counts one file.
+        auto *courseOfOther = qobject_cast<_QDDownloadSessionCell *>(
+            unfinished->tableView()->cellForRow({courseRow ? 0 : 1, 0}));
+        QVERIFY(courseOfOther);
+        QCOMPARE(courseOfOther->detailLabel()->text(), u"共1个文件"_s);
+        removeDownload(other->chapters[0]->video);
+    }
+
     void finishedChapterPlaysOnlyForItsLearner()
     {
         placeCourse();

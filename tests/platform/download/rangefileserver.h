@@ -30,8 +30,9 @@ public:
         IgnoreRanges, // always 200 with the whole body
         NoContentLength, // 200, whole body, no length, the connection closes at the end
         IgnoreIfRange, // ranges as Ranges, even of a version that "If-Range" does not name
-        Overfill, // ranges as Ranges with kOverfill bytes more, no length, closes at the end
+        Overfill, // ranges as Ranges with overfill() bytes more, no length, closes at the end
         OverfillWithLength, // the same with a Content-Length that counts the extra bytes
+        OverfillUnknownTotal, // as Overfill, the range's total given as "*"
     };
     // Which validators a file's replies carry.
     enum class Validators { ETag, LastModified, None };
@@ -89,6 +90,9 @@ public:
     }
     // The same version, served another way.
     void setMode(const QString &path, Mode mode) { m_files[path].mode = mode; }
+    // The bytes that the Overfill modes send beyond the file.
+    qint64 overfill() const { return m_overfill; }
+    void setOverfill(qint64 bytes) { m_overfill = bytes; }
     QByteArray etag(const QString &path) const { return m_files.value(path).etag; }
     QByteArray lastModified(const QString &path) const { return m_files.value(path).lastModified; }
 
@@ -133,17 +137,20 @@ protected:
                 return true;
             }
         }
+        const bool unknownTotal = it->mode == Mode::OverfillUnknownTotal;
         QByteArray head;
         if (first > 0) {
             head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes "
                 + QByteArray::number(first) + '-' + QByteArray::number(size - 1) + '/'
-                + QByteArray::number(size) + "\r\n";
+                + (unknownTotal ? QByteArray("*") : QByteArray::number(size)) + "\r\n";
         } else {
             head = "HTTP/1.1 200 OK\r\n";
         }
-        const bool overfill = it->mode == Mode::Overfill || it->mode == Mode::OverfillWithLength;
-        const qint64 extra = overfill ? kOverfill : 0;
-        const bool closeAtEnd = it->mode == Mode::NoContentLength || it->mode == Mode::Overfill;
+        const bool overfill
+            = it->mode == Mode::Overfill || it->mode == Mode::OverfillWithLength || unknownTotal;
+        const qint64 extra = overfill ? m_overfill : 0;
+        const bool closeAtEnd
+            = it->mode == Mode::NoContentLength || it->mode == Mode::Overfill || unknownTotal;
         if (closeAtEnd)
             head += "Connection: close\r\n";
         else
@@ -220,6 +227,7 @@ private:
 
     quint16 m_port = 0;
     qint64 m_stallAt = -1;
+    qint64 m_overfill = kOverfill;
     qint64 m_versions = 0;
     QHash<QString, File> m_files;
     QList<Request> m_requests;

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -52,6 +56,32 @@ struct Recorder
         };
         return h;
     }
+};
+
+// Files of this process may not grow past `bytes` while it lives: a write beyond fails (EFBIG)
+// instead of raising SIGXFSZ. Works for root as well, no mount needed.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old {};
+    void (*m_oldSignal)(int) = SIG_DFL;
 };
 
 } // namespace
@@ -181,26 +211,39 @@ private slots:
     }
 
     // A server that sends more than it declared fills no disk: the transfer fails, the bytes
-    // of that reply are dropped and the partial file stays as it was for a later resume.
+    // of that reply are dropped and the partial file stays as it was for a later resume. A
+    // partial reply declares its range, even when it names no total and no length.
     void replyBeyondItsDeclaredLengthFailsAndKeepsNothingOfIt_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("no length, ends when closed") << int(RangeFileServer::Mode::Overfill);
-        QTest::newRow("length beyond the range") << int(RangeFileServer::Mode::OverfillWithLength);
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("partial");
+        QTest::addColumn<qint64>("overfill");
+        using M = RangeFileServer::Mode;
+        QTest::newRow("no length, ends when closed")
+            << int(M::Overfill) << qint64(64 * 1024) << qint64(16 * 1024) << qint64(1 << 20);
+        QTest::newRow("length beyond the range") << int(M::OverfillWithLength) << qint64(64 * 1024)
+                                                 << qint64(16 * 1024) << qint64(1 << 20);
+        QTest::newRow("bytes 100-999/*, no length, 50 MB")
+            << int(M::OverfillUnknownTotal) << qint64(1000) << qint64(100) << qint64(50'000'000);
     }
     void replyBeyondItsDeclaredLengthFailsAndKeepsNothingOfIt()
     {
         QFETCH(int, mode);
+        QFETCH(qint64, size);
+        QFETCH(qint64, partial);
+        QFETCH(qint64, overfill);
         const QString path = QStringLiteral("/v/over.mp4");
-        const QByteArray source = RangeFileServer::generate(64 * 1024, 11);
+        const QByteArray source = RangeFileServer::generate(size, 11);
         m_server->addFile(path, source);
-        m_server->stallAt(16 * 1024);
+        m_server->setOverfill(overfill);
+        m_server->stallAt(partial);
         ResumableDownloader downloader;
         QObject context;
         Recorder first;
         DownloadTask *task
             = downloader.startDownload(m_server->url(path), m_path, &context, first.handlers());
-        QTRY_COMPARE(QFileInfo(m_path).size(), 16 * 1024);
+        QTRY_COMPARE(QFileInfo(m_path).size(), partial);
         downloader.cancelDownload(task, false);
 
         m_server->setMode(path, RangeFileServer::Mode(mode));
@@ -208,36 +251,46 @@ private slots:
         Recorder rec;
         downloader.startDownload(m_server->url(path), m_path, &context, rec.handlers());
         QTRY_COMPARE(rec.completions, 1);
-        QCOMPARE(m_server->requests().last().range, QByteArray("bytes=16384-"));
+        QCOMPARE(m_server->requests().last().range, "bytes=" + QByteArray::number(partial) + '-');
         QVERIFY(!rec.finished);
         QCOMPARE(rec.errors.size(), 1);
         QCOMPARE(rec.errors.first().kind, DownloadError::Kind::Oversized);
-        QCOMPARE(readAll(m_path), source.left(16 * 1024));
+        QCOMPARE(readAll(m_path), source.left(partial));
         for (const DownloadProgress &p : std::as_const(rec.progress))
             QVERIFY(p.receivedLength <= quint64(source.size()));
     }
 
     // A partial file is continued only with bytes of its own version: a file that changed on
-    // the server is fetched anew, whether the server honours "If-Range" or not, and a partial
-    // file whose version is unknown starts over.
+    // the server is fetched anew, whether the server honours "If-Range" or not, also when its
+    // partial reply names no version at all, and a partial file whose version is unknown starts
+    // over.
     void resumeOfAChangedFileFetchesItAnew_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("validators");
+        QTest::addColumn<int>("changedValidators");
         QTest::addColumn<bool>("asksForTheRest");
         using M = RangeFileServer::Mode;
         using V = RangeFileServer::Validators;
-        QTest::newRow("ETag, If-Range honoured") << int(M::Ranges) << int(V::ETag) << true;
-        QTest::newRow("ETag, If-Range ignored") << int(M::IgnoreIfRange) << int(V::ETag) << true;
-        QTest::newRow("Last-Modified only") << int(M::Ranges) << int(V::LastModified) << true;
+        QTest::newRow("ETag, If-Range honoured")
+            << int(M::Ranges) << int(V::ETag) << int(V::ETag) << true;
+        QTest::newRow("ETag, If-Range ignored")
+            << int(M::IgnoreIfRange) << int(V::ETag) << int(V::ETag) << true;
+        QTest::newRow("Last-Modified only")
+            << int(M::Ranges) << int(V::LastModified) << int(V::LastModified) << true;
         QTest::newRow("Last-Modified, If-Range ignored")
-            << int(M::IgnoreIfRange) << int(V::LastModified) << true;
-        QTest::newRow("no validator") << int(M::Ranges) << int(V::None) << false;
+            << int(M::IgnoreIfRange) << int(V::LastModified) << int(V::LastModified) << true;
+        QTest::newRow("ETag, If-Range ignored, 206 names no version")
+            << int(M::IgnoreIfRange) << int(V::ETag) << int(V::None) << true;
+        QTest::newRow("Last-Modified, If-Range ignored, 206 names no version")
+            << int(M::IgnoreIfRange) << int(V::LastModified) << int(V::None) << true;
+        QTest::newRow("no validator") << int(M::Ranges) << int(V::None) << int(V::None) << false;
     }
     void resumeOfAChangedFileFetchesItAnew()
     {
         QFETCH(int, mode);
         QFETCH(int, validators);
+        QFETCH(int, changedValidators);
         QFETCH(bool, asksForTheRest);
         const QString path = QStringLiteral("/v/changing.mp4");
         const auto v = RangeFileServer::Validators(validators);
@@ -256,7 +309,8 @@ private slots:
         downloader.cancelDownload(task, false);
 
         const QByteArray changed = RangeFileServer::generate(300 * 1024, 13);
-        m_server->addFile(path, changed, RangeFileServer::Mode(mode), v);
+        m_server->addFile(path, changed, RangeFileServer::Mode(mode),
+            RangeFileServer::Validators(changedValidators));
         m_server->release();
         Recorder rec;
         downloader.startDownload(m_server->url(path), m_path, &context, rec.handlers());
@@ -335,7 +389,9 @@ private slots:
         QFETCH(bool, fileKept);
         m_server->addFile(QStringLiteral("/v/e.mp4"), RangeFileServer::generate(4096, 6));
         ResumableDownloader downloader;
-        downloader.setFreeSpaceProvider([freeSpace](const QString &) { return freeSpace; });
+        downloader.setDiskSpaceProvider([freeSpace](const QString &) {
+            return DiskSpace {freeSpace, freeSpace};
+        });
         QObject context;
         Recorder rec;
         const QString root = m_server->url(QString()).toString();
@@ -348,6 +404,101 @@ private slots:
         QCOMPARE(rec.order, QStringList({QStringLiteral("error"), QStringLiteral("completion")}));
         QCOMPARE(QFile::exists(m_path), fileKept);
         QCOMPARE(QFileInfo(m_path).size(), 0); // an error page never lands in the file
+    }
+
+    // Whatever a reply declares, a transfer stops before the volume's free space would fall
+    // below the reserve (the larger of 200 MB and 2 % of the volume): a known length is checked
+    // up front, a reply of unknown length as its bytes arrive, with the free space read again
+    // every few megabytes, not for every chunk. The fake volume loses what the file gains.
+    void transferStopsBeforeTheDiskFallsBelowItsReserve_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qint64>("volume");
+        QTest::addColumn<qint64>("available"); // before the transfer
+        QTest::addColumn<bool>("finished");
+        constexpr qint64 MiB = 1024 * 1024;
+        constexpr qint64 GB = 1'000'000'000;
+        constexpr qint64 floor = 200'000'000;
+        using M = RangeFileServer::Mode;
+        QTest::newRow("no length, 10 MiB above the reserve")
+            << int(M::NoContentLength) << GB << floor + 10 * MiB << false;
+        QTest::newRow("no length, room enough")
+            << int(M::NoContentLength) << GB << floor + 100 * MiB << true;
+        QTest::newRow("known length, 10 MiB above the reserve")
+            << int(M::Ranges) << GB << floor + 10 * MiB << false;
+        QTest::newRow("known length, below 2 % of a large volume")
+            << int(M::Ranges) << 100 * GB << GB << false;
+        QTest::newRow("known length, room enough") << int(M::Ranges) << 100 * GB << 3 * GB << true;
+    }
+    void transferStopsBeforeTheDiskFallsBelowItsReserve()
+    {
+        QFETCH(int, mode);
+        QFETCH(qint64, volume);
+        QFETCH(qint64, available);
+        QFETCH(bool, finished);
+        const qint64 size = 40 * 1024 * 1024;
+        const QByteArray source = RangeFileServer::generate(size, 14);
+        m_server->addFile(QStringLiteral("/v/big.mp4"), source, RangeFileServer::Mode(mode));
+        ResumableDownloader downloader;
+        int readings = 0;
+        const QString path = m_path;
+        downloader.setDiskSpaceProvider([&readings, path, volume, available](const QString &) {
+            ++readings;
+            return DiskSpace {available - QFileInfo(path).size(), volume};
+        });
+        QObject context;
+        Recorder rec;
+        downloader.startDownload(
+            m_server->url(QStringLiteral("/v/big.mp4")), m_path, &context, rec.handlers());
+        QTRY_COMPARE(rec.completions, 1);
+        QCOMPARE(rec.finished, finished);
+        const qint64 reserve = std::max<qint64>(200'000'000, volume / 50);
+        // Never a byte into the reserve.
+        QVERIFY(QFileInfo(m_path).size() <= std::max<qint64>(0, available - reserve));
+        if (finished) {
+            QCOMPARE(readAll(m_path), source);
+            QVERIFY2(
+                readings <= size / (4 * 1024 * 1024) + 2, qPrintable(QString::number(readings)));
+            return;
+        }
+        QCOMPARE(rec.errors.size(), 1);
+        QCOMPARE(rec.errors.first().kind, DownloadError::Kind::NoDiskSpace);
+        QCOMPARE(rec.errors.first().localizedDescription,
+            QStringLiteral("手机存储空间不足，下载已停止，请清理空间后再继续下载"));
+        if (RangeFileServer::Mode(mode) == RangeFileServer::Mode::Ranges)
+            QCOMPARE(QFileInfo(m_path).size(), 0); // refused before the first byte
+    }
+
+    // A file that refuses a write (here the process may not make files longer than 300 KB) fails
+    // the transfer with a text that says so; it is never reported finished.
+    void failedWriteFailsTheTransfer_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("known length") << int(RangeFileServer::Mode::Ranges);
+        QTest::newRow("no length") << int(RangeFileServer::Mode::NoContentLength);
+    }
+    void failedWriteFailsTheTransfer()
+    {
+        QFETCH(int, mode);
+        m_server->addFile(QStringLiteral("/v/w.mp4"), RangeFileServer::generate(1024 * 1024, 15),
+            RangeFileServer::Mode(mode));
+        ResumableDownloader downloader;
+        QObject context;
+        Recorder rec;
+        {
+            const FileSizeLimit limit(300 * 1024);
+            downloader.startDownload(
+                m_server->url(QStringLiteral("/v/w.mp4")), m_path, &context, rec.handlers());
+            QTRY_COMPARE(rec.completions, 1);
+        }
+        QVERIFY(!rec.finished);
+        QCOMPARE(rec.errors.size(), 1);
+        QCOMPARE(rec.errors.first().kind, DownloadError::Kind::File);
+        QVERIFY2(rec.errors.first().localizedDescription.startsWith(u"下载文件写入失败："),
+            qPrintable(rec.errors.first().localizedDescription));
+        QCOMPARE(QFileInfo(m_path).size(), 300 * 1024);
+        for (const DownloadProgress &p : std::as_const(rec.progress))
+            QVERIFY(p.progress < 1);
     }
 
     void secondTransferIntoTheSameFileIsRefused()

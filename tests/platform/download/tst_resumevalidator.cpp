@@ -64,15 +64,19 @@ private slots:
         QVERIFY(!ResumeValidator::read(file));
     }
 
-    void aReplyOfAnotherVersionDiffers()
+    // Only a reply that names the same validator is of the same version; one that names none
+    // may be of any.
+    void onlyAReplyNamingTheSameValidatorIsTheSameVersion()
     {
         const ResumeValidator etag {ResumeValidator::Kind::ETag, "\"v1\""};
-        QVERIFY(!etag.differsFrom("\"v1\"", "Thu, 01 Jan 2015 00:00:00 GMT"));
-        QVERIFY(etag.differsFrom("\"v2\"", {}));
-        QVERIFY(!etag.differsFrom({}, "Thu, 01 Jan 2015 00:00:00 GMT")); // names no ETag
+        QVERIFY(etag.isNamedBy("\"v1\"", "Thu, 01 Jan 2015 00:00:00 GMT"));
+        QVERIFY(!etag.isNamedBy("\"v2\"", {}));
+        QVERIFY(!etag.isNamedBy("W/\"v1\"", {})); // weak: no byte-for-byte promise
+        QVERIFY(!etag.isNamedBy({}, "Thu, 01 Jan 2015 00:00:00 GMT")); // names no ETag
         const ResumeValidator date {ResumeValidator::Kind::LastModified, "Wed, 21 Oct 2015"};
-        QVERIFY(date.differsFrom("\"v1\"", "Thu, 22 Oct 2015"));
-        QVERIFY(!date.differsFrom("\"v1\"", "Wed, 21 Oct 2015"));
+        QVERIFY(!date.isNamedBy("\"v1\"", "Thu, 22 Oct 2015"));
+        QVERIFY(date.isNamedBy("\"v1\"", "Wed, 21 Oct 2015"));
+        QVERIFY(!date.isNamedBy({}, {}));
     }
 };
 
