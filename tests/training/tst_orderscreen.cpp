@@ -347,6 +347,45 @@ private slots:
         UnconfirmedPayments::forget(u"o1"_s);
         QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
     }
+
+    // The records on file: each order's time stays where the last version reads it (order id ->
+    // time), what it buys lies beside it. A record of the last version (no goods) still loads and
+    // blocks its order but holds no purchase; one the last version forgot holds nothing either.
+    // What it buys is bounded as the records are.
+    void storedRecordsReadBothWays()
+    {
+        OrderScreen f;
+        const QString times = u"orders/unconfirmedPayments"_s;
+        const auto onFile = [] {
+            return std::make_unique<QSettings>(AppDirs::settingsFile(), QSettings::IniFormat);
+        };
+        onFile()->setValue(times, QVariantMap {{u"o7"_s, Clock::nowMSecs()}});
+        Clock::advance(1s);
+        UnconfirmedPayments::record(u"o9"_s, {u"pl1"_s, false, {u"E3"_s}});
+        const QVariantMap stored = onFile()->value(times).toMap();
+        QCOMPARE(stored.value(u"o7"_s).toLongLong(), Clock::nowMSecs() - 1000);
+        QCOMPARE(stored.value(u"o9"_s).toLongLong(), Clock::nowMSecs());
+        const PurchaseGoods wholePlan {u"pl1"_s, true, {}};
+        QCOMPARE(UnconfirmedPayments::holding(wholePlan), QStringList {u"o9"_s});
+
+        f.server.setJson(kOrderList, paidList({}));
+        f.open(makeOrder(u"o7"_s));
+        QVERIFY(!f.screen->payButton()->isEnabled());
+
+        QVariantMap older = stored;
+        older.remove(u"o9"_s);
+        onFile()->setValue(times, older);
+        QVERIFY(UnconfirmedPayments::holding(wholePlan).isEmpty());
+        UnconfirmedPayments::record(u"o9"_s);
+        QVERIFY(UnconfirmedPayments::holding(wholePlan).isEmpty());
+
+        for (int i = 0; i <= UnconfirmedPayments::kMaxKept; ++i) {
+            Clock::advance(1s);
+            UnconfirmedPayments::record(u"n%1"_s.arg(i), {u"pl1"_s, false, {u"E%1"_s.arg(i)}});
+        }
+        QCOMPARE(onFile()->value(u"orders/unconfirmedPaymentGoods"_s).toMap().size(),
+            UnconfirmedPayments::kMaxKept);
+    }
 };
 
 QTEST_MAIN(TestOrderScreen)

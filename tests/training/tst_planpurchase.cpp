@@ -11,6 +11,7 @@
 #include "training/courses/qdcourselistviewcontroller.h"
 #include "training/orders/qdordertableviewcontroller.h"
 #include "training/orders/qdorderviewcontroller.h"
+#include "training/orders/unconfirmedpayments.h"
 #include "training/plans/qdtraindetailviewcontroller.h"
 #include "training/registertrainingscreens.h"
 
@@ -28,6 +29,11 @@ const QByteArray kInfoReply = R"({"ret":0,"plan":{"id":"pl1","account_balance":2
                   {"id":"c4","entity_id":"E4","name":"管理","class_fee":129.5}]}})";
 const QByteArray kOrderReply = R"({"ret":0,"order":{"id":"o9","no":"N9","amount":228.5,
     "ali_payinfo":"out_trade_no=\"N9\"","items":[{"price":99},{"price":129.5}]}})";
+const QString kOrderList = u"/api/order_list"_s;
+const QString kConfirming = u"支付结果还在确认中，请稍后在订单列表中查看"_s;
+// What the server lists as paid ("order_status" 1) or unpaid (0).
+const QByteArray kNoOrders = R"({"ret":0,"list":[]})";
+const QByteArray kOrder9 = R"({"ret":0,"list":[{"id":"o9","status":0}]})";
 
 QSharedPointer<QDPlan> plan(qint64 status, qint64 payMethod)
 {
@@ -69,6 +75,21 @@ struct Purchase : TrainingFixture
         QTest::mouseClick(cell->tickButton(), Qt::LeftButton);
     }
     ViewController *top() const { return stack->nav->topViewController(); }
+    // The server's lists of paid and unpaid orders.
+    void listOrders(const QByteArray &paid, const QByteArray &unpaid)
+    {
+        server.setJsonWhen(kOrderList, u"order_status"_s, u"1"_s, paid);
+        server.setJsonWhen(kOrderList, u"order_status"_s, u"0"_s, unpaid);
+    }
+    // Whether a tap on the pay button was held: the server was asked about the earlier payment,
+    // the learner reads that it is being confirmed, and nothing was started.
+    bool tapWasHeld() const
+    {
+        return !requestsTo(kOrderList).isEmpty() && ProgressHUD::status() == kConfirming
+            && !AlertView::current() && requestsTo(u"/api/create_course_order"_s).isEmpty()
+            && requestsTo(u"/api/create_plan_order"_s).isEmpty()
+            && requestsTo(u"/api/card_pay"_s).isEmpty();
+    }
 
     FakePaymentClient *payment = nullptr;
     QDTrainDetailViewController *detail = nullptr;
@@ -228,6 +249,175 @@ private slots:
         const int infoLoads = int(f.requestsTo(kInfo).size());
         f.stack->nav->popViewController(false);
         QVERIFY(f.waitForRequests(kInfo, infoLoads + 1));
+    }
+
+    // The payment side said 9000 for o9, an elective, and the server does not list it paid yet:
+    // buying the same course again creates and pays nothing. Once the server lists o9 paid, the
+    // course is the learner's, the detail shows so, and still nothing new is ordered or paid.
+    void samePurchaseWhilePaymentUnconfirmed()
+    {
+        Purchase f;
+        f.server.setJson(u"/api/create_course_order"_s, kOrderReply);
+        f.listOrders(kNoOrders, kOrder9);
+        f.open(plan(2, 1));
+        f.tick(0);
+        f.tapPay();
+        AlertView::current()->pressButton(1);
+        QTRY_VERIFY(qobject_cast<QDOrderViewController *>(f.top()));
+        auto *order = qobject_cast<QDOrderViewController *>(f.top());
+        QTest::mouseClick(order->payButton(), Qt::LeftButton);
+        QSignalSpy checked(order, &QDOrderViewController::paymentChecked);
+        QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, 9000}}));
+        std::chrono::milliseconds passed {0};
+        for (const auto at : QDOrderViewController::kConfirmChecks) {
+            Clock::advance(at - passed);
+            passed = at;
+            QVERIFY(checked.wait());
+        }
+        QTRY_COMPARE(ProgressHUD::status(), kConfirming);
+        order->onBack();
+        QTRY_COMPARE(f.top(), f.detail);
+        ProgressHUD::dismiss();
+        f.server.clearRequests();
+
+        f.tapPay(); // E3 is still ticked
+        QTRY_VERIFY(f.tapWasHeld());
+        QCOMPARE(f.payment->payments.size(), 1);
+        QVERIFY(UnconfirmedPayments::age(u"o9"_s));
+
+        f.server.clearReplies();
+        f.server.setJson(kInfo, R"({"ret":0,"plan":{"id":"pl1","account_balance":200,
+            "courses":[{"id":"c3","entity_id":"E3","name":"Excel"}],
+            "unselected":[{"id":"c4","entity_id":"E4","name":"管理","class_fee":129.5}]}})");
+        f.listOrders(R"({"ret":0,"list":[{"id":"o9","status":5}]})", kNoOrders);
+        ProgressHUD::dismiss();
+        f.tapPay();
+        QVERIFY(f.waitForRequests(kInfo, 1));
+        QTRY_COMPARE(f.detail->planInfo()->unselected.size(), 1);
+        QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+        QVERIFY(!AlertView::current());
+        QCOMPARE(f.requestsTo(u"/api/create_course_order"_s).size(), 0);
+        QCOMPARE(f.payment->payments.size(), 1);
+    }
+
+    // An earlier payment reported by the payment side and not yet confirmed (o9, recorded with
+    // what it buys) holds every purchase of something it buys, the plan's card activation
+    // included; other goods go ahead without a word to the server.
+    void unconfirmedPaymentHoldsTheSameGoods_data()
+    {
+        QTest::addColumn<QString>("recordPlan");
+        QTest::addColumn<bool>("recordWhole");
+        QTest::addColumn<QStringList>("recordCourses");
+        QTest::addColumn<qint64>("status");
+        QTest::addColumn<qint64>("payMethod");
+        QTest::addColumn<QList<int>>("ticks");
+        QTest::addColumn<QString>("starts"); // the alert's title or the request; empty: held
+        const QStringList e3 {u"E3"_s};
+        const QString confirm = u"确认"_s;
+        QTest::newRow("same course")
+            << u"pl1"_s << false << e3 << 2LL << 1LL << QList {0} << QString();
+        QTest::newRow("one of the courses")
+            << u"pl1"_s << false << e3 << 2LL << 1LL << QList {0, 1} << QString();
+        QTest::newRow("by the balance")
+            << u"pl1"_s << false << e3 << 2LL << 0LL << QList {0} << QString();
+        QTest::newRow("plan whole, its course unconfirmed")
+            << u"pl1"_s << false << e3 << 1LL << 0LL << QList<int>() << QString();
+        QTest::newRow("course, its plan unconfirmed")
+            << u"pl1"_s << true << QStringList() << 2LL << 1LL << QList {1} << QString();
+        QTest::newRow("card, its plan unconfirmed")
+            << u"pl1"_s << true << QStringList() << 1LL << 2LL << QList<int>() << QString();
+        QTest::newRow("card or order, its plan unconfirmed")
+            << u"pl1"_s << true << QStringList() << 1LL << 3LL << QList<int>() << QString();
+        QTest::newRow("other course")
+            << u"pl1"_s << false << e3 << 2LL << 1LL << QList {1} << confirm;
+        QTest::newRow("same course id, other plan")
+            << u"pl2"_s << false << e3 << 2LL << 1LL << QList {0} << confirm;
+        QTest::newRow("other plan whole") << u"pl2"_s << true << QStringList() << 1LL << 0LL
+                                          << QList<int>() << u"/api/create_plan_order"_s;
+        QTest::newRow("offline unlock pays nothing")
+            << u"pl1"_s << true << QStringList() << 1LL << 4LL << QList<int>()
+            << u"/api/offline_pay"_s;
+        // As the last version stored it: the order alone, nothing of what it buys.
+        QTest::newRow("goods not known")
+            << QString() << false << QStringList() << 2LL << 1LL << QList {0} << confirm;
+    }
+    void unconfirmedPaymentHoldsTheSameGoods()
+    {
+        QFETCH(QString, recordPlan);
+        QFETCH(bool, recordWhole);
+        QFETCH(QStringList, recordCourses);
+        QFETCH(qint64, status);
+        QFETCH(qint64, payMethod);
+        QFETCH(QList<int>, ticks);
+        QFETCH(QString, starts);
+        Purchase f;
+        f.listOrders(kNoOrders, kOrder9);
+        UnconfirmedPayments::record(u"o9"_s, {recordPlan, recordWhole, recordCourses});
+        f.open(plan(status, payMethod));
+        for (const int row : std::as_const(ticks))
+            f.tick(row);
+        f.tapPay();
+        if (starts.isEmpty()) {
+            QTRY_VERIFY(f.tapWasHeld());
+            QVERIFY(f.payment->payments.isEmpty());
+            QVERIFY(UnconfirmedPayments::age(u"o9"_s));
+            return;
+        }
+        if (starts.startsWith(u'/'))
+            QVERIFY(f.waitForRequests(starts, 1));
+        else
+            QCOMPARE(AlertView::current() ? AlertView::current()->title() : QString(), starts);
+        QVERIFY(f.requestsTo(kOrderList).isEmpty());
+    }
+
+    // What the server says of the earlier payment decides: paid, the goods are bought (the
+    // detail reloads, nothing is ordered); unpaid or unknown to both lists lift the hold only
+    // once the grace is over; a failed question keeps it.
+    void holdFollowsTheServer_data()
+    {
+        QTest::addColumn<QByteArray>("paid");
+        QTest::addColumn<QByteArray>("unpaid");
+        QTest::addColumn<bool>("graceOver");
+        QTest::addColumn<QString>("outcome"); // "held", "bought" or "free"
+        const QByteArray failed = R"({"ret":1,"msg":"服务器繁忙"})";
+        const QByteArray paid9 = R"({"ret":0,"list":[{"id":"o9","status":5}]})";
+        QTest::newRow("paid") << paid9 << kNoOrders << false << u"bought"_s;
+        QTest::newRow("paid after the grace") << paid9 << kNoOrders << true << u"bought"_s;
+        QTest::newRow("unpaid") << kNoOrders << kOrder9 << false << u"held"_s;
+        QTest::newRow("unpaid after the grace") << kNoOrders << kOrder9 << true << u"free"_s;
+        QTest::newRow("in no list") << kNoOrders << kNoOrders << false << u"held"_s;
+        QTest::newRow("in no list after the grace") << kNoOrders << kNoOrders << true << u"free"_s;
+        QTest::newRow("failed after the grace") << failed << failed << true << u"held"_s;
+    }
+    void holdFollowsTheServer()
+    {
+        QFETCH(QByteArray, paid);
+        QFETCH(QByteArray, unpaid);
+        QFETCH(bool, graceOver);
+        QFETCH(QString, outcome);
+        Purchase f;
+        f.listOrders(paid, unpaid);
+        UnconfirmedPayments::record(u"o9"_s, {u"pl1"_s, false, {u"E3"_s}});
+        f.open(plan(2, 1));
+        if (graceOver)
+            Clock::advance(UnconfirmedPayments::kGrace);
+        f.tick(0);
+        const int infoLoads = int(f.requestsTo(kInfo).size());
+        f.tapPay();
+        if (outcome == u"held"_s) {
+            QTRY_VERIFY(f.tapWasHeld());
+            QVERIFY(UnconfirmedPayments::age(u"o9"_s));
+        } else if (outcome == u"bought"_s) {
+            QVERIFY(f.waitForRequests(kInfo, infoLoads + 1));
+            QTRY_VERIFY(!ProgressHUD::isShowing());
+            QVERIFY(!AlertView::current());
+            QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+        } else {
+            QTRY_VERIFY(AlertView::current());
+            QCOMPARE(AlertView::current()->title(), u"确认"_s);
+            QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+        }
+        QVERIFY(f.requestsTo(u"/api/create_course_order"_s).isEmpty());
     }
 
     // A forged payment return reaches the order screen while it pays; the server does not know

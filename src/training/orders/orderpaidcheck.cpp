@@ -85,8 +85,11 @@ void state(const QString &orderId, QObject *context, std::function<void(State)> 
             done(State::Unknown);
             return;
         }
-        find(orderId, kUnpaid, guard,
-            [done](Found unpaid) { done(unpaid == Found::Yes ? State::Unpaid : State::Unknown); });
+        find(orderId, kUnpaid, guard, [done](Found unpaid) {
+            done(unpaid == Found::Yes     ? State::Unpaid
+                    : unpaid == Found::No ? State::Missing
+                                          : State::Unknown);
+        });
     });
 }
 

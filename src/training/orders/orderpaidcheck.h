@@ -16,9 +16,9 @@ inline constexpr int kMaxPages = 10;
 
 void run(const QString &orderId, QObject *context, std::function<void(bool paid)> done);
 
-// What the server says of an order: paid, still unpaid (among the unpaid orders, status 0), or
-// not known (a request failed, or the order is in neither list).
-enum class State { Paid, Unpaid, Unknown };
+// What the server says of an order: paid, still unpaid (among the unpaid orders, status 0), in
+// neither list (deleted, or past the pages asked), or not known (a request failed).
+enum class State { Paid, Unpaid, Missing, Unknown };
 void state(const QString &orderId, QObject *context, std::function<void(State)> done);
 
 } // namespace OrderPaidCheck

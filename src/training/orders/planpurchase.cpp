@@ -8,8 +8,10 @@
 #include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "training/courses/qdcourselistviewcontroller.h"
+#include "training/orders/purchasehold.h"
 #include "training/orders/qdordertableviewcontroller.h"
 #include "training/orders/qdorderviewcontroller.h"
+#include "training/orders/unconfirmedpayments.h"
 #include "training/plans/qdtraindetailviewcontroller.h"
 
 #include <QJsonArray>
@@ -80,9 +82,68 @@ QList<QSharedPointer<QDCourse>> PlanPurchase::chosenCourses() const
 
 void PlanPurchase::onTapPay()
 {
+    if (!m_detail->plan() || m_checkingHold)
+        return;
+    const Action action = PayDecision::decide(decisionInput());
+    unlessHeld(goodsOf(action), [this, action] { start(action); });
+}
+
+PurchaseGoods PlanPurchase::goodsOf(Action action) const
+{
+    PurchaseGoods goods;
+    goods.planId = m_detail->plan()->id;
+    switch (action) {
+    case Action::PlanOrder:
+    case Action::ChooseActivation:
+    case Action::ActivationCard:
+        // A card activates the plan whole: spent while the plan's payment may be on its way,
+        // it would pay twice.
+        goods.wholePlan = true;
+        break;
+    case Action::ConfirmCourseOrder:
+    case Action::DirectCourseOrder:
+        for (const auto &course : chosenCourses())
+            goods.courseIds << course->entity_id;
+        break;
+    default:
+        break;
+    }
+    return goods;
+}
+
+void PlanPurchase::unlessHeld(const PurchaseGoods &goods, std::function<void()> go)
+{
+    const QStringList earlier = UnconfirmedPayments::holding(goods);
+    if (earlier.isEmpty()) {
+        go();
+        return;
+    }
+    m_checkingHold = true;
+    ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
+    PurchaseHold::check(earlier, this, [this, go = std::move(go)](PurchaseHold::Verdict verdict) {
+        m_checkingHold = false;
+        switch (verdict) {
+        case PurchaseHold::Verdict::Free:
+            ProgressHUD::dismiss();
+            go();
+            return;
+        case PurchaseHold::Verdict::Held:
+            ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+            return;
+        case PurchaseHold::Verdict::Bought:
+            // The goods are the learner's now: the detail shows them so.
+            ProgressHUD::dismiss();
+            m_detail->reloadPlan();
+            return;
+        }
+    });
+}
+
+void PlanPurchase::start(Action action)
+{
     if (!m_detail->plan())
         return;
-    switch (PayDecision::decide(decisionInput())) {
+    switch (action) {
     case Action::Nothing:
         return;
     case Action::OfflineUnlock:
@@ -185,7 +246,7 @@ void PlanPurchase::payAlertAlipay()
                 return;
             }
             order->imageURL = plan->image_url;
-            openOrder(order, {});
+            openOrder(order, {}, PurchaseGoods {plan->id, true, {}});
         });
 }
 
@@ -203,10 +264,11 @@ void PlanPurchase::payWithSelectedCourse()
             QStringList ids;
             for (const auto &course : courses)
                 ids << course->entity_id;
+            const PurchaseGoods goods {m_detail->plan()->id, false, ids};
             ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
             QDMapiNet::orderPlanCoursePlanID(m_detail->plan()->id, ids.join(u','), this,
-                [this, courses](SXNetOperation *, const QSharedPointer<planOrderModel> &order,
-                    const QString &errorText) {
+                [this, courses, goods](SXNetOperation *,
+                    const QSharedPointer<planOrderModel> &order, const QString &errorText) {
                     if (!errorText.isNull()) {
                         showError(errorText);
                         return;
@@ -220,7 +282,7 @@ void PlanPurchase::payWithSelectedCourse()
                     for (const auto &course : courses)
                         chapters.append(chapterOf(*course));
                     order->chapters = chapters;
-                    openOrder(order, courses);
+                    openOrder(order, courses, goods);
                 });
         });
 }
@@ -242,8 +304,8 @@ void PlanPurchase::orderCoursesDirectly()
         });
 }
 
-void PlanPurchase::openOrder(
-    const QSharedPointer<planOrderModel> &order, const QList<QSharedPointer<QDCourse>> &courses)
+void PlanPurchase::openOrder(const QSharedPointer<planOrderModel> &order,
+    const QList<QSharedPointer<QDCourse>> &courses, const PurchaseGoods &goods)
 {
     NavigationController *navigation = m_detail->navigationController();
     auto *screen = qobject_cast<QDOrderViewController *>(
@@ -253,6 +315,7 @@ void PlanPurchase::openOrder(
         return;
     }
     screen->setModel(order);
+    screen->setGoods(goods);
     screen->setImagUrl(m_detail->plan() ? m_detail->plan()->image_url : QString());
     if (!courses.isEmpty())
         screen->setOrders({courses.cbegin(), courses.cend()});

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "training/orders/paydecision.h"
+#include "training/orders/purchasegoods.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
+
+#include <functional>
 
 class QDCourse;
 class QDTrainDetailViewController;
@@ -14,7 +17,9 @@ class planOrderModel;
 // What the plan detail's pay button starts: unlocking the plan offline or with an activation
 // card, a plan order, or an order for the ticked elective courses, each decided by PayDecision;
 // an order that needs paying opens the order screen, and a confirmed payment leads to the order
-// list, whose going away reloads the detail.
+// list, whose going away reloads the detail. While a payment of the same goods waits for the
+// server's word (UnconfirmedPayments), a purchase starts nothing new: it says the earlier payment
+// is being confirmed, or reloads the detail once the server confirms that payment.
 class PlanPurchase final : public QObject
 {
     Q_OBJECT
@@ -28,6 +33,11 @@ public:
     void onTapPay();
 
 private:
+    void start(PayDecision::Action action);
+    // What `action` buys, empty for an action that buys nothing.
+    PurchaseGoods goodsOf(PayDecision::Action action) const;
+    // Runs `go` unless an earlier payment of `goods` still waits for the server's word.
+    void unlessHeld(const PurchaseGoods &goods, std::function<void()> go);
     void unlockOffline();
     void payAlertActCard();
     void payAlertAlipay();
@@ -36,8 +46,9 @@ private:
     // The ticked electives in ascending row order.
     QList<QSharedPointer<QDCourse>> chosenCourses() const;
     void openOrder(const QSharedPointer<planOrderModel> &order,
-        const QList<QSharedPointer<QDCourse>> &courses);
+        const QList<QSharedPointer<QDCourse>> &courses, const PurchaseGoods &goods);
     void paid(bool paid);
 
     QDTrainDetailViewController *m_detail;
+    bool m_checkingHold = false; // the server is being asked about earlier payments
 };

@@ -259,7 +259,7 @@ void QDOrderViewController::onTapPayCallBack(const NotificationCenter::Notificat
     // Paid (or perhaps paid) says the payment side; the order counts as paid once the server
     // says so, and until then no screen of it pays again, in this run or the next.
     const QSharedPointer<planOrderModel> order = model();
-    UnconfirmedPayments::record(order ? order->id : QString());
+    UnconfirmedPayments::record(order ? order->id : QString(), m_goods);
     m_confirming = true;
     ProgressHUD::showWithStatus(u"正在处理订单"_s, ProgressHUD::MaskType::Clear);
     confirmPayment(0);

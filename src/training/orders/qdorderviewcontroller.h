@@ -3,6 +3,7 @@
 #include "platform/core/notificationcenter.h"
 #include "platform/ui/table/tableview.h"
 #include "shell/screens/qdviewcontroller.h"
+#include "training/orders/purchasegoods.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -23,7 +24,8 @@ class planOrderModel;
 // its answer) is not taken as paid: under "正在处理订单" the screen asks the server whether its
 // own order is paid, a few times over about 20 s, and only the server's yes reports onPaid(true).
 // The order waits in UnconfirmedPayments until the server decides, so that "去支付" stays off on
-// every screen of it, also one opened later from the order list or after a restart. The opener
+// every screen of it, also one opened later from the order list or after a restart, and a new
+// purchase of its goods (when the opener gave them) is held on the plan's detail. The opener
 // decides what happens next; the screen never leaves by itself.
 class QDOrderViewController final : public QDViewController,
                                     public TableViewDataSource,
@@ -53,6 +55,10 @@ public:
     const QList<QSharedPointer<QDModel>> &orders() const { return m_orders; }
     void setOnCancle(std::function<void()> onCancle) { m_onCancle = std::move(onCancle); }
     void setOnPaid(std::function<void(bool)> onPaid) { m_onPaid = std::move(onPaid); }
+    // What the order buys, when the opener knows it: an unconfirmed payment holds new purchases
+    // of the same goods.
+    void setGoods(const PurchaseGoods &goods) { m_goods = goods; }
+    const PurchaseGoods &goods() const { return m_goods; }
 
     TableView *tabelView() const { return m_tabelView; }
     QPushButton *payButton() const { return m_payButton; }
@@ -105,6 +111,7 @@ private:
     QList<QSharedPointer<QDModel>> m_orders;
     std::function<void()> m_onCancle;
     std::function<void(bool)> m_onPaid;
+    PurchaseGoods m_goods;
     bool m_paying = false;
     bool m_confirming = false;
     bool m_checkingReturn = false; // a return link's server check is on its way

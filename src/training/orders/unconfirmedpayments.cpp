@@ -11,47 +11,74 @@
 namespace UnconfirmedPayments {
 namespace {
 
-QString key()
+// Order id -> milliseconds since the epoch when the payment side said paid. Older versions
+// read this key alone, so it keeps its form; the goods live beside it.
+QString timesKey()
 {
     return QStringLiteral("orders/unconfirmedPayments");
 }
 
-// Order id -> milliseconds since the epoch when the payment side said paid.
-QVariantMap read()
+// Order id -> PurchaseGoods::toVariant(), for the recorded orders whose goods are known.
+QString goodsKey()
 {
-    return AppDirs::settings()->value(key()).toMap();
+    return QStringLiteral("orders/unconfirmedPaymentGoods");
 }
 
-void write(const QVariantMap &records)
+struct Records
 {
-    auto settings = AppDirs::settings();
-    if (records.isEmpty())
-        settings->remove(key());
+    QVariantMap times;
+    QVariantMap goods;
+};
+
+Records read()
+{
+    const auto settings = AppDirs::settings();
+    return {settings->value(timesKey()).toMap(), settings->value(goodsKey()).toMap()};
+}
+
+void store(QSettings &settings, const QString &key, const QVariantMap &map)
+{
+    if (map.isEmpty())
+        settings.remove(key);
     else
-        settings->setValue(key(), records);
+        settings.setValue(key, map);
+}
+
+void write(Records records)
+{
+    // Goods without a time belong to records gone (an older version may have forgotten them).
+    records.goods.removeIf(
+        [&records](const QVariantMap::iterator &it) { return !records.times.contains(it.key()); });
+    auto settings = AppDirs::settings();
+    store(*settings, timesKey(), records.times);
+    store(*settings, goodsKey(), records.goods);
     settings->sync();
 }
 
 } // namespace
 
-void record(const QString &orderId)
+void record(const QString &orderId, const PurchaseGoods &goods)
 {
     if (orderId.isEmpty())
         return;
-    QVariantMap records = read();
-    records.insert(orderId, Clock::nowMSecs());
-    while (records.size() > kMaxKept) {
-        const auto oldest = std::min_element(records.cbegin(), records.cend(),
+    Records records = read();
+    records.times.insert(orderId, Clock::nowMSecs());
+    if (goods.isEmpty())
+        records.goods.remove(orderId);
+    else
+        records.goods.insert(orderId, goods.toVariant());
+    while (records.times.size() > kMaxKept) {
+        const auto oldest = std::min_element(records.times.cbegin(), records.times.cend(),
             [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
-        records.remove(oldest.key());
+        records.times.remove(oldest.key());
     }
     write(records);
 }
 
 void forget(const QString &orderId)
 {
-    QVariantMap records = read();
-    if (records.remove(orderId) > 0)
+    Records records = read();
+    if (records.times.remove(orderId) + records.goods.remove(orderId) > 0)
         write(records);
 }
 
@@ -59,10 +86,21 @@ std::optional<std::chrono::milliseconds> age(const QString &orderId)
 {
     if (orderId.isEmpty())
         return std::nullopt;
-    const QVariant at = read().value(orderId);
+    const QVariant at = read().times.value(orderId);
     if (!at.isValid())
         return std::nullopt;
     return std::chrono::milliseconds(Clock::nowMSecs() - at.toLongLong());
+}
+
+QStringList holding(const PurchaseGoods &goods)
+{
+    const Records records = read();
+    QStringList ids;
+    for (auto it = records.times.cbegin(); it != records.times.cend(); ++it) {
+        if (goods.overlaps(PurchaseGoods::fromVariant(records.goods.value(it.key()))))
+            ids.append(it.key());
+    }
+    return ids;
 }
 
 } // namespace UnconfirmedPayments

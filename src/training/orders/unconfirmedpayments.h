@@ -1,14 +1,18 @@
 #pragma once
 
+#include "training/orders/purchasegoods.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <optional>
 
 // The orders whose payment the payment side reported done (or could not tell) while the server
-// has not said paid yet, each with when that was on the app's clock. Kept app-wide in the user
-// defaults, so every order screen of such an order, in this run or after a restart, starts with
-// "去支付" off: a second payment of money already on its way is worse than a wait.
+// has not said paid yet, each with when that was on the app's clock and, where the opener knew
+// it, what the order buys. Kept app-wide in the user defaults, so every order screen of such an
+// order, in this run or after a restart, starts with "去支付" off, and a new purchase of the
+// same goods is held: a second payment of money already on its way is worse than a wait.
 //
 // The server listing the order as unpaid is its normal word until the payment side has told it,
 // so it lifts the block only kGrace after the record; the server's "paid" lifts it at once.
@@ -18,11 +22,13 @@ inline constexpr std::chrono::minutes kGrace {10};
 // The oldest records go beyond this many; each screen that meets one asks the server anyway.
 inline constexpr int kMaxKept = 50;
 
-// Records `orderId` as paid by the payment side, now.
-void record(const QString &orderId);
+// Records `orderId` as paid by the payment side, now; `goods` may be empty (not known).
+void record(const QString &orderId, const PurchaseGoods &goods = {});
 // The server has decided: the order is no longer waited for.
 void forget(const QString &orderId);
 // How long after its record `orderId` is now; nothing when it is not recorded.
 std::optional<std::chrono::milliseconds> age(const QString &orderId);
+// The recorded orders that buy something of `goods`.
+QStringList holding(const PurchaseGoods &goods);
 
 } // namespace UnconfirmedPayments
