@@ -12,6 +12,11 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -431,6 +436,63 @@ private slots:
             QVERIFY(!out.error);
             QCOMPARE(out.response.toObject().value(u"done"_s).toInt(), 1);
         }
+    }
+
+    // Servers close a kept-alive connection once it has been idle for a while, and a POST that
+    // leaves on it just then is lost with it: the server never saw it, yet it could only be
+    // reported as unknown. POSTs sent in the last 50 ms before such a close, on a connection
+    // that a GET or a POST used before, all arrive, once each. One server per POST gives each
+    // its own connection, so they all run at once.
+    void postJustBeforeAnIdleCloseArrivesOnce_data()
+    {
+        QTest::addColumn<int>("idleMs");
+        QTest::newRow("2 s") << 2000;
+        QTest::newRow("5 s") << 5000;
+    }
+    void postJustBeforeAnIdleCloseArrivesOnce()
+    {
+        QFETCH(int, idleMs);
+        constexpr int kPosts = 50;
+        std::vector<std::unique_ptr<TestServer>> servers;
+        std::vector<std::unique_ptr<TestClient>> clients;
+        std::vector<Outcome> late(kPosts);
+        for (int i = 0; i < kPosts; ++i) {
+            TestServer *server = servers.emplace_back(std::make_unique<TestServer>()).get();
+            server->closeIdleConnections(std::chrono::milliseconds(idleMs));
+            server->setJson(u"/api/first"_s, R"({"ret":0})");
+            server->setJson(u"/api/late"_s, R"({"ret":0})");
+            TestClient *client = clients.emplace_back(std::make_unique<TestClient>()).get();
+            client->base = server->baseUrl();
+            const std::chrono::milliseconds wait(idleMs - i * 50 / kPosts);
+            SXNetComplete thenLate = [this, client, wait, i, &late](SXNetOperation *,
+                                         const QJsonValue &, const std::optional<SXNetError> &) {
+                QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, client, i, &late] {
+                    client->post(u"late"_s, {{u"n"_s, i}}, this, late[i].recorder());
+                });
+            };
+            if (i % 2 == 0)
+                client->get(u"first"_s, {}, this, thenLate);
+            else
+                client->post(u"first"_s, {}, this, thenLate);
+        }
+        const auto finished = [&late] {
+            return std::count_if(
+                late.cbegin(), late.cend(), [](const Outcome &o) { return o.calls; });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(finished(), kPosts, idleMs + 10'000);
+        settle();
+        QStringList failed;
+        for (int i = 0; i < kPosts; ++i) {
+            const auto arrived
+                = std::count_if(servers[i]->requests().cbegin(), servers[i]->requests().cend(),
+                    [](const TestServer::Request &r) { return r.path == u"/api/late"_s; });
+            if (late[i].calls != 1 || late[i].error || arrived != 1) {
+                failed << u"%1: %2 (arrived %3 times)"_s.arg(i)
+                              .arg(late[i].error ? late[i].error->description : u"ok"_s)
+                              .arg(arrived);
+            }
+        }
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u"; "_s)));
     }
 
     void requestThatCannotBeBuilt_data()
