@@ -492,7 +492,9 @@ private slots:
                               .arg(arrived);
             }
         }
-        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u"; "_s)));
+        QVERIFY2(failed.isEmpty(),
+            qPrintable(
+                u"%1 of %2 failed: %3"_s.arg(failed.size()).arg(kPosts).arg(failed.join(u"; "_s))));
     }
 
     void requestThatCannotBeBuilt_data()

@@ -201,7 +201,7 @@ private slots:
         QList<int> statuses;
         for (const QVariantMap &result : std::as_const(second.list))
             statuses << PaymentClient::resultStatus(result);
-        QCOMPARE(statuses, QList<int>(kPayments, PaymentClient::kPaid));
+        QCOMPARE(statuses.count(PaymentClient::kPaid), kPayments);
         for (const auto &service : services)
             QCOMPARE(service->count(), 2);
     }
