@@ -403,17 +403,28 @@ private slots:
     void requestClosedBeforeReply_data()
     {
         QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("afterAPost"); // on the connection a POST used a moment ago
         QTest::addColumn<int>("sent");
-        QTest::newRow("form POST") << u"post"_s << 1;
-        QTest::newRow("multipart POST") << u"multipart"_s << 1;
-        QTest::newRow("raw POST") << u"raw"_s << 1;
-        QTest::newRow("GET goes again") << u"get"_s << 2;
+        QTest::newRow("form POST") << u"post"_s << false << 1;
+        QTest::newRow("form POST on a connection just used") << u"post"_s << true << 1;
+        QTest::newRow("multipart POST") << u"multipart"_s << false << 1;
+        QTest::newRow("raw POST") << u"raw"_s << false << 1;
+        QTest::newRow("GET goes again") << u"get"_s << false << 2;
     }
     void requestClosedBeforeReply()
     {
         QFETCH(QString, form);
+        QFETCH(bool, afterAPost);
         QFETCH(int, sent);
         m_server->setJson(u"/api/act"_s, R"({"done":1})");
+        if (afterAPost) {
+            m_server->setJson(u"/api/before"_s, "{}");
+            Outcome before;
+            m_client.post(u"before"_s, {}, this, before.recorder());
+            QTRY_COMPARE(before.calls, 1);
+            QVERIFY(!before.error);
+            m_server->clearRequests();
+        }
         m_server->closeBeforeReply(u"/api/act"_s);
         Outcome out;
         if (form == u"post"_s)
