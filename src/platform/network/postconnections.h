@@ -28,15 +28,16 @@ class PostConnections final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PostConnections)
 public:
-    // Idle time after which a connection takes no more POSTs: well below the shortest idle
-    // time-out a server sets (1 s), with room for the answer's way back.
+    // Idle time after which a connection takes no more POSTs: half the shortest idle time-out
+    // servers are set to in practice (1 s; nginx's default is 75 s), leaving room for the
+    // answer's way back. The idle time starts when the reply's end reaches the main thread.
     static constexpr std::chrono::milliseconds kReuseWithin {500};
 
     explicit PostConnections(QObject *parent = nullptr);
     ~PostConnections() override;
 
     // Posts `body` once with `request` (PostOnce::post) on a connection chosen as above. The
-    // reply belongs to the caller, who deletes it when done.
+    // reply belongs to the caller, who deletes it when done; its manager stays until then.
     QNetworkReply *post(const QNetworkRequest &request, QByteArray body);
 
     // Managers open (in use, reusable, or waiting for their replies to go).
