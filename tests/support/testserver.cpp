@@ -9,6 +9,7 @@
 #include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -67,6 +68,16 @@ std::optional<QString> headerParameter(const QByteArray &header, const QByteArra
         return QString::fromUtf8(header.mid(from, end < 0 ? -1 : end - from).trimmed());
     }
     return std::nullopt;
+}
+
+// The idle close's state, kept on each connection that has answered once.
+constexpr char kIdleSince[] = "testServerIdleSinceMs";
+constexpr char kIdleTimer[] = "testServerIdleClose";
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
@@ -200,6 +211,8 @@ QList<TestServer::Part> TestServer::decodeMultipart(
 
 bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    if (lostToIdleClose(socket))
+        return true;
     Request seen;
     seen.method = methodName(request.method());
     seen.path = request.url().path();
@@ -242,6 +255,7 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         m_held.emplace_back(seen.path, QPointer<QTcpSocket>(socket));
         return true;
     }
+    startIdle(socket); // every road below answers at once
     QHttpServerResponder responder = makeResponder(request, socket);
     if (!m_uploadPath.isEmpty() && seen.path == m_uploadPath && seen.method == "POST") {
         const QString served = QStringLiteral("/chat/files/%1").arg(m_replies.size() + 1);
@@ -335,4 +349,41 @@ void TestServer::answerHeld(const QString &path, QTcpSocket *socket) const
         : it->contentType;
     socket->write("HTTP/1.1 " + QByteArray::number(status) + " Held\r\nContent-Type: " + type
         + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    startIdle(socket);
+}
+
+void TestServer::closeIdleConnections(std::chrono::milliseconds idle, std::chrono::milliseconds lag)
+{
+    m_idleClose = idle;
+    m_idleLag = lag;
+}
+
+void TestServer::startIdle(QTcpSocket *socket) const
+{
+    if (m_idleClose <= std::chrono::milliseconds::zero())
+        return;
+    auto *timer = socket->findChild<QTimer *>(QLatin1StringView(kIdleTimer));
+    if (!timer) {
+        timer = new QTimer(socket);
+        timer->setObjectName(QLatin1StringView(kIdleTimer));
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, socket, &QTcpSocket::disconnectFromHost);
+    }
+    socket->setProperty(kIdleSince, steadyMs());
+    timer->start(m_idleClose);
+}
+
+bool TestServer::lostToIdleClose(QTcpSocket *socket) const
+{
+    auto *timer = socket->findChild<QTimer *>(QLatin1StringView(kIdleTimer));
+    if (!timer || !timer->isActive())
+        return false; // a new connection, or one still busy with a request
+    timer->stop();
+    const qint64 idleFor = steadyMs() - socket->property(kIdleSince).toLongLong();
+    if (idleFor < (m_idleClose - m_idleLag).count())
+        return false;
+    // Closed as idle while the request was on its way: the server never read it.
+    QMetaObject::invokeMethod(socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -113,6 +114,13 @@ public:
     // (a server that fails some of them).
     void queueJson(const QString &path, const QList<QByteArray> &jsons);
 
+    // From now on a connection that has been idle for `idle` since its last answer is closed, as
+    // servers close kept-alive connections. A request that arrives less than `lag` before that
+    // close crossed it on the way, as it would on a link whose round trip takes `lag` (loopback
+    // has none): it is lost with the connection, neither recorded nor answered.
+    void closeIdleConnections(std::chrono::milliseconds idle,
+        std::chrono::milliseconds lag = std::chrono::milliseconds(40));
+
     const QList<Request> &requests() const { return m_requests; }
     const Request &last() const; // the most recent request (an empty one when none arrived)
     int count() const { return int(m_requests.size()); }
@@ -130,6 +138,9 @@ private:
     void answer(const QString &path, QHttpServerResponder &responder) const;
     // Writes the reply set for `path` straight to a held connection.
     void answerHeld(const QString &path, QTcpSocket *socket) const;
+    // The idle close: a connection answered goes idle; a request on it ends that, or is lost.
+    void startIdle(QTcpSocket *socket) const;
+    bool lostToIdleClose(QTcpSocket *socket) const;
 
     quint16 m_port = 0;
     QSet<QString> m_holding;
@@ -145,4 +156,6 @@ private:
     QHash<QString, QByteArray> m_redirects;
     QString m_uploadPath;
     QList<Request> m_requests;
+    std::chrono::milliseconds m_idleClose {0};
+    std::chrono::milliseconds m_idleLag {0};
 };

@@ -4,7 +4,7 @@
 #include "kit/net/sxnetreply.h"
 #include "platform/core/randomtoken.h"
 #include "platform/core/softassert.h"
-#include "platform/network/postonce.h"
+#include "platform/network/postconnections.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -154,6 +154,21 @@ QNetworkAccessManager *SXNet::networkManager()
     return manager;
 }
 
+// POSTs leave on connections of their own, which never sat idle long enough for the server to
+// be closing them (GETs keep the shared manager). Owned by the application object too.
+static PostConnections *postConnections()
+{
+    static QPointer<PostConnections> posts;
+    if (!posts) {
+        QCoreApplication *app = QCoreApplication::instance();
+        ZT_ASSERT(app, return nullptr);
+        posts = new PostConnections;
+        posts->moveToThread(app->thread());
+        posts->setParent(app);
+    }
+    return posts;
+}
+
 static QNetworkRequest baseRequest(const SXNet &client, const QUrl &url)
 {
     QNetworkRequest request(url);
@@ -194,16 +209,17 @@ SXNetOperation *SXNet::send(Verb verb, const QString &path, const QVariantMap &p
             context, std::move(complete), cannotBuild(!url ? kUnsupportedUrl : kUnencodable));
         return nullptr;
     }
-    QNetworkAccessManager *manager = networkManager();
-    ZT_ASSERT(manager, return nullptr);
-
     QNetworkReply *reply = nullptr;
     if (verb == Verb::Post) {
+        PostConnections *posts = postConnections();
+        ZT_ASSERT(posts, return nullptr);
         QNetworkRequest request = baseRequest(*this, *url);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
             QByteArrayLiteral("application/x-www-form-urlencoded"));
-        reply = PostOnce::post(manager, request, *encoded);
+        reply = posts->post(request, *encoded);
     } else {
+        QNetworkAccessManager *manager = networkManager();
+        ZT_ASSERT(manager, return nullptr);
         if (!encoded->isEmpty()) {
             // A path may carry a query of its own; ours is appended to it.
             const QByteArray joined = url->toEncoded() + (url->hasQuery() ? '&' : '?') + *encoded;
@@ -361,8 +377,8 @@ SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
             context, std::move(complete), cannotBuild(!url ? kUnsupportedUrl : kUnencodable));
         return nullptr;
     }
-    QNetworkAccessManager *manager = networkManager();
-    ZT_ASSERT(manager, return nullptr);
+    PostConnections *posts = postConnections();
+    ZT_ASSERT(posts, return nullptr);
 
     QList<FormPart> parts;
     for (auto it = all.cbegin(); it != all.cend(); ++it)
@@ -375,7 +391,7 @@ SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
     auto [contentType, body] = multipartBody(parts);
     QNetworkRequest request = baseRequest(*this, *url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    QNetworkReply *reply = PostOnce::post(manager, request, std::move(body));
+    QNetworkReply *reply = posts->post(request, std::move(body));
     return watch(*this, reply, context, std::move(complete));
 }
 
@@ -388,12 +404,12 @@ SXNetOperation *SXNet::postRaw(
             complete(nullptr, QJsonValue(QJsonValue::Undefined), cannotBuild(kUnsupportedUrl));
         return nullptr;
     }
-    QNetworkAccessManager *manager = networkManager();
-    ZT_ASSERT(manager, return nullptr);
+    PostConnections *posts = postConnections();
+    ZT_ASSERT(posts, return nullptr);
     QNetworkRequest request = baseRequest(*this, *url);
     // The body is the caller's bytes as they are; say so instead of letting Qt guess.
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    QNetworkReply *reply = PostOnce::post(manager, request, raw);
+    QNetworkReply *reply = posts->post(request, raw);
     return watch(*this, reply, context, std::move(complete));
 }

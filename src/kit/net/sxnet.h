@@ -117,8 +117,9 @@ public:
     // character outside the unreserved set percent-encoded. nullopt when a value is no scalar.
     static std::optional<QByteArray> encodeParameters(const QVariantMap &pars);
 
-    // The same shared network manager every request uses (created on first use, owned by the
-    // application object).
+    // The shared network manager of every GET and DELETE (created on first use, owned by the
+    // application object). POSTs leave on connections of their own (PostConnections): never one
+    // that sat idle long enough for the server to be closing it.
     static QNetworkAccessManager *networkManager();
 
     // The failure text of a POST whose connection closed before any answer. The server may have

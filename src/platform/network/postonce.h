@@ -11,6 +11,9 @@ class QNetworkRequest;
 // hears of it; a server that acted on the first one (then crashed, or a proxy gave up) acts
 // twice. Here the body can be read only once, so Qt reports the closed connection as a
 // failure instead (closedBeforeReply()), and what the server did is for the caller to find out.
+// A POST that left on a kept-alive connection just as the server closed it as idle fails the
+// same way, unseen by the server: send through PostConnections, which never uses such a
+// connection.
 namespace PostOnce {
 
 // Posts `body` with `request` (its Content-Length is set here). The reply owns the body.

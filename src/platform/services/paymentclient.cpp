@@ -1,11 +1,11 @@
 #include "platform/services/paymentclient.h"
 
 #include "platform/core/appdirs.h"
+#include "platform/network/postconnections.h"
 #include "platform/network/postonce.h"
 #include "platform/ui/alertview.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSettings>
@@ -149,8 +149,8 @@ void LocalPaymentClient::payOrder(
 void LocalPaymentClient::send(
     const QUrl &service, const QString &orderString, const QString &scheme, ResultCallback callback)
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(m_context.get());
+    if (!m_posts)
+        m_posts = new PostConnections(m_context.get());
     QNetworkRequest request(service);
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -159,7 +159,7 @@ void LocalPaymentClient::send(
     // arrive as they are.
     const QByteArray body = "payinfo=" + QUrl::toPercentEncoding(orderString)
         + "&scheme=" + QUrl::toPercentEncoding(scheme);
-    QNetworkReply *reply = PostOnce::post(m_network, request, body);
+    QNetworkReply *reply = m_posts->post(request, body);
     // Once the request is out, a failure cannot say whether the service acted on it.
     auto sent = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [sent] { *sent = true; });

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
+class PostConnections;
 
 // The payment client. An order is paid with the payment text that the server signed for it;
 // the result is a dictionary whose "resultStatus" says how it went (9000 paid, 8000 still being
@@ -63,6 +63,8 @@ public:
 // service answers with the return URL (above) for the payment's scheme. The post goes once:
 // when it failed after it was sent (the connection closed before the answer, or the answer
 // never came) the result is 6004, since the service may have paid; 6002 only when it never left.
+// It never leaves on a connection that sat idle long enough for the service to be closing it
+// (PostConnections), which the service would never have seen and which would still read 6004.
 class LocalPaymentClient final : public PaymentClient
 {
 public:
@@ -89,5 +91,5 @@ private:
 
     // Context of the client's replies and alerts: they end with the client.
     std::unique_ptr<QObject> m_context;
-    QNetworkAccessManager *m_network = nullptr;
+    PostConnections *m_posts = nullptr;
 };

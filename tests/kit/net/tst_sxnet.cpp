@@ -12,6 +12,11 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -398,17 +403,28 @@ private slots:
     void requestClosedBeforeReply_data()
     {
         QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("afterAPost"); // on the connection a POST used a moment ago
         QTest::addColumn<int>("sent");
-        QTest::newRow("form POST") << u"post"_s << 1;
-        QTest::newRow("multipart POST") << u"multipart"_s << 1;
-        QTest::newRow("raw POST") << u"raw"_s << 1;
-        QTest::newRow("GET goes again") << u"get"_s << 2;
+        QTest::newRow("form POST") << u"post"_s << false << 1;
+        QTest::newRow("form POST on a connection just used") << u"post"_s << true << 1;
+        QTest::newRow("multipart POST") << u"multipart"_s << false << 1;
+        QTest::newRow("raw POST") << u"raw"_s << false << 1;
+        QTest::newRow("GET goes again") << u"get"_s << false << 2;
     }
     void requestClosedBeforeReply()
     {
         QFETCH(QString, form);
+        QFETCH(bool, afterAPost);
         QFETCH(int, sent);
         m_server->setJson(u"/api/act"_s, R"({"done":1})");
+        if (afterAPost) {
+            m_server->setJson(u"/api/before"_s, "{}");
+            Outcome before;
+            m_client.post(u"before"_s, {}, this, before.recorder());
+            QTRY_COMPARE(before.calls, 1);
+            QVERIFY(!before.error);
+            m_server->clearRequests();
+        }
         m_server->closeBeforeReply(u"/api/act"_s);
         Outcome out;
         if (form == u"post"_s)
@@ -431,6 +447,65 @@ private slots:
             QVERIFY(!out.error);
             QCOMPARE(out.response.toObject().value(u"done"_s).toInt(), 1);
         }
+    }
+
+    // Servers close a kept-alive connection once it has been idle for a while, and a POST that
+    // leaves on it just then is lost with it: the server never saw it, yet it could only be
+    // reported as unknown. POSTs sent in the last 50 ms before such a close, on a connection
+    // that a GET or a POST used before, all arrive, once each. One server per POST gives each
+    // its own connection, so they all run at once.
+    void postJustBeforeAnIdleCloseArrivesOnce_data()
+    {
+        QTest::addColumn<int>("idleMs");
+        QTest::newRow("2 s") << 2000;
+        QTest::newRow("5 s") << 5000;
+    }
+    void postJustBeforeAnIdleCloseArrivesOnce()
+    {
+        QFETCH(int, idleMs);
+        constexpr int kPosts = 50;
+        std::vector<std::unique_ptr<TestServer>> servers;
+        std::vector<std::unique_ptr<TestClient>> clients;
+        std::vector<Outcome> late(kPosts);
+        for (int i = 0; i < kPosts; ++i) {
+            TestServer *server = servers.emplace_back(std::make_unique<TestServer>()).get();
+            server->closeIdleConnections(std::chrono::milliseconds(idleMs));
+            server->setJson(u"/api/first"_s, R"({"ret":0})");
+            server->setJson(u"/api/late"_s, R"({"ret":0})");
+            TestClient *client = clients.emplace_back(std::make_unique<TestClient>()).get();
+            client->base = server->baseUrl();
+            const std::chrono::milliseconds wait(idleMs - i * 50 / kPosts);
+            SXNetComplete thenLate = [this, client, wait, i, &late](SXNetOperation *,
+                                         const QJsonValue &, const std::optional<SXNetError> &) {
+                QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, client, i, &late] {
+                    client->post(u"late"_s, {{u"n"_s, i}}, this, late[i].recorder());
+                });
+            };
+            if (i % 2 == 0)
+                client->get(u"first"_s, {}, this, thenLate);
+            else
+                client->post(u"first"_s, {}, this, thenLate);
+        }
+        const auto finished = [&late] {
+            return std::count_if(
+                late.cbegin(), late.cend(), [](const Outcome &o) { return o.calls; });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(finished(), kPosts, idleMs + 10'000);
+        settle();
+        QStringList failed;
+        for (int i = 0; i < kPosts; ++i) {
+            const auto arrived
+                = std::count_if(servers[i]->requests().cbegin(), servers[i]->requests().cend(),
+                    [](const TestServer::Request &r) { return r.path == u"/api/late"_s; });
+            if (late[i].calls != 1 || late[i].error || arrived != 1) {
+                failed << u"%1: %2 (arrived %3 times)"_s.arg(i)
+                              .arg(late[i].error ? late[i].error->description : u"ok"_s)
+                              .arg(arrived);
+            }
+        }
+        QVERIFY2(failed.isEmpty(),
+            qPrintable(
+                u"%1 of %2 failed: %3"_s.arg(failed.size()).arg(kPosts).arg(failed.join(u"; "_s))));
     }
 
     void requestThatCannotBeBuilt_data()

@@ -269,7 +269,11 @@ private slots:
         QCOMPARE(m_server->count(), 2); // nothing before the 3 s have passed
         Clock::advance(3s);
         waitForIdle(4);
-        QCOMPARE(m_server->requests().at(3).form.value(u"study_location"_s), u"50"_s);
+        // Both chapters go up at once, on connections of their own: in either order.
+        QStringList sent {m_server->requests().at(2).form.value(u"study_location"_s),
+            m_server->requests().at(3).form.value(u"study_location"_s)};
+        sent.sort();
+        QCOMPARE(sent, (QStringList {u"30"_s, u"50"_s}));
         QCOMPARE(pendingOnDisk(), QString());
         restart();
         QCOMPARE(manager()->needSynProgressKeyList(), QStringList());

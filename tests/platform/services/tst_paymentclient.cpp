@@ -8,6 +8,10 @@
 
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -158,6 +162,48 @@ private slots:
         QCOMPARE(server.count(), 1);
         QCOMPARE(PaymentClient::resultStatus(results.list.first()), PaymentClient::kUnknown);
         QVERIFY(PaymentClient::mayHavePaid(PaymentClient::kUnknown));
+    }
+
+    // The service closes a kept-alive connection once it has been idle for a while. A payment
+    // confirmed in the last 50 ms before such a close reaches the service once and is paid: a
+    // lost request would read as "not known" and block paying again for minutes. One service
+    // per payment gives each its own connection, so they all run at once.
+    void paymentJustBeforeAnIdleCloseIsPaidOnce()
+    {
+        constexpr int kPayments = 50;
+        constexpr std::chrono::milliseconds kIdle {2000};
+        TestDataDir data;
+        PhoneWindow window;
+        window.makeKeyAndVisible();
+        LocalPaymentClient client;
+        const auto pay = [&client](TestServer *service, PaymentClient::ResultCallback done) {
+            AppDirs::settings()->setValue(QLatin1String(LocalPaymentClient::kServiceSetting),
+                QString(service->origin() + u"/payment"_s));
+            client.payOrder(u"out_trade_no=\"N1\""_s, u"kivanto"_s, std::move(done));
+            AlertView::current()->pressButton(1);
+        };
+        std::vector<std::unique_ptr<TestServer>> services;
+        Results first;
+        Results second;
+        for (int i = 0; i < kPayments; ++i) {
+            TestServer *service = services.emplace_back(std::make_unique<TestServer>()).get();
+            service->closeIdleConnections(kIdle);
+            service->setReply(u"/payment"_s,
+                {200, "text/plain", "kivanto://safepay/?resultStatus=9000&memo=ok&result=N1"});
+            const std::chrono::milliseconds wait = kIdle - std::chrono::milliseconds(i);
+            pay(service, [&, service, wait](const QVariantMap &result) {
+                first.list.append(result);
+                QTimer::singleShot(wait, Qt::PreciseTimer, this,
+                    [&pay, &second, service] { pay(service, second.callback()); });
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(second.list.size(), kPayments, 15'000);
+        QList<int> statuses;
+        for (const QVariantMap &result : std::as_const(second.list))
+            statuses << PaymentClient::resultStatus(result);
+        QCOMPARE(statuses.count(PaymentClient::kPaid), kPayments);
+        for (const auto &service : services)
+            QCOMPARE(service->count(), 2);
     }
 };
 

@@ -1,0 +1,116 @@
+// What a POST costs on the connection PostConnections gives it, against a local server: on a
+// connection used a moment ago (a burst of POSTs), on a new one (a POST after an idle spell: a
+// network manager, its thread and a TCP connection of its own), and on the kept-alive connection
+// of one shared manager, the way every POST went before. Closing an idle connection's manager
+// is measured apart: it happens later, off the POST's way. Over a mobile network the new
+// connection also costs the round trips of its handshakes, which loopback does not show.
+
+#include "benchmain.h"
+#include "platform/network/postconnections.h"
+#include "platform/network/postonce.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace {
+
+struct Fixture
+{
+    QHttpServer server;
+    QNetworkRequest request;
+
+    Fixture()
+    {
+        server.route(QStringLiteral("/p"), [] {
+            return QHttpServerResponse(QByteArrayLiteral("application/json"), "{\"ret\":0}");
+        });
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        request.setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/p").arg(port)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+            QByteArrayLiteral("application/x-www-form-urlencoded"));
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+const QByteArray kBody
+    = QByteArrayLiteral("login_name=amy&course_id=17&chapter_id=4&study_location=312");
+
+// Waits for `reply`, checks it and lets it go, as the app's own event loop would.
+void finish(benchmark::State &state, QNetworkReply *reply)
+{
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (reply->error() != QNetworkReply::NoError)
+        state.SkipWithError("the POST failed");
+    reply->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_PostOnSharedManager(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QNetworkAccessManager manager;
+    for (auto _ : state)
+        finish(state, PostOnce::post(&manager, f.request, kBody));
+}
+
+void BM_PostInBurst(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    PostConnections posts;
+    for (auto _ : state)
+        finish(state, posts.post(f.request, kBody));
+    state.counters["managers"] = posts.managerCount();
+}
+
+void BM_PostOnNewConnection(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        auto posts = std::make_unique<PostConnections>();
+        finish(state, posts->post(f.request, kBody));
+        state.PauseTiming();
+        posts.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_CloseIdleConnection(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto posts = std::make_unique<PostConnections>();
+        finish(state, posts->post(f.request, kBody));
+        state.ResumeTiming();
+        posts.reset();
+    }
+}
+
+BENCHMARK(BM_PostOnSharedManager)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostInBurst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostOnNewConnection)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloseIdleConnection)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
+}
