@@ -244,7 +244,7 @@ private slots:
     {
         QTest::addColumn<bool>("closedAgain"); // else the server refuses it
         QTest::addColumn<QString>("error"); // empty: any error text
-        QTest::newRow("closed again") << true << QString();
+        QTest::newRow("closed again") << true << u"连接在服务器回复前断开，请求结果未知"_s;
         QTest::newRow("refused") << false << u"网络繁忙"_s;
     }
     void handInStopsWhenTheLostAnswerFailsAgain()
