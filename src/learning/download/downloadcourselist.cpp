@@ -6,21 +6,38 @@
 #include "platform/foundation/propertylist.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace {
 
-// The course list as earlier versions kept it: one property list of every course.
+// The course list as earlier versions kept it: one property list of every course. A course
+// listed twice becomes one (its first place, name and picture) and a chapter is kept once per
+// course, as the store reads them back: the list of the first launch is that of the next.
 QList<QDDownloadItem> readEarlierFile(const QString &path)
 {
     QList<QDDownloadItem> items;
     const QVariant root = PropertyList::readFile(path);
     if (root.typeId() != QMetaType::QVariantList)
         return items;
+    QHash<QString, qsizetype> indexOf;
+    QHash<QString, QSet<QString>> listed;
     const QVariantList list = root.toList();
     for (const QVariant &value : list) {
         QDDownloadItem item;
-        if (QDDownloadItem::fromPropertyList(value, &item))
-            items.append(std::move(item));
+        if (!QDDownloadItem::fromPropertyList(value, &item))
+            continue;
+        const qsizetype at = indexOf.value(item.courseId, items.size());
+        if (at == items.size()) {
+            indexOf.insert(item.courseId, at);
+            items.append({item.courseId, item.courseName, item.courseImageUrl, {}});
+        }
+        QSet<QString> &ids = listed[item.courseId];
+        for (const QVariantMap &chapter : std::as_const(item.chapters)) {
+            if (!ids.contains(chapterId(chapter))) {
+                ids.insert(chapterId(chapter));
+                items[at].chapters.append(chapter);
+            }
+        }
     }
     return items;
 }

@@ -116,8 +116,13 @@ std::optional<QList<QDDownloadItem>> DownloadStore::courses()
 {
     if (!m_cache->contains(kCoursesKnown))
         return std::nullopt;
-    const auto sequenceOf = [](const QString &key, const QString &prefix) {
-        return key.mid(prefix.size()).toLongLong();
+    // Only a number of the width the store writes counts: another key (a damaged file's) could
+    // hold the largest number there is, and one more would overflow.
+    const auto sequenceOf = [](const QString &key, const QString &prefix) -> qint64 {
+        const QStringView digits = QStringView(key).sliced(prefix.size());
+        bool ok = false;
+        const qint64 sequence = digits.toLongLong(&ok);
+        return ok && digits.size() == kSequenceWidth && sequence >= 0 ? sequence : -1;
     };
     QList<QDDownloadItem> items;
     QHash<QString, qsizetype> indexOf;

@@ -76,9 +76,10 @@ bool copyFile(const QString &source, const QString &target, const std::atomic_bo
 enum class CopyOutcome { Copied, NotAMovie, Damaged, Failed };
 
 // On a worker thread: a source that says it is MPEG-4 is copied only when it is a whole movie.
-// Its boxes must reach exactly to its end (a file cut short, or a header before other bytes, is
-// damaged and fails) and libVLC must read a video track and a length in it (otherwise it is
-// transcoded, which says whether there is a movie at all).
+// Its boxes must reach exactly to its end and the media its index lists must lie inside it (a
+// file cut short, or a header before other bytes, is damaged and fails) and libVLC must read a
+// video track and a length in it (otherwise it is transcoded, which says whether there is a movie
+// at all).
 CopyOutcome checkAndCopy(
     const QString &source, const QString &target, const std::atomic_bool &cancelled)
 {

@@ -1,17 +1,23 @@
 #include "platform/video/movieprobe.h"
 
+#include "platform/video/movieindex.h"
 #include "platform/video/vlclibrary.h"
 
 #include <QFile>
+#include <QList>
 #include <QtEndian>
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace {
 
 // A movie has a handful of boxes at the top level; more is not a movie, and the walk stays short.
 constexpr int kMaxTopLevelBoxes = 4096;
+// An hour of a phone's movie has an index of a few megabytes; a larger one is not checked, and
+// the movie is not taken as whole.
+constexpr quint64 kMaxIndexBytes = 32 * 1024 * 1024;
 // libVLC reports the end of its own time limit as an event; this much more is allowed for it.
 constexpr std::chrono::milliseconds kReportGrace {500};
 
@@ -55,7 +61,7 @@ bool MovieProbe::hasWholeMpeg4Boxes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = file.size();
-    bool index = false;
+    QList<std::pair<qint64, qint64>> indexes; // where each "moov" box's body lies
     bool data = false;
     qint64 at = 0;
     for (int box = 0; box < kMaxTopLevelBoxes && at < size; ++box) {
@@ -68,10 +74,12 @@ bool MovieProbe::hasWholeMpeg4Boxes(const QString &path)
         if (box == 0 && type != "ftyp")
             return false;
         quint64 boxSize = qFromBigEndian<quint32>(head.constData());
+        qint64 header = 8;
         if (boxSize == 1) { // a 64-bit size follows the type
             if (head.size() < 16)
                 return false;
             boxSize = qFromBigEndian<quint64>(head.constData() + 8);
+            header = 16;
             if (boxSize < 16)
                 return false;
         } else if (boxSize == 0) { // up to the end of the file
@@ -81,11 +89,23 @@ bool MovieProbe::hasWholeMpeg4Boxes(const QString &path)
         }
         if (boxSize > quint64(size - at))
             return false; // the file ends inside this box
-        index = index || type == "moov";
+        if (type == "moov")
+            indexes.append({at + header, qint64(boxSize) - header});
         data = data || type == "mdat";
         at += qint64(boxSize);
     }
-    return at == size && index && data;
+    if (at != size || indexes.isEmpty() || !data)
+        return false;
+    // A media box "to the end of the file" chains however short the file was cut: only the
+    // index tells whether the media it points at is all there.
+    for (const auto &[bodyAt, bodySize] : std::as_const(indexes)) {
+        if (quint64(bodySize) > kMaxIndexBytes || !file.seek(bodyAt))
+            return false;
+        const QByteArray index = file.read(bodySize);
+        if (index.size() != bodySize || !MovieIndex::chunksInsideFile(index, quint64(size)))
+            return false;
+    }
+    return true;
 }
 
 bool MovieProbe::readsAsMovie(const QString &path, std::chrono::milliseconds timeLimit)

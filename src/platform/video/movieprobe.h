@@ -9,8 +9,10 @@
 namespace MovieProbe {
 
 // Whether the file's ISO media boxes lie end to end up to its last byte with its index ("moov")
-// and its media data ("mdat") among them. A file cut short ends inside a box; a header followed
-// by other bytes does not chain.
+// and its media data ("mdat") among them, and every chunk of media the index points at lies
+// inside the file. A file cut short ends inside a box, or (when its media box runs "to the end
+// of the file") before the media its index lists; a header followed by other bytes does not
+// chain.
 bool hasWholeMpeg4Boxes(const QString &path);
 
 // Whether libVLC reads the file as a movie: a video track and a length. A file libVLC has not

@@ -101,6 +101,13 @@ private slots:
             << ftyp + noise << qint64(1 << 20) << u"视频转换失败"_s;
         QTest::newRow("MPEG-4 cut at half")
             << clip.first(clip.size() / 2) << qint64(1 << 20) << u"视频转换失败"_s;
+        // The media box says "to the end of the file": the boxes chain, the media is missing.
+        const qsizetype mdatAt = clip.indexOf("mdat") - 4;
+        QByteArray toTheEnd = clip;
+        toTheEnd.replace(mdatAt, 4, QByteArray(4, '\0'));
+        QTest::newRow("MPEG-4 media to the end of the file, cut")
+            << toTheEnd.first(mdatAt + (clip.size() - mdatAt) / 2) << qint64(1 << 20)
+            << u"视频转换失败"_s;
         // Whole boxes with nothing in them: libVLC finds no movie, so it is not copied.
         const QByteArray emptyBoxes = QByteArray::fromHex("0000000c6d6f6f7600000000")
             + QByteArray::fromHex("000000106d646174") + QByteArray(8, '\0');

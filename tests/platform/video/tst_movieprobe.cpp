@@ -60,6 +60,10 @@ private slots:
         QByteArray toTheEnd = m_clip;
         toTheEnd.replace(m_mdatAt, 4, bigEndian32(0));
         QTest::newRow("media data sized 0: to the end") << toTheEnd << true;
+        // Boxes that run to the end chain however the file was cut: the index tells.
+        QTest::newRow("media data sized 0, cut inside")
+            << toTheEnd.first(m_mdatAt + (m_clip.size() - m_mdatAt) / 2) << false;
+        QTest::newRow("media data sized 0, the last byte cut") << toTheEnd.chopped(1) << false;
         QByteArray wide = m_clip;
         const qint64 mdatSize = m_clip.size() - m_mdatAt + 8;
         QByteArray largeSize(8, '\0');

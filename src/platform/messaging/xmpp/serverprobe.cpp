@@ -1,10 +1,38 @@
 #include "platform/messaging/xmpp/serverprobe.h"
 
+#include <QXmlStreamReader>
+
 namespace {
 // A stream's opening and its features are a few hundred bytes; more without them is no server
 // of ours.
 constexpr qsizetype kMostProbeBytes = 16 * 1024;
+const QString kStreamsNs = QStringLiteral("http://etherx.jabber.org/streams");
 } // namespace
+
+ServerProbe::Opening ServerProbe::readOpening(const QByteArray &seen)
+{
+    // The bytes so far are read again as a whole each time: they are few, and a reader fed in
+    // pieces would keep its own state across the socket's reads.
+    QXmlStreamReader xml(seen);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.namespaceUri() != kStreamsNs)
+                return Opening::Other;
+            if (++depth == 1 && xml.name() == u"stream")
+                break;
+            return depth == 2 && xml.name() == u"features" ? Opening::Features : Opening::Other;
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::DTD: // a stream has none
+            return Opening::Other;
+        default:
+            break;
+        }
+    }
+    return xml.error() == QXmlStreamReader::PrematureEndOfDocumentError ? Opening::Incomplete
+                                                                        : Opening::Other;
+}
 
 ServerProbe::ServerProbe(const QString &host, quint16 port, const QString &domain, QObject *parent)
     : QObject(parent)
@@ -33,8 +61,9 @@ void ServerProbe::start(Done done)
 void ServerProbe::onReadyRead()
 {
     m_seen += m_socket.read(kMostProbeBytes - m_seen.size() + 1);
-    if (m_seen.contains("features"))
-        finish(true);
+    const Opening opening = readOpening(m_seen);
+    if (opening != Opening::Incomplete)
+        finish(opening == Opening::Features);
     else if (m_seen.size() > kMostProbeBytes)
         finish(false);
 }

@@ -21,8 +21,14 @@ public:
     ServerProbe(const QString &host, quint16 port, const QString &domain, QObject *parent);
 
     // Answers once, on a later turn of the event loop: true when the server opened a stream and
-    // showed its features, false when the connection failed or closed first.
+    // showed its features, false when the connection failed or closed first or the server sent
+    // something else.
     void start(Done done);
+
+    // What the first bytes a server sent say so far: the opening of a stream with its features
+    // as the first thing in it, something else, or not enough yet to tell.
+    enum class Opening { Incomplete, Features, Other };
+    static Opening readOpening(const QByteArray &seen);
 
 private:
     void onReadyRead();

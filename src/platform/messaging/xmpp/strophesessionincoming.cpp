@@ -116,9 +116,9 @@ void StropheSession::reportMessage(
     const QString from = attribute(stanza, "from");
     const QString type = attribute(stanza, "type");
     const QString id = attribute(stanza, "id");
-    if (from.isEmpty())
-        return; // a message belongs to the sender the server stamped; none, no message
     const auto [bare, resource] = splitJid(from);
+    if (bare.isEmpty())
+        return; // a message belongs to the sender the server stamped; none, no message
 
     if (type == u"error") {
         // Reports run later on the main thread, when libstrophe has freed the stanza.
