@@ -308,7 +308,12 @@ private slots:
         m_server->setJson(u"/api/save_progress"_s, kAccepted);
         manager()->fireUploadAllLocalStudyProgress();
         waitForIdle(4);
-        QCOMPARE(m_server->requests().at(1).form.value(u"chapter_id"_s), u"h2"_s);
+        // The uploads go side by side, each on a connection of its own: any arrival order.
+        QStringList uploaded;
+        for (qsizetype i = 1; i < m_server->requests().size(); ++i)
+            uploaded << m_server->requests().at(i).form.value(u"chapter_id"_s);
+        uploaded.sort();
+        QCOMPARE(uploaded, (QStringList {u"h1"_s, u"h2"_s, u"h3"_s}));
         QCOMPARE(pendingOnDisk(), QString());
     }
 
