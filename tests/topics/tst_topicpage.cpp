@@ -162,15 +162,17 @@ class TestTopicPage : public QObject
         m_server->setJson(u"/api/topic_info"_s, R"({"ret":0,"topic":{"html":"<p>二</p>"}})");
     }
 
-    // Nothing was sent, opened or pushed besides `likes` likes of page item 9.
-    void verifyOnlyLikes(QDTopicDetailViewController *detail, int likes)
+    // Nothing was sent, opened or pushed besides `likes` likes of page item 9 and the outside
+    // links `opened`.
+    void verifyOnlyLikes(
+        QDTopicDetailViewController *detail, int likes, const QList<QUrl> &opened = {})
     {
         QCOMPARE(m_server->count(), likes);
         for (const TestServer::Request &request : m_server->requests()) {
             QCOMPARE(request.path, u"/api/add_vote"_s);
             QCOMPARE(request.form.value(u"id"_s), u"9"_s);
         }
-        QVERIFY(m_opener->opened.isEmpty());
+        QCOMPARE(m_opener->opened, opened);
         QCOMPARE(m_phone->nav->viewControllers().size(), 1);
         QCOMPARE(m_phone->nav->topViewController(), detail);
     }
@@ -435,18 +437,24 @@ private slots:
     // focus reached, never one that a click or the page itself focused.
     void keysNeedKeyboardFocus_data()
     {
-        QTest::addColumn<bool>("likeFirst"); // a real click on the like control first
+        QTest::addColumn<int>("clickedRow"); // a real click on this row first, -1 none
         QTest::addColumn<bool>("autofocus"); // the server's page focuses its like control
+        QTest::addColumn<bool>("tabToLike"); // Tab brings the focus to the like control first
         QTest::addColumn<Qt::Key>("key");
-        QTest::newRow("space after a like") << true << false << Qt::Key_Space;
-        QTest::newRow("enter after a like") << true << false << Qt::Key_Return;
-        QTest::newRow("space on a like focused by the page") << false << true << Qt::Key_Space;
-        QTest::newRow("enter on a like focused by the page") << false << true << Qt::Key_Return;
+        QTest::newRow("space after a like") << 2 << false << false << Qt::Key_Space;
+        QTest::newRow("enter after a like") << 2 << false << false << Qt::Key_Return;
+        QTest::newRow("space after Tab and a like") << 2 << false << true << Qt::Key_Space;
+        QTest::newRow("enter after an outside link") << 0 << false << false << Qt::Key_Return;
+        QTest::newRow("space on a like focused by the page")
+            << -1 << true << false << Qt::Key_Space;
+        QTest::newRow("enter on a like focused by the page")
+            << -1 << true << false << Qt::Key_Return;
     }
     void keysNeedKeyboardFocus()
     {
-        QFETCH(bool, likeFirst);
+        QFETCH(int, clickedRow);
         QFETCH(bool, autofocus);
+        QFETCH(bool, tabToLike);
         QFETCH(Qt::Key, key);
         answerBoardRequests();
         QString html = controlsPage();
@@ -455,19 +463,28 @@ private slots:
         QDTopicDetailViewController *detail = showPage(html);
         QVERIFY(detail);
         WebView *view = detail->webView();
-        if (likeFirst) {
-            clickRow(detail, 2);
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, kLoadTimeout);
+        const int likes = clickedRow == 2 ? 1 : 0;
+        const QList<QUrl> opened
+            = clickedRow == 0 ? QList<QUrl> {QUrl(u"https://example.com/x"_s)} : QList<QUrl>();
+        if (tabToLike) {
+            evaluate(view, u"document.getElementById('more').focus()"_s);
+            pressKey(detail, Qt::Key_Tab);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                evaluate(view, u"document.activeElement.id"_s).toString(), u"zan"_s, kLoadTimeout);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(view, u"document.activeElement.id"_s).toString(), u"zan"_s, kLoadTimeout);
+        if (clickedRow >= 0) {
+            clickRow(detail, clickedRow);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->count() + m_opener->opened.size(), 1, kLoadTimeout);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, u"document.activeElement.id"_s).toString(),
+            clickedRow == 0 ? u"out"_s : u"zan"_s, kLoadTimeout);
         pressKey(detail, key);
         if (key == Qt::Key_Space) {
             QTRY_VERIFY_WITH_TIMEOUT(
                 evaluate(view, u"window.scrollY"_s).toDouble() > 0, kLoadTimeout);
         }
         QTest::qWait(500);
-        verifyOnlyLikes(detail, likeFirst ? 1 : 0);
+        verifyOnlyLikes(detail, likes, opened);
     }
 
     // None of the page's own scripts runs, whatever the server's HTML holds, and its links keep
