@@ -487,6 +487,31 @@ private slots:
         verifyOnlyLikes(detail, likes, opened);
     }
 
+    // Navigations that the page starts without a script do nothing and leave the page shown.
+    void pageNavigationsDoNothing_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("like") << u"js:?action=appzan&id=4242"_s;
+        QTest::newRow("report") << u"js:?action=more&id=4242"_s;
+        QTest::newRow("follow") << u"follow:1"_s;
+        QTest::newRow("topic") << TopicShare::linkPrefix() + u"t2"_s;
+        QTest::newRow("outside") << u"https://evil.example/p"_s;
+    }
+    void pageNavigationsDoNothing()
+    {
+        QFETCH(QString, link);
+        answerBoardRequests();
+        QDTopicDetailViewController *detail
+            = showPage(u"<meta http-equiv='refresh' content='0;url=%1'><p>正文</p>"_s.arg(link));
+        QVERIFY(detail);
+        const QUrl page = detail->webView()->url();
+        QSignalSpy refused(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(refused.wait(kLoadTimeout)); // the refresh's navigation, kept from loading
+        QTest::qWait(300);
+        verifyOnlyLikes(detail, 0);
+        QCOMPARE(detail->webView()->url(), page);
+    }
+
     // None of the page's own scripts runs, whatever the server's HTML holds, and its links keep
     // their base; the app's scripts beside the page still draw, and a doctype keeps its mode.
     void pageScriptsNeverRun_data()
