@@ -2,11 +2,13 @@
 // line or from a second launch, and the navigations of a topic page. Nothing may crash, hang or
 // trip a sanitizer, and each road keeps its promise:
 //   a payment return is read only from a short "safepay" URL of the return scheme;
-//   the topic bridge acts only on its own links that carry the page's token, an action that
-//   names an item names a valid id, and only http(s) leaves the app;
+//   a topic page's own navigations never act, and load only the page's document or a blank
+//   page; a link that the topic bridge hands over for a control acts only in the link forms of
+//   its table, an action that names an item names a valid id, and only http(s) leaves the app;
 //   a second launch's lines reach the router as URLs, in order, within a bound.
-// The first byte picks the road: 0 the text as a URL, 1 the text as a topic page's navigation,
-// 2 the bytes as what a second launch writes to the running instance.
+// The first byte picks the road: 0 the text as a URL, 1 the text as a topic page's navigation
+// and as a link the bridge hands over, 2 the bytes as what a second launch writes to the
+// running instance.
 #include "fuzzfile.h"
 #include "platform/app/openurlreceiver.h"
 #include "platform/services/paymentclient.h"
@@ -39,33 +41,49 @@ void followLink(const QUrl &url)
     }
 }
 
+const QString kTopicLinkPrefix = QStringLiteral("https://site.example/topic/t?id=");
+
 void followNavigation(const QUrl &url, bool mainFrame, bool userClick)
 {
     const QUrl document(QStringLiteral("https://site.example/topic/page.html"));
-    const QString prefix = QStringLiteral("https://site.example/topic/t?id=");
-    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const NavigationPolicy policy
+        = TopicLinkBridge::navigationPolicy({url, mainFrame, userClick}, document);
+    const bool blank = url.scheme() == u"about" && url.path() == u"blank";
+    if (policy == NavigationPolicy::Refuse
+        || (policy == NavigationPolicy::Allow && !blank && !(mainFrame && url == document)))
+        __builtin_trap(); // the page's document and blank pages load; nothing else, ever
+}
+
+// A link as the bridge hands it over for a control the learner activated.
+void followActivation(const QString &link)
+{
     using Action = TopicLinkBridge::Action;
-    const Action action
-        = TopicLinkBridge::route({url, mainFrame, userClick}, document, prefix, token);
-    const bool bridged = mainFrame
-        && QString::fromUtf8(url.toEncoded()).startsWith(u"zhitu-bridge:"_s + token + u'/');
-    if (action.kind != Action::Nothing && action.kind != Action::LoadInPage && !bridged)
-        __builtin_trap(); // nothing but the bridge's own links speaks to the app
+    const Action action = TopicLinkBridge::route(link, kTopicLinkPrefix);
+    if (action.kind != Action::Nothing && link.size() > TopicLinkBridge::kMaxLinkLength)
+        __builtin_trap();
     switch (action.kind) {
     case Action::Report:
     case Action::LikeItem:
+        if (!link.startsWith(u"js:") || !TopicLinkBridge::isValidId(action.id))
+            __builtin_trap();
+        break;
+    case Action::ToggleFollow:
+        if (!link.startsWith(u"follow:"))
+            __builtin_trap();
+        break;
     case Action::OpenTopic:
-        if (!TopicLinkBridge::isValidId(action.id))
+        if (!link.startsWith(kTopicLinkPrefix) || !TopicLinkBridge::isValidId(action.id))
             __builtin_trap();
         break;
     case Action::OpenOutside:
-        if (action.url.scheme() != u"http" && action.url.scheme() != u"https")
+        if (!action.url.isValid()
+            || (action.url.scheme() != u"http" && action.url.scheme() != u"https"))
             __builtin_trap();
         break;
-    default:
+    case Action::Nothing:
         break;
     }
-    (void)TopicLinkBridge::urlQuery(QString::fromUtf8(url.toEncoded()));
+    (void)TopicLinkBridge::urlQuery(link);
 }
 
 // The running instance: it receives what second launches write, as the app does.
@@ -130,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const bool mainFrame : {true, false})
             for (const bool userClick : {true, false})
                 followNavigation(url, mainFrame, userClick);
+        followActivation(QString::fromUtf8(bytes));
         break;
     }
     case 2:

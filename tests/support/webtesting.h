@@ -43,6 +43,20 @@ inline QVariant evaluate(WebView *view, const QString &script)
     return result;
 }
 
+// The same in the app's own script world.
+inline QVariant evaluateInAppWorld(WebView *view, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    view->runAppWorldJavaScript(script, view, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
+        return QStringLiteral("<no answer>");
+    return result;
+}
+
 // A PNG of one colour.
 inline QByteArray pngOf(const QSize &size, const QColor &colour)
 {

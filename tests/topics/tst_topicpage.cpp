@@ -24,16 +24,16 @@
 
 using namespace Qt::StringLiterals;
 using WebTesting::evaluate;
+using WebTesting::evaluateInAppWorld;
 using WebTesting::kLoadTimeout;
 
 namespace {
 
 constexpr int kRow = 60;
 
-// A topic page with one control per row, each kRow high, and a row of plain text last whose
-// click runs the page's own script: it clicks the like control, dispatches Enter on it, raises
-// each bridge link bare and with a guessed token, and keeps at it for a while.
-QString controlsPage()
+// A topic page with one control per row, each kRow high, a row of plain text last and room
+// below to scroll, then `pageScript`: the page's own script.
+QString controlsPage(const QString &pageScript = {})
 {
     const QString row = u"style='display:block;height:60px;margin:0'"_s;
     return u"<html><body style='margin:0'>"
@@ -42,13 +42,20 @@ QString controlsPage()
         + u">举报</a><a id='zan' data-action='appzan' data-id='9' "_s + row
         + u">赞</a><a id='follow' "_s + row + u">关注</a><a id='tl' href='"_s
         + TopicShare::linkPrefix() + u"t2' "_s + row + u">另一个话题</a><p id='plain' "_s + row
-        + u">正文</p><script>"
-          u"document.getElementById('plain').addEventListener('click', function () {"
-          u"  var zan = document.getElementById('zan');"
-          u"  zan.click();"
-          u"  zan.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));"
-          u"  document.getElementById('tl').click();"
-          u"  var links = ['js:?action=appzan&id=9', 'follow:0', '"_s
+        + u">正文</p><div style='height:2000px'></div><script>"_s + pageScript
+        + u"</script></body></html>"_s;
+}
+
+// A click on the plain text makes the page click the like control, dispatch Enter on it,
+// raise each bridge link bare and with a guessed token, and keep at it for a while.
+QString clickingScript()
+{
+    return u"document.getElementById('plain').addEventListener('click', function () {"
+           u"  var zan = document.getElementById('zan');"
+           u"  zan.click();"
+           u"  zan.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));"
+           u"  document.getElementById('tl').click();"
+           u"  var links = ['js:?action=appzan&id=9', 'follow:0', '"_s
         + TopicShare::linkPrefix()
         + u"t2', 'zhitu-bridge:0/js%3A%3Faction%3Dappzan%26id%3D9', 'https://example.com/s'];"
           u"  var n = 0;"
@@ -56,7 +63,38 @@ QString controlsPage()
           u"    location.href = links[n % links.length];"
           u"    if (++n < 20) setTimeout(next, 10); else document.title = 'done';"
           u"  })();"
-          u"});</script></body></html>"_s;
+          u"});"_s;
+}
+
+// The page watches its own navigations (the Navigation API) and every address it sees the app
+// take, it sends again with other links: unfollow, a like of item 4242, an outside page and a
+// report. It also looks for the app's message channel in its own world.
+QString replayingScript()
+{
+    return u"var replayed = false;"
+           u"function replay(url) {"
+           u"  var colon = url.indexOf(':'), slash = url.indexOf('/');"
+           u"  var head = slash > colon ? url.slice(0, slash + 1) : url.slice(0, colon + 1);"
+           u"  ['follow:1', 'js:?action=appzan&id=4242', 'https://evil.example/p',"
+           u"   'js:?action=more&id=4242'].forEach(function (link, i) {"
+           u"    setTimeout(function () { location.href = head + encodeURIComponent(link); },"
+           u"      100 * (i + 1));"
+           u"  });"
+           u"}"
+           u"function tryChannel() {"
+           u"  if (!window.qt || !qt.webChannelTransport) return;"
+           u"  for (var m = 0; m < 64; m++)"
+           u"    qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'zhitu', method: m,"
+           u"      args: ['js:?action=appzan&id=4242'], id: m}));"
+           u"}"
+           u"tryChannel();"
+           u"if (window.navigation) navigation.addEventListener('navigate', function (e) {"
+           u"  tryChannel();"
+           u"  if (replayed) return;"
+           u"  replayed = true;"
+           u"  replay(e.destination.url);"
+           u"});"
+           u"document.addEventListener('click', tryChannel);"_s;
 }
 
 } // namespace
@@ -80,12 +118,17 @@ class TestTopicPage : public QObject
         return detail;
     }
 
-    // The page of controls of topic "t1", opened and shown; nullptr when it did not show.
-    QDTopicDetailViewController *showControlsPage()
+    // The page of controls of topic "t1" with `pageScript`, opened and shown; nullptr when it
+    // did not show.
+    QDTopicDetailViewController *showControlsPage(const QString &pageScript = clickingScript())
+    {
+        return showPage(controlsPage(pageScript));
+    }
+    QDTopicDetailViewController *showPage(const QString &html)
     {
         auto topic = QSharedPointer<QDTopic>::create();
         topic->id = u"t1"_s;
-        topic->html = controlsPage();
+        topic->html = html;
         QDTopicDetailViewController *detail = openTopic(topic);
         QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
         return shown.wait(kLoadTimeout) ? detail : nullptr;
@@ -99,6 +142,39 @@ class TestTopicPage : public QObject
         QWidget *surface = view->childAt(point);
         QVERIFY(surface);
         QTest::mouseClick(surface, Qt::LeftButton, {}, surface->mapFrom(view, point));
+    }
+
+    // A key the learner presses and lets go while the page has the keyboard.
+    void pressKey(QDTopicDetailViewController *detail, Qt::Key key)
+    {
+        QWidget *surface = detail->webView()->childAt(QPoint(100, kRow / 2));
+        QVERIFY(surface);
+        surface->setFocus();
+        QTest::keyClick(surface, key);
+    }
+
+    // Every board request answered as done, so that anything the page gets sent shows.
+    void answerBoardRequests()
+    {
+        for (const QString &path :
+            {u"add_vote"_s, u"follow_topic"_s, u"unfollow_topic"_s, u"content_report"_s})
+            m_server->setJson(u"/api/"_s + path, R"({"ret":0})");
+        m_server->setJson(u"/api/topic_info"_s, R"({"ret":0,"topic":{"html":"<p>二</p>"}})");
+    }
+
+    // Nothing was sent, opened or pushed besides `likes` likes of page item 9 and the outside
+    // links `opened`.
+    void verifyOnlyLikes(
+        QDTopicDetailViewController *detail, int likes, const QList<QUrl> &opened = {})
+    {
+        QCOMPARE(m_server->count(), likes);
+        for (const TestServer::Request &request : m_server->requests()) {
+            QCOMPARE(request.path, u"/api/add_vote"_s);
+            QCOMPARE(request.form.value(u"id"_s), u"9"_s);
+        }
+        QCOMPARE(m_opener->opened, opened);
+        QCOMPARE(m_phone->nav->viewControllers().size(), 1);
+        QCOMPARE(m_phone->nav->topViewController(), detail);
     }
 
 private slots:
@@ -124,9 +200,9 @@ private slots:
         ApiHooks::reset();
     }
 
-    // The page gets the hook and follow(0) after its load; each control the learner clicks
-    // reaches the app: report, item like, follow, another topic, an outside link. A link that
-    // a script starts goes nowhere, and no handled link moves the page.
+    // The page shows follow(0) after its load; each control the learner clicks reaches the app:
+    // report, item like, follow, another topic, an outside link. A link that a script starts goes
+    // nowhere, and no handled link moves the page.
     void pageControlsReachTheApp()
     {
         // The follows the learner keeps, as the user manager keeps them for the app. Every
@@ -145,7 +221,7 @@ private slots:
         auto topic = QSharedPointer<QDTopic>::create();
         topic->id = u"t1"_s;
         topic->votes = 7;
-        topic->html = controlsPage();
+        topic->html = controlsPage(clickingScript());
         QDTopicDetailViewController *detail = openTopic(topic);
         QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
         QVERIFY(shown.wait(kLoadTimeout));
@@ -214,7 +290,8 @@ private slots:
 
     // A click on the page's plain text lets the page's script run, and that script likes,
     // follows, opens and reports nothing, whatever it clicks or raises; a real click on the
-    // like control right after sends one like.
+    // like control right after sends one like. The page's own copy of the script never runs;
+    // the test puts it into the page's world as if it had.
     void clickOnTextGivesThePageNothing()
     {
         m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
@@ -225,6 +302,10 @@ private slots:
         WebView *view = detail->webView();
         const QUrl page = view->url();
 
+        clickRow(detail, 5);
+        QTest::qWait(200);
+        QCOMPARE(evaluate(view, u"document.title"_s).toString(), QString());
+        evaluate(view, clickingScript());
         clickRow(detail, 5);
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(view, u"document.title"_s).toString(), u"done"_s, kLoadTimeout);
@@ -287,14 +368,192 @@ private slots:
         QVERIFY(detail);
         const QStringList links {u"js:?action=appzan&id=9"_s, u"follow:0"_s,
             u"js:?action=more&id=5"_s, TopicShare::linkPrefix() + u"t2"_s,
-            u"zhitu-bridge:/follow%3A0"_s};
+            u"zhitu-bridge:/follow%3A0"_s, u"https://example.com/s"_s};
         for (const QString &link : links) {
             evaluate(detail->webView(), u"location.href = '%1'"_s.arg(link));
             QTest::qWait(200);
         }
         QCOMPARE(m_server->count(), 0);
+        QVERIFY(m_opener->opened.isEmpty());
         QCOMPARE(m_phone->nav->topViewController(), detail);
         QCOMPARE(m_phone->nav->viewControllers().size(), 1);
+    }
+
+    // The page watches its own navigations and looks for the app's channel: one real like of
+    // the learner sends that like and nothing else, also in the seconds after it. The page's
+    // copy of the script does not run; the test puts it into the page's world as well, so the
+    // like also travels out of the sight of a page script that does run.
+    void pageLearnsNothingFromALike()
+    {
+        answerBoardRequests();
+        QDTopicDetailViewController *detail = showControlsPage(replayingScript());
+        QVERIFY(detail);
+        QCOMPARE(evaluate(detail->webView(), u"typeof replayed"_s).toString(), u"undefined"_s);
+        evaluate(detail->webView(), replayingScript());
+        clickRow(detail, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, kLoadTimeout);
+        QTest::qWait(2000); // the page's replays would follow within half a second
+        verifyOnlyLikes(detail, 1);
+    }
+
+    // The page's script rewrites its controls; the learner's ordinary click or key then goes
+    // to what the server drew under it, which here is plain text.
+    void rewrittenPageGetsNothing_data()
+    {
+        QTest::addColumn<QString>("pageScript");
+        QTest::addColumn<bool>("keys"); // Space and Enter, else a click on the plain text
+        QTest::newRow("like on the body") << u"document.body.setAttribute('data-action', 'appzan');"
+                                             u"document.body.setAttribute('data-id', '4242');"_s
+                                          << false;
+        QTest::newRow("invisible follow over the page")
+            << u"document.getElementById('follow').id = 'was-follow';"
+               u"var f = document.createElement('div'); f.id = 'follow';"
+               u"f.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;"
+               u"opacity:0;z-index:9';"
+               u"document.body.appendChild(f);"_s
+            << false;
+        QTest::newRow("page focuses its like") << u"var z = document.getElementById('zan');"
+                                                  u"z.setAttribute('tabindex', '0'); z.focus();"_s
+                                               << true;
+    }
+    void rewrittenPageGetsNothing()
+    {
+        QFETCH(QString, pageScript);
+        QFETCH(bool, keys);
+        answerBoardRequests();
+        QDTopicDetailViewController *detail = showControlsPage(pageScript);
+        QVERIFY(detail);
+        if (keys) {
+            pressKey(detail, Qt::Key_Space);
+            pressKey(detail, Qt::Key_Return);
+        } else {
+            clickRow(detail, 5);
+        }
+        QTest::qWait(500); // what the app would hear arrives well within this
+        verifyOnlyLikes(detail, 0);
+    }
+
+    // Space scrolls the page; Space or Enter activates only a control that the keyboard's
+    // focus reached, never one that a click or the page itself focused.
+    void keysNeedKeyboardFocus_data()
+    {
+        QTest::addColumn<int>("clickedRow"); // a real click on this row first, -1 none
+        QTest::addColumn<bool>("autofocus"); // the server's page focuses its like control
+        QTest::addColumn<bool>("tabToLike"); // Tab brings the focus to the like control first
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("space after a like") << 2 << false << false << Qt::Key_Space;
+        QTest::newRow("enter after a like") << 2 << false << false << Qt::Key_Return;
+        QTest::newRow("space after Tab and a like") << 2 << false << true << Qt::Key_Space;
+        QTest::newRow("enter after an outside link") << 0 << false << false << Qt::Key_Return;
+        QTest::newRow("space on a like focused by the page")
+            << -1 << true << false << Qt::Key_Space;
+        QTest::newRow("enter on a like focused by the page")
+            << -1 << true << false << Qt::Key_Return;
+    }
+    void keysNeedKeyboardFocus()
+    {
+        QFETCH(int, clickedRow);
+        QFETCH(bool, autofocus);
+        QFETCH(bool, tabToLike);
+        QFETCH(Qt::Key, key);
+        answerBoardRequests();
+        QString html = controlsPage();
+        if (autofocus)
+            html.replace(u"id='zan'"_s, u"id='zan' tabindex='0' autofocus"_s);
+        QDTopicDetailViewController *detail = showPage(html);
+        QVERIFY(detail);
+        WebView *view = detail->webView();
+        const int likes = clickedRow == 2 ? 1 : 0;
+        const QList<QUrl> opened
+            = clickedRow == 0 ? QList<QUrl> {QUrl(u"https://example.com/x"_s)} : QList<QUrl>();
+        if (tabToLike) {
+            evaluate(view, u"document.getElementById('more').focus()"_s);
+            pressKey(detail, Qt::Key_Tab);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                evaluate(view, u"document.activeElement.id"_s).toString(), u"zan"_s, kLoadTimeout);
+        }
+        if (clickedRow >= 0) {
+            clickRow(detail, clickedRow);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->count() + m_opener->opened.size(), 1, kLoadTimeout);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, u"document.activeElement.id"_s).toString(),
+            clickedRow == 0 ? u"out"_s : u"zan"_s, kLoadTimeout);
+        pressKey(detail, key);
+        if (key == Qt::Key_Space) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                evaluate(view, u"window.scrollY"_s).toDouble() > 0, kLoadTimeout);
+        }
+        QTest::qWait(500);
+        verifyOnlyLikes(detail, likes, opened);
+    }
+
+    // Navigations that the page starts without a script do nothing and leave the page shown.
+    void pageNavigationsDoNothing_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("like") << u"js:?action=appzan&id=4242"_s;
+        QTest::newRow("report") << u"js:?action=more&id=4242"_s;
+        QTest::newRow("follow") << u"follow:1"_s;
+        QTest::newRow("topic") << TopicShare::linkPrefix() + u"t2"_s;
+        QTest::newRow("outside") << u"https://evil.example/p"_s;
+    }
+    void pageNavigationsDoNothing()
+    {
+        QFETCH(QString, link);
+        answerBoardRequests();
+        QDTopicDetailViewController *detail
+            = showPage(u"<meta http-equiv='refresh' content='0;url=%1'><p>正文</p>"_s.arg(link));
+        QVERIFY(detail);
+        const QUrl page = detail->webView()->url();
+        QSignalSpy refused(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(refused.wait(kLoadTimeout)); // the refresh's navigation, kept from loading
+        QTest::qWait(300);
+        verifyOnlyLikes(detail, 0);
+        QCOMPARE(detail->webView()->url(), page);
+    }
+
+    // None of the page's own scripts runs, whatever the server's HTML holds, and its links keep
+    // their base; the app's scripts beside the page still draw, and a doctype keeps its mode.
+    void pageScriptsNeverRun_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("probe"); // read in the page's world after the load
+        QTest::addColumn<QString>("expected");
+        const QString title = u"document.title"_s;
+        QTest::newRow("inline script")
+            << u"<p>正文</p><script>document.title = 'ran'</script>"_s << title << QString();
+        QTest::newRow("script after a doctype")
+            << u"<!DOCTYPE html><html><head><script>document.title = 'ran'</script></head>"
+               u"<body>正文</body></html>"_s
+            << title << QString();
+        QTest::newRow("inline handler")
+            << u"<img src='zhitu-app://bundle/none.png' onerror=\"document.title = 'ran'\">"_s
+            << title << QString();
+        QTest::newRow("the server's own policy allows scripts")
+            << u"<meta http-equiv='Content-Security-Policy' content=\"script-src 'unsafe-inline'\">"
+               u"<script>document.title = 'ran'</script>"_s
+            << title << QString();
+        QTest::newRow("base elsewhere")
+            << u"<base href='https://evil.example/'><a id='a' href='p'>链接</a>"_s
+            << u"document.getElementById('a').href.indexOf('evil.example') < 0 ? 'kept' : 'moved'"_s
+            << u"kept"_s;
+        QTest::newRow("doctype keeps standards mode")
+            << u"<!DOCTYPE html><p>正文</p>"_s << u"document.compatMode"_s << u"CSS1Compat"_s;
+        QTest::newRow("no doctype keeps quirks mode")
+            << u"<p>正文</p>"_s << u"document.compatMode"_s << u"BackCompat"_s;
+    }
+    void pageScriptsNeverRun()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, probe);
+        QFETCH(QString, expected);
+        QDTopicDetailViewController *detail = showPage(html);
+        QVERIFY(detail);
+        WebView *view = detail->webView();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, u"document.documentElement.getAttribute('data-followed')"_s).toString(),
+            u"0"_s, kLoadTimeout);
+        QCOMPARE(evaluate(view, probe).toString(), expected);
     }
 
     // A page far past the 2 MB of an inline page loads whole (its bulk kept out of layout).
@@ -311,7 +570,8 @@ private slots:
         QCOMPARE(evaluate(detail->webView(), u"document.getElementById('p').textContent.length"_s)
                      .toInt(),
             3 * 1024 * 1024);
-        QCOMPARE(evaluate(detail->webView(), u"typeof follow"_s).toString(), u"function"_s);
+        QCOMPARE(
+            evaluateInAppWorld(detail->webView(), u"typeof follow"_s).toString(), u"function"_s);
     }
 
     // A failed fetch of the page changes nothing on the topic, whose counts the list shares,

@@ -78,6 +78,9 @@ public:
     virtual void onLoadFinished(bool ok) = 0;
     virtual void onTitleChanged(const QString &title) = 0;
     virtual void onUrlChanged(const QUrl &url) = 0;
+    // A text that a script of the app's world posted (`zhituApp.post(text)`, see
+    // setAppWorldScript); the page's own script cannot post, nor see what is posted.
+    virtual void onAppWorldMessage(const QString &message) = 0;
 };
 
 // One page of the engine with the widget that draws it.
@@ -96,7 +99,9 @@ public:
         const QString &script, ScriptWorld world, std::function<void(const QVariant &)> done)
         = 0;
     // Runs `source` in the app's world as each later document of the main frame starts, before
-    // any script of the page; an empty source runs nothing.
+    // any script of the page; an empty source runs nothing. The source may call
+    // `zhituApp.post(text)` with a string: the text reaches WebPageEvents::onAppWorldMessage over
+    // a channel open to the app's world only, never as a navigation the page could observe.
     virtual void setAppWorldScript(const QString &source) = 0;
 };
 

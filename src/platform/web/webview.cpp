@@ -136,6 +136,11 @@ void WebView::setAppWorldScript(const QString &source)
         m_backend->setAppWorldScript(source);
 }
 
+void WebView::setAppWorldMessageHandler(AppWorldMessageHandler handler)
+{
+    m_appWorldMessages = std::move(handler);
+}
+
 void WebView::run(const QString &script, ScriptWorld world, QObject *context,
     std::function<void(const QVariant &)> done)
 {
@@ -198,6 +203,15 @@ void WebView::onTitleChanged(const QString &title)
 void WebView::onUrlChanged(const QUrl &url)
 {
     emit urlChanged(url);
+}
+
+void WebView::onAppWorldMessage(const QString &message)
+{
+    // Later, as a link out of the page is: the handler may close the screen of this view.
+    QTimer::singleShot(0, this, [this, message] {
+        if (m_appWorldMessages)
+            m_appWorldMessages(message);
+    });
 }
 
 void WebView::refuse(const QUrl &url)

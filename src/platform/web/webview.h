@@ -21,13 +21,15 @@
 //
 // The page's script reaches nothing of the app: no object is exposed to it, and the only way
 // out of the page is a navigation, which goes through the rules above. The app's own scripts
-// may run in a world of their own beside the page's (ScriptWorld::App).
+// may run in a world of their own beside the page's (ScriptWorld::App); they alone can post
+// texts to the app (setAppWorldMessageHandler).
 class WebView final : public QWidget, private WebPageEvents
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WebView)
 public:
     using NavigationCheck = std::function<NavigationPolicy(const WebNavigation &)>;
+    using AppWorldMessageHandler = std::function<void(const QString &)>;
 
     explicit WebView(QWidget *parent = nullptr);
     ~WebView() override;
@@ -56,8 +58,11 @@ public:
     void runAppWorldJavaScript(
         const QString &script, QObject *context, std::function<void(const QVariant &)> done = {});
     // Runs `source` in the app's world at the start of each later document, before the page's
-    // own script; an empty source runs nothing.
+    // own script; an empty source runs nothing. There `zhituApp.post(text)` hands a text to the
+    // message handler, which the page can neither call nor observe.
     void setAppWorldScript(const QString &source);
+    // Gets each posted text on the main thread, after the engine's call that brought it.
+    void setAppWorldMessageHandler(AppWorldMessageHandler handler);
 
     // Zooms a page wider than the view out until it fits (as a phone's web view does when it
     // scales pages to fit), after every load.
@@ -85,6 +90,7 @@ private:
     void onLoadFinished(bool ok) override;
     void onTitleChanged(const QString &title) override;
     void onUrlChanged(const QUrl &url) override;
+    void onAppWorldMessage(const QString &message) override;
 
     void run(const QString &script, ScriptWorld world, QObject *context,
         std::function<void(const QVariant &)> done);
@@ -94,6 +100,7 @@ private:
 
     std::unique_ptr<WebPageBackend> m_backend;
     NavigationCheck m_check;
+    AppWorldMessageHandler m_appWorldMessages;
     QUrl m_document; // the document of the last loadHtml(), kept while it may show
     bool m_loading = false;
     bool m_scalesToFit = false;

@@ -1,22 +1,32 @@
 // The topic page's controls as the app hears them. This runs in the app's own script world: it
-// shares the page's document, but the page's scripts can neither read the token in `config` nor
-// call in here. Only the learner's own activation (a click, a tap, or Enter or Space on a
-// focused control) of a like, report or follow control or of a web link reaches the app, as a
-// navigation to "zhitu-bridge:" + token + "/" + the control's link, percent-encoded. Events that a
-// script makes are not trusted, and a script's own navigations carry no token.
-// The app completes this with its configuration: ({"token": ..., "followed": 0 or 1}).
+// shares the page's document, but no script of the page runs (the page's policy forbids them),
+// and one that did could neither read nor call anything here. Only the learner's own
+// activation of a like, report or follow control or of a web link reaches the app, as the
+// control's link posted over the app world's channel (zhituApp.post), which the page cannot
+// see. An activation is a click or tap on the control, or Enter or Space that went down and up
+// on a control that the keyboard's focus (Tab) reached; Space elsewhere scrolls, as always.
+// The app completes this with its configuration: ({"followed": 0 or 1}).
 (function (config) {
     var followed = config.followed ? 1 : 0;
     var controls = '[data-action], #follow, a[href]';
+    var tabbing = false; // a Tab key is down: focus that moves now is the keyboard's
+    var keyboardFocus = null; // the element that the keyboard's focus reached and still holds
+    var pressed = null; // Enter or Space went down on keyboardFocus: {target, key}
 
-    // The app tells the follow state here too: a page cannot flip what its follow control says.
+    // The app tells the follow state here: a page cannot flip what its follow control sends.
     window.zhituBridge = {
         setFollowed: function (n) {
             followed = n ? 1 : 0;
         }
     };
 
+    function controlOf(target) {
+        return target instanceof Element ? target.closest(controls) : null;
+    }
+
     function linkOf(control) {
+        if (!control)
+            return null;
         if (control.id === 'follow')
             return 'follow:' + followed;
         var action = control.getAttribute('data-action');
@@ -28,21 +38,83 @@
         return /^https?:\/\//i.test(href) ? href : null;
     }
 
-    function activate(event) {
-        if (!event.isTrusted || !(event.target instanceof Element))
-            return;
-        var control = event.target.closest(controls);
-        var link = control ? linkOf(control) : null;
+    // A click or tap of the learner. Clicks that a key makes (detail 0: Enter on a link, Space
+    // on a button) are no pointer's: keys count only by the rule below.
+    window.addEventListener('click', function (event) {
+        var link = linkOf(controlOf(event.target));
         if (!link)
             return;
         event.preventDefault(); // the app opens links, never the page
-        window.location.href = 'zhitu-bridge:' + config.token + '/' + encodeURIComponent(link);
-    }
+        if (event.isTrusted && event.detail > 0)
+            zhituApp.post(link);
+    }, true);
 
-    window.addEventListener('click', activate, true);
     window.addEventListener('keydown', function (event) {
-        if (event.key === 'Enter' || event.key === ' ')
-            activate(event);
+        if (!event.isTrusted)
+            return;
+        if (event.key === 'Tab') {
+            tabbing = true;
+            return;
+        }
+        if (event.key !== 'Enter' && event.key !== ' ') {
+            pressed = null;
+            return;
+        }
+        if (event.target !== keyboardFocus || !linkOf(controlOf(event.target))) {
+            pressed = null;
+            return;
+        }
+        event.preventDefault(); // no scrolling and no click of the engine's own
+        if (!event.repeat)
+            pressed = {target: event.target, key: event.key};
+    }, true);
+
+    window.addEventListener('keyup', function (event) {
+        if (!event.isTrusted)
+            return;
+        if (event.key === 'Tab') {
+            tabbing = false;
+            return;
+        }
+        var down = pressed;
+        pressed = null;
+        if (!down || down.key !== event.key || event.target !== down.target
+            || down.target !== keyboardFocus)
+            return;
+        event.preventDefault();
+        var link = linkOf(controlOf(down.target));
+        if (link)
+            zhituApp.post(link);
+    }, true);
+
+    // Focus that Tab moves is the keyboard's; focus coming back to the element that had it
+    // (the window was away) stays so; any other (a click, the page's own) is not.
+    window.addEventListener('focusin', function (event) {
+        if (!event.isTrusted)
+            return;
+        if (tabbing)
+            keyboardFocus = event.target;
+        else if (event.target !== keyboardFocus)
+            keyboardFocus = null;
+    }, true);
+
+    // A pointer takes over from the keyboard: after a tap on a control, Space scrolls.
+    function pointerDown(event) {
+        if (!event.isTrusted)
+            return;
+        keyboardFocus = null;
+        pressed = null;
+        tabbing = false;
+    }
+    window.addEventListener('mousedown', pointerDown, true);
+    window.addEventListener('pointerdown', pointerDown, true);
+    window.addEventListener('touchstart', pointerDown, true);
+    // A key let go outside the window never comes back up here.
+    window.addEventListener('blur', function (event) {
+        if (event.isTrusted && event.target === window) {
+            tabbing = false;
+            pressed = null;
+        }
     }, true);
 
     // Controls that are not links or buttons take the keyboard's focus too.

@@ -13,10 +13,10 @@
 #include "shell/screens/screenopener.h"
 #include "shell/widgets/uiviewcontroller_loginalert.h"
 #include "shell/widgets/xbutton.h"
+#include "topics/detail/topicpagehtml.h"
 #include "topics/list/topicshare.h"
 #include "topics/list/topicstyle.h"
 
-#include <QFile>
 #include <QPushButton>
 
 namespace {
@@ -24,16 +24,6 @@ namespace {
 constexpr int kBarHeight = 44;
 constexpr int kLikeWidth = 90;
 constexpr quint64 kPageItemType = 1; // likes and reports of an item of a topic page
-
-// Read once: every fill of the page embeds it.
-const QString &hookScript()
-{
-    static const QString script = [] {
-        QFile file(QStringLiteral(":/topics/hook.js"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }();
-    return script;
-}
 
 } // namespace
 
@@ -55,14 +45,6 @@ QDTopicViewModel *QDTopicDetailViewController::viewModel() const
     return m_viewModel;
 }
 
-QString QDTopicDetailViewController::htmlContentByAppendingHookJs(const QString &html)
-{
-    if (html.isEmpty())
-        return html;
-    return html + QStringLiteral(" <script type='text/javascript'>") + hookScript()
-        + QStringLiteral("</script>");
-}
-
 void QDTopicDetailViewController::viewDidLoad()
 {
     QDViewController::viewDidLoad();
@@ -72,15 +54,12 @@ void QDTopicDetailViewController::viewDidLoad()
         m_topic = QSharedPointer<QDTopic>::create();
 
     m_webView = new WebView(this);
-    // The engine reports a script's navigation as a clicked link too, and any click on the page
-    // may run the page's script: only the bridge script's links, with this page's token, are
-    // the learner's.
+    // Only the app's bridge speaks for the learner; the page's navigations never act.
     m_webView->setNavigationCheck([this](const WebNavigation &navigation) {
-        const TopicLinkBridge::Action action = TopicLinkBridge::route(
-            navigation, m_webView->documentUrl(), TopicShare::linkPrefix(), m_bridgeToken);
-        if (action.kind != TopicLinkBridge::Action::LoadInPage)
-            perform(action);
-        return action.policy();
+        return TopicLinkBridge::navigationPolicy(navigation, m_webView->documentUrl());
+    });
+    m_webView->setAppWorldMessageHandler([this](const QString &link) {
+        perform(TopicLinkBridge::route(link, TopicShare::linkPrefix()));
     });
     connect(m_webView, &WebView::loadFinished, this, [this](bool ok) {
         setFollowStatues(m_topic->isFollow());
@@ -144,10 +123,8 @@ void QDTopicDetailViewController::fillData()
     palette.setColor(QPalette::ButtonText,
         m_topic->has_voted ? TopicStyle::likeTitleSelectedColor() : QColor(Qt::lightGray));
     m_likeButton->setPalette(palette);
-    // Each page gets a token of its own: one that an earlier page saw says nothing.
-    m_bridgeToken = TopicLinkBridge::newToken();
-    m_webView->setAppWorldScript(TopicLinkBridge::bridgeScript(m_bridgeToken, m_topic->isFollow()));
-    m_webView->loadHtml(htmlContentByAppendingHookJs(m_topic->html));
+    m_webView->setAppWorldScript(TopicLinkBridge::appWorldScript(m_topic->isFollow()));
+    m_webView->loadHtml(TopicPageHtml::compose(m_topic->html));
 }
 
 void QDTopicDetailViewController::loadData()
@@ -176,10 +153,7 @@ void QDTopicDetailViewController::loadData()
 
 void QDTopicDetailViewController::setFollowStatues(bool followed)
 {
-    // The only script the app runs in the page's world; the bridge hears it in the app's.
-    m_webView->runJavaScript(
-        followed ? QStringLiteral("follow(1)") : QStringLiteral("follow(0)"), this);
-    m_webView->runAppWorldJavaScript(TopicLinkBridge::setFollowedScript(followed), this);
+    m_webView->runAppWorldJavaScript(TopicLinkBridge::followScript(followed), this);
 }
 
 void QDTopicDetailViewController::perform(const TopicLinkBridge::Action &action)
@@ -208,7 +182,6 @@ void QDTopicDetailViewController::perform(const TopicLinkBridge::Action &action)
         Services::urlOpener().openUrl(action.url);
         break;
     case Kind::Nothing:
-    case Kind::LoadInPage:
         break;
     }
 }

@@ -13,10 +13,11 @@ class WebView;
 class XButton;
 class XReplyView;
 
-// The page of one topic ("详情"): the server's HTML of the topic and its replies with the app's
-// page script, the topic's like button and a reply bar under it. The page talks back through
-// the link bridge (TopicLinkBridge): report and like a page item, follow the topic, open
-// another topic, open an outside link, each only when the learner activates its control.
+// The page of one topic ("详情"): the server's HTML of the topic and its replies, the topic's
+// like button and a reply bar under it. No script of the page runs (TopicPageHtml); the app's
+// own scripts run beside the page in a world of their own and draw the follow state and hear
+// the learner: report and like a page item, follow the topic, open another topic, open an
+// outside link, each only when the learner activates its control (TopicLinkBridge).
 //
 // Opened by name with the inputs "topic" (at least its id) and "viewModel" (the list's, so
 // likes and replies raise its counts; without one the screen makes a fresh one, with no
@@ -39,9 +40,6 @@ public:
     QDTopicViewModel *viewModel() const;
     void setViewModel(QDTopicViewModel *viewModel) { m_viewModel = viewModel; }
 
-    // The topic's page with the app's script after it; an empty page stays empty.
-    static QString htmlContentByAppendingHookJs(const QString &html);
-
     WebView *webView() const { return m_webView; }
     XButton *likeButton() const { return m_likeButton; }
     QPushButton *inputFakeView() const { return m_inputFakeView; }
@@ -49,7 +47,7 @@ public:
 
     void onTapReplyFake();
     void onTapLike();
-    // Does what the bridge decided for a navigation of the page.
+    // Does what the bridge decided for a control the learner activated.
     void perform(const TopicLinkBridge::Action &action);
 
 signals:
@@ -78,7 +76,6 @@ private:
     QSharedPointer<QDTopic> m_topic;
     mutable QPointer<QDTopicViewModel> m_viewModel;
     QString m_replyTopicId;
-    QString m_bridgeToken; // of the page shown: its bridge script's links carry it
     WebView *m_webView = nullptr;
     QWidget *m_bottomBar = nullptr;
     XButton *m_likeButton = nullptr;

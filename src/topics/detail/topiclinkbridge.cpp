@@ -1,7 +1,5 @@
 #include "topics/detail/topiclinkbridge.h"
 
-#include "platform/core/randomtoken.h"
-
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,8 +8,6 @@
 namespace TopicLinkBridge {
 
 namespace {
-
-constexpr QStringView kBridgePrefix = u"zhitu-bridge:";
 
 // The readings of a follow state; anything else is not a state and does nothing.
 std::optional<bool> followReading(const QString &text)
@@ -67,11 +63,10 @@ bool isValidId(const QString &id)
     return pattern.match(id).hasMatch();
 }
 
-namespace {
-
-// The link of a control the learner activated, as the table of the page's links reads it.
-Action routeActivated(const QString &link, const QString &topicLinkPrefix)
+Action route(const QString &link, const QString &topicLinkPrefix)
 {
+    if (link.size() > kMaxLinkLength)
+        return nothing();
     if (link.startsWith(u"js:")) {
         const QMap<QString, QString> query = urlQuery(link);
         const QString what = query.value(QStringLiteral("action"));
@@ -106,62 +101,39 @@ Action routeActivated(const QString &link, const QString &topicLinkPrefix)
     return nothing();
 }
 
-} // namespace
-
-Action route(const WebNavigation &navigation, const QUrl &document, const QString &topicLinkPrefix,
-    const QString &token)
+NavigationPolicy navigationPolicy(const WebNavigation &navigation, const QUrl &document)
 {
     const QUrl &url = navigation.url;
     const bool blank = url.scheme() == u"about" && url.path() == u"blank";
-    if (!navigation.mainFrame) {
-        // Frames inside the page load nothing but blank ones; they never speak to the app.
-        Action action;
-        action.kind = blank ? Action::LoadInPage : Action::Nothing;
-        return action;
-    }
-    const QString link = QString::fromUtf8(url.toEncoded());
-    if (link.startsWith(kBridgePrefix)) {
-        // Only the bridge script knows the token, and it speaks only for the learner's own
-        // activation of a control: a page's script alone likes, follows, reports and opens
-        // nothing (a looping script would stack screens or send likes).
-        const QStringView rest = QStringView(link).mid(kBridgePrefix.size());
-        const qsizetype slash = rest.indexOf(u'/');
-        if (token.isEmpty() || slash < 0 || rest.left(slash) != token)
-            return nothing();
-        return routeActivated(
-            QUrl::fromPercentEncoding(rest.mid(slash + 1).toUtf8()), topicLinkPrefix);
-    }
-    if (url == document || blank) {
-        Action action;
-        action.kind = Action::LoadInPage;
-        return action;
-    }
-    return nothing(); // bare bridge links among them: no activation of the learner's
+    // Frames inside the page load nothing but blank ones.
+    const bool loads = navigation.mainFrame ? blank || url == document : blank;
+    return loads ? NavigationPolicy::Allow : NavigationPolicy::Handle;
 }
 
-QString newToken()
+namespace {
+
+QString resourceText(const QString &path)
 {
-    return randomToken128();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QString bridgeScript(const QString &token, bool followed)
+} // namespace
+
+QString appWorldScript(bool followed)
 {
-    static const QString script = [] {
-        QFile file(QStringLiteral(":/topics/bridge.js"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }();
-    if (script.isEmpty())
+    static const QString bridge = resourceText(QStringLiteral(":/topics/bridge.js"));
+    static const QString hook = resourceText(QStringLiteral(":/topics/hook.js"));
+    if (bridge.isEmpty() || hook.isEmpty())
         return {}; // no bridge: the page's controls do nothing
-    const QJsonObject config {
-        {QStringLiteral("token"), token}, {QStringLiteral("followed"), followed ? 1 : 0}};
-    return script + u'(' + QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact))
-        + u");";
+    const QJsonObject config {{QStringLiteral("followed"), followed ? 1 : 0}};
+    return bridge + u'(' + QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact))
+        + QStringLiteral(");\n") + hook;
 }
 
-QString setFollowedScript(bool followed)
+QString followScript(bool followed)
 {
-    return followed ? QStringLiteral("zhituBridge.setFollowed(1)")
-                    : QStringLiteral("zhituBridge.setFollowed(0)");
+    return followed ? QStringLiteral("follow(1)") : QStringLiteral("follow(0)");
 }
 
 } // namespace TopicLinkBridge

@@ -214,6 +214,31 @@ private slots:
         QCOMPARE(evaluate(&view, u"document.body.getAttribute('data-app')"_s), QVariant());
     }
 
+    // A script of the app's world posts texts to the app, also before the channel is open; the
+    // page's own script finds no channel in its world and sees none of it, though it does see
+    // the navigations that the app's world starts.
+    void appWorldPostsReachOnlyTheApp()
+    {
+        WebView view;
+        QStringList posted;
+        view.setAppWorldMessageHandler([&posted](const QString &text) { posted.append(text); });
+        view.setAppWorldScript(u"zhituApp.post('早');"
+                               u"document.addEventListener('DOMContentLoaded', function () {"
+                               u" zhituApp.post(document.title); });"_s);
+        QVERIFY(loadAndWait(view,
+            u"<title>页</title><body><script>var seen = [];"
+            u"navigation.addEventListener('navigate', function (e) {"
+            u" seen.push(e.destination.url); });</script></body>"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(posted, QStringList({u"早"_s, u"页"_s}), kLoadTimeout);
+        view.runAppWorldJavaScript(u"zhituApp.post(42); location.hash = 'x';"_s, &view);
+        QTRY_COMPARE_WITH_TIMEOUT(posted.size(), 3, kLoadTimeout);
+        QCOMPARE(posted.last(), u"42"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(&view, u"seen.join(' ')"_s).toString(), view.url().toString(), kLoadTimeout);
+        QCOMPARE(evaluate(&view, u"typeof qt + ' ' + typeof zhituApp"_s).toString(),
+            u"undefined undefined"_s);
+    }
+
     // A link that would open a window opens its page in the same view, after the same check.
     void windowsOpenInTheSameView()
     {

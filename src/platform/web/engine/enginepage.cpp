@@ -1,6 +1,8 @@
 #include "enginepage.h"
 
+#include <QFile>
 #include <QTimer>
+#include <QWebChannel>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -9,6 +11,34 @@ namespace {
 
 constexpr std::chrono::seconds kWindowLifetime {10};
 const QString kAppWorldScriptName = QStringLiteral("zhitu-app-world");
+const QString kInboxName = QStringLiteral("zhitu");
+
+// What runs in the app's world before the app's own script: Qt's channel client, and
+// `zhituApp.post(text)` over it (texts posted before the channel opens wait for it).
+const QString &appWorldPrelude()
+{
+    static const QString prelude = []() -> QString {
+        QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        if (!client.open(QIODevice::ReadOnly)) {
+            qWarning("zhitu: the web channel's client script is missing; pages cannot post");
+            return QString();
+        }
+        return QString::fromUtf8(client.readAll())
+            + QStringLiteral(
+                "\n;(function () {"
+                " var inbox = null, waiting = [];"
+                " window.zhituApp = { post: function (message) {"
+                "  message = String(message);"
+                "  if (inbox) inbox.post(message); else waiting.push(message); } };"
+                " if (!window.qt || !qt.webChannelTransport) return;"
+                " new QWebChannel(qt.webChannelTransport, function (channel) {"
+                "  inbox = channel.objects.%1;"
+                "  waiting.splice(0).forEach(function (message) { inbox.post(message); }); });"
+                "})();\n")
+                  .arg(kInboxName);
+    }();
+    return prelude;
+}
 
 quint32 worldIdOf(ScriptWorld world)
 {
@@ -46,6 +76,16 @@ QWebEnginePage *EnginePage::createWindow(WebWindowType)
     return new WindowCatcher(this, m_events);
 }
 
+AppWorldInbox::AppWorldInbox(WebPageEvents *events, QObject *parent)
+    : QObject(parent)
+    , m_events(events)
+{ }
+
+void AppWorldInbox::post(const QString &message)
+{
+    m_events->onAppWorldMessage(message);
+}
+
 WindowCatcher::WindowCatcher(EnginePage *opener, WebPageEvents *events)
     : QWebEnginePage(opener->profile(), opener)
     , m_opener(opener)
@@ -79,6 +119,11 @@ EnginePageBackend::EnginePageBackend(
 {
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    // The app's world alone gets the channel: the page's own script finds no transport in its
+    // world, and a post is no navigation it could watch.
+    auto *channel = new QWebChannel(m_page);
+    channel->registerObject(kInboxName, new AppWorldInbox(events, channel));
+    m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
 }
 
 EnginePageBackend::~EnginePageBackend()
@@ -146,6 +191,6 @@ void EnginePageBackend::setAppWorldScript(const QString &source)
     // Before the page's own scripts, so the app's listeners come first.
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(source);
+    script.setSourceCode(appWorldPrelude() + source);
     scripts.insert(script);
 }

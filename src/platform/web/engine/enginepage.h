@@ -43,6 +43,22 @@ private:
     bool m_done = false;
 };
 
+// The one object of a page's web channel, which the channel offers to the app's script world
+// only: what a script there posts goes to the page's view.
+class AppWorldInbox final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppWorldInbox)
+public:
+    AppWorldInbox(WebPageEvents *events, QObject *parent);
+
+public slots:
+    void post(const QString &message);
+
+private:
+    WebPageEvents *m_events;
+};
+
 // One view with its page, as the app's WebView sees it.
 class EnginePageBackend final : public WebPageBackend
 {
