@@ -379,6 +379,33 @@ private slots:
         QCOMPARE(m_phone->nav->viewControllers().size(), 1);
     }
 
+    // The server may draw a page item's like and report as "js:" links, as the demo server does:
+    // a real click on each acts as on a data-action control; a key only after Tab reached it.
+    void serverDrawnJsLinksAct()
+    {
+        answerBoardRequests();
+        const QString row = u"style='display:block;height:60px;margin:0'"_s;
+        QDTopicDetailViewController *detail = showPage(u"<html><body style='margin:0'>"
+                                                       u"<a href='js:?action=appzan&id=9' "_s
+            + row + u">赞</a><a href=' js:?action=more&id=5' "_s + row
+            + u">举报</a><div style='height:2000px'></div></body></html>"_s);
+        QVERIFY(detail);
+        clickRow(detail, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, kLoadTimeout);
+        clickRow(detail, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<QDReportViewController *>(m_phone->nav->topViewController()),
+            kLoadTimeout);
+        auto *report = qobject_cast<QDReportViewController *>(m_phone->nav->topViewController());
+        QCOMPARE(report->contentId(), u"5"_s);
+        m_phone->nav->popViewController(false);
+        pressKey(detail, Qt::Key_Space); // the clicked link keeps no keyboard focus: it scrolls
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(detail->webView(), u"window.scrollY"_s).toInt() > 0, kLoadTimeout);
+        QTest::qWait(300);
+        verifyOnlyLikes(detail, 1);
+    }
+
     // The page watches its own navigations and looks for the app's channel: one real like of
     // the learner sends that like and nothing else, also in the seconds after it. The page's
     // copy of the script does not run; the test puts it into the page's world as well, so the

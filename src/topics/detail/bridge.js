@@ -34,6 +34,11 @@
             return 'js:?action=' + encodeURIComponent(action) + '&id='
                 + encodeURIComponent(control.getAttribute('data-id') || '');
         }
+        // The server may draw a like or report as a link of the page's own kind, "js:?...":
+        // the app reads it as written, as it reads a data-action control.
+        var written = String(control.getAttribute('href') || '').trim();
+        if (/^js:/i.test(written))
+            return written;
         var href = String(control.href || '');
         return /^https?:\/\//i.test(href) ? href : null;
     }
