@@ -622,6 +622,63 @@ private slots:
         QCOMPARE(detail->likeButton()->text(), u"4"_s);
     }
 
+    // A second tap while a like or follow is on its way (a double click) sends nothing more;
+    // once it answered, the control acts again.
+    void oneRequestPerControlAtATime()
+    {
+        answerBoardRequests();
+        for (const QString &path : {u"/api/add_vote"_s, u"/api/follow_topic"_s})
+            m_server->holdReplies(path);
+        QDTopicDetailViewController *detail = showControlsPage({});
+        QVERIFY(detail);
+        for (int tap = 0; tap < 2; ++tap) {
+            clickRow(detail, 2);
+            clickRow(detail, 3);
+            QTest::mouseClick(detail->likeButton(), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->count() >= 3, kLoadTimeout);
+        QTest::qWait(300);
+        QCOMPARE(m_server->count(), 3);
+        QSignalSpy followed(detail, &QDTopicDetailViewController::followFinished);
+        QSignalSpy liked(detail, &QDTopicDetailViewController::likeFinished);
+        m_server->releaseHeld();
+        QVERIFY(followed.wait(kLoadTimeout));
+        QTRY_COMPARE_WITH_TIMEOUT(liked.size(), 1, kLoadTimeout);
+        QTest::qWait(100);
+        clickRow(detail, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 4, kLoadTimeout);
+        QCOMPARE(m_server->last().form.value(u"id"_s), u"9"_s);
+    }
+
+    // The list's view model answers a like or a reply after the detail screen is gone: the list
+    // counts it, and the gone screen is not touched.
+    void answersAfterTheScreenIsGone()
+    {
+        m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
+        m_server->setJson(u"/api/comment_topic"_s, R"({"ret":0})");
+        m_server->holdReplies(u"/api/add_vote"_s);
+        m_server->holdReplies(u"/api/comment_topic"_s);
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t4"_s;
+        topic->votes = 2;
+        topic->html = u"<p>原文</p>"_s;
+        QDTopicViewModel list;
+        list.setObjs({topic});
+        QDTopicDetailViewController *detail = openTopic(topic, &list);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
+        QVERIFY(shown.wait(kLoadTimeout));
+        QTest::mouseClick(detail->likeButton(), Qt::LeftButton);
+        QTest::mouseClick(detail->inputFakeView(), Qt::LeftButton);
+        detail->replayView()->inputSpanView()->inputView()->setText(u"同意"_s);
+        detail->replayView()->inputSpanView()->sendButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 2, kLoadTimeout);
+        m_phone.reset();
+        m_server->releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(topic->votes, 3, kLoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(topic->comments, 1, kLoadTimeout);
+        QTest::qWait(100);
+    }
+
     // A like raises the shown count by exactly one, also when the list's view model raised the
     // same topic already; a reply closes the overlay and fetches the page again.
     void likeOnceAndReplyReloads()

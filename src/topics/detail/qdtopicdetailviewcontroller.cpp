@@ -188,15 +188,24 @@ void QDTopicDetailViewController::perform(const TopicLinkBridge::Action &action)
 
 void QDTopicDetailViewController::likeItem(const QString &id)
 {
-    QDMapiNet::like(kPageItemType, id, this, [](SXNetOperation *, bool ok, const QString &text) {
-        if (!ok)
-            ProgressHUD::showErrorWithStatus(text);
-    });
+    if (m_itemLikesRunning.contains(id))
+        return;
+    m_itemLikesRunning.insert(id);
+    QDMapiNet::like(
+        kPageItemType, id, this, [this, id](SXNetOperation *, bool ok, const QString &text) {
+            m_itemLikesRunning.remove(id);
+            if (!ok)
+                ProgressHUD::showErrorWithStatus(text);
+        });
 }
 
 void QDTopicDetailViewController::toggleFollow(bool followed)
 {
+    if (m_followRunning)
+        return; // the control shows the state the running request leads to once it answers
+    m_followRunning = true;
     auto done = [this, followed](SXNetOperation *, bool ok, const QString &errorText) {
+        m_followRunning = false;
         if (ok)
             setFollowStatues(!followed);
         else
@@ -242,28 +251,36 @@ void QDTopicDetailViewController::sendReply(const QString &text)
     if (text.isEmpty())
         return;
     ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
-    viewModel()->postComment(m_replyTopicId, text, [this](bool ok, const QString &errorText) {
-        if (!ok) {
-            ProgressHUD::showErrorWithStatus(errorText);
-        } else {
-            ProgressHUD::dismiss();
-            // The reply is posted: the overlay opens empty next time, so it cannot go twice.
-            m_replayView->cleanText();
-            m_replayView->dismiss();
-            m_topic->html.clear();
-            loadData(); // the page comes again with the new reply
-        }
-        emit replyFinished(ok);
-    });
+    viewModel()->postComment(
+        m_replyTopicId, text, [this, alive = QPointer(this)](bool ok, const QString &errorText) {
+            if (!alive)
+                return;
+            if (!ok) {
+                ProgressHUD::showErrorWithStatus(errorText);
+            } else {
+                ProgressHUD::dismiss();
+                // The reply is posted: the overlay opens empty next time, so it cannot go twice.
+                m_replayView->cleanText();
+                m_replayView->dismiss();
+                m_topic->html.clear();
+                loadData(); // the page comes again with the new reply
+            }
+            emit replyFinished(ok);
+        });
 }
 
 void QDTopicDetailViewController::onTapLike()
 {
-    if (m_topic->has_voted || !check_login(this))
+    if (m_topic->has_voted || m_topicLikeRunning || !check_login(this))
         return;
     const qint64 before = m_topic->votes;
     m_likeButton->setSelected(true);
-    viewModel()->like(m_topic->id, [this, before](bool ok) {
+    m_topicLikeRunning = true;
+    // The list's view model may answer after this screen is gone.
+    viewModel()->like(m_topic->id, [this, alive = QPointer(this), before](bool ok) {
+        if (!alive)
+            return;
+        m_topicLikeRunning = false;
         if (ok) {
             m_topic->has_voted = true;
             // Once, whether or not the list's view model raised the same topic already.

@@ -6,6 +6,7 @@
 #include "topics/list/qdtopicviewmodel.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 
 class QPushButton;
@@ -81,4 +82,8 @@ private:
     XButton *m_likeButton = nullptr;
     QPushButton *m_inputFakeView = nullptr;
     XReplyView *m_replayView = nullptr;
+    // Requests on their way: a second tap meanwhile (a double click) sends nothing more.
+    bool m_topicLikeRunning = false;
+    bool m_followRunning = false;
+    QSet<QString> m_itemLikesRunning;
 };
