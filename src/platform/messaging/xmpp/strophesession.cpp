@@ -129,8 +129,9 @@ void StropheSession::noteLog(int level, const char *area, const char *text)
     }
     if (message.startsWith("SENT: "))
         return; // stanzas stay out of the log: they carry the login and the messages
-    if (level >= XMPP_LEVEL_ERROR && qstrcmp(area, "auth") == 0)
-        m_authFailed = true;
+    // Only the server's SASL failure above refuses a login. libstrophe's own "auth" errors are no
+    // answer from the server: it logs one when the features never came after the stream's
+    // header (it waits 15 s for them), and that attempt is retried like any unreachable one.
     if (level >= XMPP_LEVEL_WARN)
         qCInfo(lcXmpp, "libstrophe %s: %s", area, text);
 }
