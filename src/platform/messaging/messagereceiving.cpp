@@ -114,7 +114,11 @@ void MessagingClient::onReceipt(const QString &from, const QString &id)
     if (!m || m->direction != MessageDirection::Send || m->isDeliverAcked)
         return;
     m->isDeliverAcked = true;
-    m_store->update(*m);
+    // The other party has it: sent, even when it showed failed or still waits for the server.
+    if (m->status != MessageStatus::Delivered || m_sending.contains(id))
+        showDelivered(m);
+    else
+        m_store->update(*m);
     emit deliveryAcksReceived(QList<MessagePtr>(1, m));
 }
 

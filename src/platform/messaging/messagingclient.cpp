@@ -49,10 +49,8 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
     MessagingTransport *t = m_transport.get();
     connect(t, &MessagingTransport::opened, this, &MessagingClient::onOpened);
     connect(t, &MessagingTransport::closed, this, &MessagingClient::onClosed);
-    connect(t, &MessagingTransport::messageAccepted, this,
-        [this](const QString &id) { finishSending(id, {}); });
-    connect(t, &MessagingTransport::messageRejected, this,
-        [this](const QString &id, const MessagingError &e) { finishSending(id, e); });
+    connect(t, &MessagingTransport::messageAccepted, this, &MessagingClient::onAccepted);
+    connect(t, &MessagingTransport::messageRejected, this, &MessagingClient::onRejected);
     connect(t, &MessagingTransport::messageArrived, this, &MessagingClient::onArrived);
     connect(t, &MessagingTransport::catchUpFinished, this, &MessagingClient::onCatchUpFinished);
     connect(t, &MessagingTransport::receiptArrived, this, &MessagingClient::onReceipt);
@@ -280,8 +278,6 @@ void MessagingClient::onClosed(const MessagingError &reason)
 {
     m_opening = false;
     const bool wasConnected = std::exchange(m_connected, false);
-    for (const auto &sending : std::as_const(m_sending))
-        sending->handedOver = false;
     for (auto done : std::exchange(m_roomJoins, {}))
         done({}, reason);
     if (wasConnected)
@@ -377,6 +373,7 @@ void MessagingClient::closeStore()
     m_live.clear();
     m_filesFolder.clear();
     m_arrivals.clear();
+    m_gaveUpOn.clear();
 }
 
 // --- Messages in memory ---

@@ -31,7 +31,10 @@ struct IncomingStanza;
 //   loses nothing.
 // - A sent message is delivering (1) until the server has taken it (delivered, 2) or it fails
 //   (3) on an error or after 30 s. Sends made while the connection is down wait for it within
-//   that time. Send and resend keep the message id; one id is never sent twice at once. A
+//   that time. Send and resend keep the message id; one id is never sent twice at once, and a
+//   message handed to the transport is not handed over again but by a resend (the transport
+//   settles what a dropped link left unanswered). One that failed for want of an answer is
+//   shown delivered when the server's answer or the other party's receipt comes after all. A
 //   text sent while no account is open stays its own account's: it is stored, failed, when
 //   that account opens again, and never stored or sent as another account's.
 // - Received messages are stored once per id, acknowledged on request once stored, and
@@ -167,6 +170,10 @@ private:
     void transmitWaiting();
     void finishSending(const QString &id, const MessagingError &error);
     void failAllSending(const MessagingError &error);
+    void onAccepted(const QString &id);
+    void onRejected(const QString &id, const MessagingError &error);
+    // The server or the other party has the sent message, whatever it showed before.
+    void showDelivered(const MessagePtr &message);
 
     // Receiving (messagereceiving.cpp).
     void onArrived(const IncomingStanza &stanza);
@@ -208,6 +215,8 @@ private:
     QHash<QString, QWeakPointer<ChatMessage>> m_live;
     qsizetype m_liveSweepAt = 256;
     QHash<QString, std::shared_ptr<Sending>> m_sending; // by message id
+    // Texts whose time ran out while the server may still take them: by id, their conversation.
+    QHash<QString, QString> m_gaveUpOn;
     quint64 m_nextAttempt = 1;
     // Stored on the next turn of the event loop, in one go; acknowledged once stored.
     struct Arrival
