@@ -51,6 +51,7 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
     connect(t, &MessagingTransport::closed, this, &MessagingClient::onClosed);
     connect(t, &MessagingTransport::messageAccepted, this, &MessagingClient::onAccepted);
     connect(t, &MessagingTransport::messageRejected, this, &MessagingClient::onRejected);
+    connect(t, &MessagingTransport::displayedAccepted, this, &MessagingClient::onDisplayedAccepted);
     connect(t, &MessagingTransport::messageArrived, this, &MessagingClient::onArrived);
     connect(t, &MessagingTransport::catchUpFinished, this, &MessagingClient::onCatchUpFinished);
     connect(t, &MessagingTransport::receiptArrived, this, &MessagingClient::onReceipt);
@@ -272,6 +273,7 @@ void MessagingClient::onOpened()
     m_reconnectDelay = std::chrono::milliseconds(0);
     emit connectionChanged(true);
     transmitWaiting();
+    resendReadMarkers();
 }
 
 void MessagingClient::onClosed(const MessagingError &reason)
@@ -374,6 +376,8 @@ void MessagingClient::closeStore()
     m_filesFolder.clear();
     m_arrivals.clear();
     m_gaveUpOn.clear();
+    m_readMarkers.clear();
+    m_awaitingMarker.clear();
 }
 
 // --- Messages in memory ---

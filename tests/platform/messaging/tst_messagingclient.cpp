@@ -206,6 +206,53 @@ private slots:
         QCOMPARE(int(m_client->message(u"zt_kefu"_s, id)->status), status);
     }
 
+    // A read acknowledgement counts once the server has the marker. A marker given while the
+    // link is down, or lost with it, goes out with the next session; one still on its way
+    // covers its messages, so a second request for them sends nothing.
+    void aReadMarkerCountsOnceTheServerHasIt_data()
+    {
+        QTest::addColumn<bool>("linkDownFirst");
+        QTest::newRow("given while the link is down") << true;
+        QTest::newRow("lost with the link") << false;
+    }
+
+    void aReadMarkerCountsOnceTheServerHasIt()
+    {
+        QFETCH(bool, linkDownFirst);
+        QCOMPARE(logIn(), MessagingError());
+        m_chat.transport->receive(u"zt_kefu"_s, u"第一条"_s, {}, u"k1"_s);
+        m_chat.transport->receive(u"zt_kefu"_s, u"第二条"_s, {}, u"k2"_s);
+        QTRY_COMPARE(m_received.size(), 2);
+        m_chat.transport->reachable = false;
+        if (linkDownFirst)
+            m_chat.transport->dropConnection();
+        m_client->sendReadAcks(m_received);
+        m_client->sendReadAcks(m_received);
+        if (!linkDownFirst) {
+            QCOMPARE(m_chat.transport->displayed.size(), 1);
+            m_chat.transport->dropConnection(); // before the server's answer
+        }
+        QTest::qWait(5);
+        QVERIFY(!m_received.first()->isReadAcked && !m_received.last()->isReadAcked);
+
+        m_chat.transport->reachable = true;
+        Clock::advance(std::chrono::seconds(1));
+        QTRY_VERIFY(m_client->isConnected());
+        QTRY_VERIFY(m_received.last()->isReadAcked);
+        QVERIFY(m_received.first()->isReadAcked);
+        const auto marker = std::pair(u"zt_kefu"_s, u"k2"_s);
+        QCOMPARE(m_chat.transport->displayed.last(), marker);
+        QCOMPARE(m_chat.transport->displayed.size(), linkDownFirst ? 1 : 2);
+        m_client->sendReadAcks(m_received);
+        QCOMPARE(m_chat.transport->displayed.size(), linkDownFirst ? 1 : 2);
+
+        m_received.clear();
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QVERIFY(m_client->message(u"zt_kefu"_s, u"k1"_s)->isReadAcked);
+        QVERIFY(m_client->message(u"zt_kefu"_s, u"k2"_s)->isReadAcked);
+    }
+
     // A send while the link is down brings it back at once, not when the back-off ends (which
     // grows to as long as the message may wait); the waiting messages go out in order.
     void sendsWaitForTheReconnectInOrder()

@@ -1,6 +1,6 @@
-// Texts written into a link that died without a word, against a real server (prosody on
-// 127.0.0.1): what the server got is shown so and written nowhere twice, and what it never got
-// is written again or shown failed.
+// Texts and read markers written into a link that died without a word, against a real server
+// (prosody on 127.0.0.1): what the server got is shown so, written nowhere twice, and what it
+// never got is written again or shown failed.
 #include "platform/core/clock.h"
 #include "platform/messaging/httpattachmenttransfer.h"
 #include "platform/messaging/messagingclient.h"
@@ -190,6 +190,60 @@ private slots:
         QCOMPARE(int(app.client->message(kefu, sent->messageId)->status), status);
         QCOMPARE(handed, copies);
         QCOMPARE(service.received.size(), copies);
+    }
+
+    // A read marker is recorded once the server has it. One written into a dead link goes out
+    // again with the next stream, resumed or new; one given while the link is down goes out
+    // with the next one.
+    void aReadMarkerReachesTheOtherSideAcrossADrop_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("written into a dead link, the stream resumed") << u"resumed"_s;
+        QTest::newRow("written into a dead link, a new stream") << u"new"_s;
+        QTest::newRow("given while the link is down") << u"down"_s;
+    }
+
+    void aReadMarkerReachesTheOtherSideAcrossADrop()
+    {
+        QFETCH(QString, when);
+        const auto [amy, kefu] = learnerAndService(u"m"_s + when);
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App app, service;
+        start(app, proxy.port());
+        start(service, m_prosody.port(), true);
+        QCOMPARE(login(app, amy), MessagingError());
+        QCOMPARE(login(service, kefu), MessagingError());
+        const MessagePtr question
+            = ChatMessage::create(amy, kefu, amy, MessageBody::textBody(u"看到了吗"_s));
+        std::optional<MessagingError> sent;
+        service.client->sendMessage(
+            question, this, [&](const MessagePtr &, const MessagingError &e) { sent = e; });
+        QTRY_COMPARE(app.received.size(), 1);
+        QCOMPARE(*sent, MessagingError());
+        const MessagePtr seen = app.received.first();
+
+        killLink(proxy);
+        if (when == u"down")
+            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        app.client->sendReadAck(seen);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        QVERIFY(!seen->isReadAcked);
+
+        if (when == u"new") {
+            // The server no longer knows the stream: a new one begins.
+            reviveLink(proxy, app, [](const QByteArray &data) {
+                return QByteArray(data).replace("previd=\"", "previd=\"gone");
+            });
+        } else {
+            reviveLink(proxy, app);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QTRY_VERIFY(question->isReadAcked);
+        QTRY_VERIFY(seen->isReadAcked);
+        app.client.reset();
+        start(app, proxy.port());
+        QCOMPARE(login(app, amy), MessagingError());
+        QVERIFY(app.client->message(kefu, seen->messageId)->isReadAcked);
     }
 };
 

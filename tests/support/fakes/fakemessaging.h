@@ -42,7 +42,7 @@ public:
     QList<std::pair<QString, QString>> receipts; // (to, message id)
     std::function<void(const QString &to, const QString &messageId)> onReceipt; // as it is sent
     QList<ArchiveCursor> catchUps; // where each session's catch-up was asked to start
-    QList<std::pair<QString, QString>> displayed; // (to, message id)
+    QList<std::pair<QString, QString>> displayed; // (to, message id), each taken by the server
     QStringList abandoned; // message ids the client stopped waiting for
     QList<bool> activeStates; // every setActive()
     QStringList joinedRooms;

@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(m_chat.transport->displayed.size(), markers + 1);
         QCOMPARE(m_chat.transport->displayed.last(), std::pair(kService, u"c199"_s));
         QCOMPARE(m_chat.client->conversation(kService, ChatType::Chat, false).unreadCount, 0);
-        QVERIFY(m_chat.client->message(kService, u"c0"_s)->isReadAcked);
+        QTRY_VERIFY(m_chat.client->message(kService, u"c0"_s)->isReadAcked); // the server has it
 
         emit m_chat.client->messagesReceived(arrived.first().first().value<QList<MessagePtr>>());
         QCOMPARE(rowTexts(m_screen), texts);
