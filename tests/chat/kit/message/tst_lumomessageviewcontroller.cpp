@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -349,6 +350,33 @@ private slots:
         const MessageModelPtr model = MessageRows::modelOf(m_screen->dataArray().last());
         QTRY_COMPARE(model->messageStatus(), MessageStatus::Delivered);
         m_screen->statusButtonSelcted(model, nullptr);
+        QTest::qWait(10);
+        QCOMPARE(m_chat.transport->sent.size(), 1);
+    }
+
+    // A text whose time ran out shows failed with its resend button; when the server's answer
+    // comes after all, the row shows it sent and offers no resend.
+    void aFailedTextThatArrivedAfterAllOffersNoResend()
+    {
+        open();
+        m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Manual;
+        m_screen->sendTextMessage(u"到了吗"_s);
+        QTRY_COMPARE(m_chat.transport->sent.size(), 1);
+        const int row = int(m_screen->dataArray().size()) - 1;
+        const MessagePtr sent = MessageRows::modelOf(m_screen->dataArray().at(row))->message();
+        const auto resendOffered = [this, row] {
+            auto *cell = qobject_cast<LumoMessageCell *>(
+                m_screen->tableView()->cellForRow(IndexPath {0, row}));
+            return cell && cell->statusButton()->isVisible();
+        };
+        Clock::advance(std::chrono::seconds(30));
+        QCOMPARE(sent->status, MessageStatus::Failed);
+        QTRY_VERIFY(resendOffered());
+
+        m_chat.transport->accept(sent->messageId);
+        QCOMPARE(sent->status, MessageStatus::Delivered);
+        QTRY_VERIFY(!resendOffered());
+        m_screen->statusButtonSelcted(MessageRows::modelOf(m_screen->dataArray().at(row)), nullptr);
         QTest::qWait(10);
         QCOMPARE(m_chat.transport->sent.size(), 1);
     }
