@@ -282,7 +282,7 @@ void StropheSession::releaseConnection()
         g_sessions.remove(m_conn);
     }
     xmpp_conn_t *conn = std::exchange(m_conn, nullptr);
-    forgetQueued();
+    forgetQueued(conn);
     // One never started still holds an empty state of its own, not the one kept here.
     if (std::exchange(m_streamStarted, false) && strophe().xmpp_conn_is_disconnected(conn)) {
         if (_xmpp_sm_t *state = strophe().xmpp_conn_get_sm_state(conn)) {

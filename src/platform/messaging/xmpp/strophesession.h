@@ -135,7 +135,7 @@ private:
     // (when the server's count went with the old stream) reported as not known to be taken.
     void settleUnconfirmed();
     // At the release of a connection: what it still held unwritten never went out.
-    void forgetQueued();
+    void forgetQueued(_xmpp_conn_t *conn);
     void forget(const QString &key);
     void forgetAllUnconfirmed();
     // Follows libstrophe's log of what went on the wire: which of ours were written, and how

@@ -216,13 +216,19 @@ void StropheSession::settleUnconfirmed()
     }
 }
 
-void StropheSession::forgetQueued()
+void StropheSession::forgetQueued(xmpp_conn_t *conn)
 {
-    // libstrophe frees the queue of a released connection: what it held never went out. (Nor
-    // does a resumption write again what went out unacknowledged: libstrophe 0.12 frees that.)
+    // libstrophe frees the queue of a released connection: what it still held never went out.
+    // (Nor does a resumption write again what went out unacknowledged: libstrophe 0.12 frees
+    // that.) When its queue is empty although ours were not seen to go out, the log did not tell
+    // which went: whether the server got them cannot be known, and they are not written again.
+    const bool unseen = strophe().xmpp_conn_send_queue_len(conn) == 0;
     for (const QString &key : std::as_const(m_queued)) {
-        if (const auto it = m_unconfirmed.find(key); it != m_unconfirmed.end())
+        if (const auto it = m_unconfirmed.find(key); it != m_unconfirmed.end()) {
             it->stanzaId.clear();
+            if (unseen)
+                it->written = kUncounted;
+        }
     }
     m_queued.clear();
 }
