@@ -29,20 +29,23 @@ void TcpProxy::accept()
         client->setParent(this);
         m_links.append(Link {client, server});
         // Bytes from the client wait in its socket until the server side is connected.
-        auto toServer = [this, client, server] {
+        auto toServer = [this, client, server, connection = m_accepted] {
             if (server->state() != QAbstractSocket::ConnectedState)
                 return;
             const QByteArray data = client->readAll();
+            if (!data.isEmpty() && !m_openings.contains(connection))
+                m_openings.insert(connection, data);
             server->write(m_clientFilter ? m_clientFilter(data) : data);
         };
         connect(client, &QTcpSocket::readyRead, server, toServer);
         connect(server, &QTcpSocket::connected, server, toServer);
         const bool swallow = m_swallowOn && m_swallowOn(m_accepted);
-        connect(server, &QTcpSocket::readyRead, client, [this, client, server, swallow] {
-            const QByteArray data = server->readAll();
-            if (!m_swallowReplies && !swallow)
-                client->write(data);
-        });
+        connect(server, &QTcpSocket::readyRead, client,
+            [this, client, server, swallow, connection = m_accepted] {
+                const QByteArray data = server->readAll();
+                if (!m_swallowReplies && !swallow)
+                    client->write(m_serverFilter ? m_serverFilter(connection, data) : data);
+            });
         auto close = [this, client, server] {
             for (qsizetype i = 0; i < m_links.size(); ++i) {
                 if (m_links[i].client == client) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
@@ -10,7 +11,7 @@ class QTcpSocket;
 
 // A TCP relay on 127.0.0.1 between a client and a server, for tests of broken connections: it
 // can cut every connection, keep forwarding one way while swallowing the answers, close new
-// connections at once, or rewrite what the client sends.
+// connections at once, or rewrite what either side sends.
 class TcpProxy final : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,13 @@ public:
     {
         m_clientFilter = std::move(filter);
     }
+    // The same for what the server answers, with the connection's number (1 for the first).
+    void setServerFilter(std::function<QByteArray(int connection, const QByteArray &)> filter)
+    {
+        m_serverFilter = std::move(filter);
+    }
+    // What the client sent first on a connection (its stream's opening), as it came.
+    QByteArray opening(int connection) const { return m_openings.value(connection); }
 
 private:
     struct Link
@@ -58,5 +66,7 @@ private:
     bool m_closeNew = false;
     int m_accepted = 0;
     std::function<QByteArray(const QByteArray &)> m_clientFilter;
+    std::function<QByteArray(int, const QByteArray &)> m_serverFilter;
     std::function<bool(int)> m_swallowOn;
+    QHash<int, QByteArray> m_openings;
 };

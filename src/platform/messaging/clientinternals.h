@@ -31,7 +31,7 @@ struct MessagingClient::Sending
     bool ready = false; // attachments are on the upload host
     bool thumbnailTried = false;
     bool thumbnailUploaded = false;
-    bool handedOver = false; // given to the transport on the current connection
+    bool handedOver = false; // given to the transport, which keeps it until it is settled
     QList<std::pair<QPointer<QObject>, MessageDone>> waiters;
 };
 

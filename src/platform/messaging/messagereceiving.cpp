@@ -114,7 +114,11 @@ void MessagingClient::onReceipt(const QString &from, const QString &id)
     if (!m || m->direction != MessageDirection::Send || m->isDeliverAcked)
         return;
     m->isDeliverAcked = true;
-    m_store->update(*m);
+    // The other party has it: sent, even when it showed failed or still waits for the server.
+    if (m->status != MessageStatus::Delivered || m_sending.contains(id))
+        showDelivered(m);
+    else
+        m_store->update(*m);
     emit deliveryAcksReceived(QList<MessagePtr>(1, m));
 }
 
@@ -149,25 +153,63 @@ void MessagingClient::sendReadAck(const MessagePtr &message)
 
 void MessagingClient::sendReadAcks(const QList<MessagePtr> &messages)
 {
-    if (!m_connected)
+    if (!m_store->isOpen())
         return;
-    QList<ChatMessage> acked;
     QStringList conversations; // in the order of their first message
-    QHash<QString, QString> newest; // conversation -> its newest message here
+    QHash<QString, ReadMarker> markers;
     for (const MessagePtr &message : messages) {
         if (!message || message->direction != MessageDirection::Receive
             || message->chatType != ChatType::Chat || message->isReadAcked)
             continue;
-        message->isReadAcked = true;
-        acked.append(*message);
-        if (!newest.contains(message->conversationId))
+        const QString key = message->conversationId + QChar(0x1f) + message->messageId;
+        if (m_awaitingMarker.contains(key))
+            continue; // a marker on its way covers it
+        m_awaitingMarker.insert(key);
+        if (!markers.contains(message->conversationId))
             conversations.append(message->conversationId);
-        newest.insert(message->conversationId, message->messageId);
+        ReadMarker &marker = markers[message->conversationId];
+        marker.messageId = message->messageId;
+        marker.covers.append(message);
     }
-    for (const QString &conversation : std::as_const(conversations))
-        m_transport->sendDisplayed(conversation, newest.value(conversation));
-    if (!acked.isEmpty())
-        m_store->updateAll(acked);
+    for (const QString &conversation : std::as_const(conversations)) {
+        const ReadMarker marker = markers.value(conversation);
+        m_readMarkers[conversation].append(marker);
+        // Without a link it goes with the next session.
+        if (m_connected)
+            m_transport->sendDisplayed(conversation, marker.messageId);
+    }
+}
+
+void MessagingClient::resendReadMarkers()
+{
+    // The newest of each conversation says all: the transport keeps those it already has.
+    for (auto it = m_readMarkers.cbegin(); it != m_readMarkers.cend(); ++it)
+        m_transport->sendDisplayed(it.key(), it->last().messageId);
+}
+
+void MessagingClient::onDisplayedAccepted(const QString &to, const QString &messageId)
+{
+    const auto pending = m_readMarkers.find(to);
+    if (pending == m_readMarkers.end())
+        return;
+    QList<ReadMarker> &markers = *pending;
+    const auto taken = std::find_if(markers.cbegin(), markers.cend(),
+        [&messageId](const ReadMarker &m) { return m.messageId == messageId; });
+    if (taken == markers.cend())
+        return;
+    // The server has it, and with it what the earlier markers of the conversation said.
+    QList<ChatMessage> acked;
+    for (auto it = markers.cbegin(); it != taken + 1; ++it) {
+        for (const MessagePtr &message : it->covers) {
+            m_awaitingMarker.remove(message->conversationId + QChar(0x1f) + message->messageId);
+            message->isReadAcked = true;
+            acked.append(*message);
+        }
+    }
+    markers.erase(markers.cbegin(), taken + 1);
+    if (markers.isEmpty())
+        m_readMarkers.erase(pending);
+    m_store->updateAll(acked);
 }
 
 // --- Attachments ---

@@ -228,6 +228,13 @@ void MessagingClient::finishSending(const QString &id, const MessagingError &err
     MessagePtr message = sending->message;
     message->status = error ? MessageStatus::Failed : MessageStatus::Delivered;
     m_store->update(*message);
+    if (error) {
+        // Nobody waits for it any more: the transport does not write it later on its own.
+        m_transport->abandonMessage(id);
+        // Out of time, not refused: the server may have it and say so later.
+        if (error.code == MessagingError::Timeout)
+            m_gaveUpOn.insert(id, message->conversationId);
+    }
     for (const auto &[context, done] : sending->waiters) {
         if (context)
             done(message, error);
@@ -240,4 +247,40 @@ void MessagingClient::failAllSending(const MessagingError &error)
     const QStringList ids = m_sending.keys();
     for (const QString &id : ids)
         finishSending(id, error);
+}
+
+void MessagingClient::onAccepted(const QString &id)
+{
+    if (m_sending.contains(id)) {
+        m_gaveUpOn.remove(id);
+        finishSending(id, {});
+        return;
+    }
+    // Its answer came after its time ran out (late, or with a resumed stream): sent after all.
+    const QString conversation = m_gaveUpOn.take(id);
+    if (const MessagePtr sent = conversation.isEmpty() ? nullptr : message(conversation, id))
+        showDelivered(sent);
+}
+
+void MessagingClient::onRejected(const QString &id, const MessagingError &error)
+{
+    m_gaveUpOn.remove(id);
+    finishSending(id, error);
+}
+
+void MessagingClient::showDelivered(const MessagePtr &message)
+{
+    const QString id = message->messageId;
+    m_gaveUpOn.remove(id);
+    if (m_sending.contains(id)) {
+        // A resend under way has nothing left to do.
+        m_transport->abandonMessage(id);
+        finishSending(id, {});
+        return;
+    }
+    if (message->status == MessageStatus::Delivered)
+        return;
+    message->status = MessageStatus::Delivered;
+    m_store->update(*message);
+    emit messageStatusChanged(message, {});
 }

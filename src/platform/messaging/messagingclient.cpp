@@ -49,10 +49,9 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
     MessagingTransport *t = m_transport.get();
     connect(t, &MessagingTransport::opened, this, &MessagingClient::onOpened);
     connect(t, &MessagingTransport::closed, this, &MessagingClient::onClosed);
-    connect(t, &MessagingTransport::messageAccepted, this,
-        [this](const QString &id) { finishSending(id, {}); });
-    connect(t, &MessagingTransport::messageRejected, this,
-        [this](const QString &id, const MessagingError &e) { finishSending(id, e); });
+    connect(t, &MessagingTransport::messageAccepted, this, &MessagingClient::onAccepted);
+    connect(t, &MessagingTransport::messageRejected, this, &MessagingClient::onRejected);
+    connect(t, &MessagingTransport::displayedAccepted, this, &MessagingClient::onDisplayedAccepted);
     connect(t, &MessagingTransport::messageArrived, this, &MessagingClient::onArrived);
     connect(t, &MessagingTransport::catchUpFinished, this, &MessagingClient::onCatchUpFinished);
     connect(t, &MessagingTransport::receiptArrived, this, &MessagingClient::onReceipt);
@@ -274,14 +273,13 @@ void MessagingClient::onOpened()
     m_reconnectDelay = std::chrono::milliseconds(0);
     emit connectionChanged(true);
     transmitWaiting();
+    resendReadMarkers();
 }
 
 void MessagingClient::onClosed(const MessagingError &reason)
 {
     m_opening = false;
     const bool wasConnected = std::exchange(m_connected, false);
-    for (const auto &sending : std::as_const(m_sending))
-        sending->handedOver = false;
     for (auto done : std::exchange(m_roomJoins, {}))
         done({}, reason);
     if (wasConnected)
@@ -377,6 +375,9 @@ void MessagingClient::closeStore()
     m_live.clear();
     m_filesFolder.clear();
     m_arrivals.clear();
+    m_gaveUpOn.clear();
+    m_readMarkers.clear();
+    m_awaitingMarker.clear();
 }
 
 // --- Messages in memory ---

@@ -31,14 +31,19 @@ struct IncomingStanza;
 //   loses nothing.
 // - A sent message is delivering (1) until the server has taken it (delivered, 2) or it fails
 //   (3) on an error or after 30 s. Sends made while the connection is down wait for it within
-//   that time. Send and resend keep the message id; one id is never sent twice at once. A
+//   that time. Send and resend keep the message id; one id is never sent twice at once, and a
+//   message handed to the transport is not handed over again but by a resend (the transport
+//   settles what a dropped link left unanswered). One that failed for want of an answer is
+//   shown delivered when the server's answer or the other party's receipt comes after all. A
 //   text sent while no account is open stays its own account's: it is stored, failed, when
 //   that account opens again, and never stored or sent as another account's.
 // - Received messages are stored once per id, acknowledged on request once stored, and
-//   reported. Only customer service and the account's contacts get receipts and have their
-//   previews and voice clips fetched by themselves (in a room: only when the room shows their
-//   account behind the nickname); a stranger's messages are only stored.
-//   Every attachment download is capped by its kind (AttachmentLimits).
+//   reported. A read acknowledgement is recorded once the server has taken its marker; until
+//   then the marker goes out again with every new session. Only customer service and the
+//   account's contacts get receipts and have their previews and voice clips fetched by
+//   themselves (in a room: only when the room shows their account behind the nickname); a
+//   stranger's messages are only stored. Every attachment download is capped by its kind
+//   (AttachmentLimits).
 //
 // Every call is made on the main thread; every completion and signal arrives there, once.
 // Completions are dropped when their `context` object dies first.
@@ -99,9 +104,9 @@ public:
     void resendMessage(const MessagePtr &message, QObject *context, MessageDone done);
     // Tells the sender of a received one-to-one message that the learner has seen it.
     void sendReadAck(const MessagePtr &message);
-    // The same for a run of received messages (oldest first): their marks go to the store in one
-    // write, and one read marker per conversation goes out, for its newest message, since a
-    // marker tells that the messages before it were seen too.
+    // The same for a run of received messages (oldest first): one read marker per conversation
+    // goes out, for its newest message, since a marker tells that the messages before it were
+    // seen too. Their marks go to the store in one write once the server has the marker.
     void sendReadAcks(const QList<MessagePtr> &messages);
 
     // --- Attachments of received messages ---
@@ -167,6 +172,10 @@ private:
     void transmitWaiting();
     void finishSending(const QString &id, const MessagingError &error);
     void failAllSending(const MessagingError &error);
+    void onAccepted(const QString &id);
+    void onRejected(const QString &id, const MessagingError &error);
+    // The server or the other party has the sent message, whatever it showed before.
+    void showDelivered(const MessagePtr &message);
 
     // Receiving (messagereceiving.cpp).
     void onArrived(const IncomingStanza &stanza);
@@ -175,6 +184,8 @@ private:
     bool isKnownSender(const QString &name) const;
     void onReceipt(const QString &from, const QString &id);
     void onDisplayed(const QString &from, const QString &id);
+    void onDisplayedAccepted(const QString &to, const QString &messageId);
+    void resendReadMarkers();
     void autoDownload(const MessagePtr &message);
     void download(const MessagePtr &message, bool thumbnail, QObject *context, MessageDone done);
     QString fileNameFor(const ChatMessage &message, bool thumbnail) const;
@@ -208,6 +219,17 @@ private:
     QHash<QString, QWeakPointer<ChatMessage>> m_live;
     qsizetype m_liveSweepAt = 256;
     QHash<QString, std::shared_ptr<Sending>> m_sending; // by message id
+    // Texts whose time ran out while the server may still take them: by id, their conversation.
+    QHash<QString, QString> m_gaveUpOn;
+    // Read markers on their way, per conversation oldest first, each with the messages it
+    // covers; and those messages (by conversation and id), which no second marker covers.
+    struct ReadMarker
+    {
+        QString messageId;
+        QList<MessagePtr> covers;
+    };
+    QHash<QString, QList<ReadMarker>> m_readMarkers;
+    QSet<QString> m_awaitingMarker;
     quint64 m_nextAttempt = 1;
     // Stored on the next turn of the event loop, in one go; acknowledged once stored.
     struct Arrival

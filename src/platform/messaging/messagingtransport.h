@@ -66,8 +66,17 @@ public:
     virtual void close() = 0;
 
     // Answers with messageAccepted() once the server has taken the message, or messageRejected().
+    // The transport keeps what it was handed until then, across a lost link too: a message
+    // handed over while the link is down goes out with the next session; one that a dropped
+    // link left unanswered is settled when the next session starts (taken, written again when
+    // the server shows it never got it, or rejected when that can no longer be known). A second
+    // call with the same id meanwhile writes nothing more.
     virtual void sendMessage(const OutgoingStanza &stanza) = 0;
+    // The client no longer waits for the message: not written if it has not been yet, never
+    // written again; its acceptance is still reported should it come.
+    virtual void abandonMessage(const QString &id) { Q_UNUSED(id) }
     virtual void sendReceipt(const QString &to, const QString &messageId) = 0;
+    // Followed like a message: answers with displayedAccepted() once the server has the marker.
     virtual void sendDisplayed(const QString &to, const QString &messageId) = 0;
     // Tells the server whether the learner is looking at the app (less traffic when not).
     virtual void setActive(bool active) = 0;
@@ -82,6 +91,7 @@ signals:
     void closed(const MessagingError &reason);
     void messageAccepted(const QString &id);
     void messageRejected(const QString &id, const MessagingError &reason);
+    void displayedAccepted(const QString &to, const QString &messageId);
     void messageArrived(const IncomingStanza &stanza);
     // The catch-up is over; `lastArchiveId` is the newest archive entry it read (empty: none).
     // `complete`: it read up to the archive's end. A catch-up cut short (by its bound on pages,

@@ -147,6 +147,112 @@ private slots:
         QCOMPARE(first.size(), 1);
     }
 
+    // A text that failed for want of an answer is shown sent once the server's answer or the
+    // other party's receipt comes after all; a resend still waiting for the link is then not
+    // handed over. A text the server refused stays failed.
+    void aFailedTextIsShownSentWhenItArrivedAfterAll_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the server's late answer") << u"answer"_s << int(MessageStatus::Delivered);
+        QTest::newRow("the other party's receipt") << u"receipt"_s << int(MessageStatus::Delivered);
+        QTest::newRow("a receipt while a resend waits")
+            << u"resent"_s << int(MessageStatus::Delivered);
+        QTest::newRow("an answer after a refusal") << u"refused"_s << int(MessageStatus::Failed);
+    }
+
+    void aFailedTextIsShownSentWhenItArrivedAfterAll()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, status);
+        QCOMPARE(logIn(), MessagingError());
+        m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Manual;
+        MessagePtr m = text(u"到了吗"_s);
+        QList<MessagingError> answers;
+        send(m, &answers);
+        QTRY_COMPARE(m_chat.transport->sent.size(), 1);
+        if (then == u"refused")
+            m_chat.transport->reject(m->messageId);
+        else
+            Clock::advance(std::chrono::seconds(30));
+        QCOMPARE(m->status, MessageStatus::Failed);
+        QCOMPARE(m_chat.transport->abandoned, QStringList {m->messageId});
+        if (then == u"resent") {
+            m_chat.transport->reachable = false;
+            m_chat.transport->dropConnection();
+            send(m, &answers, true);
+        }
+
+        QSignalSpy changed(m_client.get(), &MessagingClient::messageStatusChanged);
+        if (then == u"receipt" || then == u"resent")
+            m_chat.transport->acknowledge(u"zt_kefu"_s, m->messageId);
+        else
+            m_chat.transport->accept(m->messageId);
+        QCOMPARE(int(m->status), status);
+        QCOMPARE(changed.size(), status == int(MessageStatus::Delivered) ? 1 : 0);
+        if (then == u"resent") {
+            QCOMPARE(answers.size(), 2);
+            QCOMPARE(answers.last(), MessagingError());
+            m_chat.transport->reachable = true;
+            Clock::advance(std::chrono::seconds(1));
+            QTRY_VERIFY(m_client->isConnected());
+            QTest::qWait(5);
+            QCOMPARE(m_chat.transport->sent.size(), 1);
+        }
+        const QString id = m->messageId;
+        m.reset();
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(int(m_client->message(u"zt_kefu"_s, id)->status), status);
+    }
+
+    // A read acknowledgement counts once the server has the marker. A marker given while the
+    // link is down, or lost with it, goes out with the next session; one still on its way
+    // covers its messages, so a second request for them sends nothing.
+    void aReadMarkerCountsOnceTheServerHasIt_data()
+    {
+        QTest::addColumn<bool>("linkDownFirst");
+        QTest::newRow("given while the link is down") << true;
+        QTest::newRow("lost with the link") << false;
+    }
+
+    void aReadMarkerCountsOnceTheServerHasIt()
+    {
+        QFETCH(bool, linkDownFirst);
+        QCOMPARE(logIn(), MessagingError());
+        m_chat.transport->receive(u"zt_kefu"_s, u"第一条"_s, {}, u"k1"_s);
+        m_chat.transport->receive(u"zt_kefu"_s, u"第二条"_s, {}, u"k2"_s);
+        QTRY_COMPARE(m_received.size(), 2);
+        m_chat.transport->reachable = false;
+        if (linkDownFirst)
+            m_chat.transport->dropConnection();
+        m_client->sendReadAcks(m_received);
+        m_client->sendReadAcks(m_received);
+        if (!linkDownFirst) {
+            QCOMPARE(m_chat.transport->displayed.size(), 1);
+            m_chat.transport->dropConnection(); // before the server's answer
+        }
+        QTest::qWait(5);
+        QVERIFY(!m_received.first()->isReadAcked && !m_received.last()->isReadAcked);
+
+        m_chat.transport->reachable = true;
+        Clock::advance(std::chrono::seconds(1));
+        QTRY_VERIFY(m_client->isConnected());
+        QTRY_VERIFY(m_received.last()->isReadAcked);
+        QVERIFY(m_received.first()->isReadAcked);
+        const auto marker = std::pair(u"zt_kefu"_s, u"k2"_s);
+        QCOMPARE(m_chat.transport->displayed.last(), marker);
+        QCOMPARE(m_chat.transport->displayed.size(), linkDownFirst ? 1 : 2);
+        m_client->sendReadAcks(m_received);
+        QCOMPARE(m_chat.transport->displayed.size(), linkDownFirst ? 1 : 2);
+
+        m_received.clear();
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QVERIFY(m_client->message(u"zt_kefu"_s, u"k1"_s)->isReadAcked);
+        QVERIFY(m_client->message(u"zt_kefu"_s, u"k2"_s)->isReadAcked);
+    }
+
     // A send while the link is down brings it back at once, not when the back-off ends (which
     // grows to as long as the message may wait); the waiting messages go out in order.
     void sendsWaitForTheReconnectInOrder()

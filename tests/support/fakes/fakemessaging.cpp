@@ -137,8 +137,10 @@ void FakeMessagingTransport::sendReceipt(const QString &to, const QString &messa
 
 void FakeMessagingTransport::sendDisplayed(const QString &to, const QString &messageId)
 {
-    if (m_open)
-        displayed.append({to, messageId});
+    if (!m_open)
+        return;
+    displayed.append({to, messageId});
+    later([this, to, messageId] { emit displayedAccepted(to, messageId); });
 }
 
 void FakeMessagingTransport::joinRoom(const QString &room, const QString &)

@@ -42,7 +42,8 @@ public:
     QList<std::pair<QString, QString>> receipts; // (to, message id)
     std::function<void(const QString &to, const QString &messageId)> onReceipt; // as it is sent
     QList<ArchiveCursor> catchUps; // where each session's catch-up was asked to start
-    QList<std::pair<QString, QString>> displayed; // (to, message id)
+    QList<std::pair<QString, QString>> displayed; // (to, message id), each taken by the server
+    QStringList abandoned; // message ids the client stopped waiting for
     QList<bool> activeStates; // every setActive()
     QStringList joinedRooms;
     int opens = 0;
@@ -67,6 +68,7 @@ public:
         const QString &user, const QString &password, const ArchiveCursor &catchUpFrom) override;
     void close() override;
     void sendMessage(const OutgoingStanza &stanza) override;
+    void abandonMessage(const QString &id) override { abandoned.append(id); }
     void sendReceipt(const QString &to, const QString &messageId) override;
     void sendDisplayed(const QString &to, const QString &messageId) override;
     void setActive(bool active) override { activeStates.append(active); }

@@ -71,7 +71,9 @@ struct StropheCallbacks
     }
     static int iq(xmpp_conn_t *, xmpp_stanza_t *stanza, void *self)
     {
-        static_cast<StropheSession *>(self)->handleIq(stanza);
+        auto *session = static_cast<StropheSession *>(self);
+        if (!session->confirm(stanza))
+            session->handleIq(stanza);
         return 1;
     }
     static int reply(xmpp_conn_t *, xmpp_stanza_t *stanza, void *self)
@@ -118,6 +120,7 @@ bool StropheSession::makeContext()
 void StropheSession::noteLog(int level, const char *area, const char *text)
 {
     const QByteArrayView message(text);
+    followTraffic(message);
     if (message.startsWith("RECV: ")) {
         ++m_received;
         m_lastTraffic = QDateTime::currentMSecsSinceEpoch();
@@ -129,8 +132,9 @@ void StropheSession::noteLog(int level, const char *area, const char *text)
     }
     if (message.startsWith("SENT: "))
         return; // stanzas stay out of the log: they carry the login and the messages
-    if (level >= XMPP_LEVEL_ERROR && qstrcmp(area, "auth") == 0)
-        m_authFailed = true;
+    // Only the server's SASL failure above refuses a login. libstrophe's own "auth" errors are no
+    // answer from the server: it logs one when the features never came after the stream's
+    // header (it waits 15 s for them), and that attempt is retried like any unreachable one.
     if (level >= XMPP_LEVEL_WARN)
         qCInfo(lcXmpp, "libstrophe %s: %s", area, text);
 }
@@ -142,6 +146,8 @@ void StropheSession::open(
 {
     m_closedByUs = true;
     releaseConnection();
+    if (user != m_user)
+        forgetAllUnconfirmed(); // another account's texts are not this one's to write
     m_serial = serial;
     m_closedByUs = false;
     m_authFailed = false;
@@ -207,6 +213,8 @@ void StropheSession::connectStream()
             strophe().xmpp_free_sm_state(state);
     }
     m_streamStarted = true;
+    m_streamCount = -1;
+    m_resumedAt = -1;
     const int result = strophe().xmpp_connect_client(m_conn, utf8(m_config.host).constData(),
         m_config.port, &StropheCallbacks::connection, this);
     if (result != XMPP_EOK) {
@@ -241,6 +249,7 @@ void StropheSession::close()
     }
     releaseConnection();
     dropResumption();
+    forgetAllUnconfirmed();
 }
 
 void StropheSession::dropResumption()
@@ -256,7 +265,6 @@ void StropheSession::releaseConnection()
     m_tick->stop();
     dropProbe();
     m_connected = false;
-    m_pings.clear();
     m_joining.clear();
     m_occupants.clear();
     m_keepAliveId.clear();
@@ -274,6 +282,7 @@ void StropheSession::releaseConnection()
         g_sessions.remove(m_conn);
     }
     xmpp_conn_t *conn = std::exchange(m_conn, nullptr);
+    forgetQueued(conn);
     // One never started still holds an empty state of its own, not the one kept here.
     if (std::exchange(m_streamStarted, false) && strophe().xmpp_conn_is_disconnected(conn)) {
         if (_xmpp_sm_t *state = strophe().xmpp_conn_get_sm_state(conn)) {
@@ -300,6 +309,7 @@ void StropheSession::connected()
     strophe().xmpp_stanza_release(presence);
     if (!m_active && m_csiSupported)
         strophe().xmpp_send_raw_string(m_conn, "<inactive xmlns='urn:xmpp:csi:0'/>");
+    settleUnconfirmed();
     report([=](MessagingTransport &t) { emit t.opened(); });
     // What the server archived while no stream of ours heard it (a link that died without a
     // word takes the messages sent into it along).

@@ -26,7 +26,8 @@ struct _xmpp_sm_t;
 //
 // libstrophe logs through our handler, which never passes stanzas on (they carry passwords and
 // messages); it only notes from them what the library does not tell otherwise (a refused login,
-// the server's support for client state indication).
+// the server's support for client state indication, which of our stanzas went on the wire and
+// how many of them the server counted).
 class StropheSession final : public QObject
 {
     Q_OBJECT
@@ -63,9 +64,12 @@ public:
     void open(const QString &user, const QString &password, const ArchiveCursor &catchUpFrom,
         quint64 serial);
     void close();
+    // Texts and read markers are followed until the server has taken them, across a lost link
+    // too (strophesessiondelivery.cpp): see MessagingTransport.
     void sendMessage(const OutgoingStanza &stanza);
     void sendReceipt(const QString &to, const QString &messageId);
     void sendDisplayed(const QString &to, const QString &messageId);
+    void abandonMessage(const QString &id);
     void setActive(bool active);
     void joinRoom(const QString &room, const QString &nick);
     void leaveRoom(const QString &room);
@@ -104,6 +108,39 @@ private:
     // Ends the link at once, without closing the stream: the server keeps the session for
     // resumption, as it does after a network that went away.
     void abandonLink();
+
+    // What was handed over to be written and the server has not confirmed taking: a text (by
+    // its id) or a read marker. Kept across a lost link, so that the next stream can tell what
+    // the server has, write again what it never got, and write nothing twice.
+    struct Unconfirmed
+    {
+        OutgoingStanza message; // a text; no id for a read marker
+        QString markerTo;
+        QString markerId;
+        quint64 order = 0; // when it was handed over
+        QString stanzaId; // in libstrophe's queue on the current connection under this id
+        // Its number among the stanzas the server counts (stream management) once on the wire;
+        // kNotWritten before, kUncounted when the server was not counting.
+        qint64 written = -1;
+        bool givenUp = false; // the client no longer waits for it
+    };
+    static constexpr qint64 kNotWritten = -1;
+    static constexpr qint64 kUncounted = -2;
+    void follow(const QString &key, Unconfirmed entry);
+    void write(const QString &key);
+    void askAfter(const QString &key);
+    // An answer to one of the pings that follow what was written; false for any other stanza.
+    bool confirm(_xmpp_stanza_t *answer);
+    // At the start of a stream: what the last link left unconfirmed is taken, written again, or
+    // (when the server's count went with the old stream) reported as not known to be taken.
+    void settleUnconfirmed();
+    // At the release of a connection: what it still held unwritten never went out.
+    void forgetQueued(_xmpp_conn_t *conn);
+    void forget(const QString &key);
+    void forgetAllUnconfirmed();
+    // Follows libstrophe's log of what went on the wire: which of ours were written, and how
+    // many stanzas the server has counted from us.
+    void followTraffic(QByteArrayView logged);
 
     void pump(); // runs libstrophe's loop without waiting until it has nothing more to do
     void watchSocket(int fd);
@@ -162,7 +199,18 @@ private:
     bool m_catchingUp = false;
     QList<Report> m_held;
 
-    QHash<QString, QString> m_pings; // ping id -> the message it follows
+    QHash<QString, Unconfirmed> m_unconfirmed;
+    QHash<QString, QString> m_queued; // stanza id -> key, for those in libstrophe's queue
+    // The keys the server confirmed lately, oldest first: handed over again, they are not
+    // written again (a resend that crossed the stream's own confirmation).
+    QSet<QString> m_taken;
+    QList<QString> m_takenInOrder;
+    quint64 m_handedOver = 0;
+    QHash<QString, QString> m_pings; // ping id -> what it follows, by its key in m_unconfirmed
+    // The stanzas written since the server began counting them (enabled stream management), -1
+    // when it does not; the server's count when it resumed the stream on this connection.
+    qint64 m_streamCount = -1;
+    qint64 m_resumedAt = -1;
     QString m_rosterId;
     QString m_blockListId;
     QSet<QString> m_joining;

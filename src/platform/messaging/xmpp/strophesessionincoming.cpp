@@ -21,10 +21,7 @@ void StropheSession::handleReply(xmpp_stanza_t *stanza)
 {
     const QString id = attribute(stanza, "id");
     const bool error = attribute(stanza, "type") == u"error";
-    if (const QString messageId = m_pings.take(id); !messageId.isEmpty()) {
-        // Even an error about the ping itself comes after the message was handled.
-        report([=](MessagingTransport &t) { emit t.messageAccepted(messageId); });
-    } else if (id == m_keepAliveId) {
+    if (id == m_keepAliveId) {
         m_keepAliveId.clear();
     } else if (!m_archiveIqId.isEmpty() && id == m_archiveIqId) {
         handleArchivePage(stanza);

@@ -1,5 +1,5 @@
-// What the XMPP session sends the server of its own accord: messages, receipts and markers,
-// presences and requests.
+// What the XMPP session sends the server of its own accord: receipts, presences and requests
+// (texts and read markers: strophesessiondelivery.cpp).
 #include "platform/messaging/xmpp/stanzareader.h"
 #include "platform/messaging/xmpp/strophelibrary.h"
 #include "platform/messaging/xmpp/strophesession.h"
@@ -12,32 +12,6 @@ QByteArray utf8(const QString &text)
 }
 } // namespace
 
-void StropheSession::sendMessage(const OutgoingStanza &out)
-{
-    if (!m_connected)
-        return; // the client hands it over again once connected
-    const bool room = out.chatType != ChatType::Chat;
-    const QByteArray to = utf8(room ? roomJidFor(out.to) : jidFor(out.to));
-    xmpp_stanza_t *message = strophe().xmpp_message_new(
-        m_ctx, room ? "groupchat" : "chat", to.constData(), utf8(out.id).constData());
-    strophe().xmpp_message_set_body(message, utf8(out.body).constData());
-    if (!out.payload.isEmpty())
-        addTextChild(message, "payload", kPayloadNs, out.payload);
-    if (!room) {
-        addEmptyChild(message, "request", kReceiptsNs);
-        addEmptyChild(message, "markable", kMarkersNs);
-    }
-    strophe().xmpp_send(m_conn, message);
-    strophe().xmpp_stanza_release(message);
-
-    // The server handles a client's stanzas in order: its answer to this ping means it has
-    // taken the message.
-    const QString pingId = nextId("p");
-    m_pings.insert(pingId, out.id);
-    sendIq("get", m_config.domain, "ping", kPingNs, pingId);
-    pump();
-}
-
 void StropheSession::sendReceipt(const QString &to, const QString &messageId)
 {
     if (!m_connected)
@@ -46,19 +20,6 @@ void StropheSession::sendReceipt(const QString &to, const QString &messageId)
         m_ctx, nullptr, utf8(jidFor(to)).constData(), utf8(nextId("r")).constData());
     xmpp_stanza_t *received = addEmptyChild(message, "received", kReceiptsNs);
     strophe().xmpp_stanza_set_attribute(received, "id", utf8(messageId).constData());
-    strophe().xmpp_send(m_conn, message);
-    strophe().xmpp_stanza_release(message);
-    pump();
-}
-
-void StropheSession::sendDisplayed(const QString &to, const QString &messageId)
-{
-    if (!m_connected)
-        return;
-    xmpp_stanza_t *message = strophe().xmpp_message_new(
-        m_ctx, "chat", utf8(jidFor(to)).constData(), utf8(nextId("d")).constData());
-    xmpp_stanza_t *displayed = addEmptyChild(message, "displayed", kMarkersNs);
-    strophe().xmpp_stanza_set_attribute(displayed, "id", utf8(messageId).constData());
     strophe().xmpp_send(m_conn, message);
     strophe().xmpp_stanza_release(message);
     pump();

@@ -66,6 +66,11 @@ void XmppTransport::sendMessage(const OutgoingStanza &stanza)
     post([stanza](StropheSession *s) { s->sendMessage(stanza); });
 }
 
+void XmppTransport::abandonMessage(const QString &id)
+{
+    post([id](StropheSession *s) { s->abandonMessage(id); });
+}
+
 void XmppTransport::sendReceipt(const QString &to, const QString &messageId)
 {
     post([to, messageId](StropheSession *s) { s->sendReceipt(to, messageId); });

@@ -21,6 +21,7 @@ public:
         const QString &user, const QString &password, const ArchiveCursor &catchUpFrom) override;
     void close() override;
     void sendMessage(const OutgoingStanza &stanza) override;
+    void abandonMessage(const QString &id) override;
     void sendReceipt(const QString &to, const QString &messageId) override;
     void sendDisplayed(const QString &to, const QString &messageId) override;
     void setActive(bool active) override;

@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -353,6 +354,33 @@ private slots:
         QCOMPARE(m_chat.transport->sent.size(), 1);
     }
 
+    // A text whose time ran out shows failed with its resend button; when the server's answer
+    // comes after all, the row shows it sent and offers no resend.
+    void aFailedTextThatArrivedAfterAllOffersNoResend()
+    {
+        open();
+        m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Manual;
+        m_screen->sendTextMessage(u"到了吗"_s);
+        QTRY_COMPARE(m_chat.transport->sent.size(), 1);
+        const int row = int(m_screen->dataArray().size()) - 1;
+        const MessagePtr sent = MessageRows::modelOf(m_screen->dataArray().at(row))->message();
+        const auto resendOffered = [this, row] {
+            auto *cell = qobject_cast<LumoMessageCell *>(
+                m_screen->tableView()->cellForRow(IndexPath {0, row}));
+            return cell && cell->statusButton()->isVisible();
+        };
+        Clock::advance(std::chrono::seconds(30));
+        QCOMPARE(sent->status, MessageStatus::Failed);
+        QTRY_VERIFY(resendOffered());
+
+        m_chat.transport->accept(sent->messageId);
+        QCOMPARE(sent->status, MessageStatus::Delivered);
+        QTRY_VERIFY(!resendOffered());
+        m_screen->statusButtonSelcted(MessageRows::modelOf(m_screen->dataArray().at(row)), nullptr);
+        QTest::qWait(10);
+        QCOMPARE(m_chat.transport->sent.size(), 1);
+    }
+
     // An acknowledgement for a message that is not listed does not stop the rest of its batch.
     void aReadAckBatchWithAnUnknownMessage()
     {
@@ -421,7 +449,7 @@ private slots:
         QCOMPARE(m_chat.transport->displayed.size(), markers + 1);
         QCOMPARE(m_chat.transport->displayed.last(), std::pair(kService, u"c199"_s));
         QCOMPARE(m_chat.client->conversation(kService, ChatType::Chat, false).unreadCount, 0);
-        QVERIFY(m_chat.client->message(kService, u"c0"_s)->isReadAcked);
+        QTRY_VERIFY(m_chat.client->message(kService, u"c0"_s)->isReadAcked); // the server has it
 
         emit m_chat.client->messagesReceived(arrived.first().first().value<QList<MessagePtr>>());
         QCOMPARE(rowTexts(m_screen), texts);

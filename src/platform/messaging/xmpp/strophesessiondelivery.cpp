@@ -1,0 +1,282 @@
+// What the XMPP session writes for the learner and follows until the server has taken it: texts
+// and read markers. Each is followed by a ping, whose answer says the server handled it (it
+// handles a client's stanzas in order). A link can die with some of them written and unanswered;
+// the server then keeps the stream (stream management) and, when it is resumed, says how many of
+// our stanzas it got. libstrophe 0.12 writes none of the lost ones again by itself, so the
+// session does, once, and never a text whose fate nobody can know any more.
+//
+// libstrophe logs a stanza when it puts it on the wire, not when it is queued: that log tells
+// which of ours went out and where they stand in the server's count.
+#include "platform/messaging/xmpp/stanzareader.h"
+#include "platform/messaging/xmpp/strophelibrary.h"
+#include "platform/messaging/xmpp/strophesession.h"
+#include "platform/messaging/xmpp/xmppnames.h"
+
+namespace {
+
+// How many confirmed texts and markers the session remembers.
+constexpr qsizetype kTakenRemembered = 512;
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QString markerKey(const QString &to, const QString &messageId)
+{
+    return QStringLiteral("marker") + QChar(0x1f) + to + QChar(0x1f) + messageId;
+}
+
+// The value of an attribute of a logged stanza's opening tag (libstrophe writes double quotes).
+QByteArray attributeIn(QByteArrayView logged, const char *name)
+{
+    const QByteArrayView tag = logged.first(std::max<qsizetype>(0, logged.indexOf('>')));
+    const QByteArray pattern = QByteArray(" ") + name + "=\"";
+    const qsizetype at = tag.indexOf(pattern);
+    if (at < 0)
+        return {};
+    const QByteArrayView rest = tag.sliced(at + pattern.size());
+    const qsizetype end = rest.indexOf('"');
+    return end < 0 ? QByteArray() : rest.first(end).toByteArray();
+}
+
+} // namespace
+
+void StropheSession::sendMessage(const OutgoingStanza &out)
+{
+    if (m_taken.contains(out.id)) {
+        // A resend that crossed the server's confirmation: nothing to write.
+        const QString id = out.id;
+        report([=](MessagingTransport &t) { emit t.messageAccepted(id); });
+        return;
+    }
+    if (const auto it = m_unconfirmed.find(out.id); it != m_unconfirmed.end()) {
+        // Written already, or waiting for the link: one copy of a text at a time. The client
+        // waits for it again.
+        it->givenUp = false;
+        return;
+    }
+    Unconfirmed entry;
+    entry.message = out;
+    follow(out.id, entry);
+}
+
+void StropheSession::sendDisplayed(const QString &to, const QString &messageId)
+{
+    const QString key = markerKey(to, messageId);
+    if (m_taken.contains(key)) {
+        report([=](MessagingTransport &t) { emit t.displayedAccepted(to, messageId); });
+        return;
+    }
+    if (m_unconfirmed.contains(key))
+        return;
+    Unconfirmed entry;
+    entry.markerTo = to;
+    entry.markerId = messageId;
+    follow(key, entry);
+}
+
+void StropheSession::abandonMessage(const QString &id)
+{
+    const auto it = m_unconfirmed.find(id);
+    if (it == m_unconfirmed.end() || it->message.id.isEmpty())
+        return;
+    // Not handed to libstrophe yet: never. Otherwise not again, but its answer is still
+    // reported should it come (the client then shows it sent after all).
+    if (it->written == kNotWritten && it->stanzaId.isEmpty())
+        forget(id);
+    else
+        it->givenUp = true;
+}
+
+void StropheSession::follow(const QString &key, Unconfirmed entry)
+{
+    entry.order = ++m_handedOver;
+    m_unconfirmed.insert(key, entry);
+    if (m_connected) {
+        write(key);
+        pump();
+    }
+}
+
+void StropheSession::write(const QString &key)
+{
+    const auto it = m_unconfirmed.find(key);
+    if (it == m_unconfirmed.end() || !m_conn)
+        return;
+    // An earlier ping for it went where the earlier copy went.
+    m_pings.removeIf([&key](const auto &ping) { return ping.value() == key; });
+    it->written = kNotWritten;
+    it->stanzaId = it->message.id.isEmpty() ? nextId("d") : it->message.id;
+    m_queued.insert(it->stanzaId, key);
+    xmpp_stanza_t *stanza = nullptr;
+    if (const OutgoingStanza &out = it->message; !out.id.isEmpty()) {
+        const bool room = out.chatType != ChatType::Chat;
+        const QByteArray to = utf8(room ? roomJidFor(out.to) : jidFor(out.to));
+        stanza = strophe().xmpp_message_new(
+            m_ctx, room ? "groupchat" : "chat", to.constData(), utf8(out.id).constData());
+        strophe().xmpp_message_set_body(stanza, utf8(out.body).constData());
+        if (!out.payload.isEmpty())
+            addTextChild(stanza, "payload", kPayloadNs, out.payload);
+        if (!room) {
+            addEmptyChild(stanza, "request", kReceiptsNs);
+            addEmptyChild(stanza, "markable", kMarkersNs);
+        }
+    } else {
+        stanza = strophe().xmpp_message_new(
+            m_ctx, "chat", utf8(jidFor(it->markerTo)).constData(), utf8(it->stanzaId).constData());
+        xmpp_stanza_t *displayed = addEmptyChild(stanza, "displayed", kMarkersNs);
+        strophe().xmpp_stanza_set_attribute(displayed, "id", utf8(it->markerId).constData());
+    }
+    strophe().xmpp_send(m_conn, stanza);
+    strophe().xmpp_stanza_release(stanza);
+    askAfter(key);
+}
+
+void StropheSession::askAfter(const QString &key)
+{
+    // No answer handler of this connection's own: after a resumption the answer may come on a
+    // later one (the server hands over what it answered into the dead link).
+    const QString pingId = nextId("p");
+    m_pings.insert(pingId, key);
+    xmpp_stanza_t *iq = strophe().xmpp_iq_new(m_ctx, "get", utf8(pingId).constData());
+    strophe().xmpp_stanza_set_to(iq, utf8(m_config.domain).constData());
+    addEmptyChild(iq, "ping", kPingNs);
+    strophe().xmpp_send(m_conn, iq);
+    strophe().xmpp_stanza_release(iq);
+}
+
+bool StropheSession::confirm(xmpp_stanza_t *answer)
+{
+    const QString type = attribute(answer, "type");
+    if (type != u"result" && type != u"error")
+        return false;
+    // Only the server answers our pings: nobody else can say it took a text.
+    const QString from = attribute(answer, "from");
+    if (!from.isEmpty() && from.compare(m_config.domain, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString key = m_pings.take(attribute(answer, "id"));
+    if (key.isEmpty())
+        return false;
+    const auto it = m_unconfirmed.constFind(key);
+    if (it == m_unconfirmed.cend())
+        return true; // an earlier answer confirmed it
+    // Even an error about the ping itself comes after what it follows was handled.
+    const Unconfirmed taken = *it;
+    forget(key);
+    m_taken.insert(key);
+    m_takenInOrder.append(key);
+    if (m_takenInOrder.size() > kTakenRemembered)
+        m_taken.remove(m_takenInOrder.takeFirst());
+    if (taken.message.id.isEmpty()) {
+        report([=](MessagingTransport &t) {
+            emit t.displayedAccepted(taken.markerTo, taken.markerId);
+        });
+    } else {
+        const QString id = taken.message.id;
+        report([=](MessagingTransport &t) { emit t.messageAccepted(id); });
+    }
+    return true;
+}
+
+void StropheSession::settleUnconfirmed()
+{
+    const bool resumed = m_resumedAt >= 0;
+    QList<std::pair<quint64, QString>> inOrder;
+    inOrder.reserve(m_unconfirmed.size());
+    for (auto it = m_unconfirmed.cbegin(); it != m_unconfirmed.cend(); ++it)
+        inOrder.append({it->order, it.key()});
+    std::sort(inOrder.begin(), inOrder.end());
+    for (const auto &[order, key] : std::as_const(inOrder)) {
+        const Unconfirmed entry = m_unconfirmed.value(key);
+        const bool marker = entry.message.id.isEmpty();
+        if (resumed && entry.written >= 0 && entry.written < m_resumedAt) {
+            // The server has it: its answer comes after what the server hands over now.
+            askAfter(key);
+        } else if (entry.written == kNotWritten || (resumed && entry.written >= 0) || marker) {
+            // Never written, never received (the server counted less), or a read marker, which
+            // says nothing new when it comes twice.
+            if (entry.givenUp)
+                forget(key);
+            else
+                write(key);
+        } else {
+            // The server's count went with the old stream: whether it took the text cannot be
+            // known, and writing it again could show it twice.
+            forget(key);
+            if (!entry.givenUp) {
+                const QString id = entry.message.id;
+                report([=](MessagingTransport &t) {
+                    emit t.messageRejected(id,
+                        MessagingError(MessagingError::ServerUnreachable,
+                            QStringLiteral("the link went before the server answered")));
+                });
+            }
+        }
+    }
+}
+
+void StropheSession::forgetQueued(xmpp_conn_t *conn)
+{
+    // libstrophe frees the queue of a released connection: what it still held never went out.
+    // (Nor does a resumption write again what went out unacknowledged: libstrophe 0.12 frees
+    // that.) When its queue is empty although ours were not seen to go out, the log did not tell
+    // which went: whether the server got them cannot be known, and they are not written again.
+    const bool unseen = strophe().xmpp_conn_send_queue_len(conn) == 0;
+    for (const QString &key : std::as_const(m_queued)) {
+        if (const auto it = m_unconfirmed.find(key); it != m_unconfirmed.end()) {
+            it->stanzaId.clear();
+            if (unseen)
+                it->written = kUncounted;
+        }
+    }
+    m_queued.clear();
+}
+
+void StropheSession::forget(const QString &key)
+{
+    if (const auto it = m_unconfirmed.constFind(key); it != m_unconfirmed.cend())
+        m_queued.remove(it->stanzaId);
+    m_unconfirmed.remove(key);
+    m_pings.removeIf([&key](const auto &ping) { return ping.value() == key; });
+}
+
+void StropheSession::forgetAllUnconfirmed()
+{
+    m_unconfirmed.clear();
+    m_queued.clear();
+    m_pings.clear();
+    m_taken.clear();
+    m_takenInOrder.clear();
+}
+
+void StropheSession::followTraffic(QByteArrayView logged)
+{
+    // The server counts the stanzas it got from the moment stream management was enabled.
+    if (logged.startsWith("SENT: <enable")) {
+        m_streamCount = 0;
+        return;
+    }
+    if (logged.startsWith("RECV: <resumed")) {
+        // From here on the server's count goes on from what it got, not from what was sent.
+        bool ok = false;
+        const qint64 count = attributeIn(logged, "h").toLongLong(&ok);
+        m_resumedAt = ok && count >= 0 ? count : -1;
+        m_streamCount = m_resumedAt;
+        if (m_resumedAt < 0)
+            qCWarning(lcXmpp, "a resumed stream without the server's count");
+        return;
+    }
+    const bool message = logged.startsWith("SENT: <message");
+    if (!message && !logged.startsWith("SENT: <iq") && !logged.startsWith("SENT: <presence"))
+        return;
+    if (m_streamCount >= 0)
+        ++m_streamCount;
+    if (!message || m_queued.isEmpty())
+        return;
+    const QString key = m_queued.take(QString::fromUtf8(attributeIn(logged, "id")));
+    if (const auto it = m_unconfirmed.find(key); !key.isEmpty() && it != m_unconfirmed.end()) {
+        it->stanzaId.clear();
+        it->written = m_streamCount > 0 ? m_streamCount - 1 : kUncounted;
+    }
+}

@@ -1,0 +1,251 @@
+// Texts and read markers written into a link that died without a word, against a real server
+// (prosody on 127.0.0.1): what the server got is shown so, written nowhere twice, and what it
+// never got is written again or shown failed.
+#include "platform/core/clock.h"
+#include "platform/messaging/httpattachmenttransfer.h"
+#include "platform/messaging/messagingclient.h"
+#include "platform/messaging/xmpp/xmpptransport.h"
+#include "support/prosodyfixture.h"
+#include "support/tcpproxy.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One device's app: a client with a data folder of its own.
+struct App
+{
+    QTemporaryDir dir;
+    std::unique_ptr<MessagingClient> client;
+    QList<MessagePtr> received;
+};
+
+QString password(const QString &user)
+{
+    return u"pw-"_s + user;
+}
+
+} // namespace
+
+class TestXmppDeadLink : public QObject
+{
+    Q_OBJECT
+private:
+    ProsodyFixture m_prosody;
+
+    // (Re)starts the app on its data folder. A link that stops answering is given up within a
+    // second (`patient`: within the app's own time).
+    void start(App &app, quint16 port, bool patient = false)
+    {
+        app.client = std::make_unique<MessagingClient>(
+            std::make_unique<XmppTransport>(m_prosody.sessionConfig(port, !patient)),
+            std::make_unique<HttpAttachmentTransfer>(QUrl(u"http://127.0.0.1:1/chat/"_s)));
+        app.client->setDataRoot(app.dir.path());
+        App *raw = &app;
+        connect(app.client.get(), &MessagingClient::messagesReceived, this,
+            [raw](const QList<MessagePtr> &messages) { raw->received += messages; });
+    }
+
+    // A learner "zt_amy_<tag>" and a customer service "zt_kefu_<tag>" of the test's own.
+    std::pair<QString, QString> learnerAndService(const QString &tag)
+    {
+        const QString amy = u"zt_amy_"_s + tag;
+        const QString kefu = u"zt_kefu_"_s + tag;
+        m_prosody.addAccount(amy, password(amy));
+        m_prosody.addAccount(kefu, password(kefu));
+        return {amy, kefu};
+    }
+
+    static MessagingError login(App &app, const QString &user)
+    {
+        std::optional<MessagingError> answer;
+        app.client->login(
+            user, password(user), app.client.get(), [&](const MessagingError &e) { answer = e; });
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
+            return MessagingError(MessagingError::Timeout, u"no answer"_s);
+        return *answer;
+    }
+
+    // A request and its answer, so that what the server sent before has arrived.
+    static bool roundTrip(App &app)
+    {
+        bool answered = false;
+        app.client->fetchContacts(app.client.get(),
+            [&](const QStringList &, const MessagingError &) { answered = true; });
+        return QTest::qWaitFor([&] { return answered; }, 10'000);
+    }
+
+    // The app's link dies without a word: the server gets nothing of what the app writes (or,
+    // `serverHears`, all of it), and the app hears nothing back.
+    static void killLink(TcpProxy &proxy, bool serverHears = false)
+    {
+        if (!serverHears)
+            proxy.setClientFilter([](const QByteArray &) { return QByteArray(); });
+        proxy.setSwallowReplies(true);
+    }
+
+    // The network is back, and the app is told so. `filter` rewrites what the app sends.
+    static void reviveLink(
+        TcpProxy &proxy, App &app, std::function<QByteArray(const QByteArray &)> filter = {})
+    {
+        proxy.setClientFilter(std::move(filter));
+        proxy.setSwallowReplies(false);
+        app.client->networkBecameReachable();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_prosody.start(), qPrintable(m_prosody.error())); }
+    void cleanup() { Clock::setReal(); }
+
+    // A text typed into a link that died without a word. The stream is resumed, and the
+    // server's count of what it got tells what became of the text: one the server took is
+    // shown sent, even after it showed failed, and never written again; one it never got is
+    // written again by the stream while the learner still waits for it, and stays failed
+    // once its time ran out (unless the learner resent it). The other side gets it once, or
+    // not at all.
+    void aTextTypedIntoADeadLinkIsSettledByTheResumedStream_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("lost"); // what the dead link lost: "answers", "ping", "all"
+        QTest::addColumn<bool>("outOfTime"); // its 30 s pass before the link is back
+        QTest::addColumn<bool>("resent"); // by the learner, while it showed failed
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("copies"); // that reach the other side
+        QTest::newRow("taken, its answer lost")
+            << u"t1"_s << u"answers"_s << true << false << int(MessageStatus::Delivered) << 1;
+        QTest::newRow("taken, its answer lost, resent")
+            << u"t2"_s << u"answers"_s << true << true << int(MessageStatus::Delivered) << 1;
+        QTest::newRow("taken, the ping after it lost")
+            << u"t3"_s << u"ping"_s << true << false << int(MessageStatus::Delivered) << 1;
+        QTest::newRow("never taken, still waited for")
+            << u"t4"_s << u"all"_s << false << false << int(MessageStatus::Delivered) << 1;
+        QTest::newRow("never taken, out of time")
+            << u"t5"_s << u"all"_s << true << false << int(MessageStatus::Failed) << 0;
+        QTest::newRow("never taken, resent")
+            << u"t6"_s << u"all"_s << true << true << int(MessageStatus::Delivered) << 1;
+    }
+
+    void aTextTypedIntoADeadLinkIsSettledByTheResumedStream()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, lost);
+        QFETCH(bool, outOfTime);
+        QFETCH(bool, resent);
+        QFETCH(int, status);
+        QFETCH(int, copies);
+        Clock::setManual(QDateTime::currentDateTime());
+        const auto [amy, kefu] = learnerAndService(tag);
+        const QString text = u"断线时打的字"_s + tag;
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        // Customer service's own link counts the copies its server hands it.
+        TcpProxy kefuLink(m_prosody.host(), m_prosody.port());
+        int handed = 0;
+        kefuLink.setServerFilter([&](int, const QByteArray &data) {
+            handed += int(data.count(text.toUtf8()));
+            return data;
+        });
+        App app, service;
+        start(app, proxy.port());
+        start(service, kefuLink.port(), true);
+        QCOMPARE(login(app, amy), MessagingError());
+        QCOMPARE(login(service, kefu), MessagingError());
+        QVERIFY(roundTrip(app)); // the server has answered that the stream can be resumed
+
+        killLink(proxy, lost != u"all");
+        if (lost == u"ping") {
+            // What the app writes reaches the server, but for the pings that follow texts.
+            proxy.setClientFilter([](const QByteArray &data) {
+                static const QRegularExpression ping(
+                    u"<iq [^>]*><ping xmlns=\"urn:xmpp:ping\"/></iq>"_s);
+                return QString::fromUtf8(data).remove(ping).toUtf8();
+            });
+        }
+        const MessagePtr sent = ChatMessage::create(kefu, amy, kefu, MessageBody::textBody(text));
+        QList<MessagingError> answers;
+        const auto done = [&](const MessagePtr &, const MessagingError &e) { answers << e; };
+        app.client->sendMessage(sent, this, done);
+        if (lost != u"all")
+            QTRY_COMPARE(handed, 1); // the server has it
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        if (outOfTime) {
+            Clock::advance(std::chrono::seconds(31));
+            QCOMPARE(answers.size(), 1);
+            QCOMPARE(answers.first().code, MessagingError::Timeout);
+            QCOMPARE(sent->status, MessageStatus::Failed);
+        }
+        if (resent)
+            app.client->resendMessage(sent, this, done);
+
+        reviveLink(proxy, app);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QTRY_COMPARE(int(sent->status), status);
+        // What the server still had to answer or hand on has come.
+        QVERIFY(roundTrip(app));
+        QVERIFY(roundTrip(service));
+        QCOMPARE(int(sent->status), status);
+        QCOMPARE(int(app.client->message(kefu, sent->messageId)->status), status);
+        QCOMPARE(handed, copies);
+        QCOMPARE(service.received.size(), copies);
+    }
+
+    // A read marker is recorded once the server has it. One written into a dead link goes out
+    // again with the next stream, resumed or new; one given while the link is down goes out
+    // with the next one.
+    void aReadMarkerReachesTheOtherSideAcrossADrop_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("written into a dead link, the stream resumed") << u"resumed"_s;
+        QTest::newRow("written into a dead link, a new stream") << u"new"_s;
+        QTest::newRow("given while the link is down") << u"down"_s;
+    }
+
+    void aReadMarkerReachesTheOtherSideAcrossADrop()
+    {
+        QFETCH(QString, when);
+        const auto [amy, kefu] = learnerAndService(u"m"_s + when);
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App app, service;
+        start(app, proxy.port());
+        start(service, m_prosody.port(), true);
+        QCOMPARE(login(app, amy), MessagingError());
+        QCOMPARE(login(service, kefu), MessagingError());
+        const MessagePtr question
+            = ChatMessage::create(amy, kefu, amy, MessageBody::textBody(u"看到了吗"_s));
+        std::optional<MessagingError> sent;
+        service.client->sendMessage(
+            question, this, [&](const MessagePtr &, const MessagingError &e) { sent = e; });
+        QTRY_COMPARE(app.received.size(), 1);
+        QCOMPARE(*sent, MessagingError());
+        const MessagePtr seen = app.received.first();
+
+        killLink(proxy);
+        if (when == u"down")
+            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        app.client->sendReadAck(seen);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        QVERIFY(!seen->isReadAcked);
+
+        if (when == u"new") {
+            // The server no longer knows the stream: a new one begins.
+            reviveLink(proxy, app, [](const QByteArray &data) {
+                return QByteArray(data).replace("previd=\"", "previd=\"gone");
+            });
+        } else {
+            reviveLink(proxy, app);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QTRY_VERIFY(question->isReadAcked);
+        QTRY_VERIFY(seen->isReadAcked);
+        app.client.reset();
+        start(app, proxy.port());
+        QCOMPARE(login(app, amy), MessagingError());
+        QVERIFY(app.client->message(kefu, seen->messageId)->isReadAcked);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmppDeadLink)
+#include "tst_xmppdeadlink.moc"
