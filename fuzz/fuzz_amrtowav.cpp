@@ -11,8 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString amr = fuzzInputFile(
-        QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), "in.amr");
+    const QString amr = fuzzInputFile(fuzzBytes(data, size), "in.amr");
     const QString wav = amr + QStringLiteral(".wav");
     QFile::remove(wav);
     const int frames = amrFileToWavFile(amr, wav);

@@ -48,11 +48,7 @@ void checkListedOnce(const QList<QDDownloadItem> &items)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+ZHITU_FUZZ_CORE_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -64,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static DiskCache *entries = new DiskCache(dir + QStringLiteral("/downloads.sqlite"));
     entries->removeAll();
     const QString earlier
-        = fuzzInputFile(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)),
-            "downloads/download_courses.plist");
+        = fuzzInputFile(fuzzBytes(data, size), "downloads/download_courses.plist");
     QStringList taken;
     {
         DownloadStore store(dir);

@@ -45,18 +45,15 @@ void readProgressFile(const QByteArray &bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+ZHITU_FUZZ_CORE_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
+    const std::optional<FuzzRoad> input = fuzzRoad(data, size, 2);
+    if (!input)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    if (data[0] % 2 == 0)
+    const QByteArray &bytes = input->bytes;
+    if (input->road == 0)
         readRange(bytes);
     else
         readProgressFile(bytes);

@@ -122,11 +122,7 @@ void readBack(const QString &dir)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+ZHITU_FUZZ_CORE_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -136,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Never destroyed: at exit Qt's SQL connections may be gone before it.
     static DiskCache *rows = new DiskCache(dir + QStringLiteral("/downloads.sqlite"));
     rows->removeAll();
-    rows->apply(rowsOf(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
+    rows->apply(rowsOf(fuzzBytes(data, size)));
     readBack(dir);
     return 0;
 }

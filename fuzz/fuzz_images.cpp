@@ -91,10 +91,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
+    const std::optional<FuzzRoad> input = fuzzRoad(data, size, 4);
+    if (!input)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 4) {
+    const QByteArray &bytes = input->bytes;
+    switch (input->road) {
     case 0:
         decodeBounded(bytes);
         break;

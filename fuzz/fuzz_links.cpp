@@ -127,18 +127,15 @@ void secondLaunch(const QByteArray &bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+ZHITU_FUZZ_CORE_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
+    const std::optional<FuzzRoad> input = fuzzRoad(data, size, 3);
+    if (!input)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 3) {
+    const QByteArray &bytes = input->bytes;
+    switch (input->road) {
     case 0:
         followLink(QUrl::fromEncoded(bytes, QUrl::StrictMode));
         followLink(QUrl(QString::fromUtf8(bytes)));

@@ -18,6 +18,7 @@
 #include "api/model/xuser.h"
 #include "api/model/xuserplatform.h"
 #include "api/net/qdnetbase.h"
+#include "fuzzfile.h"
 #include "training/exams/examresult.h"
 
 #include <QJsonDocument>
@@ -116,10 +117,11 @@ template<class T> void fillBoth(const QJsonValue &json)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
+    const std::optional<FuzzRoad> input = fuzzRoad(data, size, 7);
+    if (!input)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 7) {
+    const QByteArray &bytes = input->bytes;
+    switch (input->road) {
     case 0: {
         const QJsonValue json = QJsonDocument::fromJson(bytes).object();
         const auto model = SXModel::fillObj<FuzzModel>(json);

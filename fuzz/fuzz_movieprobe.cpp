@@ -12,18 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+ZHITU_FUZZ_CORE_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
+    const std::optional<FuzzRoad> input = fuzzRoad(data, size, 2);
+    if (!input)
         return 0;
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    if (data[0] % 2 == 0) {
+    const QByteArray &bytes = input->bytes;
+    if (input->road == 0) {
         (void)MovieProbe::hasWholeMpeg4Boxes(fuzzInputFile(bytes, "movie.mp4"));
     } else if (bytes.size() >= 8) {
         const quint64 fileSize = qFromBigEndian<quint64>(bytes.constData());

@@ -10,17 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+ZHITU_FUZZ_CORE_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString file = fuzzFolder() + QStringLiteral("/video.mp4");
-    fuzzInputFile(
-        QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), "video.mp4.validator");
+    fuzzInputFile(fuzzBytes(data, size), "video.mp4.validator");
     const std::optional<ResumeValidator> read = ResumeValidator::read(file);
     if (!read)
         return 0;
@@ -31,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         = ResumeValidator::fromHeaders(etagHeader, lastModifiedHeader);
     if (!fromReply || fromReply->kind != read->kind || fromReply->value != read->value)
         __builtin_trap(); // no reply could have given it
-    if (read->differsFrom(etagHeader, lastModifiedHeader))
+    if (!read->isNamedBy(etagHeader, lastModifiedHeader))
         __builtin_trap();
     if (!ResumeValidator::write(file, read))
         __builtin_trap();

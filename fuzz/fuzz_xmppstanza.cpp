@@ -2,6 +2,7 @@
 // them and handed to the session's handlers (messages, room and contact presences, delay
 // stamps, receipts, error conditions), and read as the archive's answers are. Nothing may crash,
 // hang or trip a sanitizer; a message report names a sender and, for a room, a speaker.
+#include "fuzzfile.h"
 #include "platform/messaging/xmpp/archivequery.h"
 #include "platform/messaging/xmpp/stanzareader.h"
 #include "platform/messaging/xmpp/strophelibrary.h"
@@ -63,11 +64,7 @@ struct Harness
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+ZHITU_FUZZ_CORE_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

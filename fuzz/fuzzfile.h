@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 // A folder of the fuzz run's own (owner-only, under the temporary folder; removed at exit), for
 // routines that read or write files. Never a shared place like /dev/shm, where another user
@@ -41,3 +44,33 @@ inline bool fuzzWaitFor(const std::function<bool()> &done, std::chrono::millisec
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     return done();
 }
+
+// An input whose first byte picks one of `roads` roads of a target; the rest is what that road
+// reads. Empty input takes no road.
+struct FuzzRoad
+{
+    unsigned road = 0;
+    QByteArray bytes;
+};
+inline std::optional<FuzzRoad> fuzzRoad(const uint8_t *data, size_t size, unsigned roads)
+{
+    if (size == 0)
+        return std::nullopt;
+    return FuzzRoad {
+        data[0] % roads, QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1))};
+}
+
+// The input as bytes.
+inline QByteArray fuzzBytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// Targets whose code needs Qt's application object (event loop, timers, sockets, SQL) make one
+// before the first input.
+#define ZHITU_FUZZ_CORE_APPLICATION()                                                              \
+    extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)                                   \
+    {                                                                                              \
+        static QCoreApplication app(*argc, *argv);                                                 \
+        return 0;                                                                                  \
+    }
