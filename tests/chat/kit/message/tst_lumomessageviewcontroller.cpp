@@ -121,9 +121,12 @@ private:
         QVERIFY(m_chat.client->isLoggedIn());
     }
 
-    // A text from customer service, stamped by the server `offset` ms after kStart.
+    // A text from customer service, stamped by the server `offset` ms after kStart, and
+    // received then (a stamp later than the arrival counts as the arrival).
     void receive(const QString &text, qint64 offset)
     {
+        if (const qint64 ahead = kStart + offset - Clock::nowMSecs(); ahead > 0)
+            Clock::advance(std::chrono::milliseconds(ahead));
         QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
         IncomingStanza in;
         in.id = u"in-"_s + QString::number(offset);
@@ -263,9 +266,9 @@ private slots:
         receive(u"您好"_s, 1000);
         QCOMPARE(rowTexts(m_screen), QStringList {u"您好"_s});
 
-        m_screen->sendTextMessage(u"视频打不开"_s); // stamped kStart
-        receive(u"收到"_s, 60'000);
-        receive(u"请重启试试"_s, 61'000);
+        m_screen->sendTextMessage(u"视频打不开"_s); // stamped kStart + 1 s
+        receive(u"收到"_s, 61'000);
+        receive(u"请重启试试"_s, 62'000);
         QCOMPARE(rowTexts(m_screen),
             (QStringList {
                 u"您好"_s, u"[time]"_s, u"视频打不开"_s, u"收到"_s, u"[time]"_s, u"请重启试试"_s}));
