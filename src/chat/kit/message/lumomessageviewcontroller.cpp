@@ -309,8 +309,12 @@ void LumoMessageViewController::tableViewDidTriggerHeaderRefresh()
 void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int count, bool append)
 {
     const QList<MessagePtr> messages = m_client->loadMessages(m_conversationId, beforeId, count);
-    if (append || !messages.isEmpty())
-        m_allListed = messages.size() < count;
+    // Fewer than asked: the pulls have reached the oldest message. No page for an empty list
+    // proves nothing: it may have been asked before the account's messages could be read.
+    if (append || !messages.isEmpty()) {
+        m_allListed
+            = messages.size() < count && !(messages.isEmpty() && m_messsagesSource.isEmpty());
+    }
     if (messages.isEmpty())
         return;
     const QVariantList rows = formatMessages(messages);

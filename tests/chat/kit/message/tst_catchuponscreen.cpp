@@ -189,7 +189,8 @@ private slots:
         }
         expected << u"新消息"_s;
 
-        // Pages of two, two at most: this session reads up to "第4条", then the live text comes.
+        // A second later (see above), pages of two, two at most: this session reads up to
+        // "第4条", then the live text comes.
         QTest::qWait(1000);
         Services::setMessaging(client(proxy.port(), root, 2, 2));
         MessagingClient &learner = Services::messaging();

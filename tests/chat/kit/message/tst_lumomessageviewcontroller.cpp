@@ -492,6 +492,35 @@ private slots:
         QCOMPARE(rowTexts(screen), all);
     }
 
+    // A screen opened before the account's messages could be read knows nothing of its history:
+    // a caught-up message older than what came since waits for the pull, which lists the
+    // history and it in their order, nothing left out between.
+    void aScreenOpenedBeforeTheLoginLeavesNoGap()
+    {
+        for (int i = 0; i < 3; ++i)
+            receive(u"第%1条"_s.arg(i), i * 10'000);
+        m_chat.client->logout();
+        open();
+        QVERIFY(m_screen->dataArray().isEmpty());
+        logIn();
+        receive(u"新消息"_s, 300'000);
+        QCOMPARE(rowTexts(m_screen), QStringList {u"新消息"_s});
+
+        IncomingStanza in;
+        in.id = u"caught-up"_s;
+        in.from = kService;
+        in.body = u"补发"_s;
+        in.stamp = kStart + 15'000;
+        in.archived = true;
+        QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
+        m_chat.transport->receiveStanza(in);
+        QVERIFY(arrived.wait(2000));
+        QCOMPARE(rowTexts(m_screen), QStringList {u"新消息"_s});
+        m_screen->tableViewDidTriggerHeaderRefresh();
+        QCOMPARE(rowTexts(m_screen),
+            (QStringList {u"第0条"_s, u"第1条"_s, u"补发"_s, u"第2条"_s, u"新消息"_s}));
+    }
+
     // Once the learner has written, a caught-up message placed among the rows gets a time row
     // when it comes more than a minute after the message above it; the rows around stay.
     void aCaughtUpMessageGetsATimeRowByTheMessageAboveIt()
