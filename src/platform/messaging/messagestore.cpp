@@ -45,12 +45,12 @@ struct MessageStore::Db
     QSqlDatabase db;
     std::optional<BackgroundCheckpoint> checkpoint;
     // Prepared once: the statements of every page, send and arrival.
-    QSqlQuery insert, update, placeOf, pageBefore, pageNewest, one, unread, ensure, removed;
+    QSqlQuery insert, update, placeOf, pageBefore, pageNewest, one, unread, ensure;
 
     ~Db()
     {
-        for (QSqlQuery *q : {&insert, &update, &placeOf, &pageBefore, &pageNewest, &one, &unread,
-                 &ensure, &removed})
+        for (QSqlQuery *q :
+            {&insert, &update, &placeOf, &pageBefore, &pageNewest, &one, &unread, &ensure})
             *q = QSqlQuery();
         db.close();
         db = QSqlDatabase();
@@ -101,7 +101,7 @@ bool MessageStore::open(const QString &filePath)
     const QString select
         = QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM messages ");
     for (QSqlQuery *q : {&d->insert, &d->update, &d->placeOf, &d->pageBefore, &d->pageNewest,
-             &d->one, &d->unread, &d->ensure, &d->removed}) {
+             &d->one, &d->unread, &d->ensure}) {
         *q = QSqlQuery(d->db);
         q->setForwardOnly(true);
     }
@@ -129,9 +129,7 @@ bool MessageStore::open(const QString &filePath)
         && d->unread.prepare(
             QStringLiteral("SELECT COUNT(*) FROM messages WHERE conversation = ? AND is_read = 0"))
         && d->ensure.prepare(
-            QStringLiteral("INSERT OR IGNORE INTO conversations (id, type) VALUES (?, ?)"))
-        && d->removed.prepare(
-            QStringLiteral("SELECT 1 FROM removed_messages WHERE conversation = ? AND id = ?"));
+            QStringLiteral("INSERT OR IGNORE INTO conversations (id, type) VALUES (?, ?)"));
     if (!prepared) {
         qCWarning(lcMessageStore) << "cannot prepare statements:" << d->db.lastError().text();
         return false;
@@ -286,12 +284,13 @@ bool MessageStore::isKnown(const QString &conversationId, const QString &id) con
         return false;
     if (contains(conversationId, id))
         return true;
-    QSqlQuery &q = m_db->removed;
+    // Rarely asked (a deleted message that came again): prepared here, not at every open.
+    QSqlQuery q(m_db->db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT 1 FROM removed_messages WHERE conversation = ? AND id = ?"));
     q.addBindValue(conversationId);
     q.addBindValue(id);
-    const bool found = run(q) && q.next();
-    q.finish();
-    return found;
+    return run(q) && q.next();
 }
 
 QList<ChatMessage> MessageStore::page(
