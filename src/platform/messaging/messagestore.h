@@ -10,12 +10,12 @@
 #include <optional>
 
 // The messages of one messaging account, in a SQLite file that only the user can read (WAL
-// journal). A conversation's messages are in the order of their times (`timestamp`), those of
-// the same moment in the order they arrived; a page is found through the index from a message
-// id, never by counting rows, so paging costs the same at any depth. A message id is stored at
-// most once per conversation, and never again once deleted. Every value is bound as a
-// parameter. The journal is checkpointed on a pool thread, so no write here waits for the disk
-// to sync.
+// journal). A conversation's messages are in the order of their times to the second
+// (ChatMessage::orderSecond), those of one second in the order they arrived; a page is found
+// through the index from a message id, never by counting rows, so paging costs the same at any
+// depth. A message id is stored at most once per conversation, and never again once deleted.
+// Every value is bound as a parameter. The journal is checkpointed on a pool thread, so no
+// write here waits for the disk to sync.
 //
 // Use it from the thread that opened it (the main thread in the app).
 class MessageStore final
