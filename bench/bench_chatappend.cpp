@@ -85,9 +85,61 @@ void BM_AddReceivedMessageTo10000Rows(benchmark::State &state)
     state.counters["rows"] = double(screen->dataArray().size());
 }
 
+// A caught-up received message older than the last rows, on a chat of `range(0)` rows: it goes
+// to its place `range(1)` rows above the bottom, found by halving and inserted (measured and
+// painted like the one above); nothing else is measured again. Aim: the same cost at 1,000 and
+// 10,000 rows near the bottom.
+void BM_InsertCaughtUpMessage(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const int above = int(state.range(1));
+    QTemporaryDir home;
+    AppDirs::setRoot(home.path());
+    Animations::setEnabled(false);
+    auto *screen = ChatViewController::create(kService, 0);
+    PhoneWindow window;
+    window.setRootViewController(new NavigationController(screen));
+    window.makeKeyAndVisible();
+    QApplication::processEvents();
+
+    // Ten seconds apart: the caught-up ones go between two rows.
+    QList<MessagePtr> history;
+    for (int i = 0; i < rows; ++i) {
+        history << message(i);
+        history.last()->timestamp = 1'700'000'000'000 + qint64(i) * 10'000;
+    }
+    screen->addMessagesToDataSource(history);
+    screen->scrollViewToBottom(false);
+    const qint64 at = history.at(rows - above - 1)->timestamp + 5'000;
+
+    int i = rows;
+    int remeasured = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const MessagePtr next = message(i++);
+        next->direction = MessageDirection::Receive;
+        next->timestamp = at;
+        remeasured += uncachedRows(screen);
+        state.ResumeTiming();
+        screen->addMessageToDataSource(next);
+        screen->grab();
+    }
+    state.counters["remeasured"] = remeasured;
+    state.counters["rows"] = double(screen->dataArray().size());
+    if (screen->dataArray().size() != rows + state.iterations()
+        || MessageRows::modelOf(screen->dataArray().at(rows - above))->message()->timestamp != at)
+        state.SkipWithError("not inserted at its place");
+}
+
 } // namespace
 
 BENCHMARK(BM_AddReceivedMessageTo10000Rows)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_InsertCaughtUpMessage)
+    ->Args({1000, 5})
+    ->Args({10'000, 5})
+    ->Args({10'000, 5000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 int main(int argc, char **argv)
 {

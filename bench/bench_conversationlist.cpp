@@ -16,20 +16,21 @@ namespace {
 constexpr int kConversations = 1'000;
 constexpr int kMessagesEach = 20;
 
-MessageStore &store()
+struct Account
 {
-    static QTemporaryDir dir;
-    static MessageStore store;
-    if (!store.isOpen()) {
+    QTemporaryDir dir;
+    MessageStore store;
+
+    Account()
+    {
         store.open(QDir(dir.path()).filePath(QStringLiteral("list.sqlite")));
         fillConversationStore(store, QStringLiteral("zt_amy"), kConversations, kMessagesEach);
     }
-    return store;
-}
+};
 
 void BM_LoadConversationList(benchmark::State &state)
 {
-    MessageStore &messages = store();
+    MessageStore &messages = forTheRun<Account>().store;
     for (auto _ : state) {
         const QList<MessageStore::ConversationSummary> summaries = messages.conversationSummaries();
         QList<ConversationInfo> conversations;

@@ -64,11 +64,7 @@ struct Chat
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
-    static Chat &shared()
-    {
-        static Chat chat;
-        return chat;
-    }
+    static Chat &shared() { return forTheRun<Chat>(); }
 };
 
 struct Screen
@@ -86,11 +82,7 @@ struct Screen
         QCoreApplication::processEvents();
     }
 
-    static Screen &shared()
-    {
-        static Screen screen;
-        return screen;
-    }
+    static Screen &shared() { return forTheRun<Screen>(); }
 };
 
 void BM_RefreshConversationScreen(benchmark::State &state)
@@ -188,11 +180,7 @@ struct Reader
         fillReaderStore({1'000, 100'000});
         Chat::shared().logIn(kReader);
     }
-    static Reader &shared()
-    {
-        static Reader reader;
-        return reader;
-    }
+    static Reader &shared() { return forTheRun<Reader>(); }
 };
 
 void BM_LoadOlderPage(benchmark::State &state)
@@ -300,7 +288,9 @@ void BM_CatchUpOnScreen(benchmark::State &state)
     double longestStepMs = 0;
     double totalMs = 0;
     qsizetype markers = 0;
-    int next = 0;
+    // The conversation keeps what earlier iterations and repetitions stored: every message of
+    // the run is a new one, newer than those.
+    static int next = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto screen = openChat(conversation, kPageSize);
@@ -337,10 +327,13 @@ void BM_CatchUpOnScreen(benchmark::State &state)
         }
 
         state.PauseTiming();
-        if (screen->dataArray().size() != rowsBefore + count)
-            state.SkipWithError("rows missing or doubled");
+        const bool listed = screen->dataArray().size() == rowsBefore + count;
         markers += transport->displayed.size() - markersBefore;
         screen.reset();
+        if (!listed) {
+            state.SkipWithError("rows missing or doubled"); // the library stops at a resume
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["longest_step_ms"] = longestStepMs;

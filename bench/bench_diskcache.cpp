@@ -113,10 +113,13 @@ void BM_DiskCacheOpen(benchmark::State &state)
     const QString path = closedStoreWith(entries);
     for (auto _ : state) {
         auto cache = std::make_unique<DiskCache>(path);
-        if (!cache->contains(keyFor(entries / 2)))
-            state.SkipWithError("an entry was missing");
+        const bool found = cache->contains(keyFor(entries / 2));
         state.PauseTiming();
         cache.reset();
+        if (!found) {
+            state.SkipWithError("an entry was missing"); // no resume after it: the library stops
+            break;
+        }
         state.ResumeTiming();
     }
 }

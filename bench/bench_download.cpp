@@ -177,7 +177,8 @@ int main(int argc, char **argv)
     if (const int status = runBenchmarks(argc, argv); status != 0)
         return status;
     if (g_managerBest > 0 && g_curlBest > 0) {
-        std::printf("best runs: manager %.0f MB/s, curl %.0f MB/s, ratio %.2f (aim >= 0.90)\n",
+        std::fprintf(stderr,
+            "best runs: manager %.0f MB/s, curl %.0f MB/s, ratio %.2f (aim >= 0.90)\n",
             g_managerBest / 1e6, g_curlBest / 1e6, g_managerBest / g_curlBest);
     }
     return 0;

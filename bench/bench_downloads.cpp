@@ -174,7 +174,8 @@ int main(int argc, char **argv)
         const auto small = sizes.find(100);
         const auto large = sizes.find(2000);
         if (small != sizes.end() && large != sizes.end()) {
-            std::printf("%s: %.1f us at 100 chapters, %.1f us at 2,000, ratio %.2f (aim <= 2)\n",
+            std::fprintf(stderr,
+                "%s: %.1f us at 100 chapters, %.1f us at 2,000, ratio %.2f (aim <= 2)\n",
                 name.c_str(), small->second / 1e3, large->second / 1e3,
                 large->second / small->second);
         }

@@ -182,14 +182,17 @@ void BM_MessageStoreOpen(benchmark::State &state)
         store.close();
         state.ResumeTiming();
 
-        if (!store.open(path))
-            state.SkipWithError("open failed");
+        const bool opened = store.open(path);
 
+        // Time goes on only while no error was reported: the library stops at a resume after
+        // one.
         state.PauseTiming();
         const auto after = store.message(cut.conversationId, cut.messageId);
-        if (!after || after->status != MessageStatus::Failed)
-            state.SkipWithError("the unfinished send was not failed");
         store.close();
+        if (!opened || !after || after->status != MessageStatus::Failed) {
+            state.SkipWithError(opened ? "the unfinished send was not failed" : "open failed");
+            break;
+        }
         state.ResumeTiming();
     }
 }

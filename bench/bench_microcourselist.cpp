@@ -117,7 +117,7 @@ struct Fixture
 
 void BM_ScrollMicroCourseList(benchmark::State &state)
 {
-    static Fixture fixture;
+    Fixture &fixture = forTheRun<Fixture>();
     TableView *table = fixture.list->tableView();
     const qreal step = table->viewport()->height() / 3.0;
     int passes = 0;

@@ -122,7 +122,7 @@ template<class Cell> int countOf(const QList<TableViewCell *> &cells)
 
 void BM_ScrollTopicList(benchmark::State &state)
 {
-    static Fixture fixture;
+    Fixture &fixture = forTheRun<Fixture>();
     TableView *table = fixture.list->tableView();
     const qreal step = table->viewport()->height();
     bool down = true;

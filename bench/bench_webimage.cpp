@@ -140,8 +140,8 @@ public:
         m_inner->Finalize();
         if (s_decodeTimes.count(2) && s_decodeTimes.count(300) && s_decodeTimes[2] > 0) {
             const double ratio = s_decodeTimes[300] / s_decodeTimes[2];
-            std::printf("GIF frame 0, 300 frames / 2 frames: %.2f (at most 1.50)%s\n", ratio,
-                ratio > 1.5 ? "  ** above the limit **" : "");
+            std::fprintf(stderr, "GIF frame 0, 300 frames / 2 frames: %.2f (at most 1.50)%s\n",
+                ratio, ratio > 1.5 ? "  ** above the limit **" : "");
         }
     }
 

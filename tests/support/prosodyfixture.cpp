@@ -68,6 +68,7 @@ log = { warn = "*console" }
 modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "offline"; "blocklist"; "csi_simple";
     "mam"; "smacks"%6 }
 %5
+%7
 VirtualHost "%3"
 Component "%4" "muc"
     muc_room_locking = false
@@ -82,7 +83,7 @@ Component "%4" "muc"
                                     .arg(root)
                               : QStringLiteral("c2s_require_encryption = false\n"
                                                "modules_disabled = { \"s2s\"; \"tls\" }"))
-                   .arg(m_tls ? QStringLiteral("; \"tls\"") : QString())
+                   .arg(m_tls ? QStringLiteral("; \"tls\"") : QString(), m_extraSettings)
                    .toUtf8());
     file.close();
 

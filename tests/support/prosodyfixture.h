@@ -25,6 +25,8 @@ public:
     ProsodyFixture(const ProsodyFixture &) = delete;
     ProsodyFixture &operator=(const ProsodyFixture &) = delete;
 
+    // Lines added to the server's global settings at the next start (archive expiry, ...).
+    void setExtraSettings(const QString &lines) { m_extraSettings = lines; }
     // Starts the server and waits (a few seconds at most) until it takes connections.
     bool start();
     void stop();
@@ -56,4 +58,5 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;
+    QString m_extraSettings;
 };

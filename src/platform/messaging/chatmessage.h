@@ -69,6 +69,11 @@ struct ChatMessage
     QJsonObject ext; // the extension dictionary, as the sender gave it
     MessageBody body;
 
+    // A conversation's messages are in the order of this, and those of one second in the order
+    // they arrived: servers stamp whole seconds, so a finer local time tells nothing against
+    // their stamps. (MessageStore orders by the same.)
+    qint64 orderSecond() const { return timestamp / 1000; }
+
     // A new unsent message with a fresh id, stamped now (the app's Clock).
     static QSharedPointer<ChatMessage> create(const QString &conversationId, const QString &from,
         const QString &to, const MessageBody &body, const QJsonObject &ext = {});

@@ -26,7 +26,10 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     m.to = stanza.chatType == ChatType::Chat ? m_user : stanza.from;
     m.direction = MessageDirection::Receive;
     m.status = MessageStatus::Delivered;
-    m.timestamp = stanza.stamp > 0 ? stanza.stamp : Clock::nowMSecs();
+    // A message is shown and ordered by its time. A stamp comes from outside (a sender can put
+    // one in its message): one later than now counts as now, so none stays below later ones.
+    const qint64 now = Clock::nowMSecs();
+    m.timestamp = stanza.stamp > 0 ? std::min(stanza.stamp, now) : now;
     m.body = decoded.body;
     m.ext = decoded.ext;
 
@@ -74,11 +77,12 @@ void MessagingClient::flushArrivals()
         if (fromKnown.contains({message->conversationId, message->messageId}))
             autoDownload(message);
     }
-    // Acknowledged once on disk, a copy stored before too: the sender asks again because it
-    // did not hear. A write that failed is not acknowledged, so the sender's copy stays open.
+    // Acknowledged once on disk, a copy stored (or deleted) before too: the sender asks again
+    // because it did not hear. A write that failed is not acknowledged, so the sender's copy
+    // stays open.
     QString lastArchiveId;
     for (const Arrival &a : arrivals) {
-        const bool stored = m_store->contains(a.message.conversationId, a.message.messageId);
+        const bool stored = m_store->isKnown(a.message.conversationId, a.message.messageId);
         if (a.acknowledge && stored)
             m_transport->sendReceipt(a.message.conversationId, a.message.messageId);
         if (!a.archiveId.isEmpty() && stored)

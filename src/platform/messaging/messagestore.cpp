@@ -1,5 +1,6 @@
 #include "platform/messaging/messagestore.h"
 
+#include "platform/messaging/messagestoreschema.h"
 #include "platform/messaging/storedmessagerow.h"
 #include "platform/storage/backgroundcheckpoint.h"
 #include "platform/storage/connectionname.h"
@@ -15,20 +16,10 @@
 Q_LOGGING_CATEGORY(lcMessageStore, "zhitu.messaging.store", QtInfoMsg)
 
 using namespace StoredMessageRow;
+using MessageStoreSchema::sendsNotReadAcked;
+using MessageStoreSchema::unfinishedSends;
 
 namespace {
-
-constexpr int kSchemaVersion = 3;
-
-// Sends that have not finished, written with literal values: SQLite serves a statement from the
-// partial index only when its condition is plainly the index's own.
-QString unfinishedSends()
-{
-    return QStringLiteral("direction = %1 AND status IN (%2, %3)")
-        .arg(int(MessageDirection::Send))
-        .arg(int(MessageStatus::Pending))
-        .arg(int(MessageStatus::Delivering));
-}
 
 bool exec(QSqlQuery &q, const QString &sql)
 {
@@ -46,13 +37,6 @@ bool run(QSqlQuery &q)
     return false;
 }
 
-// The learner's sends that the other party has not yet said it read: a read marker finds them
-// here, among few, not in the whole conversation.
-QString sendsNotReadAcked()
-{
-    return QStringLiteral("direction = %1 AND read_acked = 0").arg(int(MessageDirection::Send));
-}
-
 } // namespace
 
 struct MessageStore::Db
@@ -61,12 +45,12 @@ struct MessageStore::Db
     QSqlDatabase db;
     std::optional<BackgroundCheckpoint> checkpoint;
     // Prepared once: the statements of every page, send and arrival.
-    QSqlQuery insert, update, seqOf, pageBefore, pageNewest, one, unread, ensure;
+    QSqlQuery insert, update, placeOf, pageBefore, pageNewest, one, unread, ensure;
 
     ~Db()
     {
         for (QSqlQuery *q :
-            {&insert, &update, &seqOf, &pageBefore, &pageNewest, &one, &unread, &ensure})
+            {&insert, &update, &placeOf, &pageBefore, &pageNewest, &one, &unread, &ensure})
             *q = QSqlQuery();
         db.close();
         db = QSqlDatabase();
@@ -111,71 +95,36 @@ bool MessageStore::open(const QString &filePath)
             if (!exec(q, QString::fromLatin1(pragma)))
                 return false;
         }
-        if (!exec(q, QStringLiteral("PRAGMA user_version")) || !q.next())
-            return false;
-        // A store of this version is opened without writing: the login's first open happens
-        // aside (see MessagingClient::login), so the one on the main thread stays short.
-        const bool current = q.value(0).toInt() == kSchemaVersion;
-        q.finish();
-        const bool ok = current
-            || (exec(q,
-                    QStringLiteral("CREATE TABLE IF NOT EXISTS conversations ("
-                                   "id TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL)"))
-                && exec(q,
-                    QStringLiteral("CREATE TABLE IF NOT EXISTS messages ("
-                                   "seq INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                   "conversation TEXT NOT NULL, id TEXT NOT NULL, "
-                                   "chat_type INTEGER NOT NULL, direction INTEGER NOT NULL, "
-                                   "sender TEXT NOT NULL, receiver TEXT NOT NULL, "
-                                   "status INTEGER NOT NULL, timestamp INTEGER NOT NULL, "
-                                   "is_read INTEGER NOT NULL, read_acked INTEGER NOT NULL, "
-                                   "deliver_acked INTEGER NOT NULL, kind INTEGER NOT NULL, "
-                                   "body TEXT NOT NULL, ext TEXT NOT NULL, "
-                                   "UNIQUE (conversation, id))"))
-                // SQLite appends the row id to every index, so this one orders a conversation's
-                // messages by arrival: a page is a short walk from one entry.
-                && exec(q,
-                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_by_conversation "
-                                   "ON messages (conversation)"))
-                && exec(q,
-                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unread ON messages "
-                                   "(conversation) WHERE is_read = 0"))
-                // Unfinished sends are few: opening finds them here, not in the whole history.
-                && exec(q,
-                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_unfinished_sends ON "
-                                   "messages (status) WHERE ")
-                        + unfinishedSends())
-                && exec(q,
-                    QStringLiteral("CREATE INDEX IF NOT EXISTS messages_sends_not_read ON "
-                                   "messages (conversation) WHERE ")
-                        + sendsNotReadAcked())
-                && exec(q,
-                    QStringLiteral("CREATE TABLE IF NOT EXISTS marks ("
-                                   "name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
-                && exec(q, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)));
-        if (!ok)
-            return false;
     }
+    if (!MessageStoreSchema::ensureCurrent(d->db))
+        return false;
     const QString select
         = QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM messages ");
-    for (QSqlQuery *q : {&d->insert, &d->update, &d->seqOf, &d->pageBefore, &d->pageNewest, &d->one,
-             &d->unread, &d->ensure}) {
+    for (QSqlQuery *q : {&d->insert, &d->update, &d->placeOf, &d->pageBefore, &d->pageNewest,
+             &d->one, &d->unread, &d->ensure}) {
         *q = QSqlQuery(d->db);
         q->setForwardOnly(true);
     }
+    // Messages follow their times, and those of one second the order they arrived in.
+    const QString second = MessageStoreSchema::orderSecond();
+    const QString newestFirst
+        = QStringLiteral(" ORDER BY ") + second + QStringLiteral(" DESC, seq DESC LIMIT ?");
     const bool prepared
         = d->insert.prepare(QStringLiteral("INSERT OR IGNORE INTO messages (") + columns()
-              + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+              + QStringLiteral(
+                  ") SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS "
+                  "(SELECT 1 FROM removed_messages WHERE conversation = ? AND id = ?)"))
         && d->update.prepare(
             QStringLiteral("UPDATE messages SET status = ?, is_read = ?, read_acked = ?, "
                            "deliver_acked = ?, body = ?, ext = ? "
                            "WHERE conversation = ? AND id = ?"))
-        && d->seqOf.prepare(
-            QStringLiteral("SELECT seq FROM messages WHERE conversation = ? AND id = ?"))
-        && d->pageBefore.prepare(
-            select + QStringLiteral("WHERE conversation = ? AND seq < ? ORDER BY seq DESC LIMIT ?"))
-        && d->pageNewest.prepare(
-            select + QStringLiteral("WHERE conversation = ? ORDER BY seq DESC LIMIT ?"))
+        && d->placeOf.prepare(QStringLiteral("SELECT ") + second
+            + QStringLiteral(", seq FROM messages WHERE conversation = ? AND id = ?"))
+        // The first condition is the index's range; the second the place within its second.
+        && d->pageBefore.prepare(select + QStringLiteral("WHERE conversation = ? AND ") + second
+            + QStringLiteral(" <= ? AND (") + second + QStringLiteral(", seq) < (?, ?)")
+            + newestFirst)
+        && d->pageNewest.prepare(select + QStringLiteral("WHERE conversation = ?") + newestFirst)
         && d->one.prepare(select + QStringLiteral("WHERE conversation = ? AND id = ?"))
         && d->unread.prepare(
             QStringLiteral("SELECT COUNT(*) FROM messages WHERE conversation = ? AND is_read = 0"))
@@ -225,6 +174,8 @@ bool MessageStore::bindAndInsert(const ChatMessage &m)
     q.addBindValue(int(m.body.kind));
     q.addBindValue(QString::fromUtf8(bodyToJson(m.body)));
     q.addBindValue(QString::fromUtf8(extToJson(m.ext)));
+    q.addBindValue(m.conversationId);
+    q.addBindValue(m.messageId);
     if (!run(q))
         return false;
     const bool stored = q.numRowsAffected() > 0;
@@ -319,12 +270,27 @@ bool MessageStore::contains(const QString &conversationId, const QString &id) co
 {
     if (!m_db)
         return false;
-    QSqlQuery &q = m_db->seqOf;
+    QSqlQuery &q = m_db->placeOf;
     q.addBindValue(conversationId);
     q.addBindValue(id);
     const bool found = run(q) && q.next();
     q.finish();
     return found;
+}
+
+bool MessageStore::isKnown(const QString &conversationId, const QString &id) const
+{
+    if (!m_db)
+        return false;
+    if (contains(conversationId, id))
+        return true;
+    // Rarely asked (a deleted message that came again): prepared here, not at every open.
+    QSqlQuery q(m_db->db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT 1 FROM removed_messages WHERE conversation = ? AND id = ?"));
+    q.addBindValue(conversationId);
+    q.addBindValue(id);
+    return run(q) && q.next();
 }
 
 QList<ChatMessage> MessageStore::page(
@@ -335,18 +301,21 @@ QList<ChatMessage> MessageStore::page(
         return out;
     QSqlQuery *q = &m_db->pageNewest;
     if (!beforeId.isEmpty()) {
-        QSqlQuery &seq = m_db->seqOf;
-        seq.addBindValue(conversationId);
-        seq.addBindValue(beforeId);
-        if (!run(seq) || !seq.next()) {
-            seq.finish();
+        QSqlQuery &place = m_db->placeOf;
+        place.addBindValue(conversationId);
+        place.addBindValue(beforeId);
+        if (!run(place) || !place.next()) {
+            place.finish();
             return out;
         }
-        const qint64 before = seq.value(0).toLongLong();
-        seq.finish();
+        const qint64 second = place.value(0).toLongLong();
+        const qint64 seq = place.value(1).toLongLong();
+        place.finish();
         q = &m_db->pageBefore;
         q->addBindValue(conversationId);
-        q->addBindValue(before);
+        q->addBindValue(second);
+        q->addBindValue(second);
+        q->addBindValue(seq);
     } else {
         q->addBindValue(conversationId);
     }
@@ -419,6 +388,18 @@ qint64 MessageStore::newestArrivalTime() const
     return run(q) && q.next() ? q.value(0).toLongLong() : 0;
 }
 
+qint64 MessageStore::newestMessageTime() const
+{
+    if (!m_db)
+        return 0;
+    QSqlQuery q(m_db->db);
+    q.setForwardOnly(true);
+    return exec(q, QStringLiteral("SELECT timestamp FROM messages ORDER BY seq DESC LIMIT 1"))
+            && q.next()
+        ? q.value(0).toLongLong()
+        : 0;
+}
+
 std::optional<ChatMessage> MessageStore::latest(const QString &conversationId) const
 {
     const QList<ChatMessage> last = page(conversationId, QString(), 1);
@@ -486,11 +467,24 @@ bool MessageStore::remove(const QString &conversationId, const QString &id)
 {
     if (!m_db)
         return false;
+    m_db->db.transaction();
     QSqlQuery q(m_db->db);
     q.prepare(QStringLiteral("DELETE FROM messages WHERE conversation = ? AND id = ?"));
     q.addBindValue(conversationId);
     q.addBindValue(id);
-    return committed(run(q) && q.numRowsAffected() > 0);
+    bool removed = run(q) && q.numRowsAffected() > 0;
+    if (removed) {
+        q.prepare(QStringLiteral(
+            "INSERT OR IGNORE INTO removed_messages (conversation, id) VALUES (?, ?)"));
+        q.addBindValue(conversationId);
+        q.addBindValue(id);
+        removed = run(q);
+    }
+    if (!removed) {
+        m_db->db.rollback();
+        return false;
+    }
+    return committed(commitTransaction());
 }
 
 QList<MessageStore::Conversation> MessageStore::conversations() const
@@ -514,8 +508,8 @@ QList<MessageStore::ConversationSummary> MessageStore::conversationSummaries() c
     QList<ConversationSummary> out;
     if (!m_db)
         return out;
-    // Each conversation's latest message is its highest seq, found through the conversation
-    // index; the unread count goes through the index of unread messages.
+    // Each conversation's latest message is the last in time, found through the index of its
+    // messages by time; the unread count goes through the index of unread messages.
     QString messageColumns;
     for (const QString &column : columns().split(QStringLiteral(", ")))
         messageColumns += QStringLiteral(", m.") + column;
@@ -526,8 +520,9 @@ QList<MessageStore::ConversationSummary> MessageStore::conversationSummaries() c
                                        "WHERE u.conversation = c.id AND u.is_read = 0), m.seq")
         + messageColumns
         + QStringLiteral(" FROM conversations c LEFT JOIN messages m ON m.seq = "
-                         "(SELECT MAX(l.seq) FROM messages l WHERE l.conversation = c.id) "
-                         "ORDER BY c.rowid DESC");
+                         "(SELECT seq FROM messages WHERE conversation = c.id ORDER BY ")
+        + MessageStoreSchema::orderSecond()
+        + QStringLiteral(" DESC, seq DESC LIMIT 1) ORDER BY c.rowid DESC");
     if (!exec(q, sql))
         return out;
     while (q.next()) {
@@ -575,6 +570,12 @@ bool MessageStore::removeConversation(const QString &id, bool withMessages)
     q.prepare(QStringLiteral("DELETE FROM conversations WHERE id = ?"));
     q.addBindValue(id);
     bool ok = run(q);
+    if (ok && withMessages) {
+        q.prepare(QStringLiteral("INSERT OR IGNORE INTO removed_messages (conversation, id) "
+                                 "SELECT conversation, id FROM messages WHERE conversation = ?"));
+        q.addBindValue(id);
+        ok = run(q);
+    }
     if (ok && withMessages) {
         q.prepare(QStringLiteral("DELETE FROM messages WHERE conversation = ?"));
         q.addBindValue(id);

@@ -10,10 +10,12 @@
 #include <optional>
 
 // The messages of one messaging account, in a SQLite file that only the user can read (WAL
-// journal). Messages keep their arrival order; a page is found through the index from a
-// message id, never by counting rows, so paging costs the same at any depth. A message id is
-// stored at most once per conversation. Every value is bound as a parameter. The journal is
-// checkpointed on a pool thread, so no write here waits for the disk to sync.
+// journal). A conversation's messages are in the order of their times to the second
+// (ChatMessage::orderSecond), those of one second in the order they arrived; a page is found
+// through the index from a message id, never by counting rows, so paging costs the same at any
+// depth. A message id is stored at most once per conversation, and never again once deleted.
+// Every value is bound as a parameter. The journal is checkpointed on a pool thread, so no
+// write here waits for the disk to sync.
 //
 // Use it from the thread that opened it (the main thread in the app).
 class MessageStore final
@@ -31,8 +33,8 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     QString filePath() const { return m_filePath; }
 
-    // Stores a new message; false when that id is already stored in its conversation (or on a
-    // failed write). Its conversation is created when missing.
+    // Stores a new message; false when that id is already stored in its conversation, or was
+    // and has been deleted (or on a failed write). Its conversation is created when missing.
     bool insert(const ChatMessage &message);
     // Stores what is new of `messages` in one transaction; answers the ones stored.
     QList<ChatMessage> insertAll(const QList<ChatMessage> &messages);
@@ -44,8 +46,10 @@ public:
 
     std::optional<ChatMessage> message(const QString &conversationId, const QString &id) const;
     bool contains(const QString &conversationId, const QString &id) const;
-    // Up to `count` messages of the conversation that arrived before the message `beforeId`
-    // (the newest ones when it is empty), oldest first. An unknown id gives none.
+    // Stored, or stored once and deleted since: either way this device has taken the message.
+    bool isKnown(const QString &conversationId, const QString &id) const;
+    // Up to `count` messages of the conversation that come before the message `beforeId` (the
+    // newest ones when it is empty), oldest first. An unknown id gives none.
     QList<ChatMessage> page(
         const QString &conversationId, const QString &beforeId, int count) const;
     std::optional<ChatMessage> latest(const QString &conversationId) const;
@@ -58,13 +62,16 @@ public:
     // Small named values kept with the messages (where the last catch-up ended, ...).
     QString mark(const QString &name) const;
     bool setMark(const QString &name, const QString &value);
-    // When the newest received message was stamped (milliseconds since 1970); 0 with none.
+    // When the received message stored last was stamped (milliseconds since 1970); 0 with none.
     qint64 newestArrivalTime() const;
+    // The same for the message stored last, sent or received.
+    qint64 newestMessageTime() const;
 
     bool markAllRead(const QString &conversationId);
     bool markRead(const QString &conversationId, const QString &id);
     // Marks these messages of the conversation read, in one transaction.
     bool markRead(const QString &conversationId, const QStringList &ids);
+    // Deletes the message for good: its id is remembered, so that it is not stored again.
     bool remove(const QString &conversationId, const QString &id);
 
     // Conversations, most recently created first.
@@ -74,7 +81,7 @@ public:
         ChatType type = ChatType::Chat;
     };
     QList<Conversation> conversations() const;
-    // Every conversation with its latest message (the last to arrive) and unread count, in the
+    // Every conversation with its latest message (the last in time) and unread count, in the
     // order of conversations(): one statement, whatever the number of conversations.
     struct ConversationSummary
     {
@@ -85,7 +92,7 @@ public:
     QList<ConversationSummary> conversationSummaries() const;
     std::optional<Conversation> conversation(const QString &id) const;
     bool ensureConversation(const QString &id, ChatType type);
-    // Removes the conversation, and its messages when asked.
+    // Removes the conversation, and its messages for good when asked (as remove() does).
     bool removeConversation(const QString &id, bool withMessages);
 
 private:

@@ -24,6 +24,9 @@ constexpr std::chrono::milliseconds kLongestReconnectDelay {30'000};
 // Without that mark, the catch-up goes by the newest message's time, allowing for a clock
 // that differs from the server's.
 constexpr qint64 kCatchUpSlackMs = 10 * 60'000;
+// How far back a catch-up reads when the archive may have dropped its mark and nothing here
+// tells a time to go by.
+constexpr qint64 kMarkWithoutMessagesMs = 30LL * 24 * 3600'000;
 
 QString liveKey(const QString &conversationId, const QString &id)
 {
@@ -311,7 +314,16 @@ ArchiveCursor MessagingClient::catchUpCursor() const
 {
     ArchiveCursor cursor;
     cursor.afterId = m_store->mark(kArchiveMark);
-    if (const qint64 newest = m_store->newestArrivalTime(); newest > 0)
+    qint64 newest = m_store->newestArrivalTime();
+    // The archive drops old entries, the mark's too: a catch-up from a mark it no longer has
+    // goes by this time instead. Without a received message, by the newest one stored; without
+    // any, by a window back from now.
+    if (newest <= 0 && !cursor.afterId.isEmpty()) {
+        newest = m_store->newestMessageTime();
+        if (newest <= 0)
+            newest = Clock::nowMSecs() - kMarkWithoutMessagesMs;
+    }
+    if (newest > 0)
         cursor.sinceMs = std::max<qint64>(1, newest - kCatchUpSlackMs);
     return cursor;
 }

@@ -55,6 +55,31 @@ QStringList ids(const QList<ChatMessage> &messages)
         out << m.messageId;
     return out;
 }
+
+// "id@seconds" after 1,700,000,000 s, in the order they arrive.
+QList<ChatMessage> timed(const QString &conversation, const QStringList &idsAtSeconds)
+{
+    QList<ChatMessage> out;
+    for (const QString &entry : idsAtSeconds) {
+        const QStringList parts = entry.split(u'@');
+        ChatMessage m = message(conversation, parts.at(0));
+        m.timestamp = (1'700'000'000 + parts.at(1).toDouble()) * 1000;
+        out << m;
+    }
+    return out;
+}
+
+// Every page of the conversation, `size` at a time from the newest back, in reading order.
+QStringList allPages(const MessageStore &store, const QString &conversation, int size)
+{
+    QStringList out;
+    QList<ChatMessage> page = store.page(conversation, QString(), size);
+    while (!page.isEmpty()) {
+        out = ids(page) + out;
+        page = store.page(conversation, page.first().messageId, size);
+    }
+    return out;
+}
 } // namespace
 
 class TestMessageStore : public QObject
@@ -163,6 +188,129 @@ private slots:
         QVERIFY(m_store->page(u"kefu"_s, u"nowhere"_s, 10).isEmpty());
         QVERIFY(m_store->page(u"kefu"_s, u"x1"_s, 10).isEmpty()); // another conversation's id
         QCOMPARE(m_store->latest(u"kefu"_s)->messageId, u"m25"_s);
+    }
+
+    // A conversation reads in the order of its messages' times, to the second (servers stamp
+    // whole seconds); the messages of one second in the order they arrived. Pages, the latest
+    // message and the conversation list agree, and a page steps through no whole table.
+    void rowsFollowTheMessagesTimes()
+    {
+        // A live text came before the rest of a catch-up that is older than it.
+        m_store->insertAll(timed(u"kefu"_s,
+            {u"a@10"_s, u"b@20"_s, u"live@90.5"_s, u"c@30"_s, u"d@30.9"_s, u"e@30.1"_s,
+                u"f@90"_s}));
+        m_store->insertAll(timed(u"other"_s, {u"x@95"_s}));
+        const QStringList inTime {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"live"_s, u"f"_s};
+        g_scanSteps = 0;
+        for (int size : {1, 2, 3, 10})
+            QCOMPARE(allPages(*m_store, u"kefu"_s, size), inTime);
+        QCOMPARE(g_scanSteps.load(), 0);
+        QCOMPARE(m_store->latest(u"kefu"_s)->messageId, u"f"_s);
+        const auto summaries = m_store->conversationSummaries();
+        QCOMPARE(summaries.size(), 2);
+        QCOMPARE(summaries[1].conversation.id, u"kefu"_s);
+        QCOMPARE(summaries[1].latest->messageId, u"f"_s);
+    }
+
+    // A deleted message is remembered: arriving again (a catch-up reads it once more) it is not
+    // stored, and the same goes for the messages of a conversation deleted with them. Its id in
+    // another conversation is another message.
+    void aDeletedMessageIsNotStoredAgain()
+    {
+        m_store->insertAll(
+            {message(u"kefu"_s, u"m1"_s), message(u"kefu"_s, u"m2"_s), message(u"amy"_s, u"a1"_s)});
+        QVERIFY(m_store->remove(u"kefu"_s, u"m1"_s));
+        QVERIFY(m_store->removeConversation(u"amy"_s, true));
+
+        QVERIFY(!m_store->insert(message(u"kefu"_s, u"m1"_s)));
+        QCOMPARE(ids(m_store->insertAll({message(u"kefu"_s, u"m1"_s), message(u"amy"_s, u"a1"_s),
+                     message(u"kefu"_s, u"m3"_s)})),
+            QStringList {u"m3"_s});
+        QCOMPARE(allPages(*m_store, u"kefu"_s, 10), (QStringList {u"m2"_s, u"m3"_s}));
+        QVERIFY(!m_store->conversation(u"amy"_s));
+        QVERIFY(!m_store->contains(u"kefu"_s, u"m1"_s));
+        QVERIFY(m_store->isKnown(u"kefu"_s, u"m1"_s));
+        QVERIFY(m_store->isKnown(u"amy"_s, u"a1"_s));
+        QVERIFY(!m_store->isKnown(u"kefu"_s, u"m9"_s));
+        QVERIFY(m_store->insert(message(u"other"_s, u"m1"_s)));
+
+        m_store->close();
+        QVERIFY(m_store->open(path()));
+        QVERIFY(!m_store->insert(message(u"kefu"_s, u"m1"_s)));
+    }
+
+    // A store of an earlier version keeps its messages, counts and marks; its rows then follow
+    // their times too (those of one second in the order they arrived), and deletes hold.
+    void anEarlierStoreIsBroughtUpToDate_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+    }
+
+    void anEarlierStoreIsBroughtUpToDate()
+    {
+        QFETCH(int, version);
+        m_store->close();
+        QFile::remove(path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"earlier"_s);
+            db.setDatabaseName(path());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QStringList steps {
+                u"CREATE TABLE conversations (id TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL)"_s,
+                u"CREATE TABLE messages (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "conversation TEXT NOT NULL, id TEXT NOT NULL, chat_type INTEGER NOT NULL, "
+                "direction INTEGER NOT NULL, sender TEXT NOT NULL, receiver TEXT NOT NULL, "
+                "status INTEGER NOT NULL, timestamp INTEGER NOT NULL, is_read INTEGER NOT NULL, "
+                "read_acked INTEGER NOT NULL, deliver_acked INTEGER NOT NULL, "
+                "kind INTEGER NOT NULL, body TEXT NOT NULL, ext TEXT NOT NULL, "
+                "UNIQUE (conversation, id))"_s,
+                u"CREATE INDEX messages_by_conversation ON messages (conversation)"_s,
+                u"CREATE INDEX messages_unread ON messages (conversation) WHERE is_read = 0"_s,
+            };
+            if (version >= 2)
+                steps << u"CREATE TABLE marks (name TEXT PRIMARY KEY NOT NULL, "
+                         "value TEXT NOT NULL)"_s;
+            if (version >= 3)
+                steps << u"CREATE INDEX messages_unfinished_sends ON messages (status) WHERE "
+                         "direction = 0 AND status IN (0, 1)"_s;
+            steps << u"INSERT INTO conversations VALUES ('kefu', 0)"_s;
+            // In the order they arrived: b (read), then the older a and c, at second 10.
+            const QList<std::pair<QString, qint64>> rows {
+                {u"b"_s, 20'500}, {u"a"_s, 10'900}, {u"c"_s, 10'100}};
+            for (const auto &[id, ms] : rows) {
+                steps << u"INSERT INTO messages (conversation, id, chat_type, direction, sender, "
+                         "receiver, status, timestamp, is_read, read_acked, deliver_acked, kind, "
+                         "body, ext) VALUES ('kefu', '%1', 0, 1, 'kefu', 'me', 2, %2, %3, 0, 0, "
+                         "1, '{\"text\":\"%1\"}', '{}')"_s.arg(id)
+                             .arg(1'700'000'000'000 + ms)
+                             .arg(id == u"b"_s ? 1 : 0);
+            }
+            steps << u"PRAGMA user_version = %1"_s.arg(version);
+            for (const QString &step : std::as_const(steps))
+                QVERIFY2(q.exec(step), qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(u"earlier"_s);
+
+        QVERIFY(m_store->open(path()));
+        QCOMPARE(allPages(*m_store, u"kefu"_s, 1), (QStringList {u"a"_s, u"c"_s, u"b"_s}));
+        QCOMPARE(m_store->message(u"kefu"_s, u"a"_s)->body.text, u"a"_s);
+        QCOMPARE(m_store->unreadCount(u"kefu"_s), 2);
+        QCOMPARE(m_store->conversationSummaries().value(0).latest->messageId, u"b"_s);
+        QVERIFY(m_store->setMark(u"archive.last"_s, u"arch-1"_s));
+        QVERIFY(m_store->remove(u"kefu"_s, u"a"_s));
+        m_store->close();
+
+        g_scanSteps = 0;
+        QVERIFY(m_store->open(path()));
+        QCOMPARE(m_store->mark(u"archive.last"_s), u"arch-1"_s);
+        QVERIFY(!m_store->insert(timed(u"kefu"_s, {u"a@10.9"_s}).first()));
+        QCOMPARE(allPages(*m_store, u"kefu"_s, 1), (QStringList {u"c"_s, u"b"_s}));
+        QCOMPARE(m_store->unreadCount(u"kefu"_s), 1);
+        QCOMPARE(g_scanSteps.load(), 0);
     }
 
     void readMarksCountAndClear()

@@ -370,6 +370,100 @@ private slots:
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-9"_s);
     }
 
+    // The archive drops old entries, the mark's own too: the catch-up then goes by a time. With
+    // nothing received here, by the newest message stored (a text of the learner's), and with
+    // nothing stored, by a window of 30 days back; never by the first start's probe, which
+    // would pass over everything after the mark. Each time less ten minutes for the clocks.
+    void aMarkTheArchiveMayHaveDroppedComesWithATime_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<qint64>("sinceBeforeNow"); // ms; -1: none
+        constexpr qint64 minutes10 = 10 * 60'000;
+        QTest::newRow("a mark and a text sent") << true << true << minutes10;
+        QTest::newRow("a mark alone") << true << false << 30LL * 24 * 3600'000 + minutes10;
+        QTest::newRow("a first start") << false << false << qint64(-1);
+    }
+
+    void aMarkTheArchiveMayHaveDroppedComesWithATime()
+    {
+        QFETCH(bool, marked);
+        QFETCH(bool, sent);
+        QFETCH(qint64, sinceBeforeNow);
+        QCOMPARE(logIn(), MessagingError());
+        if (marked)
+            emit m_chat.transport->catchUpFinished(u"arch-3"_s, true);
+        if (sent) {
+            QList<MessagingError> answers;
+            send(text(u"视频打不开"_s), &answers);
+            QTRY_COMPARE(answers.size(), 1);
+        }
+        m_client->logout();
+        Clock::advance(std::chrono::hours(1));
+        QCOMPARE(logIn(), MessagingError());
+        const ArchiveCursor cursor = m_chat.transport->catchUps.last();
+        QCOMPARE(cursor.afterId, marked ? u"arch-3"_s : QString());
+        const qint64 sentAt = Clock::nowMSecs() - 3600'000;
+        QCOMPARE(cursor.sinceMs,
+            sinceBeforeNow < 0 ? 0 : (sent ? sentAt : Clock::nowMSecs()) - sinceBeforeNow);
+    }
+
+    // A stamp comes from outside (a sender can write one into its message): one later than the
+    // arrival counts as the arrival, so that no message stays below the later ones.
+    void aStampIsNeverLaterThanTheArrival_data()
+    {
+        QTest::addColumn<qint64>("stamp"); // ms from now; 0: none
+        QTest::addColumn<qint64>("stored"); // ms from now
+        QTest::newRow("none") << qint64(0) << qint64(0);
+        QTest::newRow("earlier") << qint64(-90'000) << qint64(-90'000);
+        QTest::newRow("a little later") << qint64(1500) << qint64(0);
+        QTest::newRow("in a century") << qint64(100LL * 365 * 86'400'000) << qint64(0);
+    }
+
+    void aStampIsNeverLaterThanTheArrival()
+    {
+        QFETCH(qint64, stamp);
+        QFETCH(qint64, stored);
+        QCOMPARE(logIn(), MessagingError());
+        IncomingStanza in;
+        in.id = u"k1"_s;
+        in.from = u"zt_kefu"_s;
+        in.body = u"您好"_s;
+        in.stamp = stamp ? Clock::nowMSecs() + stamp : 0;
+        m_chat.transport->receiveStanza(in);
+        QTRY_COMPARE(m_received.size(), 1);
+        QCOMPARE(m_received.first()->timestamp, Clock::nowMSecs() + stored);
+        QCOMPARE(m_client->message(u"zt_kefu"_s, u"k1"_s)->timestamp, Clock::nowMSecs() + stored);
+    }
+
+    // A message the learner deleted that comes again (a catch-up reads it once more) is not
+    // stored or reported again; it is acknowledged, and it moves the mark, as one stored is.
+    void aDeletedMessageComingAgainIsOnlyAcknowledged()
+    {
+        m_client->setServiceAccount(u"zt_kefu"_s);
+        QCOMPARE(logIn(), MessagingError());
+        m_chat.transport->receive(u"zt_kefu"_s, u"您好"_s, {}, u"k1"_s);
+        QTRY_COMPARE(m_received.size(), 1);
+        QVERIFY(m_client->deleteMessage(u"zt_kefu"_s, u"k1"_s));
+
+        IncomingStanza again;
+        again.id = u"k1"_s;
+        again.from = u"zt_kefu"_s;
+        again.body = u"您好"_s;
+        again.receiptRequested = true;
+        again.archiveId = u"arch-5"_s;
+        again.archived = true;
+        m_chat.transport->receiveStanza(again);
+        QTRY_COMPARE(m_chat.transport->receipts.size(), 2);
+        QCOMPARE(m_chat.transport->receipts.last(), std::pair(u"zt_kefu"_s, u"k1"_s));
+        QCOMPARE(m_received.size(), 1);
+        QVERIFY(!m_client->message(u"zt_kefu"_s, u"k1"_s));
+
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-5"_s);
+    }
+
     // A live message can be newer than archive entries the catch-up has not read yet: it moves
     // the mark only once this session's catch-up has read the archive to its end. A catch-up
     // cut short is marked where it stopped; one cut by a lost link at its last stored entry.

@@ -74,18 +74,30 @@ private:
         return *answer;
     }
 
-    // Customer service's texts to `to`, each with its id, through a client of the test's own.
+    // Customer service's texts to `to`, each with its id, through a client of the test's own
+    // (to `server`, the test program's own when none).
     bool sendTexts(const QString &from, const QString &to, const QList<QStringList> &idAndText,
-        const QString &extra = {})
+        const QString &extra = {}, const ProsodyFixture *server = nullptr)
     {
+        if (!server)
+            server = &m_prosody;
         QList<QByteArray> stanzas;
         for (const QStringList &message : idAndText) {
             stanzas << u"<message type='chat' id='%1' to='%2@%3'><body>%4</body>%5</message>"_s
-                           .arg(message.at(0), to, m_prosody.domain(), message.at(1), extra)
+                           .arg(message.at(0), to, server->domain(), message.at(1), extra)
                            .toUtf8();
         }
         return RawXmppClient::send(
-            m_prosody.host(), m_prosody.port(), m_prosody.domain(), from, password(from), stanzas);
+            server->host(), server->port(), server->domain(), from, password(from), stanzas);
+    }
+
+    static bool sendText(App &app, const QString &to, const QString &text)
+    {
+        std::optional<MessagingError> answer;
+        const QString from = app.client->currentUsername();
+        app.client->sendMessage(ChatMessage::create(to, from, to, MessageBody::textBody(text)),
+            app.client.get(), [&](const MessagePtr &, const MessagingError &e) { answer = e; });
+        return QTest::qWaitFor([&] { return answer.has_value(); }, 10'000) && answer->ok();
     }
 
     // A request and its answer, so that what the server sent before has arrived.
@@ -284,6 +296,108 @@ private slots:
         // The next session went on from where the cut one stopped, not from its start.
         if (cut != u"bound")
             QCOMPARE(afters.value(2), afters.value(1));
+    }
+
+    // A catch-up cut short leaves the archive's later entries to the next one, a live text
+    // among them. The learner deletes that text meanwhile: the next catch-up, which reads it
+    // again, does not bring it back.
+    void aDeletedMessageStaysDeleted()
+    {
+        const auto [amy, kefu] = learnerAndService(u"d1"_s);
+        App tablet;
+        start(tablet, m_prosody.port());
+        QCOMPARE(login(tablet, amy), MessagingError());
+        QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}));
+        QTRY_COMPARE(tablet.received.size(), 1);
+        tablet.client.reset();
+        {
+            App phone;
+            start(phone, m_prosody.port());
+            QCOMPARE(login(phone, amy), MessagingError());
+            QVERIFY(sendTexts(kefu, amy, {{u"m1"_s, u"第1条"_s}, {u"m2"_s, u"第2条"_s}}));
+            QTRY_COMPARE(phone.received.size(), 2);
+        }
+
+        // One page of one entry: the catch-up stops after "第1条".
+        start(tablet, m_prosody.port(), 1, 1);
+        QCOMPARE(login(tablet, amy), MessagingError());
+        QVERIFY(sendTexts(kefu, amy, {{u"live"_s, u"新消息"_s}}));
+        QTRY_VERIFY(tablet.client->message(kefu, u"live"_s) != nullptr);
+        QVERIFY(tablet.client->deleteMessage(kefu, u"live"_s));
+        tablet.client.reset();
+
+        start(tablet, m_prosody.port());
+        QCOMPARE(login(tablet, amy), MessagingError());
+        QTRY_VERIFY_WITH_TIMEOUT(tablet.client->message(kefu, u"m2"_s) != nullptr, 10'000);
+        QVERIFY(roundTrip(tablet));
+        QCOMPARE(storedTexts(tablet, kefu), (QStringList {u"第0条"_s, u"第1条"_s, u"第2条"_s}));
+    }
+
+    // The transport's own rule, for a mark that the archive does not know and no time to go
+    // by: the catch-up reads the archive from its oldest entry, never its newest alone.
+    void anUnknownMarkWithoutATimeReadsFromTheArchivesStart()
+    {
+        const auto [amy, kefu] = learnerAndService(u"u1"_s);
+        QVERIFY(sendTexts(kefu, amy, {{u"m1"_s, u"第1条"_s}, {u"m2"_s, u"第2条"_s}}));
+        XmppTransport transport(m_prosody.sessionConfig());
+        QStringList archived;
+        std::optional<bool> complete;
+        connect(
+            &transport, &MessagingTransport::messageArrived, this, [&](const IncomingStanza &in) {
+                if (in.archived)
+                    archived << in.id;
+            });
+        connect(&transport, &MessagingTransport::catchUpFinished, this,
+            [&](const QString &, bool readToTheEnd) { complete = readToTheEnd; });
+        transport.open(amy, password(amy), ArchiveCursor {u"gone"_s, 0});
+        QTRY_VERIFY_WITH_TIMEOUT(complete.has_value(), 10'000);
+        QVERIFY(*complete);
+        QCOMPARE(archived, (QStringList {u"m1"_s, u"m2"_s}));
+        transport.close();
+    }
+
+    // The archive drops what is older than its expiry (here two seconds, applied as soon as
+    // the account's archive holds three entries). A tablet whose mark expired, with nothing
+    // received and only a text of its own stored, still gets what the archive kept after it.
+    void aCatchUpAfterAnExpiredMarkBringsWhatTheArchiveKept()
+    {
+        ProsodyFixture expiring;
+        expiring.setExtraSettings(u"archive_expires_after = \"2\"\n"
+                                  "storage_archive_item_limit = 3"_s);
+        QVERIFY2(expiring.start(), qPrintable(expiring.error()));
+        const QString amy = u"zt_amy_x1"_s, kefu = u"zt_kefu_x1"_s;
+        QVERIFY(expiring.addAccount(amy, password(amy)));
+        QVERIFY(expiring.addAccount(kefu, password(kefu)));
+
+        App phone, tablet;
+        start(phone, expiring.port());
+        QCOMPARE(login(phone, amy), MessagingError());
+        QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}, {}, &expiring));
+        QTRY_COMPARE(phone.received.size(), 1);
+        phone.client.reset();
+
+        // A first start: the tablet marks the archive's newest entry and stores nothing of it.
+        start(tablet, expiring.port());
+        QCOMPARE(login(tablet, amy), MessagingError());
+        QVERIFY(sendText(tablet, kefu, u"视频打不开"_s));
+        tablet.client.reset();
+
+        QTest::qWait(2500); // the mark's entry and the text are past the expiry now
+        start(phone, expiring.port());
+        QCOMPARE(login(phone, amy), MessagingError());
+        const QStringList expected {u"第1条"_s, u"第2条"_s, u"第3条"_s};
+        QVERIFY(sendTexts(kefu, amy,
+            {{u"m1"_s, expected.at(0)}, {u"m2"_s, expected.at(1)}, {u"m3"_s, expected.at(2)}}, {},
+            &expiring));
+        QTRY_COMPARE(phone.received.size(), 4);
+        phone.client.reset();
+
+        start(tablet, expiring.port());
+        QCOMPARE(login(tablet, amy), MessagingError());
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu).size(), 4, 10'000);
+        QStringList texts = storedTexts(tablet, kefu);
+        texts.removeOne(u"视频打不开"_s);
+        QCOMPARE(texts, expected);
     }
 };
 

@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto kLongPress = std::chrono::milliseconds(500);
@@ -307,6 +309,12 @@ void LumoMessageViewController::tableViewDidTriggerHeaderRefresh()
 void LumoMessageViewController::loadMessagesBefore(const QString &beforeId, int count, bool append)
 {
     const QList<MessagePtr> messages = m_client->loadMessages(m_conversationId, beforeId, count);
+    // Fewer than asked: the pulls have reached the oldest message. No page for an empty list
+    // proves nothing: it may have been asked before the account's messages could be read.
+    if (append || !messages.isEmpty()) {
+        m_allListed
+            = messages.size() < count && !(messages.isEmpty() && m_messsagesSource.isEmpty());
+    }
     if (messages.isEmpty())
         return;
     const QVariantList rows = formatMessages(messages);
@@ -372,6 +380,31 @@ void LumoMessageViewController::addMessageToDataSource(const MessagePtr &message
 
 void LumoMessageViewController::addMessagesToDataSource(const QList<MessagePtr> &messages)
 {
+    // Nearly always every message goes below: sent now, or arrived after the last one listed.
+    // A catch-up can bring messages older than the last rows (a live text came first).
+    QList<MessagePtr> below;
+    for (const MessagePtr &message : messages) {
+        if (!message)
+            continue;
+        const MessagePtr last = !below.isEmpty() ? below.last()
+            : m_messsagesSource.isEmpty()        ? MessagePtr()
+                                                 : m_messsagesSource.last();
+        if (!last || message->orderSecond() >= last->orderSecond()) {
+            below.append(message);
+        } else {
+            appendMessages(std::exchange(below, {}));
+            insertMessage(message);
+        }
+    }
+    appendMessages(below);
+    if (tableView())
+        scrollToLastRow();
+}
+
+void LumoMessageViewController::appendMessages(const QList<MessagePtr> &messages)
+{
+    if (messages.isEmpty())
+        return;
     m_messsagesSource.append(messages);
     for (const MessagePtr &message : messages)
         m_listedIds.insert(message->messageId);
@@ -381,13 +414,38 @@ void LumoMessageViewController::addMessagesToDataSource(const QList<MessagePtr> 
     if (!table)
         return;
     // Only the new rows are measured: a long chat gains a message at the cost of one row, and
-    // a batch goes in as one block with one scroll.
+    // a batch goes in as one block.
     QList<IndexPath> added;
     added.reserve(dataArray().size() - first);
     for (int row = first; row < dataArray().size(); ++row)
         added.append({0, row});
     table->insertRows(added);
-    scrollToLastRow();
+}
+
+void LumoMessageViewController::insertMessage(const MessagePtr &message)
+{
+    const qint64 second = message->orderSecond();
+    if (!m_allListed && second < m_messsagesSource.first()->orderSecond())
+        return; // the pull that reaches its time lists it, where it belongs
+    // Found by halving in the messages and in the rows: the cost does not grow with the list.
+    const auto at = std::upper_bound(m_messsagesSource.begin(), m_messsagesSource.end(), second,
+        [](qint64 s, const MessagePtr &listed) { return s < listed->orderSecond(); });
+    const qint64 above = at == m_messsagesSource.begin() ? -1 : (*(at - 1))->timestamp;
+    m_messsagesSource.insert(at, message);
+    m_listedIds.insert(message->messageId);
+    // Its time row as though it came right after the message above it; the rows around it
+    // stay as they are.
+    const qint64 tag = std::exchange(m_messageTimeIntervalTag, above);
+    const QVariantList rows = formatMessages({message});
+    m_messageTimeIntervalTag = tag;
+    const int first = MessageRows::rowForSecond(dataArray(), second);
+    QList<IndexPath> added;
+    for (int i = 0; i < rows.size(); ++i) {
+        dataArray().insert(first + i, rows.at(i));
+        added.append({0, first + i});
+    }
+    if (TableView *table = tableView(); table && !added.isEmpty())
+        table->insertRows(added);
 }
 
 void LumoMessageViewController::scrollToLastRow()

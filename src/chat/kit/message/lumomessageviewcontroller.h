@@ -87,7 +87,10 @@ public:
     // The rows for `messages` (in order) under the visit's time-row rule; hidden texts get none.
     QVariantList formatMessages(const QList<MessagePtr> &messages);
     void addMessageToDataSource(const MessagePtr &message);
-    // Messages that arrived together (in order), added below the list as one block.
+    // Messages that arrived together, each listed where its time puts it: those not older than
+    // the last listed one below the list as one block, an older one at its place (one older
+    // than every listed message only once the whole history is listed: else the pull that
+    // reaches its time lists it).
     void addMessagesToDataSource(const QList<MessagePtr> &messages);
     // Up to `count` messages older than `beforeId` (the newest without one); with `append`
     // they go above the list, otherwise they replace it.
@@ -181,6 +184,10 @@ private:
     void didBecomeActive();
     void layoutTableAboveToolbar();
     void scrollToLastRow();
+    // Below the list, as one block.
+    void appendMessages(const QList<MessagePtr> &messages);
+    // At the place of its time, among the listed messages.
+    void insertMessage(const MessagePtr &message);
     // An older page's rows above the list, the rows on view staying where they are.
     void insertOlderRows(TableView &table, const QVariantList &rows);
     // The row of `message` drawn again with a new model.
@@ -217,6 +224,7 @@ private:
     ChatType m_conversationType;
     QList<MessagePtr> m_messsagesSource;
     QSet<QString> m_listedIds; // of m_messsagesSource: a message is never listed twice
+    bool m_allListed = false; // the pulls have reached the conversation's oldest message
     int m_messageCountOfPage = kMessageCountOfPage;
     double m_timeCellHeight = 30;
     qint64 m_messageTimeIntervalTag = 0;

@@ -69,4 +69,33 @@ int rowOfMessage(const QVariantList &rows, const QString &messageId)
     return -1;
 }
 
+namespace {
+// A row without a message (an owner's model may have none) counts as early.
+bool isLaterThan(const QVariant &row, qint64 second)
+{
+    const MessageModelPtr model = modelOf(row);
+    const MessagePtr message = model ? model->message() : MessagePtr();
+    return message && message->orderSecond() > second;
+}
+} // namespace
+
+int rowForSecond(const QVariantList &rows, qint64 second)
+{
+    // Just below the last message row not later than `second` (the time rows under it belong
+    // to the message below them); time rows are passed over forwards.
+    int low = 0;
+    int high = int(rows.size());
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        int row = middle;
+        while (row < high && isTimeRow(rows.at(row)))
+            ++row;
+        if (row == high || isLaterThan(rows.at(row), second))
+            high = middle;
+        else
+            low = row + 1;
+    }
+    return low;
+}
+
 } // namespace MessageRows

@@ -57,4 +57,9 @@ QList<int> rowsToDelete(const QVariantList &rows, int row);
 // The first message row whose message has this id, or -1.
 int rowOfMessage(const QVariantList &rows, const QString &messageId);
 
+// Where the rows of a message of the second `second` (ChatMessage::orderSecond) go in `rows`,
+// which follow their messages' order: below every message row not later than it, above the
+// time rows of the later ones. Found by halving, so it costs the same at any length.
+int rowForSecond(const QVariantList &rows, qint64 second);
+
 } // namespace MessageRows

@@ -184,9 +184,12 @@ void StropheSession::handleArchivePage(xmpp_stanza_t *stanza)
 {
     m_archiveIqId.clear();
     if (attribute(stanza, "type") == u"error") {
-        // The entry to go on from may have expired from the archive: go by its time instead.
+        // The entry to go on from may have expired from the archive: go by the cursor's time
+        // instead, or without one from the archive's oldest entry. Never the first start's
+        // probe, which would pass over everything after the mark.
         if (m_archivePages == 0 && !m_catchUpFrom.afterId.isEmpty()) {
             m_catchUpFrom.afterId.clear();
+            m_catchUpFrom.sinceMs = std::max<qint64>(m_catchUpFrom.sinceMs, 1);
             queryArchive(QString());
             return;
         }

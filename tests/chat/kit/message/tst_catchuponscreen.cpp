@@ -1,6 +1,7 @@
 // The chat screen while the client catches up with a real chat server (prosody on 127.0.0.1):
 // what customer service wrote while the learner's link was dead arrives as one batch and is
 // listed once, in order, followed by what comes live.
+#include "chat/kit/conversation/lumoconversationlistviewcontroller.h"
 #include "chat/kit/message/lumomessageviewcontroller.h"
 #include "chat/kit/message/messagerows.h"
 #include "platform/messaging/httpattachmenttransfer.h"
@@ -40,10 +41,14 @@ class TestCatchUpOnScreen : public QObject
 private:
     ProsodyFixture m_prosody;
 
-    std::unique_ptr<MessagingClient> client(quint16 port, const QString &dataRoot)
+    // A catch-up reads `archivePages` pages of `pageSize` archive entries at most.
+    std::unique_ptr<MessagingClient> client(
+        quint16 port, const QString &dataRoot, int pageSize = 50, int archivePages = 100)
     {
         // A link that stops answering is given up within a second or so.
-        const StropheSession::Config config = m_prosody.sessionConfig(port, true);
+        StropheSession::Config config = m_prosody.sessionConfig(port, true);
+        config.archivePageSize = pageSize;
+        config.mostArchivePages = archivePages;
         auto c = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
             std::make_unique<HttpAttachmentTransfer>(QUrl(u"http://127.0.0.1:9/chat/"_s)));
         c->setDataRoot(dataRoot);
@@ -64,6 +69,15 @@ private:
         c.sendMessage(ChatMessage::create(to, from, to, MessageBody::textBody(text)), &c,
             [&](const MessagePtr &, const MessagingError &e) { answer = e; });
         return QTest::qWaitFor([&] { return answer.has_value(); }, 10'000) && answer->ok();
+    }
+
+    // Whether the server has taken the client's presence: it answers in order, so a request
+    // sent after it has its answer after it.
+    static bool isAvailable(MessagingClient &c)
+    {
+        bool answered = false;
+        c.fetchContacts(&c, [&](const QStringList &, const MessagingError &) { answered = true; });
+        return QTest::qWaitFor([&] { return answered; }, 10'000);
     }
 
 private slots:
@@ -129,6 +143,102 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(rowTexts(screen), expected);
         QCOMPARE(screen->messsagesSource().size(), expected.size());
+
+        window.reset();
+        service->logout();
+        Services::reset();
+    }
+
+    // A catch-up cut short, then a live text: the next session brings the rest of the archive,
+    // which is older than that text. The open screen puts each caught-up text at its place by
+    // time; after a restart the first page, the older pages and the conversation list's last
+    // message follow the same order.
+    void rowsFollowTheMessagesTimes()
+    {
+        const QString amy = u"zt_amy2"_s, kefu = u"zt_kefu2"_s;
+        QVERIFY(m_prosody.addAccount(amy, u"pw-"_s + amy));
+        QVERIFY(m_prosody.addAccount(kefu, u"pw-"_s + kefu));
+        TestDataDir data;
+        const QString root = data.path() + u"/chat"_s;
+        QTemporaryDir serviceData, phoneData;
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        Services::setLifecycle(std::make_unique<FakeAppLifecycle>());
+        auto service = client(m_prosody.port(), serviceData.path());
+        QVERIFY(logIn(*service, kefu));
+        QStringList expected {u"第0条"_s};
+        {
+            auto learner = client(proxy.port(), root);
+            QVERIFY(logIn(*learner, amy));
+            QVERIFY(send(*service, kefu, amy, expected.last()));
+            QTRY_COMPARE(learner->loadMessages(kefu, QString(), 10).size(), 1);
+            learner->logout(); // gone: the server keeps nothing for this session
+        }
+        // The archive stamps whole seconds, and the messages of one second keep the order they
+        // arrived in: the texts below come in seconds of their own.
+        QTest::qWait(1000);
+        {
+            // The learner's other phone takes these as they come: only the archive keeps them.
+            auto phone = client(m_prosody.port(), phoneData.path());
+            QVERIFY(logIn(*phone, amy));
+            for (int i = 1; i <= 7; ++i) {
+                expected << u"第%1条"_s.arg(i);
+                QVERIFY(send(*service, kefu, amy, expected.last()));
+            }
+            QTRY_COMPARE(phone->loadMessages(kefu, QString(), 10).size(), 7);
+            phone->logout();
+        }
+        expected << u"新消息"_s;
+
+        // A second later (see above), pages of two, two at most: this session reads up to
+        // "第4条", then the live text comes.
+        QTest::qWait(1000);
+        Services::setMessaging(client(proxy.port(), root, 2, 2));
+        MessagingClient &learner = Services::messaging();
+        QVERIFY(logIn(learner, amy));
+        QVERIFY(isAvailable(learner));
+        QVERIFY(send(*service, kefu, amy, expected.last()));
+        QTRY_COMPARE(learner.loadMessages(kefu, QString(), 20).size(), 6);
+
+        auto window = std::make_unique<PhoneWindow>();
+        auto *nav = new NavigationController(new RecordingScreen(u"home"_s));
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        QPointer<LumoMessageViewController> screen
+            = LumoMessageViewController::initWithConversationChatter(kefu, 0);
+        nav->pushViewController(screen, false);
+        QTRY_VERIFY(screen->isAppeared());
+        QStringList shown = expected.mid(0, 5);
+        shown << expected.last();
+        QCOMPARE(rowTexts(screen), shown);
+
+        // The link drops; the next session reads on from "第4条".
+        proxy.dropAll();
+        QTRY_COMPARE_WITH_TIMEOUT(screen->dataArray().size(), expected.size(), 10'000);
+        QCOMPARE(rowTexts(screen), expected);
+        window.reset();
+
+        // A restart: the chat opens on its newest four, and older pages go above them.
+        Services::setMessaging(client(proxy.port(), root));
+        QVERIFY(logIn(Services::messaging(), amy));
+        window = std::make_unique<PhoneWindow>();
+        nav = new NavigationController(new RecordingScreen(u"home"_s));
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        screen = LumoMessageViewController::initWithConversationChatter(kefu, 0);
+        screen->setMessageCountOfPage(4);
+        nav->pushViewController(screen, false);
+        QTRY_VERIFY(screen->isAppeared());
+        QCOMPARE(rowTexts(screen), expected.mid(expected.size() - 4));
+        screen->tableViewDidTriggerHeaderRefresh();
+        screen->tableViewDidTriggerHeaderRefresh();
+        QCOMPARE(rowTexts(screen), expected);
+
+        LumoConversationListViewController list(&Services::messaging());
+        list.tableViewDidTriggerHeaderRefresh();
+        QCOMPARE(list.dataArray().size(), 1);
+        QCOMPARE(list.latestMessageTitleForConversationModel(
+                     list.dataArray().first().value<ConversationModelPtr>()),
+            expected.last());
 
         window.reset();
         service->logout();

@@ -122,9 +122,12 @@ private:
         QVERIFY(m_chat.client->isLoggedIn());
     }
 
-    // A text from customer service, stamped by the server `offset` ms after kStart.
+    // A text from customer service, stamped by the server `offset` ms after kStart, and
+    // received then (a stamp later than the arrival counts as the arrival).
     void receive(const QString &text, qint64 offset)
     {
+        if (const qint64 ahead = kStart + offset - Clock::nowMSecs(); ahead > 0)
+            Clock::advance(std::chrono::milliseconds(ahead));
         QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
         IncomingStanza in;
         in.id = u"in-"_s + QString::number(offset);
@@ -264,9 +267,9 @@ private slots:
         receive(u"您好"_s, 1000);
         QCOMPARE(rowTexts(m_screen), QStringList {u"您好"_s});
 
-        m_screen->sendTextMessage(u"视频打不开"_s); // stamped kStart
-        receive(u"收到"_s, 60'000);
-        receive(u"请重启试试"_s, 61'000);
+        m_screen->sendTextMessage(u"视频打不开"_s); // stamped kStart + 1 s
+        receive(u"收到"_s, 61'000);
+        receive(u"请重启试试"_s, 62'000);
         QCOMPARE(rowTexts(m_screen),
             (QStringList {
                 u"您好"_s, u"[time]"_s, u"视频打不开"_s, u"收到"_s, u"[time]"_s, u"请重启试试"_s}));
@@ -454,6 +457,126 @@ private slots:
         emit m_chat.client->messagesReceived(arrived.first().first().value<QList<MessagePtr>>());
         QCOMPARE(rowTexts(m_screen), texts);
         QCOMPARE(m_chat.transport->displayed.size(), markers + 1);
+    }
+
+    // A catch-up can bring a message older than the last rows (a live text came first): it
+    // goes to its place by time, measured alone, nothing else reloaded. One older than every
+    // listed message waits for the pull that reaches its time, unless the whole history is
+    // listed already.
+    void aCaughtUpMessageGoesToItsPlace_data()
+    {
+        QTest::addColumn<int>("history"); // messages 10 s apart; the screen lists the newest 10
+        QTest::addColumn<int>("second"); // when the caught-up one was written
+        QTest::addColumn<int>("shownAt"); // its row then; -1: not listed
+        QTest::addColumn<int>("pulledAt"); // its row after one pull
+        QTest::newRow("among the rows") << 15 << 85 << 3 << 9;
+        QTest::newRow("in the second of a row") << 15 << 80 << 3 << 9;
+        QTest::newRow("above the rows, older ones left") << 15 << 25 << -1 << 3;
+        QTest::newRow("above the rows, all listed") << 5 << -10 << 0 << 0;
+    }
+
+    void aCaughtUpMessageGoesToItsPlace()
+    {
+        QFETCH(int, history);
+        QFETCH(int, second);
+        QFETCH(int, shownAt);
+        QFETCH(int, pulledAt);
+        QStringList texts;
+        for (int i = 0; i < history; ++i) {
+            texts << u"第%1条"_s.arg(i);
+            receive(texts.last(), i * 10'000);
+        }
+        Clock::advance(std::chrono::minutes(5));
+        receive(u"新消息"_s, history * 10'000 + 300'000);
+        texts << u"新消息"_s;
+        auto *screen = new CountingScreen;
+        m_screen = screen;
+        m_nav->pushViewController(screen, false);
+        QTRY_VERIFY(screen->isAppeared());
+        const QStringList listed = texts.mid(std::max<qsizetype>(0, texts.size() - 10));
+        QCOMPARE(rowTexts(screen), listed);
+
+        screen->heightsAsked = 0;
+        IncomingStanza in;
+        in.id = u"caught-up"_s;
+        in.from = kService;
+        in.body = u"补发"_s;
+        in.stamp = kStart + second * 1000 + 500;
+        in.archived = true;
+        QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
+        m_chat.transport->receiveStanza(in);
+        QVERIFY(arrived.wait(2000));
+        QStringList shown = listed;
+        if (shownAt >= 0)
+            shown.insert(shownAt, in.body);
+        QCOMPARE(rowTexts(screen), shown);
+        QCOMPARE(screen->tableView()->numberOfRows(0), shown.size());
+        QCOMPARE(screen->heightsAsked, shownAt >= 0 ? 1 : 0);
+        QCOMPARE(screen->messsagesSource().size(), shown.size());
+
+        screen->tableViewDidTriggerHeaderRefresh(); // the rest of the history
+        QStringList all = texts;
+        all.insert(pulledAt, in.body);
+        QCOMPARE(rowTexts(screen), all);
+    }
+
+    // A screen opened before the account's messages could be read knows nothing of its history:
+    // a caught-up message older than what came since waits for the pull, which lists the
+    // history and it in their order, nothing left out between.
+    void aScreenOpenedBeforeTheLoginLeavesNoGap()
+    {
+        for (int i = 0; i < 3; ++i)
+            receive(u"第%1条"_s.arg(i), i * 10'000);
+        m_chat.client->logout();
+        open();
+        QVERIFY(m_screen->dataArray().isEmpty());
+        logIn();
+        receive(u"新消息"_s, 300'000);
+        QCOMPARE(rowTexts(m_screen), QStringList {u"新消息"_s});
+
+        IncomingStanza in;
+        in.id = u"caught-up"_s;
+        in.from = kService;
+        in.body = u"补发"_s;
+        in.stamp = kStart + 15'000;
+        in.archived = true;
+        QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
+        m_chat.transport->receiveStanza(in);
+        QVERIFY(arrived.wait(2000));
+        QCOMPARE(rowTexts(m_screen), QStringList {u"新消息"_s});
+        m_screen->tableViewDidTriggerHeaderRefresh();
+        QCOMPARE(rowTexts(m_screen),
+            (QStringList {u"第0条"_s, u"第1条"_s, u"补发"_s, u"第2条"_s, u"新消息"_s}));
+    }
+
+    // Once the learner has written, a caught-up message placed among the rows gets a time row
+    // when it comes more than a minute after the message above it; the rows around stay.
+    void aCaughtUpMessageGetsATimeRowByTheMessageAboveIt()
+    {
+        receive(u"甲"_s, 0);
+        receive(u"乙"_s, 30'000);
+        open();
+        m_screen->sendTextMessage(u"在吗"_s); // at 30 s
+        receive(u"新消息"_s, 300'000);
+        QCOMPARE(rowTexts(m_screen),
+            (QStringList {u"甲"_s, u"乙"_s, u"在吗"_s, u"[time]"_s, u"新消息"_s}));
+
+        QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
+        for (const auto &[id, at] : {std::pair(u"丙"_s, 200'000), std::pair(u"丁"_s, 210'000)}) {
+            IncomingStanza in;
+            in.id = id;
+            in.from = kService;
+            in.body = id;
+            in.stamp = kStart + at;
+            in.archived = true;
+            m_chat.transport->receiveStanza(in);
+        }
+        emit m_chat.transport->catchUpFinished(QString(), true);
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(rowTexts(m_screen),
+            (QStringList {u"甲"_s, u"乙"_s, u"在吗"_s, u"[time]"_s, u"丙"_s, u"丁"_s, u"[time]"_s,
+                u"新消息"_s}));
+        QCOMPARE(m_screen->tableView()->numberOfRows(0), 8);
     }
 
     // Copy and delete work on every message row, the first one too; a deleted message's lone

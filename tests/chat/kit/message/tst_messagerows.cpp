@@ -25,6 +25,24 @@ QVariantList rows(const QStringList &entries)
     return out;
 }
 
+// The same with "name@second" entries for messages of that second.
+QVariantList timedRows(const QStringList &entries)
+{
+    QVariantList out;
+    for (const QString &entry : entries) {
+        if (entry.startsWith(u't')) {
+            out << QVariant(entry);
+            continue;
+        }
+        const QStringList parts = entry.split(u'@');
+        MessagePtr m = ChatMessage::create(
+            u"zt_kefu"_s, u"zt_kefu"_s, u"zt_amy"_s, MessageBody::textBody(parts.at(0)));
+        m->timestamp = parts.at(1).toLongLong() * 1000 + 999;
+        out << MessageRows::messageRow(MessageModelPtr(new LumoMessageModel(m)));
+    }
+    return out;
+}
+
 QStringList describe(const QVariantList &list)
 {
     QStringList out;
@@ -121,6 +139,56 @@ private slots:
         list = rows({u"t 10:00"_s, u"c"_s});
         MessageRows::prependPage(list, rows({u"t 09:00"_s, u"a"_s}));
         QCOMPARE(describe(list), (QStringList {u"t 09:00"_s, u"a"_s, u"t 10:00"_s, u"c"_s}));
+    }
+
+    // A message goes below every message of its second or earlier, above the time rows of
+    // the later ones.
+    void aMessageGoesToThePlaceOfItsTime_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("row");
+        const QStringList list {u"t1"_s, u"a@10"_s, u"b@20"_s, u"t2"_s, u"c@80"_s};
+        QTest::newRow("an empty list") << QStringList {} << 5 << 0;
+        QTest::newRow("before every message") << list << 5 << 0;
+        QTest::newRow("between two") << list << 50 << 3;
+        QTest::newRow("in the second of one") << list << 20 << 3;
+        QTest::newRow("after every message") << list << 90 << 5;
+        QTest::newRow("among time rows without messages")
+            << QStringList {u"a@10"_s, u"t1"_s, u"t2"_s, u"c@80"_s} << 50 << 1;
+        QTest::newRow("time rows at the end")
+            << QStringList {u"a@10"_s, u"t1"_s, u"t2"_s} << 50 << 1;
+    }
+    void aMessageGoesToThePlaceOfItsTime()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(int, second);
+        QFETCH(int, row);
+        QCOMPARE(MessageRows::rowForSecond(timedRows(list), second), row);
+    }
+
+    // Found by halving, the place is the one that reading the rows from the top would give.
+    void theHalvingFindsWhatAWalkFinds()
+    {
+        QStringList entries;
+        for (int i = 0; i < 300; ++i) {
+            if (i % 3 == 0)
+                entries << u"t%1"_s.arg(i);
+            if (i % 7 != 0) // every seventh second has no message
+                entries << u"m%1@%1"_s.arg(i);
+            if (i % 5 == 0)
+                entries << u"m%1b@%1"_s.arg(i);
+        }
+        const QVariantList list = timedRows(entries);
+        for (int second = -1; second <= 300; ++second) {
+            int walked = 0;
+            for (int i = 0; i < list.size(); ++i) {
+                if (!MessageRows::isTimeRow(list.at(i))
+                    && MessageRows::modelOf(list.at(i))->message()->orderSecond() <= second)
+                    walked = i + 1;
+            }
+            QCOMPARE(MessageRows::rowForSecond(list, second), walked);
+        }
     }
 
     void rowOfMessageSkipsTimeRows()
