@@ -42,6 +42,24 @@ MessagePtr message(int i)
     return m;
 }
 
+// The chat with customer service shown in a phone window, on a data folder of its own.
+struct ChatOnPhone
+{
+    QTemporaryDir home;
+    ChatViewController *screen = nullptr;
+    PhoneWindow window;
+
+    ChatOnPhone()
+    {
+        AppDirs::setRoot(home.path());
+        Animations::setEnabled(false);
+        screen = ChatViewController::create(kService, 0);
+        window.setRootViewController(new NavigationController(screen));
+        window.makeKeyAndVisible();
+        QApplication::processEvents();
+    }
+};
+
 int uncachedRows(LumoMessageViewController *screen)
 {
     int count = 0;
@@ -54,14 +72,8 @@ int uncachedRows(LumoMessageViewController *screen)
 
 void BM_AddReceivedMessageTo10000Rows(benchmark::State &state)
 {
-    QTemporaryDir home;
-    AppDirs::setRoot(home.path());
-    Animations::setEnabled(false);
-    auto *screen = ChatViewController::create(kService, 0);
-    PhoneWindow window;
-    window.setRootViewController(new NavigationController(screen));
-    window.makeKeyAndVisible();
-    QApplication::processEvents();
+    ChatOnPhone phone;
+    ChatViewController *screen = phone.screen;
 
     QVariantList rows;
     for (int i = 0; i < kRows; ++i)
@@ -93,14 +105,8 @@ void BM_InsertCaughtUpMessage(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     const int above = int(state.range(1));
-    QTemporaryDir home;
-    AppDirs::setRoot(home.path());
-    Animations::setEnabled(false);
-    auto *screen = ChatViewController::create(kService, 0);
-    PhoneWindow window;
-    window.setRootViewController(new NavigationController(screen));
-    window.makeKeyAndVisible();
-    QApplication::processEvents();
+    ChatOnPhone phone;
+    ChatViewController *screen = phone.screen;
 
     // Ten seconds apart: the caught-up ones go between two rows.
     QList<MessagePtr> history;

@@ -134,6 +134,17 @@ class TestTopicPage : public QObject
         return shown.wait(kLoadTimeout) ? detail : nullptr;
     }
 
+    // Topic "t4" with 2 votes and its page, the only topic of `list`.
+    static QSharedPointer<QDTopic> listedTopic(QDTopicViewModel &list)
+    {
+        auto topic = QSharedPointer<QDTopic>::create();
+        topic->id = u"t4"_s;
+        topic->votes = 2;
+        topic->html = u"<p>原文</p>"_s;
+        list.setObjs({topic});
+        return topic;
+    }
+
     // A real click of the learner at row `row` of the page.
     void clickRow(QDTopicDetailViewController *detail, int row)
     {
@@ -658,12 +669,8 @@ private slots:
         m_server->setJson(u"/api/comment_topic"_s, R"({"ret":0})");
         m_server->holdReplies(u"/api/add_vote"_s);
         m_server->holdReplies(u"/api/comment_topic"_s);
-        auto topic = QSharedPointer<QDTopic>::create();
-        topic->id = u"t4"_s;
-        topic->votes = 2;
-        topic->html = u"<p>原文</p>"_s;
         QDTopicViewModel list;
-        list.setObjs({topic});
+        const auto topic = listedTopic(list);
         QDTopicDetailViewController *detail = openTopic(topic, &list);
         QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
         QVERIFY(shown.wait(kLoadTimeout));
@@ -687,12 +694,8 @@ private slots:
         m_server->setJson(u"/api/comment_topic"_s, R"({"ret":0})");
         m_server->setJson(u"/api/topic_info"_s,
             R"({"ret":0,"topic":{"id":"t4","html":"<p id='r'>新回复</p>","votes":3,"has_voted":true}})");
-        auto topic = QSharedPointer<QDTopic>::create();
-        topic->id = u"t4"_s;
-        topic->votes = 2;
-        topic->html = u"<p>原文</p>"_s;
         QDTopicViewModel list;
-        list.setObjs({topic});
+        const auto topic = listedTopic(list);
         QDTopicDetailViewController *detail = openTopic(topic, &list);
         QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
         QVERIFY(shown.wait(kLoadTimeout));

@@ -2,34 +2,17 @@
 // (prosody on 127.0.0.1): what the server got is shown so, written nowhere twice, and what it
 // never got is written again or shown failed.
 #include "platform/core/clock.h"
-#include "platform/messaging/httpattachmenttransfer.h"
 #include "platform/messaging/messagingclient.h"
-#include "platform/messaging/xmpp/xmpptransport.h"
+#include "support/chattestapp.h"
 #include "support/prosodyfixture.h"
 #include "support/tcpproxy.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// One device's app: a client with a data folder of its own.
-struct App
-{
-    QTemporaryDir dir;
-    std::unique_ptr<MessagingClient> client;
-    QList<MessagePtr> received;
-};
-
-QString password(const QString &user)
-{
-    return u"pw-"_s + user;
-}
-
-} // namespace
+using App = ChatTestApp;
 
 class TestXmppDeadLink : public QObject
 {
@@ -41,42 +24,7 @@ private:
     // second (`patient`: within the app's own time).
     void start(App &app, quint16 port, bool patient = false)
     {
-        app.client = std::make_unique<MessagingClient>(
-            std::make_unique<XmppTransport>(m_prosody.sessionConfig(port, !patient)),
-            std::make_unique<HttpAttachmentTransfer>(QUrl(u"http://127.0.0.1:1/chat/"_s)));
-        app.client->setDataRoot(app.dir.path());
-        App *raw = &app;
-        connect(app.client.get(), &MessagingClient::messagesReceived, this,
-            [raw](const QList<MessagePtr> &messages) { raw->received += messages; });
-    }
-
-    // A learner "zt_amy_<tag>" and a customer service "zt_kefu_<tag>" of the test's own.
-    std::pair<QString, QString> learnerAndService(const QString &tag)
-    {
-        const QString amy = u"zt_amy_"_s + tag;
-        const QString kefu = u"zt_kefu_"_s + tag;
-        m_prosody.addAccount(amy, password(amy));
-        m_prosody.addAccount(kefu, password(kefu));
-        return {amy, kefu};
-    }
-
-    static MessagingError login(App &app, const QString &user)
-    {
-        std::optional<MessagingError> answer;
-        app.client->login(
-            user, password(user), app.client.get(), [&](const MessagingError &e) { answer = e; });
-        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
-            return MessagingError(MessagingError::Timeout, u"no answer"_s);
-        return *answer;
-    }
-
-    // A request and its answer, so that what the server sent before has arrived.
-    static bool roundTrip(App &app)
-    {
-        bool answered = false;
-        app.client->fetchContacts(app.client.get(),
-            [&](const QStringList &, const MessagingError &) { answered = true; });
-        return QTest::qWaitFor([&] { return answered; }, 10'000);
+        app.start(m_prosody.sessionConfig(port, !patient));
     }
 
     // The app's link dies without a word: the server gets nothing of what the app writes (or,
@@ -138,7 +86,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(int, copies);
         Clock::setManual(QDateTime::currentDateTime());
-        const auto [amy, kefu] = learnerAndService(tag);
+        const auto [amy, kefu] = learnerAndService(m_prosody, tag);
         const QString text = u"断线时打的字"_s + tag;
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         // Customer service's own link counts the copies its server hands it.
@@ -151,9 +99,9 @@ private slots:
         App app, service;
         start(app, proxy.port());
         start(service, kefuLink.port(), true);
-        QCOMPARE(login(app, amy), MessagingError());
-        QCOMPARE(login(service, kefu), MessagingError());
-        QVERIFY(roundTrip(app)); // the server has answered that the stream can be resumed
+        QCOMPARE(app.login(amy), MessagingError());
+        QCOMPARE(service.login(kefu), MessagingError());
+        QVERIFY(app.roundTrip()); // the server has answered that the stream can be resumed
 
         killLink(proxy, lost != u"all");
         if (lost == u"ping") {
@@ -184,8 +132,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
         QTRY_COMPARE(int(sent->status), status);
         // What the server still had to answer or hand on has come.
-        QVERIFY(roundTrip(app));
-        QVERIFY(roundTrip(service));
+        QVERIFY(app.roundTrip());
+        QVERIFY(service.roundTrip());
         QCOMPARE(int(sent->status), status);
         QCOMPARE(int(app.client->message(kefu, sent->messageId)->status), status);
         QCOMPARE(handed, copies);
@@ -206,13 +154,13 @@ private slots:
     void aReadMarkerReachesTheOtherSideAcrossADrop()
     {
         QFETCH(QString, when);
-        const auto [amy, kefu] = learnerAndService(u"m"_s + when);
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"m"_s + when);
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app, service;
         start(app, proxy.port());
         start(service, m_prosody.port(), true);
-        QCOMPARE(login(app, amy), MessagingError());
-        QCOMPARE(login(service, kefu), MessagingError());
+        QCOMPARE(app.login(amy), MessagingError());
+        QCOMPARE(service.login(kefu), MessagingError());
         const MessagePtr question
             = ChatMessage::create(amy, kefu, amy, MessageBody::textBody(u"看到了吗"_s));
         std::optional<MessagingError> sent;
@@ -242,7 +190,7 @@ private slots:
         QTRY_VERIFY(seen->isReadAcked);
         app.client.reset();
         start(app, proxy.port());
-        QCOMPARE(login(app, amy), MessagingError());
+        QCOMPARE(app.login(amy), MessagingError());
         QVERIFY(app.client->message(kefu, seen->messageId)->isReadAcked);
     }
 };

@@ -1,36 +1,20 @@
 // The chat's session against a real server (prosody on 127.0.0.1) when the link breaks:
 // connection attempts that hear nothing, a session resumed after attempts that failed, and
 // catch-ups from the archive cut short.
-#include "platform/messaging/httpattachmenttransfer.h"
 #include "platform/messaging/messagingclient.h"
 #include "platform/messaging/xmpp/xmpptransport.h"
+#include "support/chattestapp.h"
 #include "support/prosodyfixture.h"
 #include "support/rawxmppclient.h"
 #include "support/tcpproxy.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// One device's app: a client with a data folder of its own.
-struct App
-{
-    QTemporaryDir dir;
-    std::unique_ptr<MessagingClient> client;
-    QList<MessagePtr> received;
-};
-
-QString password(const QString &user)
-{
-    return u"pw-"_s + user;
-}
-
-} // namespace
+using App = ChatTestApp;
 
 class TestXmppRecovery : public QObject
 {
@@ -46,32 +30,7 @@ private:
         StropheSession::Config config = m_prosody.sessionConfig(port, !patient);
         config.archivePageSize = pageSize;
         config.mostArchivePages = mostPages;
-        app.client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
-            std::make_unique<HttpAttachmentTransfer>(QUrl(u"http://127.0.0.1:1/chat/"_s)));
-        app.client->setDataRoot(app.dir.path());
-        App *raw = &app;
-        connect(app.client.get(), &MessagingClient::messagesReceived, this,
-            [raw](const QList<MessagePtr> &messages) { raw->received += messages; });
-    }
-
-    // A learner "zt_amy_<tag>" and a customer service "zt_kefu_<tag>" of the test's own.
-    std::pair<QString, QString> learnerAndService(const QString &tag)
-    {
-        const QString amy = u"zt_amy_"_s + tag;
-        const QString kefu = u"zt_kefu_"_s + tag;
-        m_prosody.addAccount(amy, password(amy));
-        m_prosody.addAccount(kefu, password(kefu));
-        return {amy, kefu};
-    }
-
-    static MessagingError login(App &app, const QString &user)
-    {
-        std::optional<MessagingError> answer;
-        app.client->login(
-            user, password(user), app.client.get(), [&](const MessagingError &e) { answer = e; });
-        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
-            return MessagingError(MessagingError::Timeout, u"no answer"_s);
-        return *answer;
+        app.start(config);
     }
 
     // Customer service's texts to `to`, each with its id, through a client of the test's own
@@ -88,7 +47,7 @@ private:
                            .toUtf8();
         }
         return RawXmppClient::send(
-            server->host(), server->port(), server->domain(), from, password(from), stanzas);
+            server->host(), server->port(), server->domain(), from, App::password(from), stanzas);
     }
 
     static bool sendText(App &app, const QString &to, const QString &text)
@@ -98,15 +57,6 @@ private:
         app.client->sendMessage(ChatMessage::create(to, from, to, MessageBody::textBody(text)),
             app.client.get(), [&](const MessagePtr &, const MessagingError &e) { answer = e; });
         return QTest::qWaitFor([&] { return answer.has_value(); }, 10'000) && answer->ok();
-    }
-
-    // A request and its answer, so that what the server sent before has arrived.
-    static bool roundTrip(App &app)
-    {
-        bool answered = false;
-        app.client->fetchContacts(app.client.get(),
-            [&](const QStringList &, const MessagingError &) { answered = true; });
-        return QTest::qWaitFor([&] { return answered; }, 10'000);
     }
 
     static QStringList storedTexts(App &app, const QString &conversation)
@@ -135,13 +85,13 @@ private slots:
     void aConnectThatHearsNothingIsGivenUpAndRetried()
     {
         QFETCH(bool, serverReached);
-        const auto [amy, kefu] = learnerAndService(serverReached ? u"r1"_s : u"r2"_s);
+        const auto [amy, kefu] = learnerAndService(m_prosody, serverReached ? u"r1"_s : u"r2"_s);
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app, service;
         start(app, proxy.port());
         start(service, m_prosody.port());
-        QCOMPARE(login(app, amy), MessagingError());
-        QCOMPARE(login(service, kefu), MessagingError());
+        QCOMPARE(app.login(amy), MessagingError());
+        QCOMPARE(service.login(kefu), MessagingError());
 
         if (!serverReached) {
             proxy.setSwallowReplies(true); // the network goes; the relay still takes connections
@@ -173,11 +123,11 @@ private slots:
     void theNetworksReturnReplacesTheAttemptUnderWay()
     {
         const QString amy = u"zt_amy_n1"_s;
-        m_prosody.addAccount(amy, password(amy));
+        m_prosody.addAccount(amy, App::password(amy));
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app;
         start(app, proxy.port(), 50, 100, true);
-        QCOMPARE(login(app, amy), MessagingError());
+        QCOMPARE(app.login(amy), MessagingError());
         // The reconnect's probe is answered, then its stream hears nothing.
         proxy.setSwallowRepliesOn([stream = proxy.accepted() + 2](int c) { return c == stream; });
         proxy.dropAll();
@@ -201,12 +151,12 @@ private slots:
     void aSessionResumesAfterAttemptsThatFailed()
     {
         QFETCH(bool, stall);
-        const auto [amy, kefu] = learnerAndService(stall ? u"s1"_s : u"s2"_s);
+        const auto [amy, kefu] = learnerAndService(m_prosody, stall ? u"s1"_s : u"s2"_s);
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app;
         start(app, proxy.port());
-        QCOMPARE(login(app, amy), MessagingError());
-        QVERIFY(roundTrip(app)); // the server has answered that the session can be resumed
+        QCOMPARE(app.login(amy), MessagingError());
+        QVERIFY(app.roundTrip()); // the server has answered that the session can be resumed
 
         proxy.setSwallowReplies(true); // the link dies without a word
         QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
@@ -239,11 +189,11 @@ private slots:
     void aCatchUpCutShortIsTakenUpByTheNextSession()
     {
         QFETCH(QString, cut);
-        const auto [amy, kefu] = learnerAndService(u"c"_s + cut);
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"c"_s + cut);
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App tablet;
         start(tablet, proxy.port());
-        QCOMPARE(login(tablet, amy), MessagingError());
+        QCOMPARE(tablet.login(amy), MessagingError());
         QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}));
         QTRY_COMPARE(tablet.received.size(), 1);
         tablet.client.reset();
@@ -252,7 +202,7 @@ private slots:
         {
             App phone;
             start(phone, m_prosody.port());
-            QCOMPARE(login(phone, amy), MessagingError());
+            QCOMPARE(phone.login(amy), MessagingError());
             QList<QStringList> texts;
             for (int i = 1; i <= 7; ++i) {
                 texts.append({u"m%1"_s.arg(i), u"第%1条"_s.arg(i)});
@@ -280,18 +230,18 @@ private slots:
             return QString(query).replace(after, u"<after>gone</after>"_s).toUtf8();
         });
         start(tablet, proxy.port(), 2, cut == u"bound" ? 2 : 100);
-        QCOMPARE(login(tablet, amy), MessagingError());
+        QCOMPARE(tablet.login(amy), MessagingError());
         QTRY_VERIFY_WITH_TIMEOUT(afters.size() >= 2, 10'000);
         QVERIFY(sendTexts(kefu, amy, {{u"live"_s, u"新消息"_s}}));
         // The server answers in order: the live text has reached the tablet before this.
-        QVERIFY(roundTrip(tablet));
+        QVERIFY(tablet.roundTrip());
         if (cut == u"drop")
             proxy.dropAll();
         QTRY_VERIFY(tablet.client->message(kefu, u"live"_s) != nullptr);
         tablet.client.reset();
 
         start(tablet, proxy.port());
-        QCOMPARE(login(tablet, amy), MessagingError());
+        QCOMPARE(tablet.login(amy), MessagingError());
         QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu), expected, 10'000);
         // The next session went on from where the cut one stopped, not from its start.
         if (cut != u"bound")
@@ -303,33 +253,33 @@ private slots:
     // again, does not bring it back.
     void aDeletedMessageStaysDeleted()
     {
-        const auto [amy, kefu] = learnerAndService(u"d1"_s);
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"d1"_s);
         App tablet;
         start(tablet, m_prosody.port());
-        QCOMPARE(login(tablet, amy), MessagingError());
+        QCOMPARE(tablet.login(amy), MessagingError());
         QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}));
         QTRY_COMPARE(tablet.received.size(), 1);
         tablet.client.reset();
         {
             App phone;
             start(phone, m_prosody.port());
-            QCOMPARE(login(phone, amy), MessagingError());
+            QCOMPARE(phone.login(amy), MessagingError());
             QVERIFY(sendTexts(kefu, amy, {{u"m1"_s, u"第1条"_s}, {u"m2"_s, u"第2条"_s}}));
             QTRY_COMPARE(phone.received.size(), 2);
         }
 
         // One page of one entry: the catch-up stops after "第1条".
         start(tablet, m_prosody.port(), 1, 1);
-        QCOMPARE(login(tablet, amy), MessagingError());
+        QCOMPARE(tablet.login(amy), MessagingError());
         QVERIFY(sendTexts(kefu, amy, {{u"live"_s, u"新消息"_s}}));
         QTRY_VERIFY(tablet.client->message(kefu, u"live"_s) != nullptr);
         QVERIFY(tablet.client->deleteMessage(kefu, u"live"_s));
         tablet.client.reset();
 
         start(tablet, m_prosody.port());
-        QCOMPARE(login(tablet, amy), MessagingError());
+        QCOMPARE(tablet.login(amy), MessagingError());
         QTRY_VERIFY_WITH_TIMEOUT(tablet.client->message(kefu, u"m2"_s) != nullptr, 10'000);
-        QVERIFY(roundTrip(tablet));
+        QVERIFY(tablet.roundTrip());
         QCOMPARE(storedTexts(tablet, kefu), (QStringList {u"第0条"_s, u"第1条"_s, u"第2条"_s}));
     }
 
@@ -337,7 +287,7 @@ private slots:
     // by: the catch-up reads the archive from its oldest entry, never its newest alone.
     void anUnknownMarkWithoutATimeReadsFromTheArchivesStart()
     {
-        const auto [amy, kefu] = learnerAndService(u"u1"_s);
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"u1"_s);
         QVERIFY(sendTexts(kefu, amy, {{u"m1"_s, u"第1条"_s}, {u"m2"_s, u"第2条"_s}}));
         XmppTransport transport(m_prosody.sessionConfig());
         QStringList archived;
@@ -349,7 +299,7 @@ private slots:
             });
         connect(&transport, &MessagingTransport::catchUpFinished, this,
             [&](const QString &, bool readToTheEnd) { complete = readToTheEnd; });
-        transport.open(amy, password(amy), ArchiveCursor {u"gone"_s, 0});
+        transport.open(amy, App::password(amy), ArchiveCursor {u"gone"_s, 0});
         QTRY_VERIFY_WITH_TIMEOUT(complete.has_value(), 10'000);
         QVERIFY(*complete);
         QCOMPARE(archived, (QStringList {u"m1"_s, u"m2"_s}));
@@ -366,25 +316,25 @@ private slots:
                                   "storage_archive_item_limit = 3"_s);
         QVERIFY2(expiring.start(), qPrintable(expiring.error()));
         const QString amy = u"zt_amy_x1"_s, kefu = u"zt_kefu_x1"_s;
-        QVERIFY(expiring.addAccount(amy, password(amy)));
-        QVERIFY(expiring.addAccount(kefu, password(kefu)));
+        QVERIFY(expiring.addAccount(amy, App::password(amy)));
+        QVERIFY(expiring.addAccount(kefu, App::password(kefu)));
 
         App phone, tablet;
         start(phone, expiring.port());
-        QCOMPARE(login(phone, amy), MessagingError());
+        QCOMPARE(phone.login(amy), MessagingError());
         QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}, {}, &expiring));
         QTRY_COMPARE(phone.received.size(), 1);
         phone.client.reset();
 
         // A first start: the tablet marks the archive's newest entry and stores nothing of it.
         start(tablet, expiring.port());
-        QCOMPARE(login(tablet, amy), MessagingError());
+        QCOMPARE(tablet.login(amy), MessagingError());
         QVERIFY(sendText(tablet, kefu, u"视频打不开"_s));
         tablet.client.reset();
 
         QTest::qWait(2500); // the mark's entry and the text are past the expiry now
         start(phone, expiring.port());
-        QCOMPARE(login(phone, amy), MessagingError());
+        QCOMPARE(phone.login(amy), MessagingError());
         const QStringList expected {u"第1条"_s, u"第2条"_s, u"第3条"_s};
         QVERIFY(sendTexts(kefu, amy,
             {{u"m1"_s, expected.at(0)}, {u"m2"_s, expected.at(1)}, {u"m3"_s, expected.at(2)}}, {},
@@ -393,7 +343,7 @@ private slots:
         phone.client.reset();
 
         start(tablet, expiring.port());
-        QCOMPARE(login(tablet, amy), MessagingError());
+        QCOMPARE(tablet.login(amy), MessagingError());
         QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu).size(), 4, 10'000);
         QStringList texts = storedTexts(tablet, kefu);
         texts.removeOne(u"视频打不开"_s);

@@ -25,6 +25,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A phone window whose home screen has the chat with `chatter` pushed over it (`screen`), reading
+// pages of `pageSize` messages (0: the screen's own).
+std::unique_ptr<PhoneWindow> showChat(
+    const QString &chatter, QPointer<LumoMessageViewController> &screen, int pageSize = 0)
+{
+    auto window = std::make_unique<PhoneWindow>();
+    auto *nav = new NavigationController(new RecordingScreen(u"home"_s));
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    screen = LumoMessageViewController::initWithConversationChatter(chatter, 0);
+    if (pageSize > 0)
+        screen->setMessageCountOfPage(pageSize);
+    nav->pushViewController(screen, false);
+    return window;
+}
+
 QStringList rowTexts(LumoMessageViewController *screen)
 {
     QStringList out;
@@ -106,13 +122,8 @@ private slots:
         auto service = client(m_prosody.port(), serviceData.path());
         QVERIFY(logIn(*service, kefu));
 
-        auto window = std::make_unique<PhoneWindow>();
-        auto *nav = new NavigationController(new RecordingScreen(u"home"_s));
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        QPointer<LumoMessageViewController> screen
-            = LumoMessageViewController::initWithConversationChatter(kefu, 0);
-        nav->pushViewController(screen, false);
+        QPointer<LumoMessageViewController> screen;
+        auto window = showChat(kefu, screen);
         QTRY_VERIFY(screen->isAppeared());
 
         QStringList expected {u"断线前"_s};
@@ -199,13 +210,8 @@ private slots:
         QVERIFY(send(*service, kefu, amy, expected.last()));
         QTRY_COMPARE(learner.loadMessages(kefu, QString(), 20).size(), 6);
 
-        auto window = std::make_unique<PhoneWindow>();
-        auto *nav = new NavigationController(new RecordingScreen(u"home"_s));
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        QPointer<LumoMessageViewController> screen
-            = LumoMessageViewController::initWithConversationChatter(kefu, 0);
-        nav->pushViewController(screen, false);
+        QPointer<LumoMessageViewController> screen;
+        auto window = showChat(kefu, screen);
         QTRY_VERIFY(screen->isAppeared());
         QStringList shown = expected.mid(0, 5);
         shown << expected.last();
@@ -220,13 +226,7 @@ private slots:
         // A restart: the chat opens on its newest four, and older pages go above them.
         Services::setMessaging(client(proxy.port(), root));
         QVERIFY(logIn(Services::messaging(), amy));
-        window = std::make_unique<PhoneWindow>();
-        nav = new NavigationController(new RecordingScreen(u"home"_s));
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        screen = LumoMessageViewController::initWithConversationChatter(kefu, 0);
-        screen->setMessageCountOfPage(4);
-        nav->pushViewController(screen, false);
+        window = showChat(kefu, screen, 4);
         QTRY_VERIFY(screen->isAppeared());
         QCOMPARE(rowTexts(screen), expected.mid(expected.size() - 4));
         screen->tableViewDidTriggerHeaderRefresh();
