@@ -8,6 +8,7 @@
 #include "chat/kit/toolbar/lumotextview.h"
 #include "chat/kit/views/kitbutton.h"
 #include "learning/home/qdindexviewcontroller.h"
+#include "platform/core/clock.h"
 #include "platform/ui/alertview.h"
 #include "platform/ui/table/collectionview.h"
 #include "walk.h"
@@ -20,15 +21,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Whether the chat lists a received message of `kind` (and, for a text, containing `text`).
-bool hasReceived(ChatViewController *chat, BodyKind kind, const QString &text = {})
+// Whether the chat lists a message of `kind` (and, for a text, containing `text`) that arrived
+// at `since` or later: the data folder keeps the chat of earlier demo runs, whose answers must
+// not pass for this run's.
+bool hasReceived(ChatViewController *chat, qint64 since, BodyKind kind, const QString &text = {})
 {
     const QVariantList &rows = chat->dataArray();
     return std::any_of(rows.cbegin(), rows.cend(), [&](const QVariant &row) {
         if (MessageRows::isTimeRow(row))
             return false;
         const MessageModelPtr model = MessageRows::modelOf(row);
-        return !model->isSender() && model->bodyType() == kind && model->text().contains(text);
+        return !model->isSender() && model->bodyType() == kind && model->text().contains(text)
+            && model->message()->timestamp >= since;
     });
 }
 
@@ -44,31 +48,37 @@ void walkChat(Walk &walk)
             QPointF(0, std::max(0.0, grid->contentSize().height() - grid->height())));
         walk.settle();
     }
+    qint64 since = Clock::nowMSecs();
     walk.tap(u"意见反馈"_s);
     auto *chat = qobject_cast<ChatViewController *>(walk.waitForScreen(u"ChatViewController"_s));
     if (!chat)
         walk.fail(u"the feedback chat did not open"_s);
+    // The greeting answers the feedback details the screen sends when it opens.
     walk.waitUntil(
         u"the responder's greeting"_s,
-        [chat] { return hasReceived(chat, BodyKind::Text, u"欢迎使用知途意见反馈"_s); }, 15s);
+        [&] { return hasReceived(chat, since, BodyKind::Text, u"欢迎使用知途意见反馈"_s); }, 15s);
     walk.settle();
     walk.snap(u"greeting"_s);
 
     auto *bar = qobject_cast<LumoChatToolbar *>(chat->chatToolbar());
     if (!bar)
         walk.fail(u"the chat has no input bar"_s);
+    since = Clock::nowMSecs();
     walk.type(bar->inputTextView(), u"视频播放到一半会卡住，怎么办？"_s);
     walk.tap(bar->sendBtn());
     walk.waitUntil(
         u"the answer to the text"_s,
-        [chat] { return hasReceived(chat, BodyKind::Text, u"收到您的反馈"_s); }, 15s);
+        [&] { return hasReceived(chat, since, BodyKind::Text, u"收到您的反馈"_s); }, 15s);
+    since = Clock::nowMSecs();
     chat->sendTextMessage(u"能发一张操作示意图吗？"_s);
     walk.waitUntil(
-        u"the responder's picture"_s, [chat] { return hasReceived(chat, BodyKind::Image); }, 15s);
+        u"the responder's picture"_s, [&] { return hasReceived(chat, since, BodyKind::Image); },
+        15s);
+    since = Clock::nowMSecs();
     chat->sendTextMessage(u"麻烦再发一段语音说明"_s);
     walk.waitUntil(
-        u"the responder's voice message"_s, [chat] { return hasReceived(chat, BodyKind::Voice); },
-        15s);
+        u"the responder's voice message"_s,
+        [&] { return hasReceived(chat, since, BodyKind::Voice); }, 15s);
     walk.settle(800ms); // the picture's download
     walk.snap(u"chat"_s);
 
