@@ -89,13 +89,5 @@ ZHITU_FUZZ_CORE_APPLICATION()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::optional<FuzzRoad> input = fuzzRoad(data, size, 2);
-    if (!input)
-        return 0;
-    const QByteArray &bytes = input->bytes;
-    if (input->road == 0)
-        readWhole(bytes);
-    else
-        probe(bytes);
-    return 0;
+    return fuzzOneRoadOf(data, size, {readWhole, probe});
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 // A folder of the fuzz run's own (owner-only, under the temporary folder; removed at exit), for
@@ -58,6 +59,15 @@ inline std::optional<FuzzRoad> fuzzRoad(const uint8_t *data, size_t size, unsign
         return std::nullopt;
     return FuzzRoad {
         data[0] % roads, QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1))};
+}
+
+// Runs the one of `roads` that the input's first byte picks on the rest (fuzzRoad()).
+inline int fuzzOneRoadOf(
+    const uint8_t *data, size_t size, std::initializer_list<void (*)(const QByteArray &)> roads)
+{
+    if (const std::optional<FuzzRoad> input = fuzzRoad(data, size, unsigned(roads.size())))
+        roads.begin()[input->road](input->bytes);
+    return 0;
 }
 
 // The input as bytes.

@@ -141,32 +141,32 @@ QString SXNet::buildJsonPath(const QString &format, const QStringList &args)
     return out;
 }
 
+// The object of `slot`, made on first use as a child of the application object (on its thread),
+// so that it lives as long as the application; nullptr without one.
+template<class T> static T *applicationChild(QPointer<T> &slot)
+{
+    if (!slot) {
+        QCoreApplication *app = QCoreApplication::instance();
+        ZT_ASSERT(app, return nullptr);
+        slot = new T;
+        slot->moveToThread(app->thread());
+        slot->setParent(app);
+    }
+    return slot;
+}
+
 QNetworkAccessManager *SXNet::networkManager()
 {
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        QCoreApplication *app = QCoreApplication::instance();
-        ZT_ASSERT(app, return nullptr);
-        manager = new QNetworkAccessManager;
-        manager->moveToThread(app->thread());
-        manager->setParent(app);
-    }
-    return manager;
+    return applicationChild(manager);
 }
 
 // POSTs leave on connections of their own, which never sat idle long enough for the server to
-// be closing them (GETs keep the shared manager). Owned by the application object too.
+// be closing them (GETs keep the shared manager).
 static PostConnections *postConnections()
 {
     static QPointer<PostConnections> posts;
-    if (!posts) {
-        QCoreApplication *app = QCoreApplication::instance();
-        ZT_ASSERT(app, return nullptr);
-        posts = new PostConnections;
-        posts->moveToThread(app->thread());
-        posts->setParent(app);
-    }
-    return posts;
+    return applicationChild(posts);
 }
 
 static QNetworkRequest baseRequest(const SXNet &client, const QUrl &url)

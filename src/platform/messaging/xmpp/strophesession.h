@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -123,6 +124,7 @@ private:
         // kNotWritten before, kUncounted when the server was not counting.
         qint64 written = -1;
         bool givenUp = false; // the client no longer waits for it
+        QStringList pings; // the ids of the pings that follow it, in m_pings
     };
     static constexpr qint64 kNotWritten = -1;
     static constexpr qint64 kUncounted = -2;
@@ -137,6 +139,8 @@ private:
     // At the release of a connection: what it still held unwritten never went out.
     void forgetQueued(_xmpp_conn_t *conn);
     void forget(const QString &key);
+    // Its earlier pings went where its earlier copy went.
+    void dropPings(Unconfirmed &entry);
     void forgetAllUnconfirmed();
     // Follows libstrophe's log of what went on the wire: which of ours were written, and how
     // many stanzas the server has counted from us.

@@ -104,8 +104,7 @@ void StropheSession::write(const QString &key)
     const auto it = m_unconfirmed.find(key);
     if (it == m_unconfirmed.end() || !m_conn)
         return;
-    // An earlier ping for it went where the earlier copy went.
-    m_pings.removeIf([&key](const auto &ping) { return ping.value() == key; });
+    dropPings(*it);
     it->written = kNotWritten;
     it->stanzaId = it->message.id.isEmpty() ? nextId("d") : it->message.id;
     m_queued.insert(it->stanzaId, key);
@@ -137,8 +136,12 @@ void StropheSession::askAfter(const QString &key)
 {
     // No answer handler of this connection's own: after a resumption the answer may come on a
     // later one (the server hands over what it answered into the dead link).
+    const auto it = m_unconfirmed.find(key);
+    if (it == m_unconfirmed.end())
+        return;
     const QString pingId = nextId("p");
     m_pings.insert(pingId, key);
+    it->pings.append(pingId);
     xmpp_stanza_t *iq = strophe().xmpp_iq_new(m_ctx, "get", utf8(pingId).constData());
     strophe().xmpp_stanza_set_to(iq, utf8(m_config.domain).constData());
     addEmptyChild(iq, "ping", kPingNs);
@@ -235,10 +238,19 @@ void StropheSession::forgetQueued(xmpp_conn_t *conn)
 
 void StropheSession::forget(const QString &key)
 {
-    if (const auto it = m_unconfirmed.constFind(key); it != m_unconfirmed.cend())
-        m_queued.remove(it->stanzaId);
-    m_unconfirmed.remove(key);
-    m_pings.removeIf([&key](const auto &ping) { return ping.value() == key; });
+    const auto it = m_unconfirmed.find(key);
+    if (it == m_unconfirmed.end())
+        return;
+    m_queued.remove(it->stanzaId);
+    dropPings(*it);
+    m_unconfirmed.erase(it);
+}
+
+void StropheSession::dropPings(Unconfirmed &entry)
+{
+    for (const QString &pingId : std::as_const(entry.pings))
+        m_pings.remove(pingId);
+    entry.pings.clear();
 }
 
 void StropheSession::forgetAllUnconfirmed()
