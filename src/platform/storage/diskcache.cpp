@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QThread>
 #include <QVariant>
 
@@ -26,6 +27,17 @@ namespace {
 
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
+
+// A damaged file, as SQLite tells it (the primary code under an extended one).
+bool isCorruptCode(int code)
+{
+    return (code & 0xff) == SqliteCorrupt || (code & 0xff) == SqliteNotADatabase;
+}
+
+// How long a store that could not be opened waits before it tries again.
+constexpr std::chrono::milliseconds kReopenAfter {2'000};
+// A volume with less free space than this counts as full: SQLite needs a few pages to write.
+constexpr qint64 kFullBelowBytes = 1024 * 1024;
 
 // Moment (ms since the epoch) at which an entry stored now with `timeout` stops being readable;
 // a null variant for entries that never expire.
@@ -57,14 +69,6 @@ constexpr int kCommitsPerCheckpoint = 100;
 // starts' worth; opening reads it whole, about 2.5 ms per megabyte).
 constexpr qint64 kLeftJournalBytes = 128 * 1024;
 
-bool exec(QSqlQuery &q, const QString &sql)
-{
-    if (q.exec(sql))
-        return true;
-    qCWarning(lcDiskCache) << "statement failed:" << q.lastError().text();
-    return false;
-}
-
 } // namespace
 
 struct DiskCache::Connection
@@ -91,6 +95,7 @@ void DiskCache::resetShared()
     c.m_root = QString();
     c.m_filePath = QString();
     c.m_openFailed = false;
+    c.m_problem = Problem::None;
     c.m_ownerThread = QThread::currentThread();
 }
 
@@ -133,6 +138,7 @@ void DiskCache::followAppDirs()
     m_root = root;
     m_filePath = QDir(AppDirs::cacheDir()).filePath(fileName());
     m_openFailed = false;
+    m_problem = Problem::None;
 }
 
 bool DiskCache::ensureOpen()
@@ -143,22 +149,78 @@ bool DiskCache::ensureOpen()
         followAppDirs();
     if (m_conn)
         return true;
-    if (m_openFailed)
+    // A store that could not be opened is tried again a little later: the disk may have been
+    // freed meanwhile. Not on every call, since a locked file holds each try for the busy
+    // time-out.
+    const qint64 now = Clock::nowMSecs();
+    if (m_openFailed && now >= m_lastOpenTry && now - m_lastOpenTry < kReopenAfter.count())
         return false;
-    if (open())
+    m_lastOpenTry = now;
+    const bool firstTry = !m_openFailed;
+    if (open()) {
+        if (m_openFailed)
+            qCInfo(lcDiskCache) << "opened" << m_filePath << "again";
+        m_openFailed = false;
+        m_problem = Problem::None;
         return true;
-    moveAside(QStringLiteral("cannot be opened"));
-    if (open())
-        return true;
-    qCWarning(lcDiskCache) << "cannot open a fresh cache at" << m_filePath
-                           << "; running without a disk cache";
+    }
+    // Only a file SQLite calls damaged goes aside. A full disk, an I/O error, missing rights
+    // or another process's lock say nothing about the file: it stays as it is, for later.
+    if (isCorruptCode(m_openError)) {
+        moveAside(QStringLiteral("is corrupt"));
+        if (open()) {
+            m_openFailed = false;
+            m_problem = Problem::None;
+            return true;
+        }
+    }
+    m_problem = problemAt(QFileInfo(m_filePath).absolutePath());
+    if (firstTry) {
+        qCWarning(lcDiskCache) << "cannot open" << m_filePath
+                               << "; the file is kept and running without it for now";
+    }
     m_openFailed = true;
     return false;
+}
+
+DiskCache::Problem DiskCache::problemAt(const QString &dir)
+{
+    // SQLite reports a full disk in several ways (a full database, a failed write or a
+    // journal that cannot grow); what the volume says settles it.
+    const QStorageInfo volume(dir);
+    if (volume.isValid() && volume.bytesAvailable() >= 0
+        && volume.bytesAvailable() < kFullBelowBytes)
+        return Problem::StorageFull;
+    return Problem::Unavailable;
+}
+
+bool DiskCache::isAvailable()
+{
+    return ensureOpen();
+}
+
+QString DiskCache::problemText() const
+{
+    return textOf(m_problem);
+}
+
+QString DiskCache::textOf(Problem problem)
+{
+    switch (problem) {
+    case Problem::None:
+        return {};
+    case Problem::StorageFull:
+        return QStringLiteral("手机存储空间已满，请清理空间后再试");
+    case Problem::Unavailable:
+        break;
+    }
+    return QStringLiteral("本地数据暂时无法读写，请稍后再试");
 }
 
 bool DiskCache::open()
 {
     close();
+    m_openError = 0;
     if (!createOwnerOnlyFile(m_filePath)) {
         qCWarning(lcDiskCache) << "cannot create" << m_filePath;
         return false;
@@ -173,10 +235,18 @@ bool DiskCache::open()
     Connection &conn = *m_conn;
     if (!conn.db.open()) {
         qCWarning(lcDiskCache) << "open failed:" << conn.db.lastError().text();
+        m_openError = conn.db.lastError().nativeErrorCode().toInt();
         close();
         return false;
     }
     QSqlQuery q(conn.db);
+    const auto exec = [&](QSqlQuery &query, const QString &sql) {
+        if (query.exec(sql))
+            return true;
+        qCWarning(lcDiskCache) << "statement failed:" << query.lastError().text();
+        m_openError = query.lastError().nativeErrorCode().toInt();
+        return false;
+    };
     // journal_mode is the first statement that reads the file, so it also tells a file that is
     // not a database at all.
     bool ok = exec(q, QStringLiteral("PRAGMA journal_mode=WAL"))
@@ -202,12 +272,15 @@ bool DiskCache::open()
                            "ON entries (expires) WHERE expires IS NOT NULL"));
     if (ok) {
         // Drop what has expired since the last run, so the file does not grow without bound.
-        ok = q.prepare(
-            QStringLiteral("DELETE FROM entries WHERE expires IS NOT NULL AND expires <= ?"));
+        // A purge that cannot write (a full disk) waits for the next start; the store still
+        // reads. A damaged file still fails the open.
+        q.prepare(QStringLiteral("DELETE FROM entries WHERE expires IS NOT NULL AND expires <= ?"));
         q.addBindValue(Clock::nowMSecs());
-        ok = ok && q.exec();
-        if (!ok)
+        if (!q.exec()) {
             qCWarning(lcDiskCache) << "purge failed:" << q.lastError().text();
+            m_openError = q.lastError().nativeErrorCode().toInt();
+            ok = !isCorruptCode(m_openError);
+        }
     }
     q.finish();
     if (ok) {
@@ -229,9 +302,12 @@ bool DiskCache::open()
                                "AND (expires IS NULL OR expires > ?) ORDER BY key"));
     }
     if (!ok) {
+        if (m_openError == 0)
+            m_openError = conn.db.lastError().nativeErrorCode().toInt();
         close();
         return false;
     }
+    m_openError = 0;
     // Keep the rights tight even on a file someone else created.
     QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_checkpoint = std::make_unique<BackgroundCheckpoint>(m_filePath, kCommitsPerCheckpoint);
@@ -287,9 +363,9 @@ void DiskCache::moveAside(const QString &why)
 
 bool DiskCache::recoverIfCorrupt(const QSqlQuery &query)
 {
-    const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
-    if (code != SqliteCorrupt && code != SqliteNotADatabase) {
+    if (!isCorruptCode(query.lastError().nativeErrorCode().toInt())) {
         qCWarning(lcDiskCache) << "statement failed:" << query.lastError().text();
+        m_problem = problemAt(QFileInfo(m_filePath).absolutePath());
         return false;
     }
     moveAside(QStringLiteral("is corrupt"));
@@ -309,6 +385,7 @@ bool DiskCache::set(const QString &key, const QByteArray &value, std::chrono::se
         q.bindValue(2, expires);
         if (q.exec()) {
             m_checkpoint->noteCommits();
+            m_problem = Problem::None;
             return true;
         }
         if (attempt > 0 || !recoverIfCorrupt(q))
@@ -360,6 +437,7 @@ bool DiskCache::remove(const QString &key)
         q.bindValue(0, key);
         if (q.exec()) {
             m_checkpoint->noteCommits();
+            m_problem = Problem::None;
             return true;
         }
         if (attempt > 0 || !recoverIfCorrupt(q))
@@ -377,6 +455,7 @@ bool DiskCache::removeAll()
         QSqlQuery &q = m_conn->delAll;
         if (q.exec()) {
             m_checkpoint->noteCommits();
+            m_problem = Problem::None;
             return true;
         }
         if (attempt > 0 || !recoverIfCorrupt(q))
@@ -414,12 +493,14 @@ bool DiskCache::apply(const QList<Change> &changes)
             }
             if (!failed && db.commit()) {
                 m_checkpoint->noteCommits();
+                m_problem = Problem::None;
                 return true;
             }
             db.rollback();
         }
         if (!failed) {
             qCWarning(lcDiskCache) << "transaction failed:" << db.lastError().text();
+            m_problem = problemAt(QFileInfo(m_filePath).absolutePath());
             return false;
         }
         if (attempt > 0 || !recoverIfCorrupt(*failed))

@@ -16,8 +16,11 @@ class QSqlQuery;
 // The app's one disk cache: a key-value store of bytes, each entry with a time-out, kept in a
 // SQLite file in AppDirs::cacheDir() that only the user can read (it holds the session token
 // record). Keys are always bound as SQL parameters; each write is one atomic statement under a
-// WAL journal. A database that cannot be opened or turns out corrupt is moved aside (with a log
-// line) and a fresh one is started; nothing here throws or aborts.
+// WAL journal. A database that SQLite calls corrupt (or not a database) is moved aside (with a
+// log line) and a fresh one is started. One that cannot be opened for another reason (a full
+// disk, an I/O error, missing rights, a lock) is left as it is: the store reads as empty and
+// refuses writes for the moment, and tries the file again on a later use. Nothing here throws
+// or aborts.
 //
 // The journal is folded back into the file on a pool thread every hundred writes, not inside a
 // write on the caller's thread. The app leaves without closing the store, so a journal that
@@ -89,6 +92,19 @@ public:
 
     QString filePath() const { return m_filePath; }
 
+    // Whether the store can be used now (opening it, or trying again, when it is closed).
+    bool isAvailable();
+    // What went wrong with the last open or write, for the learner (in Chinese); empty after a
+    // success. The phone's storage being full has its own text.
+    enum class Problem {
+        None,
+        StorageFull,
+        Unavailable,
+    };
+    Problem problem() const { return m_problem; }
+    QString problemText() const;
+    static QString textOf(Problem problem);
+
 private:
     struct Connection;
     bool ensureOpen();
@@ -97,6 +113,7 @@ private:
     void moveAside(const QString &why);
     bool recoverIfCorrupt(const QSqlQuery &query);
     bool onOwnerThread() const;
+    static Problem problemAt(const QString &dir);
 
     DiskCache(); // the shared store, following AppDirs
     void followAppDirs();
@@ -104,7 +121,10 @@ private:
     QString m_filePath;
     QString m_root; // the AppDirs root the shared store was opened under
     bool m_followsAppDirs = false;
-    bool m_openFailed = false; // after a failed open, stay closed until the path changes
+    bool m_openFailed = false; // after a failed open, stay closed for a while
+    qint64 m_lastOpenTry = 0; // Clock ms of the last attempt to open
+    int m_openError = 0; // SQLite's code for the last failed open
+    Problem m_problem = Problem::None;
     quint64 m_generation = 0;
     std::unique_ptr<Connection> m_conn;
     std::unique_ptr<BackgroundCheckpoint> m_checkpoint;

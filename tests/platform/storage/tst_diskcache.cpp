@@ -275,6 +275,35 @@ private slots:
         QCOMPARE(kept.readAll(), garbage);
     }
 
+    // Only a file SQLite calls damaged goes aside. One that cannot be opened for another
+    // reason (here a folder where its journal belongs) stays as it is, and the store opens it
+    // on a later use once the cause is gone, without a restart.
+    void aStoreThatCannotBeOpenedIsKeptAndOpenedLater()
+    {
+        const QString blocked = QStringLiteral("-wal");
+        QVERIFY(DiskCache::shared().set(QStringLiteral("k"), "kept"));
+        const QString path = DiskCache::shared().filePath();
+        DiskCache::resetShared();
+        QVERIFY(QDir().mkpath(path + blocked + QStringLiteral("/x")));
+
+        DiskCache &c = DiskCache::shared();
+        QVERIFY(!c.isAvailable());
+        QVERIFY(!c.contains(QStringLiteral("k")));
+        QVERIFY(!c.set(QStringLiteral("other"), "refused"));
+        QVERIFY(!c.problemText().isEmpty());
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(QDir(AppDirs::cacheDir())
+                     .entryList(
+                         {DiskCache::fileName() + QStringLiteral(".corrupt-*")}, QDir::AllEntries),
+            QStringList());
+
+        QVERIFY(QDir(path + blocked).removeRecursively());
+        Clock::advance(5s);
+        QCOMPARE(c.value(QStringLiteral("k")), std::optional<QByteArray>("kept"));
+        QVERIFY(c.set(QStringLiteral("other"), "stored"));
+        QCOMPARE(c.problemText(), QString());
+    }
+
     void followsADataRootChange()
     {
         DiskCache &c = DiskCache::shared();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A small RAM disk (tmpfs) mounted on a fresh folder for one test, which the test fills to the
+// last byte and frees again: the truest full disk, where creating a journal fails as it does on
+// a phone. Mounting needs the right to (root, as in CI); isMounted() tells whether it worked, so
+// a test without it can skip. Unmounted when the object goes.
+class FullDisk final
+{
+public:
+    explicit FullDisk(qint64 bytes = 8 * 1024 * 1024);
+    ~FullDisk();
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+
+    // Writes a filler file until the disk takes no byte more; whether it got there.
+    bool fill();
+    // Takes the filler away.
+    void free();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
