@@ -438,9 +438,14 @@ void QDCourseDetailViewController::startDownload(
     XDownloadManager &manager = *XDownloadManager::sharedInstance();
     if (resume)
         continueDownload(manager, chapterFields(*chapter));
-    if (m_courseInfo)
-        downloadOfCourseInfo(manager, chapterFields(*chapter), courseFields(*m_courseInfo));
-    prefetchSlides(chapter->slides);
+    // A chapter the store could not record (a full disk) does not start; the learner is told.
+    const QString error = m_courseInfo
+        ? downloadOfCourseInfo(manager, chapterFields(*chapter), courseFields(*m_courseInfo))
+        : QString();
+    if (error.isEmpty())
+        prefetchSlides(chapter->slides);
+    else
+        ProgressHUD::showErrorWithStatus(error);
     if (m_sectionListVC)
         m_sectionListVC->fillData();
 }

@@ -4,6 +4,7 @@
 #include "learning/download/xdownloadmanager.h"
 #include "platform/core/softassert.h"
 #include "platform/foundation/propertylist.h"
+#include "platform/storage/diskcache.h"
 
 #include <QFile>
 #include <QSet>
@@ -46,22 +47,45 @@ QList<QDDownloadItem> readEarlierFile(const QString &path)
 
 DownloadCourseList::DownloadCourseList(DownloadStore *store, const QString &downloadDir)
     : m_store(store)
+    , m_downloadDir(downloadDir)
 {
+    if (!load())
+        qCWarning(lcZhitu, "the download store cannot be opened now; its course list waits");
+}
+
+bool DownloadCourseList::load()
+{
+    if (m_loaded)
+        return true;
+    // A store that cannot be opened reads as knowing nothing: taking that for a new store
+    // would start a list over the stored one.
+    if (!m_store->available())
+        return false;
     if (auto stored = m_store->courses()) {
         m_items = std::move(*stored);
     } else {
-        const QString earlier = downloadDir + QStringLiteral("/download_courses.plist");
+        const QString earlier = m_downloadDir + QStringLiteral("/download_courses.plist");
         m_items = readEarlierFile(earlier);
         if (m_store->replaceCourses(m_items))
             QFile::remove(earlier);
         else
             qCWarning(lcZhitu, "course list not stored; the earlier file is kept");
     }
+    m_loaded = true;
     for (qsizetype c = 0; c < m_items.size(); ++c) {
         m_courseIndex.insert(m_items[c].courseId, c);
         for (const QVariantMap &chapter : std::as_const(m_items[c].chapters))
             indexChapter(c, chapter);
     }
+    return true;
+}
+
+QString DownloadCourseList::problemText() const
+{
+    const QString text = m_store->problemText();
+    if (!text.isEmpty() || m_loaded)
+        return text;
+    return DiskCache::textOf(DiskCache::Problem::Unavailable);
 }
 
 void DownloadCourseList::indexChapter(qsizetype course, const QVariantMap &chapter)
@@ -73,31 +97,45 @@ void DownloadCourseList::indexChapter(qsizetype course, const QVariantMap &chapt
 }
 
 bool DownloadCourseList::add(const QVariantMap &chapter, const QString &courseId,
-    const QString &courseName, const QUrl &courseImageUrl)
+    const QString &courseName, const QUrl &courseImageUrl, QString *error)
 {
+    const auto fail = [&](const char *what) {
+        qCWarning(lcZhitu, "%s %s not stored", what, qPrintable(courseId));
+        if (error)
+            *error = problemText();
+        return false;
+    };
+    if (!load())
+        return fail("course list unread; chapter of");
     qsizetype course = indexOfCourse(courseId);
+    const QString id = chapterId(chapter);
+    if (course >= 0 && m_coursesOf.value(id).contains(course))
+        return false;
+    const QDDownloadItem newCourse {courseId, courseName, courseImageUrl, {}};
+    // The course and its first chapter land together or not at all.
+    if (!m_store->addChapter(courseId, chapter, course < 0 ? &newCourse : nullptr))
+        return fail("chapter of course");
     if (course < 0) {
         course = m_items.size();
-        m_items.append({courseId, courseName, courseImageUrl, {}});
+        m_items.append(newCourse);
         m_courseIndex.insert(courseId, course);
-        if (!m_store->addCourse(m_items.last()))
-            qCWarning(lcZhitu, "course %s not stored", qPrintable(courseId));
     }
-    const QString id = chapterId(chapter);
-    if (m_coursesOf.value(id).contains(course))
-        return false;
     m_items[course].chapters.append(chapter);
     indexChapter(course, chapter);
-    if (!m_store->addChapter(courseId, chapter))
-        qCWarning(lcZhitu, "chapter %s not stored", qPrintable(id));
     return true;
 }
 
-bool DownloadCourseList::remove(const QString &chapterId)
+bool DownloadCourseList::remove(const QString &chapterId, QString *error)
 {
-    const QList<qsizetype> courses = m_coursesOf.take(chapterId);
-    if (courses.isEmpty())
+    if (!m_coursesOf.contains(chapterId))
         return false;
+    if (!m_store->removeChapter(chapterId)) {
+        qCWarning(lcZhitu, "chapter %s not taken out of the store", qPrintable(chapterId));
+        if (error)
+            *error = problemText();
+        return false;
+    }
+    const QList<qsizetype> courses = m_coursesOf.take(chapterId);
     for (qsizetype course : courses) {
         QList<QVariantMap> &chapters = m_items[course].chapters;
         for (qsizetype i = 0; i < chapters.size(); ++i) {
@@ -116,8 +154,6 @@ bool DownloadCourseList::remove(const QString &chapterId)
             break;
         }
     }
-    if (!m_store->removeChapter(chapterId))
-        qCWarning(lcZhitu, "chapter %s not taken out of the store", qPrintable(chapterId));
     return true;
 }
 

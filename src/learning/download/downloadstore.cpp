@@ -182,22 +182,42 @@ bool DownloadStore::addCourse(const QDDownloadItem &course)
     return apply({{nextKey(kCoursePrefix), courseEntry(course)}});
 }
 
-bool DownloadStore::addChapter(const QString &courseId, const QVariantMap &chapter)
+bool DownloadStore::addChapter(
+    const QString &courseId, const QVariantMap &chapter, const QDDownloadItem *newCourse)
 {
+    QList<std::pair<QString, std::optional<QByteArray>>> changes;
+    if (newCourse)
+        changes.append({nextKey(kCoursePrefix), courseEntry(*newCourse)});
     const QString key = nextKey(kChapterPrefix);
+    changes.append({key, chapterEntry(courseId, chapter)});
+    if (!apply(changes))
+        return false;
     m_chapterKeys[chapterId(chapter)].append(key);
-    return apply({{key, chapterEntry(courseId, chapter)}});
+    return true;
 }
 
 bool DownloadStore::removeChapter(const QString &chapterId)
 {
-    const QStringList keys = m_chapterKeys.take(chapterId);
+    const QStringList keys = m_chapterKeys.value(chapterId);
     if (keys.isEmpty())
         return true;
     QList<std::pair<QString, std::optional<QByteArray>>> changes;
     for (const QString &key : keys)
         changes.append({key, std::nullopt});
-    return apply(changes);
+    if (!apply(changes))
+        return false;
+    m_chapterKeys.remove(chapterId);
+    return true;
+}
+
+bool DownloadStore::available()
+{
+    return m_cache->isAvailable();
+}
+
+QString DownloadStore::problemText() const
+{
+    return m_cache->problemText();
 }
 
 QString DownloadStore::nextKey(const QString &prefix)

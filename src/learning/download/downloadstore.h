@@ -46,10 +46,18 @@ public:
     bool replaceCourses(const QList<QDDownloadItem> &items);
     // A course (its chapters aside) after the others.
     bool addCourse(const QDDownloadItem &course);
-    // A chapter after the others of its course.
-    bool addChapter(const QString &courseId, const QVariantMap &chapter);
+    // A chapter after the others of its course; with `newCourse`, that course (its chapters
+    // aside) first, in the same transaction.
+    bool addChapter(const QString &courseId, const QVariantMap &chapter,
+        const QDDownloadItem *newCourse = nullptr);
     // Every entry of the chapter, whatever course lists it.
     bool removeChapter(const QString &chapterId);
+
+    // Whether the store can be read and written now; one that could not be opened (a full
+    // disk) is tried again, its file untouched.
+    bool available();
+    // The learner's text for the last failure to open or write; empty after a success.
+    QString problemText() const;
 
     // Entries written since the store was opened (what a change costs).
     qint64 entriesWritten() const { return m_entriesWritten; }

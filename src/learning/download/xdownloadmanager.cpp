@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -139,6 +140,13 @@ QString XDownloadManager::filePath(const QUrl &url) const
 
 void XDownloadManager::loadProgress()
 {
+    if (!m_store->available()) {
+        // Not readable now (a full disk): the files count as unfinished, as with an unreadable
+        // record, until the store opens and its progress replaces the guess.
+        recoverUnreadableProgress();
+        m_progressUnread = true;
+        return;
+    }
     if (auto stored = m_store->progress()) {
         m_fileProgress = std::move(*stored);
         return;
@@ -167,6 +175,34 @@ void XDownloadManager::loadProgress()
         QFile::remove(earlier);
     else
         qCWarning(lcZhitu, "progress not stored; the earlier file is kept");
+}
+
+void XDownloadManager::readProgressLeftUnread()
+{
+    {
+        QMutexLocker lock(&m_progressLock);
+        if (!m_progressUnread)
+            return;
+    }
+    if (!m_store->available())
+        return;
+    QHash<QString, double> guess;
+    QSet<QString> touched;
+    {
+        QMutexLocker lock(&m_progressLock);
+        guess = std::exchange(m_fileProgress, {});
+        touched = std::exchange(m_touchedWhileUnread, {});
+        m_progressUnread = false;
+    }
+    loadProgress();
+    // What transfers of this run reported stands over the stored progress.
+    QMutexLocker lock(&m_progressLock);
+    for (const QString &key : std::as_const(touched)) {
+        if (const auto it = guess.constFind(key); it != guess.cend())
+            m_fileProgress.insert(key, *it);
+        else
+            m_fileProgress.remove(key);
+    }
 }
 
 // Without the progress map nothing tells a partial file from a complete one. Every file is
@@ -220,6 +256,8 @@ void XDownloadManager::setProgress(double progress, const QUrl &url)
         }
         if (entryAddedOrRemoved || changed)
             m_unwrittenProgress.insert(key);
+        if (m_progressUnread)
+            m_touchedWhileUnread.insert(key);
     }
     // An entry's presence decides Paused against Finished, so it reaches the disk before the
     // first byte of a transfer and the moment the transfer ends. Value changes are coalesced,
@@ -256,8 +294,13 @@ void XDownloadManager::writeProgress()
         }
         m_unwrittenProgress.clear();
     }
-    if (!changes.isEmpty() && !m_store->writeProgress(changes))
+    if (!changes.isEmpty() && !m_store->writeProgress(changes)) {
         qCWarning(lcZhitu, "progress not stored");
+        // Written with the next change, once the store takes it again (a full disk freed).
+        QMutexLocker lock(&m_progressLock);
+        for (const auto &change : std::as_const(changes))
+            m_unwrittenProgress.insert(change.first);
+    }
 }
 
 // ---- listeners ----

@@ -88,6 +88,9 @@ private:
     void notify(const QUrl &url, const std::function<void(XDownloadManagerListener *)> &call) const;
     QPointer<DownloadTask> takeTransfer(const QString &key);
 
+    // Reads the stored progress when the store could not be opened at first (a full disk).
+    void readProgressLeftUnread();
+
     friend DownloadCourseList &downloadList(XDownloadManager &manager);
 
     bool m_valid = false;
@@ -98,6 +101,8 @@ private:
     mutable QMutex m_progressLock;
     QHash<QString, double> m_fileProgress;
     QSet<QString> m_unwrittenProgress; // keys whose entry changed since the last write
+    bool m_progressUnread = false; // the store could not be read at first; a guess stands
+    QSet<QString> m_touchedWhileUnread; // keys transfers reported while the guess stood
     mutable QMutex m_downloadersLock;
     // A null entry reserves the key while a start is under way.
     QHash<QString, QPointer<DownloadTask>> m_downloaders;

@@ -5,15 +5,20 @@
 
 namespace {
 
-void download(XDownloadManager &manager, const QVariantMap &chapter, const QString &courseId,
+QString download(XDownloadManager &manager, const QVariantMap &chapter, const QString &courseId,
     const QString &courseName, const QUrl &courseImageUrl)
 {
     if (courseId.isEmpty())
-        return;
-    // Listed before it starts, so the lists that follow the start find the chapter.
-    downloadList(manager).add(chapter, courseId, courseName, courseImageUrl);
+        return {};
+    // Listed before it starts, so the lists that follow the start find the chapter. A video no
+    // list would show after a restart is not fetched.
+    QString error;
+    if (!downloadList(manager).add(chapter, courseId, courseName, courseImageUrl, &error)
+        && !error.isEmpty())
+        return error;
     // Every add starts the video, so adding a listed chapter again resumes it.
     manager.startDownload(chapterVideoUrl(chapter));
+    return {};
 }
 
 QUrl urlField(const QVariant &v)
@@ -29,6 +34,10 @@ DownloadCourseList &downloadList(XDownloadManager &manager)
         manager.m_courseList = std::make_unique<DownloadCourseList>(
             manager.m_store.get(), manager.downloadDirPath());
     }
+    // A list and progress the store could not give at first (a full disk) are read once it
+    // can.
+    manager.m_courseList->load();
+    manager.readProgressLeftUnread();
     return *manager.m_courseList;
 }
 
@@ -37,18 +46,18 @@ const QList<QDDownloadItem> &downloadItems(XDownloadManager &manager)
     return downloadList(manager).items();
 }
 
-void downloadOfCourseInfo(
+QString downloadOfCourseInfo(
     XDownloadManager &manager, const QVariantMap &chapter, const QVariantMap &courseInfo)
 {
-    download(manager, chapter, courseInfo.value(QStringLiteral("id")).toString(),
+    return download(manager, chapter, courseInfo.value(QStringLiteral("id")).toString(),
         courseInfo.value(QStringLiteral("name")).toString(),
         urlField(courseInfo.value(QStringLiteral("image_url"))));
 }
 
-void downloadOfCourse(
+QString downloadOfCourse(
     XDownloadManager &manager, const QVariantMap &chapter, const QVariantMap &course)
 {
-    download(manager, chapter, course.value(QStringLiteral("id")).toString(),
+    return download(manager, chapter, course.value(QStringLiteral("id")).toString(),
         course.value(QStringLiteral("name")).toString(),
         urlField(course.value(QStringLiteral("image_url_s"))));
 }
@@ -80,13 +89,17 @@ QString filePathOfChapter(const XDownloadManager &manager, const QVariantMap &ch
     return manager.filePath(chapterVideoUrl(chapter));
 }
 
-void removeChapter(XDownloadManager &manager, const QVariantMap &chapter)
+QString removeChapter(XDownloadManager &manager, const QVariantMap &chapter)
 {
-    downloadList(manager).remove(chapterId(chapter));
+    QString error;
+    // A chapter the store still lists keeps its video, so the list and the files agree.
+    if (!downloadList(manager).remove(chapterId(chapter), &error) && !error.isEmpty())
+        return error;
     const QUrl video = chapterVideoUrl(chapter);
     const XDownloadState state = manager.dowloadState(video);
     if (state == XDownloadStateFinished || state == XDownloadStatePaused)
         manager.removeFile(video);
     else
         manager.cancleDownload(video);
+    return {};
 }

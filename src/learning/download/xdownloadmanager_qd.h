@@ -15,16 +15,18 @@ class XDownloadManager;
 // wrappers. A chapter is given as its fields by server name; its URL is its "video".
 
 // The course list, read on first use (empty when nothing was recorded or the record is
-// unreadable).
+// unreadable, or while the store cannot be opened).
 const QList<QDDownloadItem> &downloadItems(XDownloadManager &manager);
 // The same list with its changes and look-ups.
 DownloadCourseList &downloadList(XDownloadManager &manager);
 
-// Records the chapter under the course ("id", "name", "image_url") and starts its video.
-void downloadOfCourseInfo(
+// Records the chapter under the course ("id", "name", "image_url") and starts its video. When
+// the record cannot be stored (a full disk) nothing starts and the answer is the learner's text
+// saying why; empty otherwise.
+QString downloadOfCourseInfo(
     XDownloadManager &manager, const QVariantMap &chapter, const QVariantMap &courseInfo);
 // The same with a course list entry ("id", "name", "image_url_s").
-void downloadOfCourse(
+QString downloadOfCourse(
     XDownloadManager &manager, const QVariantMap &chapter, const QVariantMap &course);
 
 // Resumes the chapter when it is in the course list.
@@ -34,5 +36,6 @@ std::optional<double> progressForChapter(
     const XDownloadManager &manager, const QVariantMap &chapter);
 XDownloadState dowloadStateForChapter(const XDownloadManager &manager, const QVariantMap &chapter);
 QString filePathOfChapter(const XDownloadManager &manager, const QVariantMap &chapter);
-// Takes the chapter out of the course list and deletes its file or stops its transfer.
-void removeChapter(XDownloadManager &manager, const QVariantMap &chapter);
+// Takes the chapter out of the course list and deletes its file or stops its transfer. When
+// the store keeps the chapter (a full disk) both stay and the answer says why; empty otherwise.
+QString removeChapter(XDownloadManager &manager, const QVariantMap &chapter);

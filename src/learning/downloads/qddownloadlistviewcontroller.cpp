@@ -95,6 +95,9 @@ void QDDownloadListViewController::reloadList()
     XDownloadManager &manager = *XDownloadManager::sharedInstance();
     m_sections.clear();
     m_rows.clear();
+    // A store that cannot be read now (a full disk) is not an empty list: say so.
+    if (const DownloadCourseList &list = downloadList(manager); !list.isLoaded())
+        ProgressHUD::showErrorWithStatus(list.problemText());
     for (const QDDownloadItem &item : downloadItems(manager)) {
         QList<QSharedPointer<QDChapter>> kept;
         for (const QVariantMap &chapter : item.chapters) {
@@ -306,10 +309,18 @@ void QDDownloadListViewController::commitDelete(const IndexPath &path)
     }
     XDownloadManager &manager = *XDownloadManager::sharedInstance();
     QSet<QString> ids;
+    QString error;
     for (const auto &chapter : std::as_const(deleted)) {
-        removeChapter(manager, chapterFields(*chapter));
+        // A chapter the store keeps (a full disk) keeps its row.
+        if (const QString failed = removeChapter(manager, chapterFields(*chapter));
+            !failed.isEmpty()) {
+            error = failed;
+            continue;
+        }
         ids.insert(chapter->id);
     }
+    if (!error.isEmpty())
+        ProgressHUD::showErrorWithStatus(error);
     // A chapter that several courses list is one download, taken out of all of them: its rows
     // under the other courses go as well, and a section left without rows with them.
     for (qsizetype s = m_sections.size() - 1; s >= 0; --s) {

@@ -15,6 +15,7 @@
 #include "learning/play/videoviewcontroller.h"
 #include "learning/registerlearningscreens.h"
 #include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
 #include "platform/core/notificationcenter.h"
 #include "platform/download/rangefileserver.h"
 #include "platform/services/services.h"
@@ -29,10 +30,13 @@
 #include "shell/widgets/uiviewcontroller_loginalert.h"
 #include "support/fakes/fakereachability.h"
 #include "support/fakes/scriptedvideoplayer.h"
+#include "support/fulldisk.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
 #include <QTest>
@@ -112,6 +116,45 @@ private slots:
         page->spaceBar()->figure(qint64(64) << 30, qint64(16) << 30);
         QCOMPARE(page->spaceBar()->textLabel()->text(), u"总容量:64.00GB/可用空间16.00GB"_s);
         QCOMPARE(page->spaceBar()->progress(), 0.75);
+    }
+
+    // A launch on a full disk cannot open the downloads' store: the list says the storage is
+    // full instead of passing for empty, nothing stored is lost, and once the disk is freed the
+    // list shows the stored courses without a restart.
+    void aFullDiskIsToldNotShownAsAnEmptyList()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        XDownloadManager::resetShared();
+        AppDirs::setRoot(disk.path());
+        placeCourse();
+        XDownloadManager::resetShared(); // the app ends normally
+        QVERIFY(disk.fill());
+
+        auto page = open();
+        QDDownloadListViewController *finished = page->finishedVc();
+        QCOMPARE(ProgressHUD::status(), DiskCache::textOf(DiskCache::Problem::StorageFull));
+        QCOMPARE(finished->sections().size(), 0);
+        const QString store = manager().storePath();
+        QCOMPARE(QDir(QFileInfo(store).path()).entryList({u"*.corrupt-*"_s}), QStringList());
+
+        ProgressHUD::dismiss();
+        disk.free();
+        Clock::advance(std::chrono::seconds(5));
+        finished->reloadList();
+        QVERIFY(!ProgressHUD::isShowing());
+        QCOMPARE(finished->sections().size(), 1);
+        QCOMPARE(finished->rows().value(0).size(), 2);
+
+        m_phone.reset();
+        for (const auto &c : std::as_const(m_course->chapters))
+            removeDownload(c->video);
+        m_course.reset();
+        XDownloadManager::resetShared();
+        AppDirs::setRoot(m_dir.path());
+        Clock::setReal();
     }
 
     void courseListedInBothListsWithItsOwnChapters()

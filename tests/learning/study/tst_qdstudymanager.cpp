@@ -12,9 +12,11 @@
 #include "platform/storage/diskcache.h"
 #include "shell/shellhooks.h"
 #include "support/fakes/fakereachability.h"
+#include "support/fulldisk.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -315,6 +317,43 @@ private slots:
         uploaded.sort();
         QCOMPARE(uploaded, (QStringList {u"h1"_s, u"h2"_s, u"h3"_s}));
         QCOMPARE(pendingOnDisk(), QString());
+    }
+
+    // Progress played offline waits in the shared store. A launch on a full disk cannot open
+    // it: the file stays, and once the disk is freed the next activation finds the pending
+    // record and sends it.
+    void pendingProgressOutlivesALaunchOnAFullDisk()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path());
+        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
+        DiskCache::resetShared();
+        m_server->setJson(u"/api/save_progress"_s, kRefused);
+        manager()->saveStudyProgress(40, u"c1"_s, u"h1"_s);
+        waitForIdle(1);
+        QCOMPARE(pendingOnDisk(), u"8_custom_StudyProgress_c1@h1"_s);
+
+        restart(); // the app ends normally
+        QVERIFY(disk.fill());
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QCOMPARE(DiskCache::shared().problem(), DiskCache::Problem::StorageFull);
+        QVERIFY(QFileInfo::exists(DiskCache::shared().filePath()));
+
+        disk.free();
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        Clock::advance(5s);
+        manager()->reloadWhenUserLogin(); // the next activation
+        QCOMPARE(
+            manager()->needSynProgressKeyList(), (QStringList {u"8_custom_StudyProgress_c1@h1"_s}));
+        Clock::advance(3s);
+        waitForIdle(2);
+        QCOMPARE(m_server->last().form.value(u"chapter_id"_s), u"h1"_s);
+        QCOMPARE(m_server->last().form.value(u"study_location"_s), u"40"_s);
+        QCOMPARE(pendingOnDisk(), QString());
+        DiskCache::resetShared();
+        AppDirs::setRoot(m_dir->path());
     }
 
     // An upload that failed goes again as soon as the network is back.
