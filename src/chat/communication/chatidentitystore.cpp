@@ -12,19 +12,24 @@ Q_LOGGING_CATEGORY(lcChatStore, "zhitu.chat.store", QtInfoMsg)
 
 namespace {
 
-QCborMap readAll(const QString &path)
+// A few keys of a few hundred bytes; anything larger is no store this app wrote.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
+// The stored map; empty for a missing or damaged file, none for a file that is there but cannot
+// be read now (no rights, an I/O error): a write must not replace what it could not read.
+std::optional<QCborMap> readAll(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        return {};
+        return QCborMap();
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcChatStore, "cannot read the chat identity store");
-        return {};
+        return std::nullopt;
     }
-    const QCborValue root = QCborValue::fromCbor(file.readAll());
+    const QCborValue root = QCborValue::fromCbor(file.read(kMaxFileBytes));
     if (!root.isMap()) {
         qCWarning(lcChatStore, "the chat identity store is damaged; reading it as empty");
-        return {};
+        return QCborMap();
     }
     return root.toMap();
 }
@@ -64,7 +69,8 @@ QString ChatIdentityStore::fileName()
 
 std::optional<QByteArray> ChatIdentityStore::value(const QString &key) const
 {
-    const QCborValue v = readAll(m_filePath).value(key);
+    const std::optional<QCborMap> map = readAll(m_filePath);
+    const QCborValue v = map ? map->value(key) : QCborValue();
     if (!v.isByteArray())
         return std::nullopt;
     return v.toByteArray();
@@ -72,16 +78,20 @@ std::optional<QByteArray> ChatIdentityStore::value(const QString &key) const
 
 bool ChatIdentityStore::setValue(const QString &key, const QByteArray &value)
 {
-    QCborMap map = readAll(m_filePath);
-    map.insert(key, value);
-    return writeAll(m_filePath, map);
+    std::optional<QCborMap> map = readAll(m_filePath);
+    if (!map)
+        return false;
+    map->insert(key, value);
+    return writeAll(m_filePath, *map);
 }
 
 bool ChatIdentityStore::remove(const QString &key)
 {
-    QCborMap map = readAll(m_filePath);
-    if (!map.contains(key))
+    std::optional<QCborMap> map = readAll(m_filePath);
+    if (!map)
+        return false;
+    if (!map->contains(key))
         return true;
-    map.remove(key);
-    return writeAll(m_filePath, map);
+    map->remove(key);
+    return writeAll(m_filePath, *map);
 }
