@@ -1,6 +1,7 @@
 #include "chat/communication/chatidentitystore.h"
 
 #include "platform/core/appdirs.h"
+#include "platform/storage/savefile.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -44,7 +45,7 @@ bool writeAll(const QString &path, const QCborMap &map)
         return false;
     }
     file.write(map.toCborValue().toCbor());
-    if (!file.commit()) {
+    if (!SaveFile::commit(file)) {
         qCWarning(lcChatStore, "cannot write the chat identity store");
         return false;
     }

@@ -6,6 +6,7 @@
 #include "kit/model/modelconvert.h"
 #include "platform/foundation/propertylist.h"
 #include "platform/storage/regularfile.h"
+#include "platform/storage/savefile.h"
 
 #include <QCborArray>
 #include <QCborValue>
@@ -259,7 +260,7 @@ bool ATCModel::writeToFile(const QString &path) const
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return SaveFile::commit(file);
 }
 
 ATCModelPtr ATCModel::unarchive(const QByteArray &data, const ModelClass &expected)

@@ -1,5 +1,7 @@
 #include "platform/foundation/propertylist.h"
 
+#include "platform/storage/savefile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -269,7 +271,7 @@ bool writeFile(const QString &path, const QVariant &root, QString *error)
         return false;
     }
     file.write(toXml(root));
-    if (!file.commit()) {
+    if (!SaveFile::commit(file)) {
         if (error)
             *error = file.errorString();
         return false;
