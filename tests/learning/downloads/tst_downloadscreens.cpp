@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -129,6 +130,18 @@ private slots:
         Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
         XDownloadManager::resetShared();
         AppDirs::setRoot(disk.path());
+        // The later tests find the shared manager at their own folder, whatever happens here.
+        const auto restore = qScopeGuard([this] {
+            m_phone.reset();
+            if (m_course) {
+                for (const auto &c : std::as_const(m_course->chapters))
+                    removeDownload(c->video);
+            }
+            m_course.reset();
+            XDownloadManager::resetShared();
+            AppDirs::setRoot(m_dir.path());
+            Clock::setReal();
+        });
         placeCourse();
         XDownloadManager::resetShared(); // the app ends normally
         QVERIFY(disk.fill());
@@ -147,14 +160,6 @@ private slots:
         QVERIFY(!ProgressHUD::isShowing());
         QCOMPARE(finished->sections().size(), 1);
         QCOMPARE(finished->rows().value(0).size(), 2);
-
-        m_phone.reset();
-        for (const auto &c : std::as_const(m_course->chapters))
-            removeDownload(c->video);
-        m_course.reset();
-        XDownloadManager::resetShared();
-        AppDirs::setRoot(m_dir.path());
-        Clock::setReal();
     }
 
     void courseListedInBothListsWithItsOwnChapters()
