@@ -1,5 +1,6 @@
 #include "api/hooks.h"
 #include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
 #include "platform/services/services.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/growingtextview.h"
@@ -106,6 +107,7 @@ class TestTopicPage : public QObject
     std::unique_ptr<TestServer> m_server;
     std::unique_ptr<Phone> m_phone;
     FakeUrlOpener *m_opener = nullptr;
+    int m_heard = 0; // the links the bridge posted to a page opened by showPage()
 
     QDTopicDetailViewController *openTopic(
         const QSharedPointer<QDTopic> &topic, QDTopicViewModel *model = nullptr)
@@ -130,6 +132,11 @@ class TestTopicPage : public QObject
         topic->id = u"t1"_s;
         topic->html = html;
         QDTopicDetailViewController *detail = openTopic(topic);
+        // The screen's own handling, counted.
+        detail->webView()->setAppWorldMessageHandler([this, detail](const QString &link) {
+            ++m_heard;
+            detail->perform(TopicLinkBridge::route(link, TopicShare::linkPrefix()));
+        });
         QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
         return shown.wait(kLoadTimeout) ? detail : nullptr;
     }
@@ -153,6 +160,17 @@ class TestTopicPage : public QObject
         QWidget *surface = view->childAt(point);
         QVERIFY(surface);
         QTest::mouseClick(surface, Qt::LeftButton, {}, surface->mapFrom(view, point));
+    }
+
+    // A double click of the learner at row `row` of the page, through the window as the
+    // desktop delivers it: two presses and releases in the double-click time.
+    void doubleClickRow(QDTopicDetailViewController *detail, int row)
+    {
+        WebView *view = detail->webView();
+        QWidget *top = view->window();
+        QVERIFY(top->windowHandle());
+        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {},
+            view->mapTo(top, QPoint(100, row * kRow + kRow / 2)));
     }
 
     // A key the learner presses and lets go while the page has the keyboard.
@@ -201,6 +219,7 @@ private slots:
     }
     void init()
     {
+        m_heard = 0;
         m_server->clearRequests();
         m_opener = new FakeUrlOpener;
         Services::setUrlOpener(std::unique_ptr<UrlOpener>(m_opener));
@@ -209,6 +228,8 @@ private slots:
     {
         m_phone.reset();
         ApiHooks::reset();
+        Animations::setEnabled(false);
+        Clock::setReal();
     }
 
     // The page shows follow(0) after its load; each control the learner clicks reaches the app:
@@ -523,6 +544,7 @@ private slots:
         }
         QTest::qWait(500);
         verifyOnlyLikes(detail, likes, opened);
+        QCOMPARE(m_heard, likes + int(opened.size())); // the key reached nothing, not even a guard
     }
 
     // Navigations that the page starts without a script do nothing and leave the page shown.
@@ -659,6 +681,98 @@ private slots:
         clickRow(detail, 2);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 4, kLoadTimeout);
         QCOMPARE(m_server->last().form.value(u"id"_s), u"9"_s);
+    }
+
+    // One activation of a control opens one thing: a double click, or a second click while
+    // the first one's screen slides in or its request is on its way, sends one request, pushes
+    // one screen or opens one outside link. Once that is done, the control acts again.
+    void oneActivationOpensOneThing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("doubleClick"); // else two single clicks
+        QTest::addColumn<QString>("held"); // a request kept on its way until both clicks are in
+        QTest::addColumn<QString>("path"); // the request the control sends, if any
+        QTest::addColumn<bool>("pushes"); // a screen
+        QTest::addColumn<bool>("opens"); // an outside link
+        const QString none;
+        QTest::newRow("report, double click") << 1 << true << none << none << true << false;
+        QTest::newRow("topic link, double click")
+            << 4 << true << none << u"/api/topic_info"_s << true << false;
+        QTest::newRow("outside link, double click") << 0 << true << none << none << false << true;
+        QTest::newRow("like, double click")
+            << 2 << true << none << u"/api/add_vote"_s << false << false;
+        QTest::newRow("follow, double click")
+            << 3 << true << none << u"/api/follow_topic"_s << false << false;
+        QTest::newRow("report, second click as its screen comes")
+            << 1 << false << none << none << true << false;
+        QTest::newRow("topic link, second click while fetching")
+            << 4 << false << u"/api/topic_info"_s << u"/api/topic_info"_s << true << false;
+        QTest::newRow("topic link, second click as its screen comes")
+            << 4 << false << none << u"/api/topic_info"_s << true << false;
+        QTest::newRow("outside link, second click as the browser comes")
+            << 0 << false << none << none << false << true;
+    }
+    void oneActivationOpensOneThing()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, doubleClick);
+        QFETCH(QString, held);
+        QFETCH(QString, path);
+        QFETCH(bool, pushes);
+        QFETCH(bool, opens);
+        answerBoardRequests();
+        if (!held.isEmpty())
+            m_server->holdReplies(held);
+        QDTopicDetailViewController *detail = showControlsPage({});
+        QVERIFY(detail);
+        Clock::setManual(QDateTime::currentDateTimeUtc());
+        Animations::setEnabled(true); // the screen slides in as the learner sees it
+        const int requests = path.isEmpty() ? 0 : 1;
+        const int screens = pushes ? 2 : 1;
+        const int opened = opens ? 1 : 0;
+        auto verifyOnce = [&](int times) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), requests * times, kLoadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                m_phone->nav->viewControllers().size(), screens, kLoadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(m_opener->opened.size(), opened * times, kLoadTimeout);
+            QTest::qWait(500); // what a second activation would do follows well within this
+            QCOMPARE(m_server->count(), requests * times);
+            QCOMPARE(m_phone->nav->viewControllers().size(), screens);
+            QCOMPARE(m_opener->opened.size(), opened * times);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_phone->nav->isTransitioning(), kLoadTimeout);
+        };
+
+        if (doubleClick) {
+            doubleClickRow(detail, row);
+        } else {
+            // The second click comes once the first one's request (a held one), screen or link
+            // is on its way.
+            clickRow(detail, row);
+            QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty() ? m_server->count() > 0
+                    : pushes                         ? m_phone->nav->viewControllers().size() > 1
+                                                     : !m_opener->opened.isEmpty(),
+                kLoadTimeout);
+            clickRow(detail, row);
+        }
+        if (!held.isEmpty()) {
+            QTest::qWait(300); // the second click's request would follow within this
+            m_server->releaseHeld();
+        }
+        verifyOnce(1);
+        if (QTest::currentTestFailed())
+            return;
+        if (requests)
+            QCOMPARE(m_server->last().path, path);
+        if (doubleClick)
+            QCOMPARE(m_heard, 1); // the second click of a double click is no new activation
+
+        // Done: the screen is closed, the request answered, the browser up.
+        m_phone->nav->popToViewController(detail, false);
+        Clock::advance(std::chrono::seconds(2));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            detail->webView()->childAt(QPoint(100, row * kRow + kRow / 2)), kLoadTimeout);
+        clickRow(detail, row);
+        verifyOnce(2);
     }
 
     // The list's view model answers a like or a reply after the detail screen is gone: the list

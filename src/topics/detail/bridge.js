@@ -12,6 +12,7 @@
     var tabbing = false; // a Tab key is down: focus that moves now is the keyboard's
     var keyboardFocus = null; // the element that the keyboard's focus reached and still holds
     var pressed = null; // Enter or Space went down on keyboardFocus: {target, key}
+    var clicked = null; // the control whose pointer click last reached the app
 
     // The app tells the follow state here: a page cannot flip what its follow control sends.
     window.zhituBridge = {
@@ -44,14 +45,21 @@
     }
 
     // A click or tap of the learner. Clicks that a key makes (detail 0: Enter on a link, Space
-    // on a button) are no pointer's: keys count only by the rule below.
+    // on a button) are no pointer's: keys count only by the rule below. A double click comes
+    // as a click of detail 1, one of detail 2 and a dblclick: the further clicks of a multiple
+    // click on the control whose click counted are no new activation.
     window.addEventListener('click', function (event) {
-        var link = linkOf(controlOf(event.target));
+        var control = controlOf(event.target);
+        var link = linkOf(control);
         if (!link)
             return;
         event.preventDefault(); // the app opens links, never the page
-        if (event.isTrusted && event.detail > 0)
-            zhituApp.post(link);
+        if (!event.isTrusted || event.detail < 1)
+            return;
+        if (event.detail > 1 && control === clicked)
+            return;
+        clicked = control;
+        zhituApp.post(link);
     }, true);
 
     window.addEventListener('keydown', function (event) {

@@ -24,6 +24,8 @@ namespace {
 constexpr int kBarHeight = 44;
 constexpr int kLikeWidth = 90;
 constexpr quint64 kPageItemType = 1; // likes and reports of an item of a topic page
+// How long the desktop's browser may take to come up with an outside link.
+constexpr std::chrono::milliseconds kOutsideOpenTime {1500};
 
 } // namespace
 
@@ -161,11 +163,8 @@ void QDTopicDetailViewController::perform(const TopicLinkBridge::Action &action)
     using Kind = TopicLinkBridge::Action::Kind;
     switch (action.kind) {
     case Kind::Report:
-        if (check_login(this)) {
-            ScreenOpener::push(this, QStringLiteral("QDReportViewController"),
-                {{QStringLiteral("contentType"), QVariant::fromValue<qulonglong>(kPageItemType)},
-                    {QStringLiteral("contentId"), action.id}});
-        }
+        if (check_login(this))
+            reportItem(action.id);
         break;
     case Kind::LikeItem:
         if (check_login(this))
@@ -179,7 +178,7 @@ void QDTopicDetailViewController::perform(const TopicLinkBridge::Action &action)
         openTopic(action.id);
         break;
     case Kind::OpenOutside:
-        Services::urlOpener().openUrl(action.url);
+        openOutside(action.url);
         break;
     case Kind::Nothing:
         break;
@@ -197,6 +196,34 @@ void QDTopicDetailViewController::likeItem(const QString &id)
             if (!ok)
                 ProgressHUD::showErrorWithStatus(text);
         });
+}
+
+void QDTopicDetailViewController::reportItem(const QString &id)
+{
+    NavigationController *nav = navigationController();
+    if (!nav || isStacked(m_reportScreen))
+        return;
+    ViewController *report = ScreenOpener::make(QStringLiteral("QDReportViewController"),
+        {{QStringLiteral("contentType"), QVariant::fromValue<qulonglong>(kPageItemType)},
+            {QStringLiteral("contentId"), id}});
+    if (!report)
+        return;
+    m_reportScreen = report;
+    nav->pushViewController(report, true);
+}
+
+void QDTopicDetailViewController::openOutside(const QUrl &url)
+{
+    if (m_outsideOpening.isActive())
+        return;
+    m_outsideOpening.start(kOutsideOpenTime, this, [] {});
+    Services::urlOpener().openUrl(url);
+}
+
+bool QDTopicDetailViewController::isStacked(const QPointer<ViewController> &screen) const
+{
+    const NavigationController *nav = navigationController();
+    return screen && nav && nav->viewControllers().contains(screen.data());
 }
 
 void QDTopicDetailViewController::toggleFollow(bool followed)
@@ -221,10 +248,14 @@ void QDTopicDetailViewController::toggleFollow(bool followed)
 
 void QDTopicDetailViewController::openTopic(const QString &id)
 {
+    if (m_topicOpening || isStacked(m_topicScreen))
+        return;
+    m_topicOpening = true;
     ProgressHUD::show();
     QDMapiNet::getDetailTopic(id, this,
         [this, id](
             SXNetOperation *, const QSharedPointer<QDTopic> &fetched, const QString &errorText) {
+            m_topicOpening = false;
             if (!errorText.isNull() || !fetched) {
                 ProgressHUD::showErrorWithStatus(errorText);
                 return;
@@ -232,10 +263,12 @@ void QDTopicDetailViewController::openTopic(const QString &id)
             fetched->id = id;
             auto *next = new QDTopicDetailViewController;
             next->setTopic(fetched);
-            if (NavigationController *nav = navigationController())
+            if (NavigationController *nav = navigationController()) {
+                m_topicScreen = next;
                 nav->pushViewController(next, true);
-            else
+            } else {
                 delete next;
+            }
             ProgressHUD::dismiss();
         });
 }

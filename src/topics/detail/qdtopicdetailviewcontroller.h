@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/model/board.h"
+#include "platform/core/clocktimer.h"
 #include "shell/screens/qdviewcontroller.h"
 #include "topics/detail/topiclinkbridge.h"
 #include "topics/list/qdtopicviewmodel.h"
@@ -18,7 +19,9 @@ class XReplyView;
 // like button and a reply bar under it. No script of the page runs (TopicPageHtml); the app's
 // own scripts run beside the page in a world of their own and draw the follow state and hear
 // the learner: report and like a page item, follow the topic, open another topic, open an
-// outside link, each only when the learner activates its control (TopicLinkBridge).
+// outside link, each only when the learner activates its control (TopicLinkBridge), and each
+// one at a time: a second activation while the first one's request, screen or outside link is
+// on its way does nothing.
 //
 // Opened by name with the inputs "topic" (at least its id) and "viewModel" (the list's, so
 // likes and replies raise its counts; without one the screen makes a fresh one, with no
@@ -71,7 +74,11 @@ private:
     void sendReply(const QString &text);
     void toggleFollow(bool followed);
     void likeItem(const QString &id);
+    void reportItem(const QString &id);
     void openTopic(const QString &id);
+    void openOutside(const QUrl &url);
+    // Whether `screen`, pushed from here, is still on the navigation stack.
+    bool isStacked(const QPointer<ViewController> &screen) const;
     void layoutSubviews();
 
     QSharedPointer<QDTopic> m_topic;
@@ -86,4 +93,11 @@ private:
     bool m_topicLikeRunning = false;
     bool m_followRunning = false;
     QSet<QString> m_itemLikesRunning;
+    // Screens the page opened and the topic fetch on its way: while one is there, a second
+    // activation of its kind (the rest of a double click, a tap during the slide) opens nothing.
+    QPointer<ViewController> m_reportScreen;
+    QPointer<ViewController> m_topicScreen;
+    bool m_topicOpening = false;
+    // Runs while the desktop's browser comes up with an outside link.
+    ClockTimer m_outsideOpening;
 };
