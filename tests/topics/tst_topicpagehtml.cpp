@@ -27,6 +27,9 @@ private slots:
         QTest::newRow("comment before the doctype") << u"<!-- c -->"_s + doctype << QString();
         QTest::newRow("wide space before the doctype") << u"\u3000"_s + doctype << QString();
         QTest::newRow("doctype never closed") << u"<!DOCTYPE html"_s << QString();
+        // A JSON string may hold a lone surrogate; the doctype keeps its place all the same.
+        QTest::newRow("doctype before text that is not valid UTF-16")
+            << doctype + u"<p>"_s + QChar(0xd800) + u"</p>"_s << doctype;
         QTest::newRow("the server's own policy and base")
             << u"<meta http-equiv='Content-Security-Policy' content=\"script-src *\">"
                u"<base href='https://evil.example/'>"_s

@@ -1,8 +1,8 @@
 #include "kit/net/sxnet.h"
 
+#include "kit/net/multipartform.h"
 #include "kit/net/sxapp.h"
 #include "kit/net/sxnetreply.h"
-#include "platform/core/randomtoken.h"
 #include "platform/core/softassert.h"
 #include "platform/network/postconnections.h"
 
@@ -311,59 +311,6 @@ SXNetOperation *SXNet::del(const QString &path, const QVariantMap &pars, QObject
     return send(Verb::Delete, path, pars, context, split(std::move(success), std::move(failure)));
 }
 
-namespace {
-
-// One part of a multipart body: its header lines and its bytes.
-struct FormPart
-{
-    QByteArray head;
-    QByteArray body;
-};
-
-FormPart formPart(const QString &name, const QByteArray &body, const QString &fileName = {},
-    const QString &mimeType = {})
-{
-    // Quotes and line breaks in a name would break the part's header; they cannot occur in
-    // our field names, and are escaped rather than trusted.
-    const auto quoted = [](const QString &text) {
-        QByteArray bytes = text.toUtf8();
-        bytes.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', ' ').replace('\n', ' ');
-        return bytes;
-    };
-    QByteArray head = "Content-Disposition: form-data; name=\"" + quoted(name) + '"';
-    if (!fileName.isNull()) {
-        head += "; filename=\"" + quoted(fileName) + '"';
-        QByteArray type = mimeType.toUtf8();
-        type.replace('\r', ' ').replace('\n', ' ');
-        head += "\r\nContent-Type: " + type;
-    }
-    return {head + "\r\n", body};
-}
-
-// The multipart/form-data body of `parts`, built here rather than by QHttpMultiPart so that it
-// goes as a body Qt can send only once. The boundary is random and checked against every part.
-std::pair<QByteArray, QByteArray> multipartBody(const QList<FormPart> &parts)
-{
-    QByteArray boundary;
-    const auto clashes = [&parts](const QByteArray &candidate) {
-        for (const FormPart &part : parts) {
-            if (part.head.contains(candidate) || part.body.contains(candidate))
-                return true;
-        }
-        return false;
-    };
-    do {
-        boundary = "zhitu-" + randomToken128().toLatin1();
-    } while (clashes(boundary));
-    QByteArray body;
-    for (const FormPart &part : parts)
-        body += "--" + boundary + "\r\n" + part.head + "\r\n" + part.body + "\r\n";
-    body += "--" + boundary + "--\r\n";
-    return {"multipart/form-data; boundary=\"" + boundary + '"', body};
-}
-
-} // namespace
-
 SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
     const std::optional<SXNetFormData> &formData, QObject *context, SXNetComplete complete) const
 {
@@ -380,15 +327,16 @@ SXNetOperation *SXNet::post(const QString &path, const QVariantMap &pars,
     PostConnections *posts = postConnections();
     ZT_ASSERT(posts, return nullptr);
 
-    QList<FormPart> parts;
+    QList<MultipartForm::Part> parts;
     for (auto it = all.cbegin(); it != all.cend(); ++it)
-        parts.append(formPart(it.key(), scalarText(it.value())));
+        parts.append(MultipartForm::part(it.key(), scalarText(it.value())));
     if (formData) {
-        parts.append(formData->fileName.isNull() ? formPart(formData->name, formData->formdData)
-                                                 : formPart(formData->name, formData->formdData,
-                                                     formData->fileName, formData->mimmeType));
+        parts.append(formData->fileName.isNull()
+                ? MultipartForm::part(formData->name, formData->formdData)
+                : MultipartForm::part(
+                    formData->name, formData->formdData, formData->fileName, formData->mimmeType));
     }
-    auto [contentType, body] = multipartBody(parts);
+    auto [contentType, body] = MultipartForm::body(parts);
     QNetworkRequest request = baseRequest(*this, *url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = posts->post(request, std::move(body));

@@ -1,5 +1,6 @@
 #include "platform/messaging/imagethumbnail.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
@@ -44,5 +45,15 @@ bool writeThumbnail(const QString &source, const QString &target)
 void makeImageThumbnail(const QString &source, const QString &target, QObject *context,
     std::function<void(bool made)> done)
 {
-    QtConcurrent::run(writeThumbnail, source, target).then(context, std::move(done));
+    // A watcher owned by the context, not then(context): Qt's then() decides on the worker
+    // thread whether the context still lives and posts to it afterwards, so a context deleted in
+    // between gets an event after its end. The watcher's end and the worker's report take the
+    // future's lock, so a deleted context gets nothing.
+    auto *watcher = new QFutureWatcher<bool>(context);
+    QObject::connect(
+        watcher, &QFutureWatcher<bool>::finished, watcher, [watcher, done = std::move(done)] {
+            watcher->deleteLater();
+            done(watcher->future().resultCount() > 0 && watcher->result());
+        });
+    watcher->setFuture(QtConcurrent::run(writeThumbnail, source, target));
 }

@@ -3,6 +3,7 @@
 #include "platform/messaging/imagethumbnail.h"
 #include "support/testimages.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -42,6 +43,40 @@ private slots:
         const QImage thumbnail(target);
         QCOMPARE(thumbnail.size(), expected);
         QVERIFY(qint64(thumbnail.width()) * thumbnail.height() <= 40'000);
+    }
+
+    // The caller may drop its context as soon as the answer came, and the next thumbnail's
+    // context may sit where the last one did: each answer arrives once, later than the call,
+    // and only to its own caller, however soon the work ends (here: at once, no file).
+    void eachAnswerArrivesOnceToItsOwnContext()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("none"));
+        const QString target = dir.filePath(QStringLiteral("thumbnail.jpg"));
+        int current = 0;
+        int strays = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500) {
+            const int call = ++current;
+            std::optional<bool> made;
+            QObject context;
+            makeImageThumbnail(missing, target, &context, [&, call](bool ok) {
+                if (call != current || made.has_value())
+                    ++strays;
+                made = ok;
+            });
+            QVERIFY(!made.has_value());
+            QElapsedTimer wait;
+            wait.start();
+            while (!made.has_value() && wait.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QVERIFY(made.has_value());
+            QVERIFY(!*made);
+        }
+        // What a late answer of the last call would still post.
+        QTest::qWait(50);
+        QCOMPARE(strays, 0);
     }
 };
 

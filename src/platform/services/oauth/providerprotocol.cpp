@@ -60,10 +60,16 @@ QVariantMap readProviderReply(const QByteArray &body)
     QVariantMap values;
     if (content.contains('<') || content.contains('\n'))
         return values;
-    const QUrlQuery form(QString::fromUtf8(content));
-    for (const auto &[key, value] : form.queryItems(QUrl::FullyDecoded)) {
+    // Read as form encoders write: "+" is a space, "%XX" a byte, the bytes UTF-8 (QUrlQuery would
+    // keep a plus, and leave a URL's exceptions encoded).
+    const auto decoded = [](QByteArray bytes) {
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes.replace('+', ' ')));
+    };
+    for (const QByteArray &pair : content.split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        const QString key = decoded(equals < 0 ? pair : pair.left(equals));
         if (!key.isEmpty())
-            values.insert(key, value);
+            values.insert(key, equals < 0 ? QString() : decoded(pair.mid(equals + 1)));
     }
     return values;
 }

@@ -11,9 +11,14 @@
 QrCode QrCode::encode(const QByteArray &text)
 {
     QrCode code;
-    // Case-sensitive 8-bit mode: links keep their letters as they are.
+    // Nothing longer fits; libqrencode is not asked to find that out on a long text.
+    if (text.isEmpty() || text.size() > kMaxBytes)
+        return code;
+    // Every byte as it is, in 8-bit mode: a NUL is data, not the end of the text.
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> symbol(
-        QRcode_encodeString(text.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), &QRcode_free);
+        QRcode_encodeData(int(text.size()),
+            reinterpret_cast<const unsigned char *>(text.constData()), 0, QR_ECLEVEL_M),
+        &QRcode_free);
     if (!symbol || symbol->width <= 0)
         return code;
     code.m_size = symbol->width;

@@ -6,14 +6,17 @@
 class QPainter;
 class QRectF;
 
-// A QR symbol of a text (libqrencode, error correction level M): a square of dark and light
-// modules. Null when the text does not fit a symbol.
+// A QR symbol of a text (libqrencode, error correction level M, every byte in 8-bit mode): a
+// square of dark and light modules. Null when the text is empty or does not fit a symbol (more
+// than kMaxBytes).
 class QrCode
 {
 public:
     static QrCode encode(const QByteArray &text);
 
     bool isNull() const { return m_size == 0; }
+    // The most bytes a symbol holds (version 40 at level M).
+    static constexpr int kMaxBytes = 2331;
     // A scanner needs this many light modules around the symbol.
     static constexpr int kQuietZone = 4;
 
