@@ -119,8 +119,7 @@ public:
 
     // The shared network manager of every GET and DELETE (created on first use, owned by the
     // application object). POSTs leave on connections of their own (PostConnections): never one
-    // that sat idle long enough for the server to be closing it, and a few per server at most.
-    // Its cookie jar is the one jar of every request, POSTs included.
+    // that sat idle long enough for the server to be closing it.
     static QNetworkAccessManager *networkManager();
 
     // The failure text of a POST whose connection closed before any answer. The server may have
