@@ -4,6 +4,12 @@
 // of one shared manager, the way every POST went before. Closing an idle connection's manager
 // is measured apart: it happens later, off the POST's way. Over a mobile network the new
 // connection also costs the round trips of its handshakes, which loopback does not show.
+//
+// A burst of 1,000 POSTs made at once (a sign-in's run of pending uploads), to the end of the
+// last, on PostConnections and side by side on one shared manager: the time to drain, and the
+// most threads and open descriptors of the process during the burst (counters "threads" and
+// "files"). On PostConnections both should stay within a few of the shared manager's, not grow
+// with the number of POSTs.
 
 #include "benchmain.h"
 #include "platform/network/postconnections.h"
@@ -12,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -19,6 +26,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -102,10 +111,81 @@ void BM_CloseIdleConnection(benchmark::State &state)
     }
 }
 
+constexpr int kBurst = 1000;
+
+int entriesIn(const char *dir)
+{
+    return int(QDir(QString::fromLatin1(dir))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
+// Posts kBurst POSTs at once with `post` and waits for the last; the most threads and
+// descriptors are looked at after posting and at every 50th answer.
+void burst(benchmark::State &state, const std::function<QNetworkReply *(QByteArray)> &post)
+{
+    int threads = 0;
+    int files = 0;
+    const auto sample = [&threads, &files] {
+        threads = std::max(threads, entriesIn("/proc/self/task"));
+        files = std::max(files, entriesIn("/proc/self/fd"));
+    };
+    int finished = 0;
+    bool failed = false;
+    QEventLoop loop;
+    for (int i = 0; i < kBurst; ++i) {
+        QNetworkReply *reply = post(kBody + "&n=" + QByteArray::number(i));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
+            failed = failed || reply->error() != QNetworkReply::NoError;
+            reply->deleteLater();
+            if (++finished % 50 == 0)
+                sample();
+            if (finished == kBurst)
+                loop.quit();
+        });
+    }
+    sample();
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (failed)
+        state.SkipWithError("a POST of the burst failed");
+    state.counters["threads"] = std::max(state.counters["threads"].value, double(threads));
+    state.counters["files"] = std::max(state.counters["files"].value, double(files));
+}
+
+void BM_UploadBurstOnPostConnections(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        auto posts = std::make_unique<PostConnections>();
+        burst(state, [&](QByteArray body) { return posts->post(f.request, std::move(body)); });
+        state.PauseTiming();
+        posts.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+void BM_UploadBurstOnSharedManager(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        auto manager = std::make_unique<QNetworkAccessManager>();
+        burst(state, [&](QByteArray body) {
+            return PostOnce::post(manager.get(), f.request, std::move(body));
+        });
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_PostOnSharedManager)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PostInBurst)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PostOnNewConnection)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CloseIdleConnection)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UploadBurstOnPostConnections)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadBurstOnSharedManager)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

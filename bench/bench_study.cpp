@@ -3,8 +3,9 @@
 // record and its course's map; a chapter already pending does not rewrite the pending list).
 // The first save of a chapter not pending yet, with 5,000 pending against 10, should also cost
 // at most 3x: it adds one pending entry, in the transaction that writes the record.
-// An upload run of 1,000 pending records against a local server writes the pending list O(1)
-// times (counter "listWrites"), not once per accepted record.
+// An upload run against a local server takes each accepted record's entry off the disk as its
+// answer arrives, one entry per write (counter "listWrites" = the records), never the whole
+// list: a run of 1,000 pending records should cost at most 3x per record what a run of 100 does.
 #include "api/hooks.h"
 #include "api/model/xuser.h"
 #include "benchmain.h"
@@ -116,7 +117,7 @@ void BM_UploadRun(benchmark::State &state)
         const qint64 before = m->pendingListWrites();
         state.ResumeTiming();
         m->fireUploadAllLocalStudyProgress();
-        while (!m->needSynProgressKeyList().isEmpty())
+        while (m->pendingCount() > 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         writes = m->pendingListWrites() - before;
@@ -128,7 +129,7 @@ void BM_UploadRun(benchmark::State &state)
 BENCHMARK(BM_SaveProgress)->Arg(10)->Arg(5000)->Unit(benchmark::kMicrosecond);
 // A fixed number of saves, so the smaller list stays small while it is measured.
 BENCHMARK(BM_SaveNewChapter)->Arg(10)->Arg(5000)->Iterations(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UploadRun)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadRun)->Arg(100)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray methodName(QHttpServerRequest::Method method)
@@ -209,9 +211,29 @@ QList<TestServer::Part> TestServer::decodeMultipart(
     return parts;
 }
 
+bool TestServer::admit(QTcpSocket *socket)
+{
+    if (m_open.contains(socket))
+        return true;
+    if (m_connectionLimit > 0 && m_open.size() >= m_connectionLimit) {
+        ++m_refused;
+        socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                      "Connection: close\r\n\r\n");
+        socket->flush();
+        QMetaObject::invokeMethod(socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
+        return false;
+    }
+    m_open.insert(socket);
+    m_peakOpen = std::max(m_peakOpen, int(m_open.size()));
+    const auto gone = [this, socket] { m_open.remove(socket); };
+    connect(socket, &QAbstractSocket::disconnected, this, gone);
+    connect(socket, &QObject::destroyed, this, gone);
+    return true;
+}
+
 bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    if (lostToIdleClose(socket))
+    if (lostToIdleClose(socket) || !admit(socket))
         return true;
     Request seen;
     seen.method = methodName(request.method());
@@ -249,6 +271,14 @@ bool TestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         --closes;
         QMetaObject::invokeMethod(socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
         return true;
+    }
+    if (const auto after = m_holdAfter.find(seen.path); after != m_holdAfter.end()) {
+        if (*after > 0) {
+            --*after;
+        } else {
+            m_holdAfter.erase(after);
+            m_holding.insert(seen.path);
+        }
     }
     if (m_holding.contains(seen.path)) {
         // A responder cannot outlive its request: the answer is written by hand later.
@@ -308,8 +338,15 @@ void TestServer::answer(const QString &path, QHttpServerResponder &responder) co
         return;
     }
     const auto status = static_cast<QHttpServerResponder::StatusCode>(it->status);
-    if (it->contentType.isEmpty()) {
+    const auto headers = m_replyHeaders.constFind(path);
+    if (it->contentType.isEmpty() || headers != m_replyHeaders.cend()) {
         responder.writeStatusLine(status);
+        if (!it->contentType.isEmpty())
+            responder.writeHeader("Content-Type", it->contentType);
+        if (headers != m_replyHeaders.cend()) {
+            for (const auto &[name, value] : *headers)
+                responder.writeHeader(name, value);
+        }
         responder.writeHeader("Content-Length", QByteArray::number(it->body.size()));
         responder.writeBody(it->body);
     } else {

@@ -82,6 +82,12 @@ public:
         m_replies.clear();
         m_queryReplies.clear();
         m_redirects.clear();
+        m_replyHeaders.clear();
+    }
+    // Replies to `path` also carry the header `name: value` (a "Set-Cookie", say).
+    void addReplyHeader(const QString &path, const QByteArray &name, const QByteArray &value)
+    {
+        m_replyHeaders[path].append({name, value});
     }
     // Answers `path` with a 302 whose "Location" is `location`.
     void setRedirect(const QString &path, const QByteArray &location)
@@ -99,6 +105,8 @@ public:
     // Holds the answers to `path`: its requests are recorded at once but answered only by
     // releaseHeld(), with the reply set for the path by then (a reply still on its way).
     void holdReplies(const QString &path);
+    // The same once `answered` more requests to `path` have been answered as usual.
+    void holdRepliesAfter(const QString &path, int answered) { m_holdAfter[path] = answered; }
     // Answers the held requests (of `path`, or all when empty) and stops holding their paths.
     void releaseHeld(const QString &path = {});
     int heldCount() const { return int(m_held.size()); }
@@ -121,6 +129,16 @@ public:
     void closeIdleConnections(std::chrono::milliseconds idle,
         std::chrono::milliseconds lag = std::chrono::milliseconds(40));
 
+    // From now on at most `max` connections are served at a time, as a server limiting its
+    // connections per client does: a request on one more is refused with a 503 (not recorded)
+    // and its connection closed.
+    void limitConnections(int max) { m_connectionLimit = max; }
+    // Connections that carried a request and are still open; the most there were at a time;
+    // the requests refused for the limit.
+    int openConnections() const { return int(m_open.size()); }
+    int peakConnections() const { return m_peakOpen; }
+    int refusedCount() const { return m_refused; }
+
     const QList<Request> &requests() const { return m_requests; }
     const Request &last() const; // the most recent request (an empty one when none arrived)
     int count() const { return int(m_requests.size()); }
@@ -138,12 +156,15 @@ private:
     void answer(const QString &path, QHttpServerResponder &responder) const;
     // Writes the reply set for `path` straight to a held connection.
     void answerHeld(const QString &path, QTcpSocket *socket) const;
+    // Counts the connection of a request; false when the limit refuses it.
+    bool admit(QTcpSocket *socket);
     // The idle close: a connection answered goes idle; a request on it ends that, or is lost.
     void startIdle(QTcpSocket *socket) const;
     bool lostToIdleClose(QTcpSocket *socket) const;
 
     quint16 m_port = 0;
     QSet<QString> m_holding;
+    QHash<QString, int> m_holdAfter;
     QHash<QString, int> m_drops;
     QHash<QString, int> m_closes;
     QHash<QString, QList<QByteArray>> m_queued;
@@ -154,6 +175,11 @@ private:
     // Path -> (query key, value, reply), the first match winning.
     QHash<QString, QList<std::tuple<QString, QString, QByteArray>>> m_queryReplies;
     QHash<QString, QByteArray> m_redirects;
+    QHash<QString, QList<std::pair<QByteArray, QByteArray>>> m_replyHeaders;
+    QSet<const QObject *> m_open;
+    int m_peakOpen = 0;
+    int m_connectionLimit = 0; // 0: no limit
+    int m_refused = 0;
     QString m_uploadPath;
     QList<Request> m_requests;
     std::chrono::milliseconds m_idleClose {0};

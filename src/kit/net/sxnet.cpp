@@ -162,11 +162,18 @@ QNetworkAccessManager *SXNet::networkManager()
 }
 
 // POSTs leave on connections of their own, which never sat idle long enough for the server to
-// be closing them (GETs keep the shared manager).
+// be closing them (GETs keep the shared manager). They keep their cookies in the shared
+// manager's jar: a session a POST signs in to is the session of every later request. A child of
+// the shared manager, so that it never outlives that jar.
 static PostConnections *postConnections()
 {
     static QPointer<PostConnections> posts;
-    return applicationChild(posts);
+    if (!posts) {
+        QNetworkAccessManager *manager = SXNet::networkManager();
+        ZT_ASSERT(manager, return nullptr);
+        posts = new PostConnections(manager, manager->cookieJar());
+    }
+    return posts;
 }
 
 static QNetworkRequest baseRequest(const SXNet &client, const QUrl &url)

@@ -258,7 +258,7 @@ void QDStudyManager::loadStudyProgress(const QString &courseId,
         // Ties go to the server; a local record it caught up with is no longer needed, unless
         // its upload is still pending: only an accepted upload lets the record go.
         const bool localWins = !local.isEmpty() && locationOf(local) > locationOf(fromServer);
-        if (!localWins && hasAccount && !m_pendingSet.contains(localKeyForCourseId(c, h)))
+        if (!localWins && hasAccount && !m_pending.contains(localKeyForCourseId(c, h)))
             removeLocalStudyProgressForCourseId(c, h);
         map.insert(entryKey(c, h), localWins ? local : fromServer);
     }
@@ -270,10 +270,43 @@ void QDStudyManager::loadStudyProgress(const QString &courseId,
 
 // --- Pending list ---
 
+QStringList QDStudyManager::PendingKeys::keys() const
+{
+    QStringList keys;
+    keys.reserve(m_at.size());
+    for (const auto &[position, key] : m_order)
+        keys.append(key);
+    return keys;
+}
+
+bool QDStudyManager::PendingKeys::append(const QString &key)
+{
+    if (m_at.contains(key))
+        return false;
+    m_at.insert(key, m_next);
+    m_order.emplace(m_next++, key);
+    return true;
+}
+
+bool QDStudyManager::PendingKeys::remove(const QString &key)
+{
+    const auto at = m_at.constFind(key);
+    if (at == m_at.cend())
+        return false;
+    m_order.erase(*at);
+    m_at.erase(at);
+    return true;
+}
+
+void QDStudyManager::PendingKeys::clear()
+{
+    m_order.clear();
+    m_at.clear();
+}
+
 void QDStudyManager::loadNeedSynList()
 {
-    m_needSynProgressKeyList.clear();
-    m_pendingSet.clear();
+    m_pending.clear();
     m_removedEntries.clear();
     m_nextPendingPosition = 0;
     if (!QDNetBase::internalUser())
@@ -284,10 +317,8 @@ void QDStudyManager::loadNeedSynList()
         stored.append({position.toLongLong(), entry.mid(prefix.size())});
     std::sort(stored.begin(), stored.end());
     for (const auto &[position, key] : std::as_const(stored)) {
-        if (key.isEmpty() || m_pendingSet.contains(key))
+        if (key.isEmpty() || !m_pending.append(key))
             continue;
-        m_pendingSet.insert(key);
-        m_needSynProgressKeyList.append(key);
         m_nextPendingPosition = std::max(m_nextPendingPosition, position + 1);
     }
     QList<DiskCache::Change> changes;
@@ -307,10 +338,8 @@ void QDStudyManager::takeOverStoredList(QList<DiskCache::Change> &changes)
         return;
     for (const QJsonValue &v : whole.toArray()) {
         const QString key = v.toString();
-        if (key.isEmpty() || m_pendingSet.contains(key))
+        if (key.isEmpty() || !m_pending.append(key))
             continue;
-        m_pendingSet.insert(key);
-        m_needSynProgressKeyList.append(key);
         changes.append({pendingEntryKey(key), QByteArray::number(m_nextPendingPosition++),
             DiskCache::Forever});
     }
@@ -323,9 +352,7 @@ void QDStudyManager::storeRecord(const Record &record, const QString &key)
     m_mcache.setObject(QSharedPointer<QJsonValue>::create(record), key);
     QList<DiskCache::Change> changes {
         {key, DiskCacheHelper::bytesForJson(record), DiskCache::Forever}};
-    if (!m_pendingSet.contains(key)) {
-        m_pendingSet.insert(key);
-        m_needSynProgressKeyList.append(key);
+    if (m_pending.append(key)) {
         const QString entry = pendingEntryKey(key);
         // Listed again before its removal went to disk: the removal must not follow.
         m_removedEntries.remove(entry);
@@ -346,19 +373,15 @@ void QDStudyManager::synNeedSynProgressKeyListToDisk()
     DiskCache::shared().apply(changes);
 }
 
+// The entry goes off the disk at once, on its own: a run cut short by a crash or a kill sends
+// again only what the server has not accepted, and a removal costs the same whatever the
+// list's length.
 void QDStudyManager::removePending(const QString &key)
 {
-    if (!m_pendingSet.remove(key))
+    if (!m_pending.remove(key))
         return;
-    m_needSynProgressKeyList.removeOne(key);
     m_removedEntries.insert(pendingEntryKey(key));
-}
-
-void QDStudyManager::flushPendingListWhenIdle()
-{
-    // One write per upload run: a removal not yet written only means a record is sent again.
-    if (m_inFlight.isEmpty())
-        synNeedSynProgressKeyListToDisk();
+    synNeedSynProgressKeyListToDisk();
 }
 
 // After a failed upload: once the network is back, the pending records go up again, without
@@ -372,7 +395,7 @@ void QDStudyManager::watchNetwork()
         disconnect(m_watchedNetwork, nullptr, this, nullptr);
     m_watchedNetwork = network;
     connect(network, &Reachability::statusChanged, this, [this](Reachability::Status status) {
-        if (status > Reachability::Status::NotReachable && !m_needSynProgressKeyList.isEmpty())
+        if (status > Reachability::Status::NotReachable && !m_pending.isEmpty())
             fireUploadAllLocalStudyProgress();
     });
 }
@@ -391,12 +414,11 @@ void QDStudyManager::fireUploadAllLocalStudyProgress()
 {
     if (QDNetBase::internalLoginName().isEmpty())
         return;
-    const QStringList keys = m_needSynProgressKeyList;
+    const QStringList keys = m_pending.keys();
     for (const QString &key : keys) {
         if (!m_inFlight.contains(key))
             uploadStudyProgress(key);
     }
-    flushPendingListWhenIdle();
 }
 
 void QDStudyManager::uploadStudyProgress(const QString &key)
@@ -450,8 +472,7 @@ void QDStudyManager::uploadFinished(const QString &key, const QString &loginName
             && double(postedLocation) >= checkpoint->saveProgress) {
             PlayCheckpoint::remove();
         }
-        if (again && m_pendingSet.contains(key))
+        if (again && m_pending.contains(key))
             uploadStudyProgress(key);
     }
-    flushPendingListWhenIdle();
 }

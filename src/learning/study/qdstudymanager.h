@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 class QDCourseInfo;
 class Reachability;
@@ -35,7 +36,9 @@ class Reachability;
 // account nothing is saved or uploaded.
 //
 // Pending records go up after each sign-in and activation, and again whenever the network comes
-// back after an upload failed.
+// back after an upload failed. Each accepted upload takes its entry off the disk as its answer
+// arrives (one entry, whatever the list's length), so after a crash or a kill in the middle of
+// a run only what the server has not accepted goes again.
 //
 // Main thread only; the upload completions arrive there too.
 class QDStudyManager final : public QObject
@@ -99,9 +102,11 @@ public:
     void fireUploadAllLocalStudyProgress();
     // Writes the removals from the pending list that are not on disk yet (one transaction).
     void synNeedSynProgressKeyListToDisk();
-    QStringList needSynProgressKeyList() const { return m_needSynProgressKeyList; }
-    // How often pending entries went to disk apart from a save's own (removals after an upload
-    // run, a list taken over from the older form); the benchmark reads it.
+    // The pending keys in the order they were listed.
+    QStringList needSynProgressKeyList() const { return m_pending.keys(); }
+    qsizetype pendingCount() const { return m_pending.size(); }
+    // How often pending entries went to disk apart from a save's own (a removal as an upload is
+    // accepted, a list taken over from the older form); the benchmark reads it.
     qint64 pendingListWrites() const { return m_pendingListWrites; }
 
     // --- Two-tier access and keys ---
@@ -119,6 +124,25 @@ public:
     static float locationOf(const Record &record);
 
 private:
+    // Keys in the order they were listed, without duplicates; looking one up, appending or
+    // removing it never walks the list.
+    class PendingKeys
+    {
+    public:
+        bool contains(const QString &key) const { return m_at.contains(key); }
+        bool isEmpty() const { return m_at.isEmpty(); }
+        qsizetype size() const { return m_at.size(); }
+        QStringList keys() const;
+        bool append(const QString &key); // false when listed already
+        bool remove(const QString &key); // false when not listed
+        void clear();
+
+    private:
+        std::map<qint64, QString> m_order;
+        QHash<QString, qint64> m_at;
+        qint64 m_next = 0;
+    };
+
     QDStudyManager();
     QString userId() const;
     static QString entryKey(const QString &courseId, const QString &chapterId);
@@ -129,13 +153,11 @@ private:
     void watchNetwork();
     void uploadFinished(const QString &key, const QString &loginName, const QString &courseId,
         const QString &chapterId, float postedLocation, bool accepted);
-    void flushPendingListWhenIdle();
 
     SXCache<QString, QJsonValue> m_mcache;
-    QStringList m_needSynProgressKeyList;
-    QSet<QString> m_pendingSet; // the same keys, for constant-time membership
+    PendingKeys m_pending;
     qint64 m_nextPendingPosition = 0;
-    // Pending entries whose record the server accepted, to be deleted at the end of the run.
+    // Pending entries whose record the server accepted, not deleted on disk yet.
     QSet<QString> m_removedEntries;
     QPointer<Reachability> m_watchedNetwork;
     qint64 m_pendingListWrites = 0;

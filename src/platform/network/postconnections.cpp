@@ -2,7 +2,9 @@
 
 #include "platform/network/postonce.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -40,45 +43,254 @@ struct PostConnections::Lane
     }
 };
 
-PostConnections::PostConnections(QObject *parent)
+// The reply the caller holds: made at once, while the POST may still wait for a connection, it
+// shows the real reply once that exists (headers, attributes, body, signals), so callers see
+// one reply whether the POST waited or not. Qt's replies live on the manager that made them:
+// the real one stays a child of its lane's manager and goes when this one goes.
+class PostConnections::LaneReply final : public QNetworkReply
+{
+public:
+    LaneReply(const QNetworkRequest &request, QByteArray body)
+        : m_body(std::move(body))
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::PostOperation);
+        open(QIODevice::ReadOnly);
+    }
+
+    ~LaneReply() override
+    {
+        if (m_real) {
+            m_real->disconnect(this);
+            delete m_real.data();
+        }
+    }
+
+    QByteArray takeBody() { return std::exchange(m_body, {}); }
+    bool waiting() const { return !m_real && !isFinished(); }
+
+    void start(QNetworkReply *real)
+    {
+        m_real = real;
+        if (m_ignoreSslErrors)
+            real->ignoreSslErrors();
+        connect(real, &QNetworkReply::requestSent, this, &QNetworkReply::requestSent);
+        connect(real, &QNetworkReply::uploadProgress, this, &QNetworkReply::uploadProgress);
+        connect(real, &QNetworkReply::encrypted, this, &QNetworkReply::encrypted);
+        connect(real, &QNetworkReply::sslErrors, this, &QNetworkReply::sslErrors);
+        connect(real, &QNetworkReply::redirected, this, &QNetworkReply::redirected);
+        connect(real, &QNetworkReply::metaDataChanged, this, [this] {
+            takeMetaData();
+            emit metaDataChanged();
+        });
+        connect(real, &QNetworkReply::readyRead, this, &QIODevice::readyRead);
+        connect(real, &QNetworkReply::downloadProgress, this, &QNetworkReply::downloadProgress);
+        connect(real, &QNetworkReply::errorOccurred, this, [this](NetworkError code) {
+            setError(code, m_real->errorString());
+            emit errorOccurred(code);
+        });
+        connect(real, &QNetworkReply::finished, this, [this] {
+            takeMetaData();
+            end();
+        });
+        // Its manager went (with the PostConnections): nothing more can come.
+        connect(real, &QObject::destroyed, this, [this] {
+            if (!isFinished())
+                fail(OperationCanceledError);
+        });
+    }
+
+    // Ends a POST that never left (or whose connection went) the way Qt ends an aborted one.
+    void fail(NetworkError code)
+    {
+        setError(code, QCoreApplication::translate("QNetworkReply", "Operation canceled"));
+        emit errorOccurred(code);
+        end();
+    }
+
+    void abort() override
+    {
+        if (m_real)
+            m_real->abort();
+        else if (!isFinished())
+            fail(OperationCanceledError);
+    }
+
+    void ignoreSslErrors() override
+    {
+        m_ignoreSslErrors = true;
+        if (m_real)
+            m_real->ignoreSslErrors();
+    }
+
+    qint64 bytesAvailable() const override
+    {
+        return QNetworkReply::bytesAvailable() + (m_real ? m_real->bytesAvailable() : 0);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 read = m_real ? m_real->read(data, maxSize) : 0;
+        if (read > 0)
+            return read;
+        return isFinished() ? -1 : 0;
+    }
+
+private:
+    void takeMetaData()
+    {
+        setUrl(m_real->url());
+        const auto pairs = m_real->rawHeaderPairs();
+        for (const QByteArray &name : rawHeaderList()) {
+            const bool kept = std::any_of(pairs.cbegin(), pairs.cend(),
+                [&name](const auto &pair) { return pair.first == name; });
+            if (!kept)
+                setRawHeader(name, QByteArray()); // a header of the answer before a redirect
+        }
+        for (const auto &[name, value] : pairs)
+            setRawHeader(name, value);
+        for (int code = 0; code <= QNetworkRequest::Http2CleartextAllowedAttribute; ++code) {
+            const auto attribute = QNetworkRequest::Attribute(code);
+            setAttribute(attribute, m_real->attribute(attribute));
+        }
+    }
+
+    void end()
+    {
+        if (isFinished())
+            return;
+        setFinished(true);
+        emit readChannelFinished();
+        emit finished();
+    }
+
+    QByteArray m_body; // until the POST leaves
+    QPointer<QNetworkReply> m_real;
+    bool m_ignoreSslErrors = false;
+};
+
+PostConnections::PostConnections(QObject *parent, QNetworkCookieJar *cookies)
     : QObject(parent)
     , m_sweep(new QTimer(this))
 {
+    useJar(cookies ? cookies : new QNetworkCookieJar(this));
     m_sweep->setSingleShot(true);
-    connect(m_sweep, &QTimer::timeout, this, &PostConnections::closeIdle);
+    connect(m_sweep, &QTimer::timeout, this, &PostConnections::sweep);
 }
 
-// The managers are children: they go with this object, and the replies still open with them.
-PostConnections::~PostConnections() = default;
+// The managers are children: they go with this object, and the replies still open with them,
+// whose callers hear that they were cancelled; so do those of POSTs still waiting.
+PostConnections::~PostConnections()
+{
+    const QHash<QString, Queue> waiting = std::exchange(m_waiting, {});
+    for (const Queue &queue : waiting) {
+        for (const QPointer<LaneReply> &reply : queue) {
+            if (reply && reply->waiting())
+                reply->fail(QNetworkReply::OperationCanceledError);
+        }
+    }
+}
+
+int PostConnections::waitingCount() const
+{
+    int count = 0;
+    for (const Queue &queue : m_waiting) {
+        count += int(std::count_if(queue.cbegin(), queue.cend(),
+            [](const QPointer<LaneReply> &reply) { return reply && reply->waiting(); }));
+    }
+    return count;
+}
+
+// One jar for every connection. A manager takes the jar it is given as its own child (and would
+// delete it with itself), so the jar goes back to its owner at once.
+void PostConnections::useJar(QNetworkCookieJar *jar)
+{
+    m_cookies = jar;
+    // A jar its owner drops leaves the connections with one of their own, never with none.
+    connect(jar, &QObject::destroyed, this, [this] { useJar(new QNetworkCookieJar(this)); });
+    for (const auto &lane : m_lanes)
+        giveJar(lane->manager);
+}
+
+void PostConnections::giveJar(QNetworkAccessManager *manager) const
+{
+    QObject *owner = m_cookies->parent();
+    manager->setCookieJar(m_cookies);
+    m_cookies->setParent(owner);
+}
 
 QNetworkReply *PostConnections::post(const QNetworkRequest &request, QByteArray body)
 {
-    Lane *lane = laneFor(originOf(request.url()));
-    lane->busy = true;
-    ++lane->replies;
-    QNetworkReply *reply = PostOnce::post(lane->manager, request, std::move(body));
-    // A redirect can leave the manager a second connection, idle from then on.
-    auto redirected = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::redirected, this, [redirected] { *redirected = true; });
-    connect(reply, &QNetworkReply::finished, this,
-        [this, lane, redirected] { finished(lane, !*redirected); });
-    connect(reply, &QObject::destroyed, this, [this, lane] { replyGone(lane); });
+    auto *reply = new LaneReply(request, std::move(body));
+    const QString origin = originOf(request.url());
+    m_waiting[origin].emplace_back(reply);
+    dispatch(origin);
     return reply;
 }
 
+// Sends the origin's waiting POSTs, oldest first, while it has a connection for them.
+void PostConnections::dispatch(const QString &origin)
+{
+    for (;;) {
+        const auto queue = m_waiting.find(origin);
+        if (queue == m_waiting.end())
+            return;
+        if (queue->empty()) {
+            m_waiting.erase(queue);
+            return;
+        }
+        LaneReply *next = queue->front();
+        if (!next || !next->waiting()) {
+            queue->pop_front(); // deleted or aborted while it waited
+            continue;
+        }
+        Lane *lane = laneFor(origin);
+        if (!lane)
+            return;
+        m_waiting[origin].pop_front();
+        send(lane, next);
+    }
+}
+
+void PostConnections::send(Lane *lane, LaneReply *reply)
+{
+    lane->busy = true;
+    ++lane->replies;
+    QNetworkReply *real = PostOnce::post(lane->manager, reply->request(), reply->takeBody());
+    // A redirect can leave the manager a second connection, idle from then on.
+    auto redirected = std::make_shared<bool>(false);
+    connect(real, &QNetworkReply::redirected, this, [redirected] { *redirected = true; });
+    // Before the caller hears of the end: the next waiting POST takes the connection first.
+    connect(real, &QNetworkReply::finished, this,
+        [this, lane, redirected] { finished(lane, !*redirected); });
+    connect(real, &QObject::destroyed, this, [this, lane] { replyGone(lane); });
+    reply->start(real);
+}
+
+// A connection that finished a request a moment ago, else a new one while the origin has fewer
+// than kPerOrigin; nullptr when the POST has to wait.
 PostConnections::Lane *PostConnections::laneFor(const QString &origin)
 {
     closeIdle();
     const Steady::time_point now = Steady::now();
     Lane *best = nullptr;
+    int open = 0;
     for (const auto &lane : m_lanes) {
+        if (lane->origin != origin)
+            continue;
+        ++open;
         if (lane->takes(origin, now) && (!best || lane->freeSince > best->freeSince))
             best = lane.get();
     }
     if (best)
         return best;
+    if (open >= kPerOrigin)
+        return nullptr;
     auto lane = std::make_unique<Lane>();
     lane->manager = new QNetworkAccessManager(this);
+    giveJar(lane->manager);
     lane->origin = origin;
     return m_lanes.emplace_back(std::move(lane)).get();
 }
@@ -89,6 +301,7 @@ void PostConnections::finished(Lane *lane, bool reusable)
     lane->reusable = lane->reusable && reusable;
     lane->freeSince = Steady::now();
     closeIdle();
+    dispatch(lane->origin);
 }
 
 void PostConnections::replyGone(Lane *lane)
@@ -99,7 +312,17 @@ void PostConnections::replyGone(Lane *lane)
         lane->busy = false;
         lane->reusable = false;
     }
+    const QString origin = lane->origin;
+    closeIdle(); // may close the lane
+    dispatch(origin);
+}
+
+void PostConnections::sweep()
+{
     closeIdle();
+    const QList<QString> origins = m_waiting.keys();
+    for (const QString &origin : origins)
+        dispatch(origin);
 }
 
 // Closes the managers whose connection can take no more POSTs and whose replies are gone, and

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkCookieJar;
 class QNetworkReply;
 class QNetworkRequest;
 class QTimer;
@@ -23,6 +27,10 @@ class QTimer;
 // one origin: what it holds is the connection its last request used. A manager whose connection
 // can no longer be reused is closed once its replies are gone. Nothing else (GETs in
 // particular) goes through here: those keep the shared manager and Qt's own sending again.
+//
+// An origin gets at most kPerOrigin connections, as Qt gives a host: each holds a thread and
+// descriptors, and servers refuse a client that opens many. Further POSTs wait in the order
+// they came and each takes the next connection that frees, which has then just been used.
 class PostConnections final : public QObject
 {
     Q_OBJECT
@@ -32,24 +40,41 @@ public:
     // servers are set to in practice (1 s; nginx's default is 75 s), leaving room for the
     // answer's way back. The idle time starts when the reply's end reaches the main thread.
     static constexpr std::chrono::milliseconds kReuseWithin {500};
+    // Connections open to one origin at a time, at most.
+    static constexpr int kPerOrigin = 6;
 
-    explicit PostConnections(QObject *parent = nullptr);
+    // Every connection keeps its cookies in `cookies` (the app's one jar), which stays with its
+    // owner; without one, in a jar of this object's own.
+    explicit PostConnections(QObject *parent = nullptr, QNetworkCookieJar *cookies = nullptr);
     ~PostConnections() override;
 
-    // Posts `body` once with `request` (PostOnce::post) on a connection chosen as above. The
-    // reply belongs to the caller, who deletes it when done; its manager stays until then.
+    // Posts `body` once with `request` (PostOnce::post) on a connection chosen as above, at once
+    // or when its turn comes. The reply belongs to the caller, who deletes it when done; its
+    // manager stays until then. Aborting it before its turn ends it as cancelled, unsent.
     QNetworkReply *post(const QNetworkRequest &request, QByteArray body);
 
     // Managers open (in use, reusable, or waiting for their replies to go).
     int managerCount() const { return int(m_lanes.size()); }
+    // POSTs waiting for a connection.
+    int waitingCount() const;
 
 private:
     struct Lane;
+    class LaneReply;
+    using Queue = std::deque<QPointer<LaneReply>>;
+
     Lane *laneFor(const QString &origin);
+    void send(Lane *lane, LaneReply *reply);
+    void dispatch(const QString &origin);
     void finished(Lane *lane, bool reusable);
     void replyGone(Lane *lane);
     void closeIdle();
+    void sweep();
+    void useJar(QNetworkCookieJar *jar);
+    void giveJar(QNetworkAccessManager *manager) const;
 
     std::vector<std::unique_ptr<Lane>> m_lanes;
+    QHash<QString, Queue> m_waiting; // origin -> POSTs waiting for a connection, oldest first
+    QPointer<QNetworkCookieJar> m_cookies;
     QTimer *m_sweep;
 };

@@ -1,6 +1,7 @@
 #include "kit/net/sxapp.h"
 #include "kit/net/sxnet.h"
 #include "platform/core/appdirs.h"
+#include "platform/network/postconnections.h"
 #include "support/holdingserver.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
@@ -8,6 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSettings>
@@ -609,6 +613,48 @@ private slots:
         QVERIFY(!out.error);
         QCOMPARE(out.response.toObject().value(u"html"_s).toString().size(),
             SXNet::kMaxReplyBytes - 1024);
+    }
+
+    // Every request keeps its cookies in the app's one jar: the session a POST signed in to goes
+    // with a POST on a later connection and with a GET, and a cookie the jar already had goes
+    // with the POSTs.
+    void postsShareTheAppCookies()
+    {
+        m_server->setJson(u"/api/sign_in"_s, R"({"ret":0})");
+        m_server->addReplyHeader(u"/api/sign_in"_s, "Set-Cookie", "zt_session=s1; Path=/");
+        m_server->setJson(u"/api/p"_s, R"({"ret":0})");
+        QNetworkCookieJar *jar = SXNet::networkManager()->cookieJar();
+        QNetworkCookie earlier("zt_theme", "dark");
+        earlier.setDomain(u"127.0.0.1"_s);
+        earlier.setPath(u"/"_s);
+        jar->insertCookie(earlier);
+        const auto carried = [this] {
+            QList<QByteArray> cookies = m_server->last().header("cookie").split(';');
+            for (QByteArray &cookie : cookies)
+                cookie = cookie.trimmed();
+            std::sort(cookies.begin(), cookies.end());
+            return cookies;
+        };
+        const QList<QByteArray> both {"zt_session=s1", "zt_theme=dark"};
+
+        Outcome signIn;
+        m_client.post(u"sign_in"_s, {}, this, signIn.recorder());
+        QTRY_COMPARE(signIn.calls, 1);
+        QCOMPARE(carried(), QList<QByteArray> {"zt_theme=dark"});
+        // Past the time a connection takes more POSTs: the next one goes on a new connection.
+        QTest::qWait(int(PostConnections::kReuseWithin.count()) + 100);
+        Outcome post;
+        m_client.post(u"p"_s, {}, this, post.recorder());
+        QTRY_COMPARE(post.calls, 1);
+        QCOMPARE(carried(), both);
+        Outcome get;
+        m_client.get(u"p"_s, {}, this, get.recorder());
+        QTRY_COMPARE(get.calls, 1);
+        QCOMPARE(carried(), both);
+
+        const QList<QNetworkCookie> set = jar->cookiesForUrl(QUrl(m_server->baseUrl()));
+        for (const QNetworkCookie &cookie : set)
+            jar->deleteCookie(cookie);
     }
 
 private:

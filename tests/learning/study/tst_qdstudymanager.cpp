@@ -400,7 +400,8 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_server->count(), 5);
         QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
-        QCOMPARE(manager()->pendingListWrites(), writesBefore + 1); // once per run
+        // Each entry left on its own as its answer came (the gone record's at once): three.
+        QCOMPARE(manager()->pendingListWrites(), writesBefore + 3);
         QCOMPARE(pendingOnDisk(), QString());
     }
 

@@ -1,29 +1,78 @@
 // The connections POSTs leave on: reused only while freshly used, closed when idle, never
-// disturbing a POST on its way.
+// disturbing a POST on its way, a few per server with the rest waiting their turn, one cookie
+// jar for all.
 #include "platform/network/postconnections.h"
+#include "support/processusage.h"
 #include "support/testserver.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QNetworkRequest formRequest(const QString &url)
+{
+    QNetworkRequest request {QUrl(url)};
+    request.setHeader(
+        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return request;
+}
 
 // Sends one POST and deletes its reply once it finished, as every caller does; `done` is set to
 // whether it went through.
 QNetworkReply *send(PostConnections &posts, const QString &url, std::optional<bool> &done)
 {
     done.reset();
-    QNetworkReply *reply = posts.post(QNetworkRequest(QUrl(url)), "a=1");
+    QNetworkReply *reply = posts.post(formRequest(url), "a=1");
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, &done] {
         done = reply->error() == QNetworkReply::NoError;
         reply->deleteLater();
     });
     return reply;
+}
+
+struct Burst
+{
+    int finished = 0;
+    int failed = 0; // did not go through
+    int mostManagers = 0; // managers open when one finished, at most
+};
+
+// Sends `count` POSTs to `url` with the bodies "n=0", "n=1", ..., each deleted once finished.
+void burst(PostConnections &posts, const QString &url, int count, Burst &seen)
+{
+    for (int i = 0; i < count; ++i) {
+        QNetworkReply *reply = posts.post(formRequest(url), "n=" + QByteArray::number(i));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, &seen, &posts] {
+            ++seen.finished;
+            seen.failed += reply->error() != QNetworkReply::NoError
+                || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200;
+            seen.mostManagers = std::max(seen.mostManagers, posts.managerCount());
+            reply->deleteLater();
+        });
+    }
+}
+
+// The cookies a request carried, sorted.
+QList<QByteArray> cookiesOf(const TestServer::Request &request)
+{
+    QList<QByteArray> cookies = request.header("cookie").split(';');
+    for (QByteArray &cookie : cookies)
+        cookie = cookie.trimmed();
+    std::sort(cookies.begin(), cookies.end());
+    return cookies;
 }
 
 } // namespace
@@ -84,6 +133,128 @@ private slots:
         QVERIFY(*slow);
         QCOMPARE(body, R"({"slow":1})");
         QCOMPARE(server.count(), 2);
+    }
+
+    // A thousand POSTs at once to a server that refuses a client more than 20 connections: each
+    // arrives once, on a few connections that each take the next waiting POST as they free, and
+    // the threads and descriptors they hold do not grow with the number of POSTs (past the
+    // lowered limit of open files the process would abort).
+    void burstStaysOnAFewConnections()
+    {
+        constexpr int kPosts = 1000;
+        TestServer server;
+        server.setJson(u"/p"_s, "{}");
+        server.limitConnections(20);
+        const ProcessUsage::OpenFileLimit limit(256);
+        const int threadsBefore = ProcessUsage::threads();
+        const int filesBefore = ProcessUsage::openFiles();
+        PostConnections posts;
+        Burst seen;
+        ProcessUsage::Peak peak;
+        burst(posts, server.origin() + u"/p"_s, kPosts, seen);
+        QCOMPARE(posts.waitingCount(), kPosts - PostConnections::kPerOrigin);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.finished, kPosts, 60000);
+        peak.sample();
+        QCOMPARE(seen.failed, 0);
+        QCOMPARE(server.refusedCount(), 0);
+        QCOMPARE(server.count(), kPosts);
+        QSet<QString> bodies;
+        for (const auto &request : server.requests())
+            bodies.insert(request.form.value(u"n"_s));
+        QCOMPARE(bodies.size(), kPosts);
+        QCOMPARE(server.peakConnections(), PostConnections::kPerOrigin);
+        QCOMPARE(seen.mostManagers, PostConnections::kPerOrigin);
+        // A thread per connection; a socket at each end and the thread's wake-up per connection.
+        QCOMPARE_LE(peak.threads(), threadsBefore + PostConnections::kPerOrigin + 2);
+        QCOMPARE_LE(peak.openFiles(), filesBefore + 4 * PostConnections::kPerOrigin + 4);
+        QTRY_COMPARE(posts.managerCount(), 0);
+    }
+
+    // Waiting POSTs leave in the order they came, each on the connection that has just freed; one
+    // aborted or deleted while it waits never leaves, and its caller hears of the abort once.
+    void waitingPostsTakeFreedConnectionsInOrder()
+    {
+        TestServer server;
+        server.setJson(u"/p"_s, "{}");
+        PostConnections posts;
+        std::vector<std::optional<bool>> held(PostConnections::kPerOrigin);
+        for (int i = 0; i < PostConnections::kPerOrigin; ++i) {
+            const QString path = u"/h%1"_s.arg(i);
+            server.setJson(path, "{}");
+            server.holdReplies(path);
+            send(posts, server.origin() + path, held[size_t(i)]);
+        }
+        QTRY_COMPARE(server.heldCount(), PostConnections::kPerOrigin);
+        std::optional<bool> first, aborted, deleted, second;
+        send(posts, server.origin() + u"/p?first"_s, first);
+        QNetworkReply *toAbort = send(posts, server.origin() + u"/p?aborted"_s, aborted);
+        int abortedFinished = 0;
+        QObject::connect(
+            toAbort, &QNetworkReply::finished, toAbort, [&abortedFinished] { ++abortedFinished; });
+        delete send(posts, server.origin() + u"/p?deleted"_s, deleted);
+        send(posts, server.origin() + u"/p?second"_s, second);
+        QCOMPARE(posts.waitingCount(), 3);
+        toAbort->abort();
+        QVERIFY(aborted.has_value() && !*aborted);
+        QCOMPARE(toAbort->error(), QNetworkReply::OperationCanceledError);
+        QCOMPARE(posts.waitingCount(), 2);
+        QTest::qWait(50);
+        QCOMPARE(server.count(), PostConnections::kPerOrigin);
+
+        server.releaseHeld(u"/h3"_s);
+        QTRY_VERIFY(first.has_value());
+        QVERIFY(*first);
+        QCOMPARE(server.requests().at(PostConnections::kPerOrigin).rawPath, "/p?first");
+        server.releaseHeld(u"/h0"_s);
+        QTRY_VERIFY(second.has_value());
+        QVERIFY(*second);
+        QCOMPARE(server.requests().at(PostConnections::kPerOrigin + 1).rawPath, "/p?second");
+        server.releaseHeld();
+        QTRY_VERIFY(std::all_of(held.cbegin(), held.cend(),
+            [](const auto &done) { return done.has_value() && *done; }));
+        QCOMPARE(server.count(), PostConnections::kPerOrigin + 2);
+        QCOMPARE(server.peakConnections(), PostConnections::kPerOrigin);
+        QCOMPARE(abortedFinished, 1);
+        QVERIFY(!deleted.has_value());
+    }
+
+    // Every connection keeps its cookies in the jar it was given, which stays its owner's: a
+    // cookie set on one POST goes with a POST on a later connection and with the owner's own
+    // requests, and one the owner had goes with the POSTs.
+    void connectionsShareTheGivenCookieJar()
+    {
+        TestServer server;
+        server.setJson(u"/p"_s, "{}");
+        server.setJson(u"/login"_s, "{}");
+        server.addReplyHeader(u"/login"_s, "Set-Cookie", "sid=abc; Path=/");
+        QNetworkAccessManager shared;
+        QNetworkCookieJar *jar = shared.cookieJar();
+        jar->insertCookie([] {
+            QNetworkCookie cookie("theme", "dark");
+            cookie.setDomain(u"127.0.0.1"_s);
+            cookie.setPath(u"/"_s);
+            return cookie;
+        }());
+        auto posts = std::make_unique<PostConnections>(nullptr, jar);
+        std::optional<bool> done;
+        send(*posts, server.origin() + u"/login"_s, done);
+        QTRY_VERIFY(done.has_value());
+        QCOMPARE(cookiesOf(server.last()), QList<QByteArray> {"theme=dark"});
+        QTRY_COMPARE(posts->managerCount(), 0); // the next POST goes on a new connection
+        send(*posts, server.origin() + u"/p"_s, done);
+        QTRY_VERIFY(done.has_value());
+        const QList<QByteArray> both {"sid=abc", "theme=dark"};
+        QCOMPARE(cookiesOf(server.last()), both);
+        QNetworkReply *get = shared.get(QNetworkRequest(QUrl(server.origin() + u"/p"_s)));
+        QTRY_VERIFY(get->isFinished());
+        delete get;
+        QCOMPARE(cookiesOf(server.last()), both);
+
+        QObject *const owner = &shared;
+        QCOMPARE(jar->parent(), owner);
+        posts.reset();
+        QCOMPARE(shared.cookieJar(), jar); // still there, still the owner's
+        QCOMPARE(jar->parent(), owner);
     }
 };
 
