@@ -591,6 +591,8 @@ private slots:
         else
             order->onBack();
         QTRY_COMPARE(f.top(), f.detail);
+        const QPointer<QDOrderViewController> left(order);
+        QTRY_VERIFY(!left); // the answer finds no screen
         if (answer != 0)
             QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, answer}}));
         ProgressHUD::dismiss();
