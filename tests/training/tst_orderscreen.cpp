@@ -5,9 +5,12 @@
 #include "platform/core/notificationcenter.h"
 #include "shell/screens/qdviewcontroller.h"
 #include "training/orders/ordercells.h"
+#include "training/orders/ordergoods.h"
 #include "training/orders/qdorderviewcontroller.h"
 #include "training/orders/unconfirmedpayments.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -328,6 +331,73 @@ private slots:
         QTRY_COMPARE(f.results, QList<bool> {true});
         f.open(makeOrder(u"o1"_s));
         QVERIFY(f.screen->payButton()->isEnabled());
+    }
+
+    // The order is written down as perhaps paid, on disk, before its payment leaves the app; a
+    // record that cannot be written keeps the payment in.
+    void paymentLeavesOnlyOnceWrittenDown_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("cannot be written") << false;
+    }
+    void paymentLeavesOnlyOnceWrittenDown()
+    {
+        QFETCH(bool, writable);
+        OrderScreen f;
+        f.open(makeOrder(u"o1"_s));
+        f.screen->setGoods({u"pl1"_s, false, {u"E3"_s}});
+        QVariantMap onDisk;
+        f.payment->onPay = [&onDisk, &f] {
+            // A copy read by a QSettings of its own: what another process would find.
+            const QString copy = f.data.path() + u"/copy.ini"_s;
+            QFile::remove(copy);
+            QFile::copy(AppDirs::settingsFile(), copy);
+            onDisk = QSettings(copy, QSettings::IniFormat)
+                         .value(u"orders/unconfirmedPayments"_s)
+                         .toMap();
+        };
+        if (!writable) {
+            // Anything at the place of the settings file that is no file cannot be written.
+            const QString file = AppDirs::settingsFile();
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file));
+        }
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        if (!writable) {
+            QVERIFY(f.payment->payments.isEmpty());
+            QCOMPARE(ProgressHUD::status(), u"无法保存支付记录，请检查存储空间后重试"_s);
+            QVERIFY(!f.screen->isPaying());
+            return;
+        }
+        QCOMPARE(f.payment->payments.size(), 1);
+        QCOMPARE(onDisk.keys(), QStringList {u"o1"_s});
+        QVERIFY(f.screen->isPaying());
+        QCOMPARE(UnconfirmedPayments::holding({u"pl1"_s, true, {}}), QStringList {u"o1"_s});
+    }
+
+    // What the app's orders buy is bounded as the records are: past the limit the oldest goes,
+    // never the one just made, also when the clock went back.
+    void orderGoodsKeepTheNewest()
+    {
+        TrainingFixture f;
+        const auto goods = [](int i) { return PurchaseGoods {u"pl1"_s, false, {u"E%1"_s.arg(i)}}; };
+        for (int i = 0; i <= OrderGoods::kMaxKept; ++i) {
+            OrderGoods::remember(u"o%1"_s.arg(i), goods(i));
+            Clock::advance(1s);
+        }
+        QVERIFY(OrderGoods::of(u"o0"_s).isEmpty());
+        QCOMPARE(OrderGoods::of(u"o1"_s).courseIds, goods(1).courseIds);
+        const QString newest = u"o%1"_s.arg(OrderGoods::kMaxKept);
+        QCOMPARE(OrderGoods::of(newest).courseIds, goods(OrderGoods::kMaxKept).courseIds);
+
+        Clock::setManual(TrainingFixture::start().addDays(-1));
+        OrderGoods::remember(u"back"_s, {u"pl2"_s, true, {}});
+        QVERIFY(OrderGoods::of(u"back"_s).wholePlan);
+        QVERIFY(OrderGoods::of(u"o1"_s).isEmpty());
+        QVERIFY(!OrderGoods::of(newest).isEmpty());
+        OrderGoods::forget(newest);
+        QVERIFY(OrderGoods::of(newest).isEmpty());
     }
 
     // The records are bounded: past the limit the oldest goes, never the one just made.

@@ -9,15 +9,21 @@
 #include "shell/widgets/xbutton.h"
 #include "training/courses/qdcoursecell.h"
 #include "training/courses/qdcourselistviewcontroller.h"
+#include "training/orders/orderlistcells.h"
 #include "training/orders/qdordertableviewcontroller.h"
 #include "training/orders/qdorderviewcontroller.h"
 #include "training/orders/unconfirmedpayments.h"
 #include "training/plans/qdtraindetailviewcontroller.h"
 #include "training/registertrainingscreens.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +40,27 @@ const QString kConfirming = u"支付结果还在确认中，请稍后在订单�
 // What the server lists as paid ("order_status" 1) or unpaid (0).
 const QByteArray kNoOrders = R"({"ret":0,"list":[]})";
 const QByteArray kOrder9 = R"({"ret":0,"list":[{"id":"o9","status":0}]})";
+// An order as the order list shows it, ready to be paid.
+QByteArray unpaidOrder(const QString &id)
+{
+    return u"{\"id\":\"%1\",\"no\":\"N-%1\",\"status\":0,\"ali_payinfo\":\"out_trade_no=N-%1\"}"_s
+        .arg(id)
+        .toUtf8();
+}
+QByteArray unpaidList(const QStringList &ids)
+{
+    QByteArrayList orders;
+    for (const QString &id : ids)
+        orders << unpaidOrder(id);
+    return R"({"ret":0,"list":[)" + orders.join(',') + "]}";
+}
+// The reply of "create_course_order" that makes order `id`.
+QByteArray createdOrder(const QString &id)
+{
+    return R"({"ret":0,"order":)" + unpaidOrder(id) + "}";
+}
+// The argument that makes this test program the second process of killedWhilePaymentHeld.
+constexpr char kPayAndWait[] = "--pay-and-wait";
 
 QSharedPointer<QDPlan> plan(qint64 status, qint64 payMethod)
 {
@@ -91,10 +118,115 @@ struct Purchase : TrainingFixture
             && requestsTo(u"/api/card_pay"_s).isEmpty();
     }
 
+    // Taps pay and confirms the order of the ticked electives: the order screen of the new order.
+    QDOrderViewController *orderTicked()
+    {
+        tapPay();
+        if (AlertView *alert = AlertView::current())
+            alert->pressButton(1);
+        (void)QTest::qWaitFor([this] { return qobject_cast<QDOrderViewController *>(top()); });
+        return qobject_cast<QDOrderViewController *>(top());
+    }
+    // Opens the order list over the screen on top, then the order screen of its unpaid order at
+    // `row`.
+    QDOrderViewController *openFromList(int row)
+    {
+        auto *list = new QDOrderTableViewController;
+        QSignalSpy loaded(list, &QDOrderTableViewController::ordersLoaded);
+        stack->nav->pushViewController(list, false);
+        if (!loaded.wait())
+            return nullptr;
+        auto *cell = qobject_cast<_OrderCellNeedPay *>(list->tableView()->cellForRow({row, 0}));
+        if (!cell)
+            return nullptr;
+        QTest::mouseClick(cell->payButton(), Qt::LeftButton);
+        (void)QTest::qWaitFor([this] { return qobject_cast<QDOrderViewController *>(top()); });
+        return qobject_cast<QDOrderViewController *>(top());
+    }
+    // Pays on `order`: the payment side says 9000, the server does not confirm it through all the
+    // checks, and the learner goes back.
+    void payUnconfirmed(QDOrderViewController *order)
+    {
+        QTest::mouseClick(order->payButton(), Qt::LeftButton);
+        QSignalSpy checked(order, &QDOrderViewController::paymentChecked);
+        QVERIFY(payment->answerPayment({{u"resultStatus"_s, 9000}}));
+        std::chrono::milliseconds passed {0};
+        for (const auto at : QDOrderViewController::kConfirmChecks) {
+            Clock::advance(at - passed);
+            passed = at;
+            QVERIFY(checked.wait());
+        }
+        QTRY_COMPARE(ProgressHUD::status(), kConfirming);
+        ProgressHUD::dismiss();
+        order->onBack();
+        QTRY_VERIFY(top() != order);
+    }
+    // Whether a tap on `order`'s pay button was held: nothing paid, the learner reads that an
+    // earlier payment is being confirmed (or the button is off, the order itself waiting).
+    bool orderPayWasHeld(QDOrderViewController *order, qsizetype paymentsBefore)
+    {
+        if (!order->payButton()->isEnabled()) {
+            order->onTapPay();
+        } else {
+            QTest::mouseClick(order->payButton(), Qt::LeftButton);
+            if (!QTest::qWaitFor([] { return ProgressHUD::status() == kConfirming; }))
+                return false;
+        }
+        QTest::qWait(50);
+        return payment->payments.size() == paymentsBefore;
+    }
+
     FakePaymentClient *payment = nullptr;
     QDTrainDetailViewController *detail = nullptr;
     std::unique_ptr<PhoneStack> stack;
 };
+
+// The second process of killedWhilePaymentHeld, on the data folder `dir` that the first one
+// filled (its settings name the first one's test server): it buys the plan's first elective,
+// hands the order's payment to a payment client that never answers, says "handed" on its
+// standard output and waits to be killed.
+int payAndWait(const QString &dir)
+{
+    AppDirs::setRoot(dir);
+    Animations::setEnabled(false);
+    Clock::setManual(TrainingFixture::start());
+    auto internal = QSharedPointer<XUser>::create();
+    internal->login_name = u"train01"_s;
+    ApiHooks::current().internalUser = [internal] { return internal; };
+    registerTrainingScreens();
+    auto *payment = new FakePaymentClient;
+    Services::setPayment(std::unique_ptr<PaymentClient>(payment));
+    auto *detail = new QDTrainDetailViewController;
+    detail->setPlan(plan(2, 1));
+    PhoneStack stack(detail);
+    const auto cell = [detail]() -> QDCourseCell * {
+        QDCourseListViewController *electives = detail->unSelectedCourseVC();
+        return electives ? qobject_cast<QDCourseCell *>(electives->tableView()->cellForRow({0, 0}))
+                         : nullptr;
+    };
+    if (!QTest::qWaitFor([&] { return detail->planInfo() && cell(); }, 20'000))
+        return 2;
+    cell()->tickButton()->click();
+    detail->payButton()->click();
+    if (AlertView *alert = AlertView::current())
+        alert->pressButton(1);
+    QDOrderViewController *order = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                return (
+                    order = qobject_cast<QDOrderViewController *>(stack.nav->topViewController()));
+            },
+            20'000))
+        return 3;
+    order->payButton()->click();
+    if (payment->payments.size() != 1)
+        return 4;
+    std::fputs("handed\n", stdout);
+    std::fflush(stdout);
+    // Never past a first process gone without killing this one.
+    QTimer::singleShot(std::chrono::minutes(2), qApp, &QCoreApplication::quit);
+    return qApp->exec();
+}
 } // namespace
 
 class TestPlanPurchase : public QObject
@@ -420,6 +552,186 @@ private slots:
         QVERIFY(f.requestsTo(u"/api/create_course_order"_s).isEmpty());
     }
 
+    // The learner leaves the order screen ("取消" or back) while the payment side still holds its
+    // payment, and it may answer later with no screen to hear it. Until a result says no money
+    // moved, the order stays written down: buying the same course again on the plan, or paying
+    // the same order from the order list, pays nothing more.
+    void leftOrderScreenStillHoldsItsPayment_data()
+    {
+        QTest::addColumn<bool>("byCancel");
+        QTest::addColumn<int>("answer"); // 0: the payment side has not answered yet
+        QTest::addColumn<bool>("fromList"); // else bought again on the plan
+        QTest::addColumn<bool>("held");
+        QTest::newRow("cancel, no answer, plan") << true << 0 << false << true;
+        QTest::newRow("back, no answer, plan") << false << 0 << false << true;
+        QTest::newRow("cancel, no answer, list") << true << 0 << true << true;
+        QTest::newRow("back, no answer, list") << false << 0 << true << true;
+        QTest::newRow("back, paid later, plan") << false << 9000 << false << true;
+        QTest::newRow("cancel, not known later, list") << true << 6004 << true << true;
+        QTest::newRow("back, cancelled later, plan") << false << 6001 << false << false;
+        QTest::newRow("cancel, failed later, list") << true << 4000 << true << false;
+    }
+    void leftOrderScreenStillHoldsItsPayment()
+    {
+        QFETCH(bool, byCancel);
+        QFETCH(int, answer);
+        QFETCH(bool, fromList);
+        QFETCH(bool, held);
+        Purchase f;
+        f.server.setJson(u"/api/create_course_order"_s, createdOrder(u"o9"_s));
+        f.listOrders(kNoOrders, unpaidList({u"o9"_s}));
+        f.open(plan(2, 1));
+        f.tick(0);
+        QDOrderViewController *order = f.orderTicked();
+        QVERIFY(order);
+        QTest::mouseClick(order->payButton(), Qt::LeftButton);
+        QCOMPARE(f.payment->payments.size(), 1);
+        if (byCancel)
+            QTest::mouseClick(order->cancelButton(), Qt::LeftButton);
+        else
+            order->onBack();
+        QTRY_COMPARE(f.top(), f.detail);
+        const QPointer<QDOrderViewController> left(order);
+        QTRY_VERIFY(!left); // the answer finds no screen
+        if (answer != 0)
+            QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, answer}}));
+        ProgressHUD::dismiss();
+        f.server.clearRequests();
+
+        if (fromList) {
+            QDOrderViewController *again = f.openFromList(0);
+            QVERIFY(again);
+            QCOMPARE(again->model()->id, u"o9"_s);
+            if (held) {
+                QVERIFY(f.orderPayWasHeld(again, 1));
+            } else {
+                QTest::mouseClick(again->payButton(), Qt::LeftButton);
+                QCOMPARE(f.payment->payments.size(), 2);
+            }
+            return;
+        }
+        f.tapPay(); // E3 is still ticked
+        if (held) {
+            QTRY_VERIFY(f.tapWasHeld());
+        } else {
+            QTRY_VERIFY(AlertView::current());
+            QCOMPARE(AlertView::current()->title(), u"确认"_s);
+        }
+        QCOMPARE(f.payment->payments.size(), 1);
+    }
+
+    // The app is killed while the payment side holds a payment (as a phone ends an app while the
+    // learner is in the payment application): the next run, on the same data, holds both the
+    // same course on the plan and the same order from the order list.
+    void killedWhilePaymentHeld()
+    {
+        Purchase f;
+        f.server.setJson(u"/api/create_course_order"_s, createdOrder(u"o9"_s));
+        f.listOrders(kNoOrders, unpaidList({u"o9"_s}));
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(kPayAndWait), f.data.path()});
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += first.readAllStandardOutput()).contains("handed")
+                || first.state() == QProcess::NotRunning,
+            60'000);
+        QVERIFY2(said.contains("handed"), qPrintable(u"exit code %1"_s.arg(first.exitCode())));
+        first.kill(); // SIGKILL: nothing of it runs any more
+        QVERIFY(first.waitForFinished(10'000));
+        QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(f.requestsTo(u"/api/create_course_order"_s).size(), 1);
+        f.server.clearRequests();
+
+        f.open(plan(2, 1));
+        f.tick(0);
+        f.tapPay();
+        QTRY_VERIFY(f.tapWasHeld());
+        ProgressHUD::dismiss();
+        QDOrderViewController *again = f.openFromList(0);
+        QVERIFY(again);
+        QVERIFY(f.orderPayWasHeld(again, 0));
+        QVERIFY(f.payment->payments.isEmpty());
+    }
+
+    // An order made on the plan and left unpaid, the same course then ordered again and paid
+    // there (the server not confirming it yet): paying the first order from the order list waits
+    // for the server's word on the second; once the server lists that one paid, the first is not
+    // paid at all.
+    void orderFromTheListHeldByAnotherOfItsGoods_data()
+    {
+        QTest::addColumn<bool>("secondPaid");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("second unconfirmed") << false << kConfirming;
+        QTest::newRow("second confirmed") << true << u"订单中的商品已购买，无需再次支付"_s;
+    }
+    void orderFromTheListHeldByAnotherOfItsGoods()
+    {
+        QFETCH(bool, secondPaid);
+        QFETCH(QString, text);
+        Purchase f;
+        f.server.queueJson(
+            u"/api/create_course_order"_s, {createdOrder(u"o1"_s), createdOrder(u"o2"_s)});
+        f.listOrders(kNoOrders, unpaidList({u"o1"_s, u"o2"_s}));
+        f.open(plan(2, 1));
+        f.tick(0);
+        QDOrderViewController *first = f.orderTicked();
+        QVERIFY(first);
+        QCOMPARE(first->model()->id, u"o1"_s);
+        first->onBack();
+        QTRY_COMPARE(f.top(), f.detail);
+        QDOrderViewController *second = f.orderTicked(); // E3 is still ticked
+        QVERIFY(second);
+        QCOMPARE(second->model()->id, u"o2"_s);
+        f.payUnconfirmed(second);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(f.payment->payments.size(), 1);
+        if (secondPaid) {
+            f.server.clearReplies();
+            f.listOrders(R"({"ret":0,"list":[{"id":"o2","status":5}]})", unpaidList({u"o1"_s}));
+        }
+
+        QDOrderViewController *again = f.openFromList(0);
+        QVERIFY(again);
+        QCOMPARE(again->model()->id, u"o1"_s);
+        QVERIFY(again->payButton()->isEnabled()); // o1 itself was never paid
+        QTest::mouseClick(again->payButton(), Qt::LeftButton);
+        QTRY_COMPARE(ProgressHUD::status(), text);
+        QTest::qWait(50);
+        QCOMPARE(f.payment->payments.size(), 1);
+    }
+
+    // An order made on the plan and left unpaid is paid from the order list (the server not
+    // confirming it yet): buying the same course on the plan is held.
+    void orderPaidFromTheListHoldsThePlan()
+    {
+        Purchase f;
+        f.server.queueJson(
+            u"/api/create_course_order"_s, {createdOrder(u"o1"_s), createdOrder(u"o2"_s)});
+        f.listOrders(kNoOrders, unpaidList({u"o1"_s}));
+        f.open(plan(2, 1));
+        f.tick(0);
+        QDOrderViewController *first = f.orderTicked();
+        QVERIFY(first);
+        first->onBack();
+        QTRY_COMPARE(f.top(), f.detail);
+
+        QDOrderViewController *fromList = f.openFromList(0);
+        QVERIFY(fromList);
+        QCOMPARE(fromList->model()->id, u"o1"_s);
+        f.payUnconfirmed(fromList);
+        if (QTest::currentTestFailed())
+            return;
+        f.stack->nav->popViewController(false); // the order list
+        QTRY_COMPARE(f.top(), f.detail);
+        f.server.clearRequests();
+
+        f.tapPay(); // E3 is still ticked
+        QTRY_VERIFY(f.tapWasHeld());
+        QCOMPARE(f.payment->payments.size(), 1);
+    }
+
     // A forged payment return reaches the order screen while it pays; the server does not know
     // the order as paid, so nothing counts as paid, no order list opens, and the screen still
     // waits for its own payment's result.
@@ -457,5 +769,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlanPurchase)
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], kPayAndWait) == 0) {
+        QApplication app(argc, argv);
+        return payAndWait(QString::fromLocal8Bit(argv[2]));
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestPlanPurchase test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_planpurchase.moc"

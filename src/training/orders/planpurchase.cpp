@@ -8,6 +8,7 @@
 #include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "training/courses/qdcourselistviewcontroller.h"
+#include "training/orders/ordergoods.h"
 #include "training/orders/purchasehold.h"
 #include "training/orders/qdordertableviewcontroller.h"
 #include "training/orders/qdorderviewcontroller.h"
@@ -245,8 +246,10 @@ void PlanPurchase::payAlertAlipay()
                 m_detail->reloadPlan();
                 return;
             }
+            const PurchaseGoods goods {plan->id, true, {}};
+            OrderGoods::remember(order->id, goods);
             order->imageURL = plan->image_url;
-            openOrder(order, {}, PurchaseGoods {plan->id, true, {}});
+            openOrder(order, {}, goods);
         });
 }
 
@@ -278,6 +281,7 @@ void PlanPurchase::payWithSelectedCourse()
                         m_detail->reloadPlan();
                         return;
                     }
+                    OrderGoods::remember(order->id, goods);
                     QJsonArray chapters;
                     for (const auto &course : courses)
                         chapters.append(chapterOf(*course));
@@ -292,14 +296,19 @@ void PlanPurchase::orderCoursesDirectly()
     QStringList ids;
     for (const auto &course : chosenCourses())
         ids << course->entity_id;
+    const PurchaseGoods goods {m_detail->plan()->id, false, ids};
     ProgressHUD::show();
     // Only a request: whether the balance pays for it is the server's to say.
     QDMapiNet::orderPlanCoursePlanID(m_detail->plan()->id, ids.join(u','), this,
-        [this](SXNetOperation *, const QSharedPointer<planOrderModel> &, const QString &errorText) {
+        [this, goods](SXNetOperation *, const QSharedPointer<planOrderModel> &order,
+            const QString &errorText) {
             if (!errorText.isNull())
                 showError(errorText);
             else
                 ProgressHUD::dismiss();
+            // Should the balance not cover it, the order waits in the list to be paid.
+            if (order)
+                OrderGoods::remember(order->id, goods);
             m_detail->reloadPlan();
         });
 }

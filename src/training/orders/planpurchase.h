@@ -17,7 +17,8 @@ class planOrderModel;
 // What the plan detail's pay button starts: unlocking the plan offline or with an activation
 // card, a plan order, or an order for the ticked elective courses, each decided by PayDecision;
 // an order that needs paying opens the order screen, and a confirmed payment leads to the order
-// list, whose going away reloads the detail. While a payment of the same goods waits for the
+// list, whose going away reloads the detail. Each order made here is written down with what it
+// buys (OrderGoods), wherever it is paid later. While a payment of the same goods waits for the
 // server's word (UnconfirmedPayments), a purchase starts nothing new: it says the earlier payment
 // is being confirmed, or reloads the detail once the server confirms that payment.
 class PlanPurchase final : public QObject

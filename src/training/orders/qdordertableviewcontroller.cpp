@@ -10,6 +10,7 @@
 #include "platform/ui/style.h"
 #include "platform/ui/table/refreshcontrol.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
+#include "training/orders/ordergoods.h"
 #include "training/orders/orderlistcells.h"
 #include "training/orders/qdorderviewcontroller.h"
 #include "training/showchildren.h"
@@ -249,6 +250,7 @@ void QDOrderTableViewController::onTapDelete(const QSharedPointer<planOrderModel
                         return;
                     }
                     ProgressHUD::dismiss();
+                    OrderGoods::forget(id);
                     // The order of that id, wherever a reload has put it since the tap.
                     m_orders[kUnpaidTab].removeIf(
                         [&id](const auto &each) { return each && each->id == id; });

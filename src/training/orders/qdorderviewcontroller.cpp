@@ -3,7 +3,6 @@
 #include "api/model/training.h"
 #include "platform/core/clock.h"
 #include "platform/services/paymentclient.h"
-#include "platform/services/services.h"
 #include "platform/ui/alertview.h"
 #include "platform/ui/barbuttonitem.h"
 #include "platform/ui/navigationitem.h"
@@ -12,7 +11,10 @@
 #include "shell/app/appdelegate.h"
 #include "shell/widgets/xbutton.h"
 #include "training/orders/ordercells.h"
+#include "training/orders/ordergoods.h"
 #include "training/orders/orderpaidcheck.h"
+#include "training/orders/paymenthandover.h"
+#include "training/orders/purchasehold.h"
 #include "training/orders/unconfirmedpayments.h"
 #include "training/showchildren.h"
 
@@ -224,16 +226,58 @@ void QDOrderViewController::onTapPay()
         AlertView::showAlert(u"提示"_s, u"支付信息异常,不能进行支付"_s, u"确定"_s, {});
         return;
     }
-    if (isPaying() || m_payBlocked)
+    if (isPaying() || m_payBlocked || m_checkingHold)
         return; // one payment at a time; an unconfirmed one blocks the next
+    if (blockIfUnconfirmed()) {
+        askWhetherUnpaid(); // another screen of the order paid it since this one opened
+        return;
+    }
+    // The goods the opener named, else those written down when the order was made.
+    const PurchaseGoods goods = m_goods.isEmpty() ? OrderGoods::of(order->id) : m_goods;
+    QStringList earlier = UnconfirmedPayments::holding(goods);
+    earlier.removeAll(order->id);
+    if (earlier.isEmpty()) {
+        handOver(goods);
+        return;
+    }
+    // Another order of the same goods may be paid: the server decides first, as on the plan.
+    m_checkingHold = true;
+    ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
+    PurchaseHold::check(earlier, this, [this, goods](PurchaseHold::Verdict verdict) {
+        m_checkingHold = false;
+        switch (verdict) {
+        case PurchaseHold::Verdict::Free:
+            ProgressHUD::dismiss();
+            handOver(goods);
+            return;
+        case PurchaseHold::Verdict::Held:
+            ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+            return;
+        case PurchaseHold::Verdict::Bought:
+            ProgressHUD::showInfoWithStatus(u"订单中的商品已购买，无需再次支付"_s);
+            return;
+        }
+    });
+}
+
+void QDOrderViewController::handOver(const PurchaseGoods &goods)
+{
+    const QSharedPointer<planOrderModel> order = model();
+    if (!order || order->id.isEmpty()) {
+        // Without its id the order cannot be written down, nor asked about later.
+        AlertView::showAlert(u"提示"_s, u"支付信息异常,不能进行支付"_s, u"确定"_s, {});
+        return;
+    }
     m_paying = true;
-    Services::payment().payOrder(order->ali_payinfo, QString::fromLatin1(kReturnScheme),
-        [self = QPointer<QDOrderViewController>(this)](const QVariantMap &result) {
-            if (!self)
-                return;
+    const bool handed = PaymentHandover::pay(order->id, goods, order->ali_payinfo,
+        QString::fromLatin1(kReturnScheme), this, [this](const QVariantMap &result) {
             NotificationCenter::defaultCenter()->post(
-                paymentNotification(), self.data(), {{u"k"_s, result}});
+                paymentNotification(), this, {{u"k"_s, result}});
         });
+    if (!handed) {
+        m_paying = false;
+        ProgressHUD::showErrorWithStatus(u"无法保存支付记录，请检查存储空间后重试"_s);
+    }
 }
 
 void QDOrderViewController::onTapPayCallBack(const NotificationCenter::Notification &notification)
@@ -257,9 +301,8 @@ void QDOrderViewController::onTapPayCallBack(const NotificationCenter::Notificat
         return;
     }
     // Paid (or perhaps paid) says the payment side; the order counts as paid once the server
-    // says so, and until then no screen of it pays again, in this run or the next.
-    const QSharedPointer<planOrderModel> order = model();
-    UnconfirmedPayments::record(order ? order->id : QString(), m_goods);
+    // says so, and until then its record (renewed by the hand-over) keeps every screen of it
+    // from paying again, in this run or the next.
     m_confirming = true;
     ProgressHUD::showWithStatus(u"正在处理订单"_s, ProgressHUD::MaskType::Clear);
     confirmPayment(0);

@@ -16,17 +16,20 @@ class QPushButton;
 class planOrderModel;
 
 // One order ("我的订单"): its number, time, goods, price and way of paying, and the pay button,
-// which hands the order's signed payment text to the payment client. The payment's result comes
-// back as "kAliPaySuccNotificationName"; only the screen's own payment call's result counts,
-// and only while that payment is under way. A return link posted by anyone else (it may be
-// forged) does not end the wait: it makes the screen ask the server, whose yes counts as paid.
+// which hands the order's signed payment text to the payment client (PaymentHandover), having
+// written the order down as perhaps paid first. The payment's result comes back as
+// "kAliPaySuccNotificationName"; only the screen's own payment call's result counts, and only
+// while that payment is under way. A return link posted by anyone else (it may be forged) does
+// not end the wait: it makes the screen ask the server, whose yes counts as paid.
 // A 9000 result (or one that cannot tell, such as a payment call whose connection closed before
 // its answer) is not taken as paid: under "正在处理订单" the screen asks the server whether its
 // own order is paid, a few times over about 20 s, and only the server's yes reports onPaid(true).
-// The order waits in UnconfirmedPayments until the server decides, so that "去支付" stays off on
-// every screen of it, also one opened later from the order list or after a restart, and a new
-// purchase of its goods (when the opener gave them) is held on the plan's detail. The opener
-// decides what happens next; the screen never leaves by itself.
+// The order waits in UnconfirmedPayments until the server decides (or the payment side says no
+// money moved), so that "去支付" stays off on every screen of it, also one opened later from the
+// order list or after a restart. A payment of goods (given by the opener or written down when the
+// order was made) that another order's unconfirmed payment buys waits for the server's word, as
+// a new purchase of them on the plan's detail does. The opener decides what happens next; the
+// screen never leaves by itself.
 class QDOrderViewController final : public QDViewController,
                                     public TableViewDataSource,
                                     public TableViewDelegate
@@ -55,8 +58,8 @@ public:
     const QList<QSharedPointer<QDModel>> &orders() const { return m_orders; }
     void setOnCancle(std::function<void()> onCancle) { m_onCancle = std::move(onCancle); }
     void setOnPaid(std::function<void(bool)> onPaid) { m_onPaid = std::move(onPaid); }
-    // What the order buys, when the opener knows it: an unconfirmed payment holds new purchases
-    // of the same goods.
+    // What the order buys, when the opener knows it (else what was written down when the app
+    // made the order): an unconfirmed payment holds new purchases of the same goods.
     void setGoods(const PurchaseGoods &goods) { m_goods = goods; }
     const PurchaseGoods &goods() const { return m_goods; }
 
@@ -105,6 +108,8 @@ private:
     bool blockIfUnconfirmed();
     void askWhetherUnpaid();
     void askAgainAfter(std::chrono::milliseconds delay);
+    // Writes the order down as perhaps paid, then hands its payment over.
+    void handOver(const PurchaseGoods &goods);
 
     QList<QSharedPointer<planOrderModel>> m_dataSource;
     QString m_imagUrl;
@@ -114,6 +119,7 @@ private:
     PurchaseGoods m_goods;
     bool m_paying = false;
     bool m_confirming = false;
+    bool m_checkingHold = false; // the server is asked about earlier payments of the goods
     bool m_checkingReturn = false; // a return link's server check is on its way
     bool m_payBlocked = false; // a payment went unconfirmed: the server must decide first
     bool m_askingState = false; // the server is being asked whether the order is unpaid

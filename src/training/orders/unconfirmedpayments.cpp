@@ -11,8 +11,8 @@
 namespace UnconfirmedPayments {
 namespace {
 
-// Order id -> milliseconds since the epoch when the payment side said paid. Older versions
-// read this key alone, so it keeps its form; the goods live beside it.
+// Order id -> milliseconds since the epoch when the payment was handed over or last reported.
+// Older versions read this key alone, so it keeps its form; the goods live beside it.
 QString timesKey()
 {
     return QStringLiteral("orders/unconfirmedPayments");
@@ -44,7 +44,7 @@ void store(QSettings &settings, const QString &key, const QVariantMap &map)
         settings.setValue(key, map);
 }
 
-void write(Records records)
+bool write(Records records)
 {
     // Goods without a time belong to records gone (an older version may have forgotten them).
     records.goods.removeIf(
@@ -53,14 +53,15 @@ void write(Records records)
     store(*settings, timesKey(), records.times);
     store(*settings, goodsKey(), records.goods);
     settings->sync();
+    return settings->status() == QSettings::NoError;
 }
 
 } // namespace
 
-void record(const QString &orderId, const PurchaseGoods &goods)
+bool record(const QString &orderId, const PurchaseGoods &goods)
 {
     if (orderId.isEmpty())
-        return;
+        return false;
     Records records = read();
     records.times.insert(orderId, Clock::nowMSecs());
     if (goods.isEmpty())
@@ -72,7 +73,7 @@ void record(const QString &orderId, const PurchaseGoods &goods)
             [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
         records.times.remove(oldest.key());
     }
-    write(records);
+    return write(records);
 }
 
 void forget(const QString &orderId)

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <optional>
 
-// The orders whose payment the payment side reported done (or could not tell) while the server
-// has not said paid yet, each with when that was on the app's clock and, where the opener knew
-// it, what the order buys. Kept app-wide in the user defaults, so every order screen of such an
-// order, in this run or after a restart, starts with "去支付" off, and a new purchase of the
+// The orders whose payment was handed to the payment side (and not reported as failed) while
+// the server has not said paid yet, each with when that was on the app's clock and, where it is
+// known, what the order buys. Kept app-wide in the user defaults, so every order screen of such
+// an order, in this run or after a restart, starts with "去支付" off, and a new purchase of the
 // same goods is held: a second payment of money already on its way is worse than a wait.
 //
 // The server listing the order as unpaid is its normal word until the payment side has told it,
@@ -22,8 +22,9 @@ inline constexpr std::chrono::minutes kGrace {10};
 // The oldest records go beyond this many; each screen that meets one asks the server anyway.
 inline constexpr int kMaxKept = 50;
 
-// Records `orderId` as paid by the payment side, now; `goods` may be empty (not known).
-void record(const QString &orderId, const PurchaseGoods &goods = {});
+// Records `orderId` as perhaps paid, now; `goods` may be empty (not known). Answers whether the
+// record reached the disk: a payment must not leave without it.
+bool record(const QString &orderId, const PurchaseGoods &goods = {});
 // The server has decided: the order is no longer waited for.
 void forget(const QString &orderId);
 // How long after its record `orderId` is now; nothing when it is not recorded.

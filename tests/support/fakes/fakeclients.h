@@ -118,7 +118,8 @@ public:
     bool handleAnswer = false; // what handleOpenUrl answers
 };
 
-// Records every payment and keeps its callback until the test answers it (answerPayment);
+// Records every payment and keeps its callback until the test answers it (answerPayment), never
+// answering by itself (a payment the payment side holds);
 // recognises the URLs `recognises` accepts as a payment's return and reports `result` for them.
 class FakePaymentClient final : public PaymentClient
 {
@@ -133,6 +134,8 @@ public:
     void payOrder(
         const QString &orderString, const QString &scheme, ResultCallback callback) override
     {
+        if (onPay)
+            onPay();
         payments.append({orderString, scheme, std::move(callback)});
     }
     // Answers the oldest payment not answered yet; false when none waits.
@@ -158,6 +161,7 @@ public:
     }
 
     QList<Payment> payments;
+    std::function<void()> onPay; // runs as a payment arrives: what the app did before it
     QList<QUrl> offered;
     std::function<bool(const QUrl &)> recognises;
     QVariantMap result;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "training/orders/purchasegoods.h"
+
+#include <QString>
+
+// What each order the app made buys, written down when the server creates the order. The order
+// list's orders name no goods of their own, so a payment of such an order (from the list, in this
+// run or a later one) is held by, and holds, payments of the same goods as one made on the plan's
+// detail is. An order the app never made (or one gone past the bound) has no goods here and keeps
+// only the hold on itself.
+namespace OrderGoods {
+
+// The oldest orders go beyond this many.
+inline constexpr int kMaxKept = 50;
+
+void remember(const QString &orderId, const PurchaseGoods &goods);
+// Empty goods when the order is not known.
+PurchaseGoods of(const QString &orderId);
+// The order is gone (deleted): nothing will pay it again.
+void forget(const QString &orderId);
+
+} // namespace OrderGoods

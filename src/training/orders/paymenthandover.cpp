@@ -1,0 +1,31 @@
+#include "training/orders/paymenthandover.h"
+
+#include "platform/services/paymentclient.h"
+#include "platform/services/services.h"
+#include "training/orders/unconfirmedpayments.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace PaymentHandover {
+
+bool pay(const QString &orderId, const PurchaseGoods &goods, const QString &payInfo,
+    const QString &scheme, QObject *context, std::function<void(const QVariantMap &)> done)
+{
+    if (!UnconfirmedPayments::record(orderId, goods))
+        return false;
+    // The payment client lives as long as the app; the screen may not.
+    Services::payment().payOrder(payInfo, scheme,
+        [orderId, goods, context = QPointer<QObject>(context), done = std::move(done)](
+            const QVariantMap &result) {
+            if (PaymentClient::mayHavePaid(PaymentClient::resultStatus(result)))
+                UnconfirmedPayments::record(orderId, goods);
+            else
+                UnconfirmedPayments::forget(orderId);
+            if (context && done)
+                done(result);
+        });
+    return true;
+}
+
+} // namespace PaymentHandover
