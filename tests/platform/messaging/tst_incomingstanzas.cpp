@@ -86,6 +86,56 @@ private slots:
         QCOMPARE(arrived[0].body, u"大家好"_s);
     }
 
+    // An error reply in place of a text of ours ends it as refused only when it comes from the
+    // addressee or a server on the way; a stranger who learnt its id cannot.
+    void onlyTheWayToTheAddresseeRefusesAText_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("room");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the addressee") << u"kefu"_s << false << u"kefu@zhitu.example"_s << true;
+        QTest::newRow("the addressee's device")
+            << u"kefu"_s << false << u"kefu@zhitu.example/phone"_s << true;
+        QTest::newRow("our server") << u"kefu"_s << false << u"zhitu.example"_s << true;
+        QTest::newRow("the addressee's server")
+            << u"kefu@other.example"_s << false << u"other.example"_s << true;
+        QTest::newRow("the room") << u"team"_s << true << u"team@conference.zhitu.example"_s
+                                  << true;
+        QTest::newRow("a stranger") << u"kefu"_s << false << u"mallory@zhitu.example"_s << false;
+        QTest::newRow("another room")
+            << u"team"_s << true << u"other@conference.zhitu.example"_s << false;
+        QTest::newRow("a stranger's server") << u"kefu"_s << false << u"other.example"_s << false;
+    }
+    void onlyTheWayToTheAddresseeRefusesAText()
+    {
+        QFETCH(QString, to);
+        QFETCH(bool, room);
+        QFETCH(QString, from);
+        QFETCH(bool, refused);
+        RecordingTransport transport;
+        QStringList rejected;
+        connect(&transport, &MessagingTransport::messageRejected, this,
+            [&rejected](const QString &id, const MessagingError &) { rejected << id; });
+        StropheSession session(
+            config(), [&transport](quint64, StropheSession::Report report) { report(transport); });
+        OutgoingStanza out;
+        out.id = u"t1"_s;
+        out.to = to;
+        out.chatType = room ? ChatType::ChatRoom : ChatType::Chat;
+        out.body = u"你好"_s;
+        session.sendMessage(out); // followed until the next stream takes it
+        const QString text = u"<message type='error' id='t1' from='%1'><error type='cancel'>"
+                             u"<service-unavailable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/>"
+                             u"</error></message>"_s.arg(from);
+        xmpp_stanza_t *stanza
+            = strophe().xmpp_stanza_new_from_string(m_ctx, text.toUtf8().constData());
+        QVERIFY(stanza);
+        session.receive(stanza);
+        strophe().xmpp_stanza_release(stanza);
+        QCOMPARE(rejected, refused ? QStringList {u"t1"_s} : QStringList());
+    }
+
 private:
     static StropheSession::Config config()
     {

@@ -140,6 +140,88 @@ private slots:
         QCOMPARE(service.received.size(), copies);
     }
 
+    // Texts typed into a link that died without a word, after the session's real start (its
+    // requests go out before the server says it counts what it gets): the resumed stream brings
+    // each to the server once, in order, and each shows sent. Those given up before the link
+    // is back never reach the other side, unless the learner resends them.
+    void textsTypedIntoADeadLinkReachTheServerOnce_data()
+    {
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<bool>("outOfTime"); // their 30 s pass before the link is back
+        QTest::addColumn<bool>("resent"); // by the learner, while they showed failed
+        for (const int texts : {1, 2, 3, 4, 6})
+            QTest::addRow("%d, waited for", texts) << texts << false << false;
+        QTest::newRow("3, out of time") << 3 << true << false;
+        QTest::newRow("6, out of time") << 6 << true << false;
+        QTest::newRow("4, out of time, resent") << 4 << true << true;
+    }
+
+    void textsTypedIntoADeadLinkReachTheServerOnce()
+    {
+        QFETCH(int, texts);
+        QFETCH(bool, outOfTime);
+        QFETCH(bool, resent);
+        Clock::setManual(QDateTime::currentDateTime());
+        const QString tag = u"n%1%2%3"_s.arg(texts)
+                                .arg(outOfTime ? u"o"_s : QString())
+                                .arg(resent ? u"r"_s : QString());
+        const auto [amy, kefu] = learnerAndService(m_prosody, tag);
+        QStringList bodies;
+        for (int i = 1; i <= texts; ++i)
+            bodies << u"第%1条「%2」"_s.arg(i).arg(tag);
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        TcpProxy kefuLink(m_prosody.host(), m_prosody.port());
+        QList<int> handed(texts, 0);
+        kefuLink.setServerFilter([&](int, const QByteArray &data) {
+            for (int i = 0; i < texts; ++i)
+                handed[i] += int(data.count(bodies.at(i).toUtf8()));
+            return data;
+        });
+        App app, service;
+        start(app, proxy.port());
+        start(service, kefuLink.port(), true);
+        QCOMPARE(app.login(amy), MessagingError());
+        QCOMPARE(service.login(kefu), MessagingError());
+        QVERIFY(app.roundTrip()); // the server has answered that the stream can be resumed
+
+        killLink(proxy);
+        QList<MessagePtr> sent;
+        QList<MessagingError> answers;
+        const auto done = [&](const MessagePtr &, const MessagingError &e) { answers << e; };
+        for (const QString &body : std::as_const(bodies)) {
+            sent << ChatMessage::create(kefu, amy, kefu, MessageBody::textBody(body));
+            app.client->sendMessage(sent.last(), this, done);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        if (outOfTime) {
+            Clock::advance(std::chrono::seconds(31));
+            QCOMPARE(answers.size(), texts);
+            for (const MessagePtr &m : std::as_const(sent))
+                QCOMPARE(m->status, MessageStatus::Failed);
+        }
+        if (resent) {
+            for (const MessagePtr &m : std::as_const(sent))
+                app.client->resendMessage(m, this, done);
+        }
+
+        reviveLink(proxy, app);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        const bool taken = !outOfTime || resent;
+        const MessageStatus status = taken ? MessageStatus::Delivered : MessageStatus::Failed;
+        for (const MessagePtr &m : std::as_const(sent))
+            QTRY_COMPARE(m->status, status);
+        // What the server still had to answer or hand on has come.
+        QVERIFY(app.roundTrip());
+        QVERIFY(service.roundTrip());
+        QCOMPARE(handed, QList<int>(texts, taken ? 1 : 0));
+        QStringList arrived;
+        for (const MessagePtr &m : std::as_const(service.received))
+            arrived << m->body.text;
+        QCOMPARE(arrived, taken ? bodies : QStringList());
+        for (const MessagePtr &m : std::as_const(sent))
+            QCOMPARE(app.client->message(kefu, m->messageId)->status, status);
+    }
+
     // A read marker is recorded once the server has it. One written into a dead link goes out
     // again with the next stream, resumed or new; one given while the link is down goes out
     // with the next one.

@@ -99,6 +99,23 @@ private:
         return p;
     }
 
+    static bool join(Peer &p, const QString &room)
+    {
+        std::optional<MessagingError> answer;
+        p.client->joinChatroom(
+            room, p.client.get(), [&](const QString &, const MessagingError &e) { answer = e; });
+        return QTest::qWaitFor([&] { return answer.has_value(); }, 5000) && answer->ok();
+    }
+
+    // A request and its answer, so that what the server sent before has arrived.
+    static bool roundTrip(Peer &p)
+    {
+        bool answered = false;
+        p.client->fetchContacts(
+            p.client.get(), [&](const QStringList &, const MessagingError &) { answered = true; });
+        return QTest::qWaitFor([&] { return answered; }, 10'000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -192,6 +209,55 @@ private slots:
         QCOMPARE(int(e.code), int(MessagingError::Rejected));
         QVERIFY2(e.description.contains(u"service-unavailable"_s), qPrintable(e.description));
         QCOMPARE(sent->status, MessageStatus::Failed);
+    }
+
+    // A text the server refuses is not taken: the learner's resend writes it again, and it
+    // reaches the other side once the cause is gone (the learner is in the room now, the
+    // account exists now).
+    void aRefusedTextIsWrittenAgainWhenResent_data()
+    {
+        QTest::addColumn<bool>("room");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("to a room not joined") << true << u"not-acceptable"_s;
+        QTest::newRow("to an unknown account") << false << u"service-unavailable"_s;
+    }
+
+    void aRefusedTextIsWrittenAgainWhenResent()
+    {
+        QFETCH(bool, room);
+        QFETCH(QString, condition);
+        const QString amyName = room ? u"zt_amy19"_s : u"zt_amy20"_s;
+        const QString kefuName = room ? u"zt_kefu19"_s : u"zt_kefu20"_s;
+        const QString lobby = u"lobby19"_s;
+        auto amy = loggedIn(amyName);
+        std::unique_ptr<Peer> kefu;
+        if (room) {
+            kefu = loggedIn(kefuName);
+            QVERIFY(join(*kefu, lobby));
+        }
+        MessagePtr sent = textTo(amyName, room ? lobby : kefuName, u"请回答"_s);
+        if (room)
+            sent->chatType = ChatType::ChatRoom;
+        const MessagingError e = send(*amy, sent);
+        QCOMPARE(int(e.code), int(MessagingError::Rejected));
+        QVERIFY2(e.description.contains(condition), qPrintable(e.description));
+        QCOMPARE(sent->status, MessageStatus::Failed);
+        // What the server answered after the refusal has come.
+        QVERIFY(roundTrip(*amy));
+
+        if (room)
+            QVERIFY(join(*amy, lobby));
+        else
+            m_prosody.addAccount(kefuName, u"pw-"_s + kefuName);
+        QCOMPARE(send(*amy, sent, true), MessagingError());
+        QCOMPARE(sent->status, MessageStatus::Delivered);
+        QCOMPARE(amy->client->message(sent->conversationId, sent->messageId)->status,
+            MessageStatus::Delivered);
+        if (!room)
+            kefu = loggedIn(kefuName);
+        QTRY_COMPARE(kefu->received.size(), 1);
+        QCOMPARE(kefu->received.first()->messageId, sent->messageId);
+        QCOMPARE(kefu->received.first()->body.text, u"请回答"_s);
     }
 
     void aSendDuringADroppedStreamGoesOutAfterTheReconnect()

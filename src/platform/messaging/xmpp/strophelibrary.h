@@ -22,6 +22,7 @@
     X(xmpp_conn_is_secured)                                                                        \
     X(xmpp_conn_is_disconnected)                                                                   \
     X(xmpp_conn_send_queue_len)                                                                    \
+    X(xmpp_conn_send_queue_drop_element)                                                           \
     X(xmpp_conn_get_sm_state)                                                                      \
     X(xmpp_conn_set_sm_state)                                                                      \
     X(xmpp_free_sm_state)                                                                          \
@@ -30,6 +31,7 @@
     X(xmpp_handler_add)                                                                            \
     X(xmpp_id_handler_add)                                                                         \
     X(xmpp_send)                                                                                   \
+    X(xmpp_send_raw)                                                                               \
     X(xmpp_send_raw_string)                                                                        \
     X(xmpp_iq_new)                                                                                 \
     X(xmpp_message_new)                                                                            \

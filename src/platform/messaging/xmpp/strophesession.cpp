@@ -296,6 +296,7 @@ void StropheSession::releaseConnection()
 
 void StropheSession::connected()
 {
+    withdrawResent();
     m_connected = true;
     m_lastTraffic = QDateTime::currentMSecsSinceEpoch();
     m_tick->start(kTickConnectedMs);

@@ -133,6 +133,13 @@ private:
     void askAfter(const QString &key);
     // An answer to one of the pings that follow what was written; false for any other stanza.
     bool confirm(_xmpp_stanza_t *answer);
+    // An error reply from `from` (a bare address) to the message `id`: false when it cannot
+    // speak for a text of ours under way or taken, which is then not taken.
+    bool refused(const QString &id, const QString &from);
+    QString addressee(const Unconfirmed &entry) const;
+    // At the start of a stream, before anything is written: libstrophe's own copies of what
+    // the last stream lost are taken back from its queue.
+    void withdrawResent();
     // At the start of a stream: what the last link left unconfirmed is taken, written again, or
     // (when the server's count went with the old stream) reported as not known to be taken.
     void settleUnconfirmed();
@@ -205,9 +212,9 @@ private:
 
     QHash<QString, Unconfirmed> m_unconfirmed;
     QHash<QString, QString> m_queued; // stanza id -> key, for those in libstrophe's queue
-    // The keys the server confirmed lately, oldest first: handed over again, they are not
-    // written again (a resend that crossed the stream's own confirmation).
-    QSet<QString> m_taken;
+    // The keys the server confirmed lately (with whom they went to), oldest first: handed over
+    // again, they are not written again (a resend that crossed the stream's own confirmation).
+    QHash<QString, QString> m_taken;
     QList<QString> m_takenInOrder;
     quint64 m_handedOver = 0;
     QHash<QString, QString> m_pings; // ping id -> what it follows, by its key in m_unconfirmed

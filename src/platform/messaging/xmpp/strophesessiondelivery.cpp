@@ -1,15 +1,17 @@
 // What the XMPP session writes for the learner and follows until the server has taken it: texts
 // and read markers. Each is followed by a ping, whose answer says the server handled it (it
-// handles a client's stanzas in order). A link can die with some of them written and unanswered;
-// the server then keeps the stream (stream management) and, when it is resumed, says how many of
-// our stanzas it got. libstrophe 0.12 writes none of the lost ones again by itself, so the
-// session does, once, and never a text whose fate nobody can know any more.
+// handles a client's stanzas in order), and an error reply in its place says it was refused. A
+// link can die with some of them written and unanswered; the server then keeps the stream
+// (stream management) and, when it is resumed, says how many of our stanzas it got. Only the
+// session writes the lost ones again (libstrophe's own re-sending is taken back: see
+// withdrawResent()), once, and never a text whose fate nobody can know any more.
 //
 // libstrophe logs a stanza when it puts it on the wire, not when it is queued: that log tells
 // which of ours went out and where they stand in the server's count.
 #include "platform/messaging/xmpp/stanzareader.h"
 #include "platform/messaging/xmpp/strophelibrary.h"
 #include "platform/messaging/xmpp/strophesession.h"
+#include "platform/messaging/xmpp/trafficlog.h"
 #include "platform/messaging/xmpp/xmppnames.h"
 
 namespace {
@@ -25,19 +27,6 @@ QByteArray utf8(const QString &text)
 QString markerKey(const QString &to, const QString &messageId)
 {
     return QStringLiteral("marker") + QChar(0x1f) + to + QChar(0x1f) + messageId;
-}
-
-// The value of an attribute of a logged stanza's opening tag (libstrophe writes double quotes).
-QByteArray attributeIn(QByteArrayView logged, const char *name)
-{
-    const QByteArrayView tag = logged.first(std::max<qsizetype>(0, logged.indexOf('>')));
-    const QByteArray pattern = QByteArray(" ") + name + "=\"";
-    const qsizetype at = tag.indexOf(pattern);
-    if (at < 0)
-        return {};
-    const QByteArrayView rest = tag.sliced(at + pattern.size());
-    const qsizetype end = rest.indexOf('"');
-    return end < 0 ? QByteArray() : rest.first(end).toByteArray();
 }
 
 } // namespace
@@ -167,7 +156,7 @@ bool StropheSession::confirm(xmpp_stanza_t *answer)
     // Even an error about the ping itself comes after what it follows was handled.
     const Unconfirmed taken = *it;
     forget(key);
-    m_taken.insert(key);
+    m_taken.insert(key, addressee(taken));
     m_takenInOrder.append(key);
     if (m_takenInOrder.size() > kTakenRemembered)
         m_taken.remove(m_takenInOrder.takeFirst());
@@ -180,6 +169,39 @@ bool StropheSession::confirm(xmpp_stanza_t *answer)
         report([=](MessagingTransport &t) { emit t.messageAccepted(id); });
     }
     return true;
+}
+
+bool StropheSession::refused(const QString &id, const QString &from)
+{
+    // An error reply in a text's place: the server (or the addressee's) did not take it. Its
+    // following ends, its pings' answers no longer confirm it, and a resend writes it again.
+    const auto it = m_unconfirmed.find(id);
+    const bool waiting = it != m_unconfirmed.end() && !it->message.id.isEmpty();
+    if (!waiting && !m_taken.contains(id))
+        return true; // none of ours under way: the client knows what to make of it
+    // Only the addressee or a server on the way speaks for it, not a stranger using its id.
+    const QString to = waiting ? addressee(*it) : m_taken.value(id);
+    const QString toDomain = to.mid(to.indexOf(u'@') + 1);
+    if (from.compare(to, Qt::CaseInsensitive) != 0
+        && from.compare(toDomain, Qt::CaseInsensitive) != 0
+        && from.compare(m_config.domain, Qt::CaseInsensitive) != 0)
+        return false;
+    if (waiting) {
+        forget(id);
+    } else {
+        // The refusal came after the ping's answer (a remote server answers later).
+        m_taken.remove(id);
+        m_takenInOrder.removeOne(id);
+    }
+    return true;
+}
+
+QString StropheSession::addressee(const Unconfirmed &entry) const
+{
+    if (entry.message.id.isEmpty())
+        return jidFor(entry.markerTo);
+    const bool room = entry.message.chatType != ChatType::Chat;
+    return room ? roomJidFor(entry.message.to) : jidFor(entry.message.to);
 }
 
 void StropheSession::settleUnconfirmed()
@@ -222,8 +244,8 @@ void StropheSession::settleUnconfirmed()
 void StropheSession::forgetQueued(xmpp_conn_t *conn)
 {
     // libstrophe frees the queue of a released connection: what it still held never went out.
-    // (Nor does a resumption write again what went out unacknowledged: libstrophe 0.12 frees
-    // that.) When its queue is empty although ours were not seen to go out, the log did not tell
+    // (What went out unacknowledged it keeps for a resumption, which withdrawResent() takes
+    // back.) When its queue is empty although ours were not seen to go out, the log did not tell
     // which went: whether the server got them cannot be known, and they are not written again.
     const bool unseen = strophe().xmpp_conn_send_queue_len(conn) == 0;
     for (const QString &key : std::as_const(m_queued)) {
@@ -262,31 +284,52 @@ void StropheSession::forgetAllUnconfirmed()
     m_takenInOrder.clear();
 }
 
+void StropheSession::withdrawResent()
+{
+    // libstrophe 0.12.2, on <resumed h=…/>, writes again every stanza of its own stream
+    // management queue that it numbered h or above (auth.c, _handle_sm). It numbers them from
+    // the server's <enabled/>, while the server counts from our <enable/>: what the session
+    // writes in between puts its numbers behind the server's, so it takes the first lost
+    // stanzas for received and writes the later ones again, and its queue outlives a stream
+    // that could not be resumed. It has queued those copies, none written yet, when it reports
+    // the connection (here): the session takes back its own (texts, read markers, pings) and
+    // writes what the server's count says was lost itself, once and in order. The rest
+    // (receipts, presences, requests) goes out again as libstrophe meant, in its order.
+    QList<QByteArray> others;
+    while (
+        char *rendered = strophe().xmpp_conn_send_queue_drop_element(m_conn, XMPP_QUEUE_OLDEST)) {
+        if (!isFollowedStanza(m_ctx, rendered))
+            others.append(QByteArray(rendered));
+        strophe().xmpp_free(m_ctx, rendered);
+    }
+    for (const QByteArray &stanza : std::as_const(others))
+        strophe().xmpp_send_raw(m_conn, stanza.constData(), size_t(stanza.size()));
+}
+
 void StropheSession::followTraffic(QByteArrayView logged)
 {
-    // The server counts the stanzas it got from the moment stream management was enabled.
-    if (logged.startsWith("SENT: <enable")) {
+    const LoggedTraffic seen = readLoggedTraffic(logged);
+    switch (seen.kind) {
+    case LoggedTraffic::Other:
+        return;
+    case LoggedTraffic::CountingStarts:
         m_streamCount = 0;
         return;
-    }
-    if (logged.startsWith("RECV: <resumed")) {
+    case LoggedTraffic::Resumed:
         // From here on the server's count goes on from what it got, not from what was sent.
-        bool ok = false;
-        const qint64 count = attributeIn(logged, "h").toLongLong(&ok);
-        m_resumedAt = ok && count >= 0 ? count : -1;
+        m_resumedAt = seen.count;
         m_streamCount = m_resumedAt;
         if (m_resumedAt < 0)
             qCWarning(lcXmpp, "a resumed stream without the server's count");
         return;
+    case LoggedTraffic::StanzaSent:
+        break;
     }
-    const bool message = logged.startsWith("SENT: <message");
-    if (!message && !logged.startsWith("SENT: <iq") && !logged.startsWith("SENT: <presence"))
-        return;
     if (m_streamCount >= 0)
         ++m_streamCount;
-    if (!message || m_queued.isEmpty())
+    if (!seen.message || m_queued.isEmpty())
         return;
-    const QString key = m_queued.take(QString::fromUtf8(attributeIn(logged, "id")));
+    const QString key = m_queued.take(seen.id);
     if (const auto it = m_unconfirmed.find(key); !key.isEmpty() && it != m_unconfirmed.end()) {
         it->stanzaId.clear();
         it->written = m_streamCount > 0 ? m_streamCount - 1 : kUncounted;

@@ -118,6 +118,8 @@ void StropheSession::reportMessage(
         return; // a message belongs to the sender the server stamped; none, no message
 
     if (type == u"error") {
+        if (!refused(id, bare))
+            return;
         // Reports run later on the main thread, when libstrophe has freed the stanza.
         const QString condition = errorCondition(stanza);
         report([=](MessagingTransport &t) {
