@@ -148,25 +148,32 @@ private slots:
     void aTextOfUnknownFateIsSettledFromTheLearnersArchive_data()
     {
         QTest::addColumn<QString>("tag");
-        QTest::addColumn<bool>("taken"); // the server got it (only its answers were lost)
-        QTest::addColumn<bool>("outOfTime"); // its 30 s pass before the link is back
+        QTest::addColumn<int>("texts"); // typed one after the other into the dead link
+        QTest::addColumn<bool>(
+            "answered"); // the learner had a reply: the catch-up goes by its mark
+        QTest::addColumn<bool>("taken"); // the server got them (only its answers were lost)
+        QTest::addColumn<bool>("outOfTime"); // their 30 s pass before the link is back
         QTest::addColumn<bool>("resent"); // by the learner, while the link is down
-        QTest::addColumn<int>("status"); // once the new session has settled it
+        QTest::addColumn<int>("status"); // once the new session has settled them
+        const int delivered = int(MessageStatus::Delivered);
         QTest::newRow("taken, still waited for")
-            << u"u1"_s << true << false << false << int(MessageStatus::Delivered);
-        QTest::newRow("taken, out of time")
-            << u"u2"_s << true << true << false << int(MessageStatus::Delivered);
-        QTest::newRow("taken, resent")
-            << u"u3"_s << true << true << true << int(MessageStatus::Delivered);
+            << u"u1"_s << 1 << false << true << false << false << delivered;
+        QTest::newRow("two taken, after a reply")
+            << u"u2"_s << 2 << true << true << false << false << delivered;
+        QTest::newRow("two taken, out of time")
+            << u"u3"_s << 2 << false << true << true << false << delivered;
+        QTest::newRow("taken, resent") << u"u4"_s << 1 << true << true << true << true << delivered;
         QTest::newRow("never taken, still waited for")
-            << u"u4"_s << false << false << false << int(MessageStatus::Failed);
+            << u"u5"_s << 1 << true << false << false << false << int(MessageStatus::Failed);
         QTest::newRow("never taken, resent")
-            << u"u5"_s << false << true << true << int(MessageStatus::Delivered);
+            << u"u6"_s << 1 << false << false << true << true << delivered;
     }
 
     void aTextOfUnknownFateIsSettledFromTheLearnersArchive()
     {
         QFETCH(QString, tag);
+        QFETCH(int, texts);
+        QFETCH(bool, answered);
         QFETCH(bool, taken);
         QFETCH(bool, outOfTime);
         QFETCH(bool, resent);
@@ -176,7 +183,7 @@ private slots:
         const QString text = u"不知下落的字"_s + tag;
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         TcpProxy kefuLink(m_prosody.host(), m_prosody.port());
-        int handed = 0;
+        int handed = 0; // copies of the learner's texts
         kefuLink.setServerFilter([&](int, const QByteArray &data) {
             handed += int(data.count(text.toUtf8()));
             return data;
@@ -186,46 +193,62 @@ private slots:
         start(service, kefuLink.port(), true);
         QCOMPARE(app.login(amy), MessagingError());
         QCOMPARE(service.login(kefu), MessagingError());
+        const auto done = [](const MessagePtr &, const MessagingError &) {};
+        if (answered) {
+            service.client->sendMessage(
+                ChatMessage::create(amy, kefu, amy, MessageBody::textBody(u"您好"_s)), this, done);
+            QTRY_COMPARE(app.received.size(), 1);
+        }
         QVERIFY(app.roundTrip());
 
         killLink(proxy, taken);
-        const MessagePtr sent = ChatMessage::create(kefu, amy, kefu, MessageBody::textBody(text));
-        QList<MessagingError> answers;
-        const auto done = [&](const MessagePtr &, const MessagingError &e) { answers << e; };
-        app.client->sendMessage(sent, this, done);
+        QList<MessagePtr> sent;
+        for (int i = 0; i < texts; ++i) {
+            sent << ChatMessage::create(
+                kefu, amy, kefu, MessageBody::textBody(text + u"-%1"_s.arg(i)));
+            app.client->sendMessage(sent.last(), this, done);
+        }
         if (taken)
-            QTRY_COMPARE(handed, 1);
+            QTRY_COMPARE(handed, texts);
         QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
         if (outOfTime) {
             Clock::advance(std::chrono::seconds(31));
-            QCOMPARE(sent->status, MessageStatus::Failed);
+            for (const MessagePtr &m : std::as_const(sent))
+                QCOMPARE(m->status, MessageStatus::Failed);
         }
-        if (resent)
-            app.client->resendMessage(sent, this, done);
+        if (resent) {
+            for (const MessagePtr &m : std::as_const(sent))
+                app.client->resendMessage(m, this, done);
+        }
 
         // The server no longer knows the stream: a new one begins.
         reviveLink(proxy, app, [](const QByteArray &data) {
             return QByteArray(data).replace("previd=\"", "previd=\"gone");
         });
         QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
-        QTRY_COMPARE(int(sent->status), status);
+        for (const MessagePtr &m : std::as_const(sent))
+            QTRY_COMPARE(int(m->status), status);
         QVERIFY(app.roundTrip());
         QVERIFY(service.roundTrip());
-        QCOMPARE(int(sent->status), status);
-        QCOMPARE(int(app.client->message(kefu, sent->messageId)->status), status);
-        QCOMPARE(handed, status == int(MessageStatus::Delivered) ? 1 : 0);
+        for (const MessagePtr &m : std::as_const(sent)) {
+            QCOMPARE(int(m->status), status);
+            QCOMPARE(int(app.client->message(kefu, m->messageId)->status), status);
+        }
+        QCOMPARE(handed, status == int(MessageStatus::Delivered) ? texts : 0);
 
-        // The learner sends it (again): it is delivered, and the other side has it once.
-        std::optional<MessagingError> again;
-        app.client->resendMessage(
-            sent, this, [&](const MessagePtr &, const MessagingError &e) { again = e; });
-        QTRY_VERIFY_WITH_TIMEOUT(again.has_value(), 10'000);
-        QCOMPARE(*again, MessagingError());
-        QCOMPARE(sent->status, MessageStatus::Delivered);
+        // The learner sends them (again): they are delivered, and the other side has each once.
+        for (const MessagePtr &m : std::as_const(sent)) {
+            std::optional<MessagingError> again;
+            app.client->resendMessage(
+                m, this, [&](const MessagePtr &, const MessagingError &e) { again = e; });
+            QTRY_VERIFY_WITH_TIMEOUT(again.has_value(), 10'000);
+            QCOMPARE(*again, MessagingError());
+            QCOMPARE(m->status, MessageStatus::Delivered);
+        }
         QVERIFY(app.roundTrip());
         QVERIFY(service.roundTrip());
-        QCOMPARE(handed, 1);
-        QCOMPARE(service.received.size(), 1);
+        QCOMPARE(handed, texts);
+        QCOMPARE(service.received.size(), texts);
     }
 
     // A new session is no occupant of the rooms the old one was in, and a room refuses what a
