@@ -34,9 +34,10 @@ struct IncomingStanza;
 //   that time. Send and resend keep the message id; one id is never sent twice at once, and a
 //   message handed to the transport is not handed over again but by a resend (the transport
 //   settles what a dropped link left unanswered). One that failed for want of an answer is
-//   shown delivered when the server's answer or the other party's receipt comes after all. A
-//   text sent while no account is open stays its own account's: it is stored, failed, when
-//   that account opens again, and never stored or sent as another account's.
+//   shown delivered when the server's answer or the other party's receipt comes after all, or
+//   when a new session finds it in the account's own archive on the server. A text sent while
+//   no account is open stays its own account's: it is stored, failed, when that account opens
+//   again, and never stored or sent as another account's.
 // - Received messages are stored once per id, acknowledged on request once stored, and
 //   reported. A read acknowledgement is recorded once the server has taken its marker; until
 //   then the marker goes out again with every new session. Only customer service and the
@@ -44,6 +45,8 @@ struct IncomingStanza;
 //   themselves (in a room: only when the room shows their account behind the nickname); a
 //   stranger's messages are only stored. Every attachment download is capped by its kind
 //   (AttachmentLimits).
+// - The rooms joined during the login are joined again by a new session (the server no longer
+//   counts the old one in them) before anything is sent to them.
 //
 // Every call is made on the main thread; every completion and signal arrives there, once.
 // Completions are dropped when their `context` object dies first.

@@ -70,8 +70,10 @@ public:
     // The transport keeps what it was handed until then, across a lost link too: a message
     // handed over while the link is down goes out with the next session; one that a dropped
     // link left unanswered is settled when the next session starts (taken, written again when
-    // the server shows it never got it, or rejected when that can no longer be known). A second
-    // call with the same id meanwhile writes nothing more.
+    // the server shows it never got it). When the server no longer knows the old session, the
+    // catch-up looks for the text in the account's own archive: found, it is taken; not found,
+    // it is rejected, or written once if it was handed over again meanwhile. A second call with
+    // the same id meanwhile writes nothing more.
     virtual void sendMessage(const OutgoingStanza &stanza) = 0;
     // The client no longer waits for the message: not written if it has not been yet, never
     // written again; its acceptance is still reported should it come.
@@ -82,6 +84,8 @@ public:
     // Tells the server whether the learner is looking at the app (less traffic when not).
     virtual void setActive(bool active) = 0;
 
+    // A room joined stays joined for the login: a new session (the server no longer knows the
+    // old one, nor counts it in the room) joins it again before it writes anything to it.
     virtual void joinRoom(const QString &room, const QString &nick) = 0;
     virtual void leaveRoom(const QString &room) = 0;
     virtual void requestRoster() = 0;

@@ -222,6 +222,177 @@ private slots:
             QCOMPARE(app.client->message(kefu, m->messageId)->status, status);
     }
 
+    // The same, when the server no longer knows the stream: its count of what it got went with
+    // it. The learner's own archive on the server tells instead. A text found there is shown
+    // sent, even after it showed failed or was resent meanwhile, and never written again, by a
+    // later resend neither; one not found stays failed unless the learner resent it, and a
+    // resend delivers it once. The other side gets it once in every case.
+    void aTextOfUnknownFateIsSettledFromTheLearnersArchive_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("texts"); // typed one after the other into the dead link
+        QTest::addColumn<bool>(
+            "answered"); // the learner had a reply: the catch-up goes by its mark
+        QTest::addColumn<bool>("taken"); // the server got them (only its answers were lost)
+        QTest::addColumn<bool>("outOfTime"); // their 30 s pass before the link is back
+        QTest::addColumn<bool>("resent"); // by the learner, while the link is down
+        QTest::addColumn<int>("status"); // once the new session has settled them
+        const int delivered = int(MessageStatus::Delivered);
+        QTest::newRow("taken, still waited for")
+            << u"u1"_s << 1 << false << true << false << false << delivered;
+        QTest::newRow("two taken, after a reply")
+            << u"u2"_s << 2 << true << true << false << false << delivered;
+        QTest::newRow("two taken, out of time")
+            << u"u3"_s << 2 << false << true << true << false << delivered;
+        QTest::newRow("taken, resent") << u"u4"_s << 1 << true << true << true << true << delivered;
+        QTest::newRow("never taken, still waited for")
+            << u"u5"_s << 1 << true << false << false << false << int(MessageStatus::Failed);
+        QTest::newRow("never taken, resent")
+            << u"u6"_s << 1 << false << false << true << true << delivered;
+    }
+
+    void aTextOfUnknownFateIsSettledFromTheLearnersArchive()
+    {
+        QFETCH(QString, tag);
+        QFETCH(int, texts);
+        QFETCH(bool, answered);
+        QFETCH(bool, taken);
+        QFETCH(bool, outOfTime);
+        QFETCH(bool, resent);
+        QFETCH(int, status);
+        Clock::setManual(QDateTime::currentDateTime());
+        const auto [amy, kefu] = learnerAndService(m_prosody, tag);
+        const QString text = u"不知下落的字"_s + tag;
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        TcpProxy kefuLink(m_prosody.host(), m_prosody.port());
+        int handed = 0; // copies of the learner's texts
+        kefuLink.setServerFilter([&](int, const QByteArray &data) {
+            handed += int(data.count(text.toUtf8()));
+            return data;
+        });
+        App app, service;
+        start(app, proxy.port());
+        start(service, kefuLink.port(), true);
+        QCOMPARE(app.login(amy), MessagingError());
+        QCOMPARE(service.login(kefu), MessagingError());
+        const auto done = [](const MessagePtr &, const MessagingError &) {};
+        if (answered) {
+            service.client->sendMessage(
+                ChatMessage::create(amy, kefu, amy, MessageBody::textBody(u"您好"_s)), this, done);
+            QTRY_COMPARE(app.received.size(), 1);
+        }
+        QVERIFY(app.roundTrip());
+
+        killLink(proxy, taken);
+        QList<MessagePtr> sent;
+        for (int i = 0; i < texts; ++i) {
+            sent << ChatMessage::create(
+                kefu, amy, kefu, MessageBody::textBody(text + u"-%1"_s.arg(i)));
+            app.client->sendMessage(sent.last(), this, done);
+        }
+        if (taken)
+            QTRY_COMPARE(handed, texts);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        if (outOfTime) {
+            Clock::advance(std::chrono::seconds(31));
+            for (const MessagePtr &m : std::as_const(sent))
+                QCOMPARE(m->status, MessageStatus::Failed);
+        }
+        if (resent) {
+            for (const MessagePtr &m : std::as_const(sent))
+                app.client->resendMessage(m, this, done);
+        }
+
+        // The server no longer knows the stream: a new one begins.
+        reviveLink(proxy, app, [](const QByteArray &data) {
+            return QByteArray(data).replace("previd=\"", "previd=\"gone");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        for (const MessagePtr &m : std::as_const(sent))
+            QTRY_COMPARE(int(m->status), status);
+        QVERIFY(app.roundTrip());
+        QVERIFY(service.roundTrip());
+        for (const MessagePtr &m : std::as_const(sent)) {
+            QCOMPARE(int(m->status), status);
+            QCOMPARE(int(app.client->message(kefu, m->messageId)->status), status);
+        }
+        QCOMPARE(handed, status == int(MessageStatus::Delivered) ? texts : 0);
+
+        // The learner sends them (again): they are delivered, and the other side has each once.
+        for (const MessagePtr &m : std::as_const(sent)) {
+            std::optional<MessagingError> again;
+            app.client->resendMessage(
+                m, this, [&](const MessagePtr &, const MessagingError &e) { again = e; });
+            QTRY_VERIFY_WITH_TIMEOUT(again.has_value(), 10'000);
+            QCOMPARE(*again, MessagingError());
+            QCOMPARE(m->status, MessageStatus::Delivered);
+        }
+        QVERIFY(app.roundTrip());
+        QVERIFY(service.roundTrip());
+        QCOMPARE(handed, texts);
+        QCOMPARE(service.received.size(), texts);
+    }
+
+    // A new session is no occupant of the rooms the old one was in, and a room refuses what a
+    // stranger says. The rooms joined before are joined again before anything is written to
+    // them: a room text, typed while the link was down or once the new session began, reaches
+    // the others once.
+    void aNewSessionRejoinsTheLearnersRooms_data()
+    {
+        QTest::addColumn<bool>("typedWhileDown");
+        QTest::newRow("typed while the link is down") << true;
+        QTest::newRow("typed in the new session") << false;
+    }
+
+    void aNewSessionRejoinsTheLearnersRooms()
+    {
+        QFETCH(bool, typedWhileDown);
+        const QString tag = typedWhileDown ? u"j1"_s : u"j2"_s;
+        const auto [amy, kefu] = learnerAndService(m_prosody, tag);
+        const QString room = u"lobby_"_s + tag;
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App app, service;
+        start(app, proxy.port());
+        start(service, m_prosody.port(), true);
+        QCOMPARE(app.login(amy), MessagingError());
+        QCOMPARE(service.login(kefu), MessagingError());
+        for (App *a : {&app, &service}) {
+            std::optional<MessagingError> joined;
+            a->client->joinChatroom(
+                room, this, [&](const QString &, const MessagingError &e) { joined = e; });
+            QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 10'000);
+            QCOMPARE(*joined, MessagingError());
+        }
+        QVERIFY(app.roundTrip());
+
+        killLink(proxy);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        const MessagePtr said
+            = ChatMessage::create(room, amy, room, MessageBody::textBody(u"大家好"_s + tag));
+        said->chatType = ChatType::ChatRoom;
+        std::optional<MessagingError> answer;
+        const auto send = [&] {
+            app.client->sendMessage(
+                said, this, [&](const MessagePtr &, const MessagingError &e) { answer = e; });
+        };
+        if (typedWhileDown)
+            send();
+        reviveLink(proxy, app, [](const QByteArray &data) {
+            return QByteArray(data).replace("previd=\"", "previd=\"gone");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        if (!typedWhileDown)
+            send();
+
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10'000);
+        QCOMPARE(*answer, MessagingError());
+        QTRY_COMPARE(service.received.size(), 1);
+        QVERIFY(service.roundTrip());
+        QCOMPARE(service.received.size(), 1);
+        QCOMPARE(service.received.first()->conversationId, room);
+        QCOMPARE(service.received.first()->body.text, said->body.text);
+    }
+
     // A read marker is recorded once the server has it. One written into a dead link goes out
     // again with the next stream, resumed or new; one given while the link is down goes out
     // with the next one.

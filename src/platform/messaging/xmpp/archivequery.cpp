@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 constexpr char kMamNs[] = "urn:xmpp:mam:2";
 constexpr char kRsmNs[] = "http://jabber.org/protocol/rsm";
@@ -18,7 +20,7 @@ QString escaped(const QString &text)
 } // namespace
 
 QByteArray archiveQuery(const QString &iqId, const QString &queryId, const ArchiveCursor &from,
-    const QString &pageAfter, int pageSize)
+    const QString &pageAfter, int pageSize, int probeSize)
 {
     // Later pages keep the first page's filter and go on after its last entry.
     QString filter;
@@ -34,7 +36,7 @@ QByteArray archiveQuery(const QString &iqId, const QString &queryId, const Archi
     else if (!filter.isEmpty())
         set = QStringLiteral("<max>%1</max>").arg(pageSize);
     else
-        set = QStringLiteral("<max>1</max><before/>"); // the newest entry alone
+        set = QStringLiteral("<max>%1</max><before/>").arg(std::max(1, probeSize));
     return QStringLiteral("<iq type=\"set\" id=\"%1\"><query xmlns=\"%2\" queryid=\"%3\">"
                           "<x xmlns=\"jabber:x:data\" type=\"submit\">"
                           "<field var=\"FORM_TYPE\" type=\"hidden\"><value>%2</value></field>%4"

@@ -12,9 +12,10 @@ struct _xmpp_stanza_t;
 
 // One page of up to `pageSize` entries after `pageAfter` (an archive id from the previous page),
 // or, on the first page, from `from`: after its archive id, else from its moment. With neither,
-// the page is only the archive's newest entry (its id marks where the next catch-up starts).
+// the page is the archive's newest `probeSize` entries, the newest last (its id marks where the
+// next catch-up starts).
 QByteArray archiveQuery(const QString &iqId, const QString &queryId, const ArchiveCursor &from,
-    const QString &pageAfter, int pageSize);
+    const QString &pageAfter, int pageSize, int probeSize = 1);
 
 struct ArchivePageEnd
 {

@@ -146,8 +146,10 @@ void StropheSession::open(
 {
     m_closedByUs = true;
     releaseConnection();
-    if (user != m_user)
+    if (user != m_user) {
         forgetAllUnconfirmed(); // another account's texts are not this one's to write
+        m_rooms.clear();
+    }
     m_serial = serial;
     m_closedByUs = false;
     m_authFailed = false;
@@ -250,6 +252,7 @@ void StropheSession::close()
     releaseConnection();
     dropResumption();
     forgetAllUnconfirmed();
+    m_rooms.clear();
 }
 
 void StropheSession::dropResumption()
@@ -310,6 +313,8 @@ void StropheSession::connected()
     strophe().xmpp_stanza_release(presence);
     if (!m_active && m_csiSupported)
         strophe().xmpp_send_raw_string(m_conn, "<inactive xmlns='urn:xmpp:csi:0'/>");
+    if (m_resumedAt < 0)
+        rejoinRooms();
     settleUnconfirmed();
     report([=](MessagingTransport &t) { emit t.opened(); });
     // What the server archived while no stream of ours heard it (a link that died without a
@@ -338,6 +343,7 @@ void StropheSession::disconnected(const void *streamError)
         return;
     MessagingError reason;
     if (m_authFailed) {
+        m_rooms.clear(); // the login is over
         reason = MessagingError(MessagingError::BadCredentials, QStringLiteral("login refused"));
     } else if (streamError) {
         const auto *e = static_cast<const xmpp_stream_error_t *>(streamError);
@@ -494,8 +500,10 @@ void StropheSession::sendIq(
 void StropheSession::queryArchive(const QString &pageAfter)
 {
     m_archiveIqId = nextId("mam");
-    const QByteArray xml = archiveQuery(
-        m_archiveIqId, m_archiveQueryId, m_catchUpFrom, pageAfter, m_config.archivePageSize);
+    // A probe reads the newest entry alone; a whole page of the newest when texts of unknown
+    // fate are to be looked for among them.
+    const QByteArray xml = archiveQuery(m_archiveIqId, m_archiveQueryId, m_catchUpFrom, pageAfter,
+        m_config.archivePageSize, m_unknownFate.isEmpty() ? 1 : m_config.archivePageSize);
     xmpp_stanza_t *iq = strophe().xmpp_stanza_new_from_string(m_ctx, xml.constData());
     if (!iq) {
         finishCatchUp(false);

@@ -148,7 +148,28 @@ private:
     void forget(const QString &key);
     // Its earlier pings went where its earlier copy went.
     void dropPings(Unconfirmed &entry);
+    // Remembers that the server has it: handed over again, it is not written again.
+    void noteTaken(const QString &key, const QString &to);
     void forgetAllUnconfirmed();
+
+    // Texts whose fate a new stream cannot tell (the server's count went with the old one) are
+    // looked up in the learner's own archive by the catch-up (strophesessionowncopies.cpp).
+    struct UnknownFate
+    {
+        OutgoingStanza message;
+        quint64 order = 0;
+        bool awaited = true; // the client waits for its answer
+        bool resent = false; // handed over again meanwhile: written if the archive lacks it
+    };
+    void lookUpInArchive(const Unconfirmed &entry);
+    // An archived copy of our own: true when it settles a text of unknown fate as taken.
+    bool settleFromOwnCopy(_xmpp_stanza_t *message);
+    // The catch-up is over: what it did not find was never taken, as far as can be known.
+    void settleUnfound();
+    // A new stream is no occupant of the rooms the old one was in: it joins them again before
+    // it writes anything to them.
+    void rejoinRooms();
+    void writeJoin(const QString &room, const QString &nick);
     // Follows libstrophe's log of what went on the wire: which of ours were written, and how
     // many stanzas the server has counted from us.
     void followTraffic(QByteArrayView logged);
@@ -224,7 +245,10 @@ private:
     qint64 m_resumedAt = -1;
     QString m_rosterId;
     QString m_blockListId;
+    QHash<QString, UnknownFate> m_unknownFate; // by text id
     QSet<QString> m_joining;
+    // The rooms joined in this login, each with the nickname the room gave us.
+    QHash<QString, QString> m_rooms;
     // Per room: each occupant's nickname and the account behind it (empty while hidden).
     QHash<QString, QHash<QString, QString>> m_occupants;
 };

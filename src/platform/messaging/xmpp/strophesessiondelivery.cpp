@@ -39,6 +39,13 @@ void StropheSession::sendMessage(const OutgoingStanza &out)
         report([=](MessagingTransport &t) { emit t.messageAccepted(id); });
         return;
     }
+    if (const auto it = m_unknownFate.find(out.id); it != m_unknownFate.end()) {
+        // The catch-up is looking for it in the archive: written only if it is not there.
+        it->message = out;
+        it->awaited = true;
+        it->resent = true;
+        return;
+    }
     if (const auto it = m_unconfirmed.find(out.id); it != m_unconfirmed.end()) {
         // Written already, or waiting for the link: one copy of a text at a time. The client
         // waits for it again.
@@ -67,6 +74,11 @@ void StropheSession::sendDisplayed(const QString &to, const QString &messageId)
 
 void StropheSession::abandonMessage(const QString &id)
 {
+    if (const auto it = m_unknownFate.find(id); it != m_unknownFate.end()) {
+        it->awaited = false;
+        it->resent = false;
+        return;
+    }
     const auto it = m_unconfirmed.find(id);
     if (it == m_unconfirmed.end() || it->message.id.isEmpty())
         return;
@@ -156,10 +168,7 @@ bool StropheSession::confirm(xmpp_stanza_t *answer)
     // Even an error about the ping itself comes after what it follows was handled.
     const Unconfirmed taken = *it;
     forget(key);
-    m_taken.insert(key, addressee(taken));
-    m_takenInOrder.append(key);
-    if (m_takenInOrder.size() > kTakenRemembered)
-        m_taken.remove(m_takenInOrder.takeFirst());
+    noteTaken(key, addressee(taken));
     if (taken.message.id.isEmpty()) {
         report([=](MessagingTransport &t) {
             emit t.displayedAccepted(taken.markerTo, taken.markerId);
@@ -226,17 +235,10 @@ void StropheSession::settleUnconfirmed()
             else
                 write(key);
         } else {
-            // The server's count went with the old stream: whether it took the text cannot be
-            // known, and writing it again could show it twice.
+            // The server's count went with the old stream: writing the text again could show it
+            // twice. The learner's own archive tells whether the server took it.
             forget(key);
-            if (!entry.givenUp) {
-                const QString id = entry.message.id;
-                report([=](MessagingTransport &t) {
-                    emit t.messageRejected(id,
-                        MessagingError(MessagingError::ServerUnreachable,
-                            QStringLiteral("the link went before the server answered")));
-                });
-            }
+            lookUpInArchive(entry);
         }
     }
 }
@@ -268,6 +270,16 @@ void StropheSession::forget(const QString &key)
     m_unconfirmed.erase(it);
 }
 
+void StropheSession::noteTaken(const QString &key, const QString &to)
+{
+    if (m_taken.contains(key))
+        return;
+    m_taken.insert(key, to);
+    m_takenInOrder.append(key);
+    if (m_takenInOrder.size() > kTakenRemembered)
+        m_taken.remove(m_takenInOrder.takeFirst());
+}
+
 void StropheSession::dropPings(Unconfirmed &entry)
 {
     for (const QString &pingId : std::as_const(entry.pings))
@@ -282,6 +294,7 @@ void StropheSession::forgetAllUnconfirmed()
     m_pings.clear();
     m_taken.clear();
     m_takenInOrder.clear();
+    m_unknownFate.clear();
 }
 
 void StropheSession::withdrawResent()

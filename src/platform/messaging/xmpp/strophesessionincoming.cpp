@@ -98,6 +98,8 @@ void StropheSession::handleMessage(xmpp_stanza_t *stanza)
         if (!from.isEmpty() && splitJid(from).first.compare(m_ownBareJid, Qt::CaseInsensitive))
             return;
         const ArchivedMessage archived = archivedMessage(stanza, m_archiveQueryId);
+        if (archived.message && m_catchingUp && settleFromOwnCopy(archived.message))
+            return;
         const bool probe = m_catchUpFrom.afterId.isEmpty() && m_catchUpFrom.sinceMs <= 0;
         if (archived.message && m_catchingUp && !probe
             && attribute(archived.message, "type") != u"error")
@@ -218,6 +220,7 @@ void StropheSession::finishCatchUp(bool complete)
     if (!m_catchingUp)
         return;
     m_catchingUp = false;
+    settleUnfound();
     const QString last = m_archiveLast;
     report([=](MessagingTransport &t) { emit t.catchUpFinished(last, complete); });
     for (Report &held : std::exchange(m_held, {}))
@@ -236,6 +239,7 @@ void StropheSession::handlePresence(xmpp_stanza_t *stanza)
     const QString type = attribute(stanza, "type");
     if (type == u"error") {
         if (m_joining.remove(room)) {
+            m_rooms.remove(room);
             const QString condition = errorCondition(stanza);
             report([=](MessagingTransport &t) {
                 emit t.roomJoinFailed(
@@ -249,9 +253,11 @@ void StropheSession::handlePresence(xmpp_stanza_t *stanza)
     const bool available = type.isEmpty();
     if (self) {
         if (available && m_joining.remove(room)) {
+            m_rooms.insert(room, nick);
             m_occupants.insert(room, {});
             report([=](MessagingTransport &t) { emit t.roomJoined(room, QString()); });
         } else if (!available) {
+            m_rooms.remove(room);
             m_occupants.remove(room);
             // 301 banned, 307 kicked, 321 and 322 no longer allowed in.
             if (codes.contains(301) || codes.contains(307) || codes.contains(321)

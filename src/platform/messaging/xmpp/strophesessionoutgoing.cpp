@@ -41,17 +41,29 @@ void StropheSession::joinRoom(const QString &room, const QString &nick)
 {
     if (!m_connected)
         return;
+    writeJoin(room, nick);
+    pump();
+}
+
+void StropheSession::rejoinRooms()
+{
+    for (auto it = m_rooms.cbegin(); it != m_rooms.cend(); ++it)
+        writeJoin(it.key(), it.value());
+}
+
+void StropheSession::writeJoin(const QString &room, const QString &nick)
+{
     m_joining.insert(room);
     xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
     strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + nick).constData());
     addEmptyChild(presence, "x", kMucNs);
     strophe().xmpp_send(m_conn, presence);
     strophe().xmpp_stanza_release(presence);
-    pump();
 }
 
 void StropheSession::leaveRoom(const QString &room)
 {
+    m_rooms.remove(room);
     if (!m_connected)
         return;
     xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
