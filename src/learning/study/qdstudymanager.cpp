@@ -325,6 +325,15 @@ void QDStudyManager::loadNeedSynList()
     takeOverStoredList(changes);
     if (!changes.isEmpty() && DiskCache::shared().apply(changes))
         ++m_pendingListWrites;
+    // This learner's progress that the store refused before is pending still: written again.
+    const QString mine = userId() + u'_';
+    const QHash<QString, Record> unstored = std::exchange(m_unstored, {});
+    for (auto it = unstored.cbegin(); it != unstored.cend(); ++it) {
+        if (it.key().startsWith(mine))
+            storeRecord(it.value(), it.key());
+        else
+            m_unstored.insert(it.key(), it.value());
+    }
 }
 
 // A list kept whole under the list key (as older versions did) becomes one entry per key, after
@@ -358,7 +367,10 @@ void QDStudyManager::storeRecord(const Record &record, const QString &key)
         m_removedEntries.remove(entry);
         changes.append({entry, QByteArray::number(m_nextPendingPosition++), DiskCache::Forever});
     }
-    DiskCache::shared().apply(changes);
+    if (DiskCache::shared().apply(changes))
+        m_unstored.remove(key);
+    else
+        m_unstored.insert(key, record);
 }
 
 void QDStudyManager::synNeedSynProgressKeyListToDisk()
@@ -380,6 +392,7 @@ void QDStudyManager::removePending(const QString &key)
 {
     if (!m_pending.remove(key))
         return;
+    m_unstored.remove(key); // the server has it
     m_removedEntries.insert(pendingEntryKey(key));
     synNeedSynProgressKeyListToDisk();
 }

@@ -159,6 +159,9 @@ private:
     qint64 m_nextPendingPosition = 0;
     // Pending entries whose record the server accepted, not deleted on disk yet.
     QSet<QString> m_removedEntries;
+    // Records saved while the store refused the write (a full disk): kept here until a write
+    // takes them or the server accepts them, so a reload of the pending list keeps them.
+    QHash<QString, Record> m_unstored;
     QPointer<Reachability> m_watchedNetwork;
     qint64 m_pendingListWrites = 0;
     // Chapters whose upload is on its way; those saved again meanwhile go again afterwards.

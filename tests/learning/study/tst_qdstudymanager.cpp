@@ -356,6 +356,43 @@ private slots:
         AppDirs::setRoot(m_dir->path());
     }
 
+    // Progress saved while the disk is full stays pending through the next activation, which
+    // reads the pending list from the store again, and reaches the server once there is room.
+    void progressSavedOnAFullDiskOutlivesTheNextActivation()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path());
+        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
+        DiskCache::resetShared();
+        restart();
+        m_server->setJson(u"/api/save_progress"_s, kRefused);
+        QVERIFY(disk.fill());
+        manager()->saveStudyProgress(40, u"c1"_s, u"h1"_s);
+        waitForIdle(1);
+        QCOMPARE(pendingOnDisk(), QString()); // the store took nothing
+
+        manager()->reloadWhenUserLogin(); // the next activation, the disk still full
+        QCOMPARE(
+            manager()->needSynProgressKeyList(), (QStringList {u"8_custom_StudyProgress_c1@h1"_s}));
+
+        disk.free();
+        Clock::advance(5s); // the activation's upload, refused again
+        waitForIdle(2);
+        manager()->reloadWhenUserLogin();
+        QCOMPARE(pendingOnDisk(), u"8_custom_StudyProgress_c1@h1"_s); // written once there is room
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        Clock::advance(3s);
+        waitForIdle(3);
+        QCOMPARE(m_server->last().form.value(u"chapter_id"_s), u"h1"_s);
+        QCOMPARE(m_server->last().form.value(u"study_location"_s), u"40"_s);
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QCOMPARE(pendingOnDisk(), QString());
+        DiskCache::resetShared();
+        AppDirs::setRoot(m_dir->path());
+    }
+
     // An upload that failed goes again as soon as the network is back.
     void pendingProgressGoesUpWhenTheNetworkComesBack()
     {
