@@ -67,13 +67,17 @@ void MessagingClient::startSending(const MessagePtr &message, QObject *context, 
     }
     message->from = m_user;
 
-    // The caller's object is the one later reports update.
-    m_live.insert(message->conversationId + QChar(0x1f) + message->messageId, message);
-
     message->status = MessageStatus::Delivering;
     message->isRead = true;
-    if (!m_store->insert(*message))
-        m_store->update(*message);
+    if (!m_store->insert(*message) && !m_store->update(*message)) {
+        // The store refused it (a full disk): a text sent now would be gone after a restart
+        // while the other side has it. It shows failed, to be sent again once there is room.
+        message->status = MessageStatus::Failed;
+        refuse(MessagingError(MessagingError::StoreUnavailable, u"手机存储空间不足，消息未发送"_s));
+        return;
+    }
+    // The caller's object is the one later reports update.
+    m_live.insert(message->conversationId + QChar(0x1f) + message->messageId, message);
 
     if (m_state == State::LoggedOut) {
         message->status = MessageStatus::Failed;

@@ -2,6 +2,7 @@
 #include "platform/core/clock.h"
 #include "platform/messaging/messagingclient.h"
 #include "support/fakes/fakemessaging.h"
+#include "support/fulldisk.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -121,6 +122,35 @@ private slots:
         m_client->logout();
         QCOMPARE(logIn(), MessagingError());
         QCOMPARE(int(m_client->message(u"zt_kefu"_s, id)->status), status);
+    }
+
+    // A text the store cannot take (a full disk) is not sent: it shows failed, and a resend
+    // once there is room sends it once.
+    void aTextTheStoreRefusesIsNotSent()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        m_client->setDataRoot(disk.path());
+        QCOMPARE(logIn(), MessagingError());
+        QVERIFY(disk.fill());
+        const MessagePtr m = text(u"存不下的字"_s);
+        QList<MessagingError> answers;
+        send(m, &answers);
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().code, MessagingError::StoreUnavailable);
+        QCOMPARE(m->status, MessageStatus::Failed);
+        QTest::qWait(20);
+        QVERIFY(m_chat.transport->sent.isEmpty());
+
+        disk.free();
+        send(m, &answers, true);
+        QTRY_COMPARE(answers.size(), 2);
+        QCOMPARE(answers.last(), MessagingError());
+        QCOMPARE(m->status, MessageStatus::Delivered);
+        QCOMPARE(m_chat.transport->sent.size(), 1);
+        QCOMPARE(m_client->message(u"zt_kefu"_s, m->messageId)->status, MessageStatus::Delivered);
+        m_client->logout();
     }
 
     void oneIdIsNeverInFlightTwice()
