@@ -396,20 +396,8 @@ private slots:
         f.tapPay();
         AlertView::current()->pressButton(1);
         QTRY_VERIFY(qobject_cast<QDOrderViewController *>(f.top()));
-        auto *order = qobject_cast<QDOrderViewController *>(f.top());
-        QTest::mouseClick(order->payButton(), Qt::LeftButton);
-        QSignalSpy checked(order, &QDOrderViewController::paymentChecked);
-        QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, 9000}}));
-        std::chrono::milliseconds passed {0};
-        for (const auto at : QDOrderViewController::kConfirmChecks) {
-            Clock::advance(at - passed);
-            passed = at;
-            QVERIFY(checked.wait());
-        }
-        QTRY_COMPARE(ProgressHUD::status(), kConfirming);
-        order->onBack();
+        f.payUnconfirmed(qobject_cast<QDOrderViewController *>(f.top()));
         QTRY_COMPARE(f.top(), f.detail);
-        ProgressHUD::dismiss();
         f.server.clearRequests();
 
         f.tapPay(); // E3 is still ticked
