@@ -73,7 +73,8 @@ void MessagingClient::startSending(const MessagePtr &message, QObject *context, 
         // The store refused it (a full disk): a text sent now would be gone after a restart
         // while the other side has it. It shows failed, to be sent again once there is room.
         message->status = MessageStatus::Failed;
-        refuse(MessagingError(MessagingError::StoreUnavailable, u"手机存储空间不足，消息未发送"_s));
+        refuse(MessagingError(
+            MessagingError::StoreUnavailable, QStringLiteral("手机存储空间不足，消息未发送")));
         return;
     }
     // The caller's object is the one later reports update.
