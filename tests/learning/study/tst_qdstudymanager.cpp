@@ -69,6 +69,13 @@ private:
             keys << entry.second;
         return keys.join(u',');
     }
+    // The app's data under `root`, the shared store opened anew there.
+    void useDataFolder(const QString &root)
+    {
+        AppDirs::setRoot(root);
+        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
+        DiskCache::resetShared();
+    }
     void waitForIdle(int requests)
     {
         QTRY_COMPARE(m_server->count(), requests);
@@ -327,9 +334,7 @@ private slots:
         FullDisk disk;
         if (!disk.isMounted())
             QSKIP("no right to mount a RAM disk here");
-        AppDirs::setRoot(disk.path());
-        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
-        DiskCache::resetShared();
+        useDataFolder(disk.path());
         m_server->setJson(u"/api/save_progress"_s, kRefused);
         manager()->saveStudyProgress(40, u"c1"_s, u"h1"_s);
         waitForIdle(1);
@@ -352,8 +357,7 @@ private slots:
         QCOMPARE(m_server->last().form.value(u"chapter_id"_s), u"h1"_s);
         QCOMPARE(m_server->last().form.value(u"study_location"_s), u"40"_s);
         QCOMPARE(pendingOnDisk(), QString());
-        DiskCache::resetShared();
-        AppDirs::setRoot(m_dir->path());
+        useDataFolder(m_dir->path());
     }
 
     // Progress saved while the disk is full stays pending through the next activation, which
@@ -363,9 +367,7 @@ private slots:
         FullDisk disk;
         if (!disk.isMounted())
             QSKIP("no right to mount a RAM disk here");
-        AppDirs::setRoot(disk.path());
-        AppDirs::settings()->setValue(u"servers/main"_s, m_server->baseUrl());
-        DiskCache::resetShared();
+        useDataFolder(disk.path());
         restart();
         m_server->setJson(u"/api/save_progress"_s, kRefused);
         QVERIFY(disk.fill());
@@ -389,8 +391,7 @@ private slots:
         QCOMPARE(m_server->last().form.value(u"study_location"_s), u"40"_s);
         QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
         QCOMPARE(pendingOnDisk(), QString());
-        DiskCache::resetShared();
-        AppDirs::setRoot(m_dir->path());
+        useDataFolder(m_dir->path());
     }
 
     // An upload that failed goes again as soon as the network is back.

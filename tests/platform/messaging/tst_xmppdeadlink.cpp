@@ -27,6 +27,16 @@ private:
         app.start(m_prosody.sessionConfig(port, !patient));
     }
 
+    // Starts the learner's app and customer service's (patient), each through its port, and
+    // signs both in; whether both logins succeeded.
+    bool signIn(App &app, quint16 appPort, const QString &amy, App &service, quint16 servicePort,
+        const QString &kefu)
+    {
+        start(app, appPort);
+        start(service, servicePort, true);
+        return app.login(amy).ok() && service.login(kefu).ok();
+    }
+
     // The app's link dies without a word: the server gets nothing of what the app writes (or,
     // `serverHears`, all of it), and the app hears nothing back.
     static void killLink(TcpProxy &proxy, bool serverHears = false)
@@ -97,10 +107,7 @@ private slots:
             return data;
         });
         App app, service;
-        start(app, proxy.port());
-        start(service, kefuLink.port(), true);
-        QCOMPARE(app.login(amy), MessagingError());
-        QCOMPARE(service.login(kefu), MessagingError());
+        QVERIFY(signIn(app, proxy.port(), amy, service, kefuLink.port(), kefu));
         QVERIFY(app.roundTrip()); // the server has answered that the stream can be resumed
 
         killLink(proxy, lost != u"all");
@@ -178,10 +185,7 @@ private slots:
             return data;
         });
         App app, service;
-        start(app, proxy.port());
-        start(service, kefuLink.port(), true);
-        QCOMPARE(app.login(amy), MessagingError());
-        QCOMPARE(service.login(kefu), MessagingError());
+        QVERIFY(signIn(app, proxy.port(), amy, service, kefuLink.port(), kefu));
         QVERIFY(app.roundTrip()); // the server has answered that the stream can be resumed
 
         killLink(proxy);
@@ -271,10 +275,7 @@ private slots:
             return data;
         });
         App app, service;
-        start(app, proxy.port());
-        start(service, kefuLink.port(), true);
-        QCOMPARE(app.login(amy), MessagingError());
-        QCOMPARE(service.login(kefu), MessagingError());
+        QVERIFY(signIn(app, proxy.port(), amy, service, kefuLink.port(), kefu));
         const auto done = [](const MessagePtr &, const MessagingError &) {};
         if (answered) {
             service.client->sendMessage(
@@ -352,10 +353,7 @@ private slots:
         const QString room = u"lobby_"_s + tag;
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app, service;
-        start(app, proxy.port());
-        start(service, m_prosody.port(), true);
-        QCOMPARE(app.login(amy), MessagingError());
-        QCOMPARE(service.login(kefu), MessagingError());
+        QVERIFY(signIn(app, proxy.port(), amy, service, m_prosody.port(), kefu));
         for (App *a : {&app, &service}) {
             std::optional<MessagingError> joined;
             a->client->joinChatroom(
@@ -410,10 +408,7 @@ private slots:
         const auto [amy, kefu] = learnerAndService(m_prosody, u"m"_s + when);
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app, service;
-        start(app, proxy.port());
-        start(service, m_prosody.port(), true);
-        QCOMPARE(app.login(amy), MessagingError());
-        QCOMPARE(service.login(kefu), MessagingError());
+        QVERIFY(signIn(app, proxy.port(), amy, service, m_prosody.port(), kefu));
         const MessagePtr question
             = ChatMessage::create(amy, kefu, amy, MessageBody::textBody(u"看到了吗"_s));
         std::optional<MessagingError> sent;
