@@ -4,6 +4,7 @@
 #include "learning/download/downloadstore.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/core/settingswrite.h"
 #include "platform/messaging/messagestore.h"
 #include "platform/storage/diskcache.h"
 #include "support/fulldisk.h"
@@ -12,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -124,26 +126,27 @@ Store messageStore()
     return s;
 }
 
-// The user defaults. A value the disk refused stays in Qt's memory and goes to disk at the
-// next sync; what the file holds is read from a copy, past that memory.
+// The user defaults, written as the app's writers write them. A value the disk refused must not
+// stay in the memory that every QSettings of the file shares (later readers would see it, and the
+// next sync of any key would write it): a value counts as held only when that memory and the file
+// (read from a copy, past the memory) agree on it.
 Store settings()
 {
     Store s;
     s.open = [] {};
     s.close = [] {};
-    s.write = [](const QString &key, const QString &value) {
-        auto settings = AppDirs::settings();
-        settings->setValue(key, value);
-        settings->sync();
-        return settings->status() == QSettings::NoError;
-    };
+    s.write
+        = [](const QString &key, const QString &value) { return SettingsWrite::set(key, value); };
     s.read = [](const QString &key) -> std::optional<QString> {
-        const QString copy = AppDirs::root() + u"/settings-copy.ini"_s;
-        QFile::remove(copy);
+        const QVariant inMemory = AppDirs::settings()->value(key);
+        // Off the full disk, where a copy would fail.
+        const QTemporaryDir dir;
+        const QString copy = dir.path() + u"/settings.ini"_s;
         if (!QFile::copy(AppDirs::settingsFile(), copy))
-            return std::nullopt;
+            return u"no copy of the file"_s;
         const QVariant v = QSettings(copy, QSettings::IniFormat).value(key);
-        QFile::remove(copy);
+        if (v != inMemory)
+            return u"in memory %1, on file %2"_s.arg(inMemory.toString(), v.toString());
         return v.isValid() ? std::optional(v.toString()) : std::nullopt;
     };
     return s;
