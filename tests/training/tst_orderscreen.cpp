@@ -4,6 +4,7 @@
 #include "api/model/training.h"
 #include "platform/core/notificationcenter.h"
 #include "shell/screens/qdviewcontroller.h"
+#include "support/fulldisk.h"
 #include "training/orders/ordercells.h"
 #include "training/orders/ordergoods.h"
 #include "training/orders/qdorderviewcontroller.h"
@@ -374,6 +375,135 @@ private slots:
         QCOMPARE(onDisk.keys(), QStringList {u"o1"_s});
         QVERIFY(f.screen->isPaying());
         QCOMPARE(UnconfirmedPayments::holding({u"pl1"_s, true, {}}), QStringList {u"o1"_s});
+    }
+
+    // A record the disk refused (a full disk, a folder in place of the settings file) is kept
+    // nowhere, in memory neither: once there is room the next tap pays at once and holds nothing
+    // it should not, and no write of another setting puts the refused record on disk.
+    void refusedRecordLeavesNoTrace_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("full disk") << true;
+        QTest::newRow("folder in place of the file") << false;
+    }
+    void refusedRecordLeavesNoTrace()
+    {
+        QFETCH(bool, fullDisk);
+        OrderScreen f;
+        FullDisk disk;
+        if (fullDisk) {
+            if (!disk.isMounted())
+                QSKIP("no right to mount a RAM disk here");
+            AppDirs::setRoot(disk.path() + u"/data"_s);
+            AppDirs::settings()->setValue(u"servers/main"_s, f.server.baseUrl());
+        }
+        const QString file = AppDirs::settingsFile();
+        // The records as another process would find them on disk.
+        const auto onDisk = [&file, &f] {
+            const QString copy = f.data.path() + u"/copy.ini"_s;
+            QFile::remove(copy);
+            QFile::copy(file, copy);
+            return QSettings(copy, QSettings::IniFormat)
+                .value(u"orders/unconfirmedPayments"_s)
+                .toMap()
+                .keys();
+        };
+        const PurchaseGoods goods {u"pl1"_s, false, {u"E3"_s}};
+        f.open(makeOrder(u"o1"_s));
+        f.screen->setGoods(goods);
+        if (fullDisk) {
+            QVERIFY(disk.fill());
+        } else {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file));
+        }
+
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QVERIFY(f.payment->payments.isEmpty());
+        QCOMPARE(ProgressHUD::status(), u"无法保存支付记录，请检查存储空间后重试"_s);
+        QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
+        QVERIFY(UnconfirmedPayments::holding(goods).isEmpty());
+
+        // Room made, and another setting written (by a writer that checks nothing).
+        if (fullDisk)
+            disk.free();
+        else
+            QVERIFY(QDir(file).removeRecursively());
+        ProgressHUD::dismiss();
+        {
+            const auto settings = AppDirs::settings();
+            settings->setValue(u"unrelated"_s, 1);
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+        }
+        QCOMPARE(onDisk(), QStringList());
+        QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
+        QVERIFY(UnconfirmedPayments::holding(goods).isEmpty());
+        QVERIFY(f.screen->payButton()->isEnabled());
+
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QCOMPARE(f.payment->payments.size(), 1);
+        QVERIFY(f.screen->isPaying());
+        QVERIFY(!ProgressHUD::isShowing());
+        QVERIFY(f.requestsTo(kOrderList).isEmpty()); // nothing held it
+        QCOMPARE(onDisk(), QStringList {u"o1"_s});
+    }
+
+    // An order the server lists nowhere (deleted, or past the pages asked) is not known to be
+    // paid: its screen waits out the record's grace as for an unpaid one, then lets it be paid.
+    void orderListedNowhereWaitsOnlyForTheGrace()
+    {
+        OrderScreen f;
+        f.server.setJson(kOrderList, paidList({}));
+        QVERIFY(UnconfirmedPayments::record(u"o1"_s));
+        f.open(makeOrder(u"o1"_s));
+        QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
+        QVERIFY(stateChecked.wait());
+        QVERIFY(!f.screen->payButton()->isEnabled());
+
+        Clock::advance(UnconfirmedPayments::kGrace);
+        QVERIFY(stateChecked.wait());
+        QVERIFY(f.screen->payButton()->isEnabled());
+        QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QCOMPARE(f.payment->payments.size(), 1);
+    }
+
+    // A second screen of an order whose payment is out waits for it; the payment side then says
+    // no money moved (with the first screen still open, or gone): the second screen lets the
+    // order be paid at once, not only when its own grace ends.
+    void secondScreenFollowsTheRecord_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("firstClosed");
+        QTest::newRow("cancelled, first screen open") << 6001 << false;
+        QTest::newRow("failed, first screen closed") << 4000 << true;
+    }
+    void secondScreenFollowsTheRecord()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, firstClosed);
+        OrderScreen f;
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"1"_s, paidList({}));
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"0"_s, paidList({u"o1"_s}));
+        f.open(makeOrder(u"o1"_s));
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QCOMPARE(f.payment->payments.size(), 1);
+        std::unique_ptr<PhoneStack> first = std::move(f.stack);
+        if (firstClosed)
+            first.reset();
+
+        f.open(makeOrder(u"o1"_s));
+        QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
+        QVERIFY(stateChecked.wait()); // unpaid, within the grace
+        QVERIFY(!f.screen->payButton()->isEnabled());
+
+        QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, answer}}));
+        QVERIFY(stateChecked.wait());
+        QVERIFY(f.screen->payButton()->isEnabled());
+        ProgressHUD::dismiss();
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QCOMPARE(f.payment->payments.size(), 2);
     }
 
     // What the app's orders buy is bounded as the records are: past the limit the oldest goes,

@@ -2,6 +2,7 @@
 
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/core/settingswrite.h"
 
 #include <QSettings>
 #include <QVariantMap>
@@ -23,14 +24,12 @@ QString madeAtKey()
     return u"made_at"_s;
 }
 
+// A write the disk refused leaves the list as it was, in memory too: an order whose goods are not
+// on disk is not known by them in this run either, as it would not be after a restart.
 void write(const QVariantMap &orders)
 {
-    auto settings = AppDirs::settings();
-    if (orders.isEmpty())
-        settings->remove(key());
-    else
-        settings->setValue(key(), orders);
-    settings->sync();
+    SettingsWrite::apply(
+        {{key(), orders.isEmpty() ? std::nullopt : std::optional<QVariant>(orders)}});
 }
 
 } // namespace

@@ -39,6 +39,12 @@ QString paymentNotification()
     return QString::fromLatin1(AppDelegate::kPaymentNotification);
 }
 
+// A record of the order could not be written (or taken away): the phone's storage is full.
+QString storageText()
+{
+    return u"无法保存支付记录，请检查存储空间后重试"_s;
+}
+
 QPushButton *barButton(
     const QString &title, const QColor &background, const QColor &text, QWidget *parent)
 {
@@ -97,6 +103,9 @@ void QDOrderViewController::viewDidLoad()
         XButton::backButton(u"培训任务"_s, this, [this] { onBack(); })));
     NotificationCenter::defaultCenter()->addObserver(paymentNotification(), this,
         [this](const NotificationCenter::Notification &n) { onTapPayCallBack(n); });
+    NotificationCenter::defaultCenter()->addObserver(
+        QString::fromLatin1(UnconfirmedPayments::kRecordEndedNotification), this,
+        [this](const NotificationCenter::Notification &n) { onRecordEnded(n); });
 
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -276,7 +285,7 @@ void QDOrderViewController::handOver(const PurchaseGoods &goods)
         });
     if (!handed) {
         m_paying = false;
-        ProgressHUD::showErrorWithStatus(u"无法保存支付记录，请检查存储空间后重试"_s);
+        ProgressHUD::showErrorWithStatus(storageText());
     }
 }
 
@@ -379,12 +388,16 @@ void QDOrderViewController::askWhetherUnpaid()
         if (state == OrderPaidCheck::State::Paid) {
             setPayBlocked(false);
             finishPayment(true);
-        } else if (state == OrderPaidCheck::State::Unpaid) {
+        } else if (state == OrderPaidCheck::State::Unpaid
+            || state == OrderPaidCheck::State::Missing) {
             // Unpaid is what the server says until the payment side has told it: only after the
-            // grace does it mean the money never went.
+            // grace does it mean the money never went. An order in neither list (deleted, or
+            // past the pages asked) is not known to be paid either: the record decides alike.
             const auto age = UnconfirmedPayments::age(id);
             if (!age || *age >= UnconfirmedPayments::kGrace) {
-                UnconfirmedPayments::forget(id);
+                // A record that cannot be taken away blocks the next tap again; say why.
+                if (!UnconfirmedPayments::forget(id))
+                    ProgressHUD::showErrorWithStatus(storageText());
                 setPayBlocked(false);
             } else {
                 askAgainAfter(UnconfirmedPayments::kGrace - *age);
@@ -392,6 +405,17 @@ void QDOrderViewController::askWhetherUnpaid()
         }
         emit orderStateChecked();
     });
+}
+
+void QDOrderViewController::onRecordEnded(const NotificationCenter::Notification &notification)
+{
+    const QSharedPointer<planOrderModel> order = model();
+    if (!m_payBlocked || isPaying() || !order
+        || notification.userInfo.value(u"orderId"_s).toString() != order->id)
+        return;
+    // Another screen's payment moved no money, or the server decided: the server still says
+    // whether it was paid, the record whether to wait.
+    askWhetherUnpaid();
 }
 
 void QDOrderViewController::askAgainAfter(std::chrono::milliseconds delay)

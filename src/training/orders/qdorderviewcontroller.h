@@ -26,10 +26,12 @@ class planOrderModel;
 // own order is paid, a few times over about 20 s, and only the server's yes reports onPaid(true).
 // The order waits in UnconfirmedPayments until the server decides (or the payment side says no
 // money moved), so that "去支付" stays off on every screen of it, also one opened later from the
-// order list or after a restart. A payment of goods (given by the opener or written down when the
-// order was made) that another order's unconfirmed payment buys waits for the server's word, as
-// a new purchase of them on the plan's detail does. The opener decides what happens next; the
-// screen never leaves by itself.
+// order list or after a restart. A blocked screen follows the record as it stands: the server's
+// "unpaid", or its silence on an order it lists nowhere, lifts the block once the record is past
+// its grace or gone, and a record ended elsewhere makes the screen ask at once. A payment of
+// goods (given by the opener or written down when the order was made) that another order's
+// unconfirmed payment buys waits for the server's word, as a new purchase of them on the plan's
+// detail does. The opener decides what happens next; the screen never leaves by itself.
 class QDOrderViewController final : public QDViewController,
                                     public TableViewDataSource,
                                     public TableViewDelegate
@@ -108,6 +110,8 @@ private:
     bool blockIfUnconfirmed();
     void askWhetherUnpaid();
     void askAgainAfter(std::chrono::milliseconds delay);
+    // The record of an order ended elsewhere; a screen blocked on it asks again at once.
+    void onRecordEnded(const NotificationCenter::Notification &notification);
     // Writes the order down as perhaps paid, then hands its payment over.
     void handOver(const PurchaseGoods &goods);
 

@@ -2,6 +2,8 @@
 
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/core/notificationcenter.h"
+#include "platform/core/settingswrite.h"
 
 #include <QSettings>
 #include <QVariantMap>
@@ -36,24 +38,20 @@ Records read()
     return {settings->value(timesKey()).toMap(), settings->value(goodsKey()).toMap()};
 }
 
-void store(QSettings &settings, const QString &key, const QVariantMap &map)
+SettingChange change(const QString &key, const QVariantMap &map)
 {
-    if (map.isEmpty())
-        settings.remove(key);
-    else
-        settings.setValue(key, map);
+    return {key, map.isEmpty() ? std::nullopt : std::optional<QVariant>(map)};
 }
 
+// A write the disk refused is taken back in memory too: a record that is not on disk must not
+// block or hold anything, nor reach the disk with a later write of another key.
 bool write(Records records)
 {
     // Goods without a time belong to records gone (an older version may have forgotten them).
     records.goods.removeIf(
         [&records](const QVariantMap::iterator &it) { return !records.times.contains(it.key()); });
-    auto settings = AppDirs::settings();
-    store(*settings, timesKey(), records.times);
-    store(*settings, goodsKey(), records.goods);
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    return SettingsWrite::apply(
+        {change(timesKey(), records.times), change(goodsKey(), records.goods)});
 }
 
 } // namespace
@@ -76,11 +74,16 @@ bool record(const QString &orderId, const PurchaseGoods &goods)
     return write(records);
 }
 
-void forget(const QString &orderId)
+bool forget(const QString &orderId)
 {
     Records records = read();
-    if (records.times.remove(orderId) + records.goods.remove(orderId) > 0)
-        write(records);
+    if (records.times.remove(orderId) + records.goods.remove(orderId) == 0)
+        return true;
+    if (!write(records))
+        return false;
+    NotificationCenter::defaultCenter()->post(QString::fromLatin1(kRecordEndedNotification),
+        nullptr, {{QStringLiteral("orderId"), orderId}});
+    return true;
 }
 
 std::optional<std::chrono::milliseconds> age(const QString &orderId)

@@ -21,12 +21,17 @@ namespace UnconfirmedPayments {
 inline constexpr std::chrono::minutes kGrace {10};
 // The oldest records go beyond this many; each screen that meets one asks the server anyway.
 inline constexpr int kMaxKept = 50;
+// Posted on NotificationCenter when a record ended (the server's word, or a payment that moved no
+// money): a screen that waits on the order follows the record as it stands.
+inline constexpr char kRecordEndedNotification[] = "UnconfirmedPaymentEnded";
 
 // Records `orderId` as perhaps paid, now; `goods` may be empty (not known). Answers whether the
-// record reached the disk: a payment must not leave without it.
+// record reached the disk: a payment must not leave without it. A record the disk refused is not
+// kept in memory either (the records stay as they were), so it blocks and holds nothing.
 bool record(const QString &orderId, const PurchaseGoods &goods = {});
-// The server has decided: the order is no longer waited for.
-void forget(const QString &orderId);
+// The server has decided: the order is no longer waited for (kRecordEndedNotification follows).
+// False when the disk refused the change; the record then stands, in memory as on disk.
+bool forget(const QString &orderId);
 // How long after its record `orderId` is now; nothing when it is not recorded.
 std::optional<std::chrono::milliseconds> age(const QString &orderId);
 // The recorded orders that buy something of `goods`.
