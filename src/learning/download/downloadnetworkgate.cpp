@@ -2,6 +2,7 @@
 
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
+#include "platform/core/settingswrite.h"
 #include "platform/services/services.h"
 #include "platform/ui/alertview.h"
 #include "platform/ui/progresshud.h"
@@ -70,7 +71,13 @@ void DownloadNetworkGate::answer(quint64 question, Reachability::Status status)
                 {QStringLiteral("确定")}, this, [go](int button) {
                     if (button != 1)
                         return;
-                    AppDirs::settings()->setValue(kAllowMobileDownloadKey, true);
+                    // The answer goes for later downloads too; one the disk refused is no
+                    // answer, and the learner hears why nothing starts.
+                    if (!SettingsWrite::set(kAllowMobileDownloadKey, true)) {
+                        ProgressHUD::showErrorWithStatus(
+                            QStringLiteral("无法保存设置，请检查存储空间后重试"));
+                        return;
+                    }
                     if (go)
                         go();
                 });

@@ -13,7 +13,7 @@
 // - Wi-Fi, or a medium the system does not name: the download goes at once;
 // - mobile data: at once when the learner allowed downloads over mobile data
 //   ("kAllowMobileNetworkDownload"), else after the learner answers "确定" to the question,
-//   which allows them from then on;
+//   which allows them from then on (an answer the disk cannot store starts nothing and says so);
 // - no network: "无可用网络" and nothing starts.
 // An undetermined answer is no answer: the question waits for the next one, and after
 // kUndeterminedWait it is taken as mobile data (the careful guess for the learner's data plan).

@@ -3,9 +3,11 @@
 #include "api/model/xuser.h"
 #include "kit/categories/diskcache_helper.h"
 #include "platform/core/appdirs.h"
+#include "platform/core/settingswrite.h"
 #include "platform/services/pushclient.h"
 #include "platform/services/services.h"
 #include "platform/ui/navigationcontroller.h"
+#include "platform/ui/progresshud.h"
 #include "platform/ui/style.h"
 #include "platform/ui/table/tableview.h"
 #include "platform/ui/toggleswitch.h"
@@ -26,10 +28,11 @@ QDSettingViewController::QDSettingViewController(QWidget *parent)
 
 void QDSettingViewController::viewDidLoad()
 {
-    const auto defaults = AppDirs::settings();
     const QString pushKey = QString::fromLatin1(kReceivePushKey);
-    if (!defaults->contains(pushKey))
-        defaults->setValue(pushKey, true);
+    // On at the first visit. A disk that refuses it keeps nothing: the next visit writes it.
+    if (!AppDirs::settings()->contains(pushKey))
+        SettingsWrite::set(pushKey, true);
+    const auto defaults = AppDirs::settings();
 
     logoutLabel = new QLabel(this);
     logoutLabel->setObjectName(u"logoutLabel"_s);
@@ -41,7 +44,9 @@ void QDSettingViewController::viewDidLoad()
     for (int tag = 0; tag < 2; ++tag) {
         auto *toggle = new ToggleSwitch(this);
         toggle->setObjectName(QString::fromLatin1(switches[tag].second));
-        toggle->setChecked(defaults->value(QString::fromLatin1(switches[tag].second)).toBool());
+        // Push is on while not stored (the first visit's value is refused by a full disk).
+        toggle->setChecked(
+            defaults->value(QString::fromLatin1(switches[tag].second), tag == 0).toBool());
         toggle->hide();
         connect(toggle, &ToggleSwitch::clicked, this,
             [this, tag](bool checked) { onSwitchChange(tag, checked); });
@@ -86,16 +91,21 @@ SXCellSections QDSettingViewController::buildCellObjes(const ATCModelList &)
 
 void QDSettingViewController::onSwitchChange(int tag, bool on)
 {
-    const auto defaults = AppDirs::settings();
-    if (tag == 0) {
-        defaults->setValue(QString::fromLatin1(kReceivePushKey), on);
-        if (on)
-            Services::push().bindChannel();
-        else
-            Services::push().unbindChannel();
-    } else if (tag == 1) {
-        defaults->setValue(QString::fromLatin1(kAllowMobileDownloadKey), on);
+    if (tag != 0 && tag != 1)
+        return;
+    const char *key = tag == 0 ? kReceivePushKey : kAllowMobileDownloadKey;
+    if (!SettingsWrite::set(QString::fromLatin1(key), on)) {
+        // Not stored: the switch shows what is, and the push channel stays as it was.
+        (tag == 0 ? pushSwitch : mobileDownloadSwitch)->setChecked(!on);
+        ProgressHUD::showErrorWithStatus(u"无法保存设置，请检查存储空间后重试"_s);
+        return;
     }
+    if (tag != 0)
+        return;
+    if (on)
+        Services::push().bindChannel();
+    else
+        Services::push().unbindChannel();
 }
 
 void QDSettingViewController::didSelectRow(TableView *table, const IndexPath &path)

@@ -14,8 +14,10 @@
 #include "shell/usercenter/usercenterheader.h"
 #include "shell/widgets/xtaglabel.h"
 #include "support/fakes/fakeclients.h"
+#include "support/fulldisk.h"
 #include "support/phone.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -111,6 +113,58 @@ private slots:
         QCOMPARE(AppDirs::settings()->value(u"kRceivePush"_s).toBool(), false);
         QTest::mouseClick(s.screen->pushSwitch, Qt::LeftButton);
         QCOMPARE(push->calls, (QStringList {u"unbind"_s, u"bind"_s}));
+    }
+
+    // A switch the disk cannot store goes back and says so, keeps nothing in memory (no later
+    // write of another setting stores it), and leaves the push channel alone; once there is
+    // room it stores.
+    void switchNotStoredGoesBack_data()
+    {
+        QTest::addColumn<bool>("push"); // else the mobile-network downloads
+        QTest::newRow("push") << true;
+        QTest::newRow("mobile-network downloads") << false;
+    }
+    void switchNotStoredGoesBack()
+    {
+        QFETCH(bool, push);
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        Shown<QDSettingViewController> s;
+        auto *client = new FakePushClient;
+        Services::setPush(std::unique_ptr<PushClient>(client));
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        ToggleSwitch *toggle = push ? s.screen->pushSwitch : s.screen->mobileDownloadSwitch;
+        const QString key = push ? u"kRceivePush"_s : u"kAllowMobileNetworkDownload"_s;
+        const bool was = toggle->isChecked();
+        QCOMPARE(was, push);
+        QVERIFY(disk.fill());
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(toggle->isChecked(), was);
+        QCOMPARE(ProgressHUD::status(), u"无法保存设置，请检查存储空间后重试"_s);
+        QVERIFY(!AppDirs::settings()->contains(key));
+        QVERIFY(client->calls.isEmpty());
+
+        disk.free();
+        ProgressHUD::dismiss();
+        {
+            const auto settings = AppDirs::settings();
+            settings->setValue(u"unrelated"_s, 1);
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+        }
+        QFile file(AppDirs::settingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray onDisk = file.readAll();
+        QVERIFY(onDisk.contains("unrelated"));
+        QVERIFY(!onDisk.contains(key.toLatin1()));
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(toggle->isChecked(), !was);
+        QVERIFY(!ProgressHUD::isShowing());
+        QCOMPARE(AppDirs::settings()->value(key).toBool(), !was);
+        QCOMPARE(client->calls, push ? QStringList {u"unbind"_s} : QStringList());
     }
 
     // Every signed-in account can sign out; the download list's reminder is written only for
