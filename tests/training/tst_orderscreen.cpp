@@ -469,6 +469,43 @@ private slots:
         QCOMPARE(f.payment->payments.size(), 1);
     }
 
+    // The server lists the order unpaid past the record's grace, and the full disk refuses to
+    // end the record: the learner reads why, and nothing is paid while the record stands; once
+    // there is room it ends and the order can be paid.
+    void recordThatCannotEndSaysWhy()
+    {
+        OrderScreen f;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        AppDirs::settings()->setValue(u"servers/main"_s, f.server.baseUrl());
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"1"_s, paidList({}));
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"0"_s, paidList({u"o1"_s}));
+        QVERIFY(UnconfirmedPayments::record(u"o1"_s));
+        Clock::advance(UnconfirmedPayments::kGrace);
+        QVERIFY(disk.fill());
+        f.open(makeOrder(u"o1"_s));
+        QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
+        QVERIFY(stateChecked.wait());
+        QCOMPARE(ProgressHUD::status(), u"无法保存支付记录，请检查存储空间后重试"_s);
+        QVERIFY(UnconfirmedPayments::age(u"o1"_s));
+        ProgressHUD::dismiss();
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QVERIFY(stateChecked.wait());
+        QCOMPARE(ProgressHUD::status(), u"无法保存支付记录，请检查存储空间后重试"_s);
+        QVERIFY(f.payment->payments.isEmpty());
+
+        disk.free();
+        ProgressHUD::dismiss();
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QVERIFY(stateChecked.wait());
+        QVERIFY(!ProgressHUD::isShowing());
+        QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        QCOMPARE(f.payment->payments.size(), 1);
+    }
+
     // A second screen of an order whose payment is out waits for it; the payment side then says
     // no money moved (with the first screen still open, or gone): the second screen lets the
     // order be paid at once, not only when its own grace ends.
