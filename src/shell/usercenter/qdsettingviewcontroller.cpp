@@ -44,7 +44,7 @@ void QDSettingViewController::viewDidLoad()
     for (int tag = 0; tag < 2; ++tag) {
         auto *toggle = new ToggleSwitch(this);
         toggle->setObjectName(QString::fromLatin1(switches[tag].second));
-        // Push is on while not stored (the first visit's value is refused by a full disk).
+        // Push shows on while nothing is stored (a full disk refused the first visit's value).
         toggle->setChecked(
             defaults->value(QString::fromLatin1(switches[tag].second), tag == 0).toBool());
         toggle->hide();
