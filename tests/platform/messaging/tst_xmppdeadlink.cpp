@@ -391,6 +391,112 @@ private slots:
         QCOMPARE(service.received.first()->body.text, said->body.text);
     }
 
+    // A stream the server no longer knew gave way to a new one, whose link died in turn and was
+    // resumed. Only what the new stream's server had not got is written again: customer service
+    // gets each receipt of the new stream once, and the server each request and room presence
+    // once (nothing of the first stream's count or queue carried over).
+    void afterARefusedResumeTheNextResumeWritesNothingTwice()
+    {
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"rr"_s);
+        m_prosody.setContacts(amy, {kefu});
+        m_prosody.setContacts(kefu, {amy});
+        const QString room = u"lobby_rr"_s;
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        // What reaches the server from the app, and what the server hands customer service.
+        QByteArray relayed;
+        bool dead = false;
+        bool forgotten = false; // the server no longer knows the stream the app resumes
+        proxy.setClientFilter([&](const QByteArray &data) {
+            if (dead)
+                return QByteArray();
+            const QByteArray out
+                = forgotten ? QByteArray(data).replace("previd=\"", "previd=\"gone") : data;
+            relayed += out;
+            return out;
+        });
+        QList<QByteArray> resumes; // the server's answers on each of the app's connections
+        proxy.setServerFilter([&](int connection, const QByteArray &data) {
+            resumes.resize(std::max<qsizetype>(resumes.size(), connection));
+            if (data.contains("<resumed") || data.contains("<failed"))
+                resumes[connection - 1] += data.contains("<resumed") ? "resumed" : "failed";
+            return data;
+        });
+        TcpProxy kefuLink(m_prosody.host(), m_prosody.port());
+        QByteArray handed;
+        kefuLink.setServerFilter([&](int, const QByteArray &data) {
+            handed += data;
+            return data;
+        });
+        App app, service;
+        QVERIFY(signIn(app, proxy.port(), amy, service, kefuLink.port(), kefu));
+        const auto ask = [&](int texts, const QString &what) {
+            const qsizetype before = app.received.size();
+            for (int i = 0; i < texts; ++i) {
+                service.client->sendMessage(ChatMessage::create(amy, kefu, amy,
+                                                MessageBody::textBody(what + QString::number(i))),
+                    this, [](const MessagePtr &, const MessagingError &) {});
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(app.received.size(), before + texts, 10'000);
+        };
+        const auto dropAndRevive = [&](bool forgetStream) {
+            dead = true;
+            proxy.setSwallowReplies(true);
+            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+            dead = false;
+            forgotten = forgetStream;
+            proxy.setSwallowReplies(false);
+            app.client->networkBecameReachable();
+            QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+            forgotten = false;
+        };
+        // The first stream writes a good many receipts, so that its count runs well ahead.
+        ask(10, u"第一段"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.roundTrip());
+        dropAndRevive(true);
+        if (QTest::currentTestFailed())
+            return;
+        // The new stream: receipts, a room presence and a request, the last it writes.
+        ask(3, u"第二段"_s);
+        if (QTest::currentTestFailed())
+            return;
+        std::optional<MessagingError> joined;
+        app.client->joinChatroom(
+            room, this, [&](const QString &, const MessagingError &e) { joined = e; });
+        QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 10'000);
+        QCOMPARE(*joined, MessagingError());
+        QVERIFY(app.roundTrip());
+        dropAndRevive(false);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.roundTrip());
+        QVERIFY(service.roundTrip());
+        QVERIFY(resumes.contains("failed"));
+        QCOMPARE(resumes.last(), "resumed");
+
+        // Each receipt reached customer service once.
+        static const QRegularExpression receipt(u"<received [^>]*id=['\"]([^'\"]+)['\"]"_s);
+        QHash<QString, int> receipts;
+        for (const auto &m : receipt.globalMatch(QString::fromUtf8(handed)))
+            ++receipts[m.captured(1)];
+        QCOMPARE(receipts.size(), 13);
+        for (auto it = receipts.cbegin(); it != receipts.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+        // Each message and request of the app's own reached the server once (libstrophe gives
+        // its bind request of every new stream the same id), and the room presence too.
+        static const QRegularExpression stanza(u"<(message|iq) [^>]*id=\"([^\"]+)\""_s);
+        QHash<QString, int> stanzas;
+        for (const auto &m : stanza.globalMatch(QString::fromUtf8(relayed))) {
+            if (!m.captured(2).startsWith(u"_xmpp_"_s))
+                ++stanzas[m.captured(2)];
+        }
+        QVERIFY(stanzas.size() > 13);
+        for (auto it = stanzas.cbegin(); it != stanzas.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+        QCOMPARE(relayed.count(QString(u"to=\""_s + room + u'@').toUtf8()), 1);
+    }
+
     // A read marker is recorded once the server has it. One written into a dead link goes out
     // again with the next stream, resumed or new; one given while the link is down goes out
     // with the next one.

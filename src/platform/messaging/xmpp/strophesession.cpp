@@ -211,12 +211,17 @@ void StropheSession::connectStream()
     // hands over what it had sent into the dead link.
     if (_xmpp_sm_t *state = std::exchange(m_resumption, nullptr)) {
         m_resumptionUser.clear();
-        if (strophe().xmpp_conn_set_sm_state(m_conn, state) != XMPP_EOK)
+        if (strophe().xmpp_conn_set_sm_state(m_conn, state) != XMPP_EOK) {
             strophe().xmpp_free_sm_state(state);
+            m_tally = {};
+        }
+    } else {
+        m_tally = {}; // libstrophe starts this one with a state of its own
     }
     m_streamStarted = true;
     m_streamCount = -1;
     m_resumedAt = -1;
+    m_keptFrom = -1;
     const int result = strophe().xmpp_connect_client(m_conn, utf8(m_config.host).constData(),
         m_config.port, &StropheCallbacks::connection, this);
     if (result != XMPP_EOK) {
@@ -260,6 +265,7 @@ void StropheSession::dropResumption()
     if (_xmpp_sm_t *state = std::exchange(m_resumption, nullptr))
         strophe().xmpp_free_sm_state(state);
     m_resumptionUser.clear();
+    m_tally = {};
 }
 
 void StropheSession::releaseConnection()
@@ -288,10 +294,14 @@ void StropheSession::releaseConnection()
     forgetQueued(conn);
     // One never started still holds an empty state of its own, not the one kept here.
     if (std::exchange(m_streamStarted, false) && strophe().xmpp_conn_is_disconnected(conn)) {
+        const StreamTally tally = m_streamCount < 0
+            ? m_tally // the server never counted here: the state is as it was handed over
+            : StreamTally {m_streamCount, m_keptFrom >= 0 ? m_keptFrom : m_streamCount};
         if (_xmpp_sm_t *state = strophe().xmpp_conn_get_sm_state(conn)) {
             dropResumption();
             m_resumption = state;
             m_resumptionUser = m_user;
+            m_tally = tally;
         }
     }
     strophe().xmpp_conn_release(conn);

@@ -138,7 +138,8 @@ private:
     bool refused(const QString &id, const QString &from);
     QString addressee(const Unconfirmed &entry) const;
     // At the start of a stream, before anything is written: libstrophe's own copies of what
-    // the last stream lost are taken back from its queue.
+    // the last stream lost are taken back from its queue, and those of receipts, presences and
+    // requests that the server's count says it never got are written again.
     void withdrawResent();
     // At the start of a stream: what the last link left unconfirmed is taken, written again, or
     // (when the server's count went with the old stream) reported as not known to be taken.
@@ -207,6 +208,16 @@ private:
     int m_socket = -1;
     _xmpp_sm_t *m_resumption = nullptr; // the last stream's, for the same user's next one
     QString m_resumptionUser;
+    // Where libstrophe's resumption state stood by the server's count when its last link was
+    // released: how many of our stanzas had been written, and from which one on libstrophe
+    // keeps copies for a resumption (-1: not known). Travels with the state, into a connection
+    // and out again.
+    struct StreamTally
+    {
+        qint64 written = -1;
+        qint64 keptFrom = -1;
+    };
+    StreamTally m_tally;
 
     QString m_user;
     QString m_ownBareJid;
@@ -243,6 +254,7 @@ private:
     // when it does not; the server's count when it resumed the stream on this connection.
     qint64 m_streamCount = -1;
     qint64 m_resumedAt = -1;
+    qint64 m_keptFrom = -1; // m_streamCount when libstrophe began keeping copies on this one
     QString m_rosterId;
     QString m_blockListId;
     QHash<QString, UnknownFate> m_unknownFate; // by text id

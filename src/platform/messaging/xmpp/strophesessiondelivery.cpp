@@ -4,7 +4,8 @@
 // link can die with some of them written and unanswered; the server then keeps the stream
 // (stream management) and, when it is resumed, says how many of our stanzas it got. Only the
 // session writes the lost ones again (libstrophe's own re-sending is taken back: see
-// withdrawResent()), once, and never a text whose fate nobody can know any more.
+// withdrawResent()), once, and never a text whose fate nobody can know any more. The same
+// count tells which of libstrophe's copies of receipts, presences and requests were lost.
 //
 // libstrophe logs a stanza when it puts it on the wire, not when it is queued: that log tells
 // which of ours went out and where they stand in the server's count.
@@ -13,6 +14,8 @@
 #include "platform/messaging/xmpp/strophesession.h"
 #include "platform/messaging/xmpp/trafficlog.h"
 #include "platform/messaging/xmpp/xmppnames.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -300,23 +303,33 @@ void StropheSession::forgetAllUnconfirmed()
 void StropheSession::withdrawResent()
 {
     // libstrophe 0.12.2, on <resumed h=…/>, writes again every stanza of its own stream
-    // management queue that it numbered h or above (auth.c, _handle_sm). It numbers them from
-    // the server's <enabled/>, while the server counts from our <enable/>: what the session
-    // writes in between puts its numbers behind the server's, so it takes the first lost
-    // stanzas for received and writes the later ones again, and its queue outlives a stream
-    // that could not be resumed. It has queued those copies, none written yet, when it reports
-    // the connection (here): the session takes back its own (texts, read markers, pings) and
-    // writes what the server's count says was lost itself, once and in order. The rest
-    // (receipts, presences, requests) goes out again as libstrophe meant, in its order.
-    QList<QByteArray> others;
+    // management queue that it numbered h or above (auth.c, _handle_sm). Its numbers are no
+    // match for the server's: it numbers from the server's <enabled/> while the server counts
+    // from our <enable/>, it numbers our client state elements, which the server does not
+    // count, and after a resumption the server refused it binds a new stream with the old
+    // stream's queue and numbers carried on, so that at the next resumption it takes nearly
+    // everything of that stream for lost. It has queued its copies, none written yet, when it
+    // reports the connection (here), so the session takes them all back. Texts, read markers
+    // and pings it writes again itself (settleUnconfirmed()). Of the rest (receipts, presences,
+    // requests) only what the server's count says it never got goes out again, once and in
+    // order: the last stanzas libstrophe copied, as many as were written after the server's
+    // count and after libstrophe began copying.
+    QList<QByteArray> copies;
     while (
         char *rendered = strophe().xmpp_conn_send_queue_drop_element(m_conn, XMPP_QUEUE_OLDEST)) {
-        if (!isFollowedStanza(m_ctx, rendered))
-            others.append(QByteArray(rendered));
+        if (isCountedStanza(rendered))
+            copies.append(QByteArray(rendered));
         strophe().xmpp_free(m_ctx, rendered);
     }
-    for (const QByteArray &stanza : std::as_const(others))
-        strophe().xmpp_send_raw(m_conn, stanza.constData(), size_t(stanza.size()));
+    qint64 lost = 0;
+    if (m_resumedAt >= 0 && m_tally.written >= 0)
+        lost = m_tally.written - std::max(m_resumedAt, m_tally.keptFrom);
+    lost = std::clamp<qint64>(lost, 0, copies.size());
+    for (qsizetype i = copies.size() - lost; i < copies.size(); ++i) {
+        const QByteArray &stanza = copies.at(i);
+        if (!isFollowedStanza(m_ctx, stanza.constData()))
+            strophe().xmpp_send_raw(m_conn, stanza.constData(), size_t(stanza.size()));
+    }
 }
 
 void StropheSession::followTraffic(QByteArrayView logged)
@@ -328,10 +341,14 @@ void StropheSession::followTraffic(QByteArrayView logged)
     case LoggedTraffic::CountingStarts:
         m_streamCount = 0;
         return;
+    case LoggedTraffic::Counting:
+        m_keptFrom = m_streamCount;
+        return;
     case LoggedTraffic::Resumed:
         // From here on the server's count goes on from what it got, not from what was sent.
         m_resumedAt = seen.count;
         m_streamCount = m_resumedAt;
+        m_keptFrom = m_resumedAt; // libstrophe has let go of every older copy
         if (m_resumedAt < 0)
             qCWarning(lcXmpp, "a resumed stream without the server's count");
         return;

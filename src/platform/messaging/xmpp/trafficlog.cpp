@@ -27,19 +27,32 @@ LoggedTraffic readLoggedTraffic(QByteArrayView line)
     // The server counts the stanzas it got from the moment stream management was enabled.
     if (line.startsWith("SENT: <enable")) {
         seen.kind = LoggedTraffic::CountingStarts;
+    } else if (line.startsWith("RECV: <enabled")) {
+        seen.kind = LoggedTraffic::Counting;
     } else if (line.startsWith("RECV: <resumed")) {
         seen.kind = LoggedTraffic::Resumed;
         bool ok = false;
         const qint64 count = attributeIn(line, "h").toLongLong(&ok);
         seen.count = ok && count >= 0 ? count : -1;
-    } else if (line.startsWith("SENT: <message") || line.startsWith("SENT: <iq")
-        || line.startsWith("SENT: <presence")) {
+    } else if (line.startsWith("SENT: ") && isCountedStanza(line.sliced(6))) {
         seen.kind = LoggedTraffic::StanzaSent;
         seen.message = line.startsWith("SENT: <message");
         if (seen.message)
             seen.id = QString::fromUtf8(attributeIn(line, "id"));
     }
     return seen;
+}
+
+bool isCountedStanza(QByteArrayView rendered)
+{
+    for (const char *name : {"<message", "<iq", "<presence"}) {
+        if (rendered.startsWith(name)) {
+            const qsizetype after = qstrlen(name);
+            return rendered.size() > after
+                && (rendered[after] == ' ' || rendered[after] == '>' || rendered[after] == '/');
+        }
+    }
+    return false;
 }
 
 bool isFollowedStanza(xmpp_ctx_t *ctx, const char *rendered)

@@ -13,6 +13,7 @@ struct LoggedTraffic
     enum Kind {
         Other,
         CountingStarts, // we asked the server to count our stanzas (stream management)
+        Counting, // the server counts them: libstrophe keeps a copy of each written from here
         Resumed, // the server resumed the stream, saying how many of ours it got
         StanzaSent, // a message, request or presence of ours went on the wire
     };
@@ -26,3 +27,6 @@ LoggedTraffic readLoggedTraffic(QByteArrayView line);
 // Whether a stanza as libstrophe renders it is one that the session writes and follows until
 // the server answers: a text, a read marker or a ping.
 bool isFollowedStanza(_xmpp_ctx_t *ctx, const char *rendered);
+// Whether what libstrophe renders is a stanza the server counts (a message, request or
+// presence), not one of the stream's own elements (client state, stream management).
+bool isCountedStanza(QByteArrayView rendered);
