@@ -54,9 +54,9 @@ void StoredKeyList::remove(const QString &item)
 
 void StoredKeyList::replace(const QStringList &list)
 {
-    m_pending.append({Change::Kind::Clear, {}});
+    note({Change::Kind::Clear, {}});
     for (const QString &item : list)
-        m_pending.append({Change::Kind::Add, item});
+        note({Change::Kind::Add, item});
     m_view = withPending(m_stored);
     sync(true);
 }
@@ -73,9 +73,23 @@ void StoredKeyList::retry()
 
 void StoredKeyList::change(Change change)
 {
-    m_pending.append(std::move(change));
+    note(std::move(change));
     m_view = withPending(m_stored);
     sync(true);
+}
+
+void StoredKeyList::note(Change change)
+{
+    // Only the last change of an item counts, and nothing before a clear: the kept changes
+    // stay as many as the items they touch however long the store is away.
+    if (change.kind == Change::Kind::Clear) {
+        m_pending.clear();
+    } else {
+        m_pending.removeIf([&change](const Change &kept) {
+            return kept.kind != Change::Kind::Clear && kept.item == change.item;
+        });
+    }
+    m_pending.append(std::move(change));
 }
 
 void StoredKeyList::sync(bool evenIfUnmoved)

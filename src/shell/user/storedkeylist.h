@@ -47,6 +47,7 @@ private:
         QString item;
     };
     void change(Change change);
+    void note(Change change);
     void sync(bool evenIfUnmoved);
     QStringList withPending(QStringList list) const;
     bool pendingClears() const;

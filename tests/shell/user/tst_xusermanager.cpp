@@ -461,7 +461,10 @@ private slots:
         manager = XUserManager::sharedInstance();
         QVERIFY(!DiskCache::shared().isAvailable());
         manager->mark(0, u"t3"_s);
+        manager->mark(0, u"t5"_s);
+        manager->unMark(0, u"t5"_s);
         QVERIFY(manager->isMark(0, u"t3"_s));
+        QVERIFY(!manager->isMark(0, u"t5"_s));
 
         disk.free();
         Clock::advance(10s);
