@@ -4,8 +4,10 @@
 #include "learning/home/qdhomemodules.h"
 #include "learning/home/qdstartupsync.h"
 #include "learning/home/qdupdateprompt.h"
+#include "platform/storage/diskcache.h"
 #include "platform/ui/barbuttonitem.h"
 #include "platform/ui/navigationcontroller.h"
+#include "platform/ui/progresshud.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/style.h"
 #include "shell/inbox/newmessagebutton.h"
@@ -13,6 +15,8 @@
 #include "shell/widgets/uiviewcontroller_loginalert.h"
 
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +131,23 @@ void QDIndexViewController::viewDidAppear(bool animated)
     QDViewController::viewDidAppear(animated);
     if (needRefresh())
         refreshRecommendations();
+    sayWhenStoreIsAway();
+}
+
+void QDIndexViewController::sayWhenStoreIsAway()
+{
+    // Without its store the home shows only what the network brings, and nothing the learner
+    // does here is kept: a full phone or a data folder the app cannot write says so.
+    DiskCache &store = DiskCache::shared();
+    if (store.isAvailable()) {
+        m_toldStoreAway = false;
+        return;
+    }
+    if (std::exchange(m_toldStoreAway, true))
+        return;
+    const QString text = store.problemText();
+    ProgressHUD::showErrorWithStatus(
+        text.isEmpty() ? DiskCache::textOf(DiskCache::Problem::Unavailable) : text);
 }
 
 void QDIndexViewController::resizeEvent(QResizeEvent *event)

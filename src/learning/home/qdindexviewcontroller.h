@@ -80,7 +80,9 @@ public:
     void _layoutSubviews();
     // One banner page per recommendation held.
     void reloadHeader();
-    // Whether the recommendations are missing or older than five minutes.
+    // Whether the recommendations are missing or older than five minutes. They are missing too
+    // while the store could not give the banner's snapshot and no load has succeeded since:
+    // the refresh stamp then says nothing about what the banner shows.
     bool needRefresh() const;
     // What a tap on banner page `index` opens.
     void onTapBanner(int index);
@@ -115,6 +117,8 @@ private:
     void setUpHeader();
     void updateHeaderHeight();
     void refreshRecommendations();
+    // Tells the learner once when the app's store cannot be used; again after it has worked.
+    void sayWhenStoreIsAway();
     bool pushScreen(const QString &identifier, const QVariantMap &inputs = {});
 
     QDStartupSync *m_sync;
@@ -125,6 +129,8 @@ private:
     ContinueLearningStrip *m_learnContinueView = nullptr;
     QList<QPointer<QWidget>> m_pageViews; // the banner's pages, one per recommendation
     bool m_loadingRecommendations = false;
+    bool m_snapshotUnread = false; // the store could not give the banner's snapshot
+    bool m_toldStoreAway = false;
     CollectionView *m_myCollectionView = nullptr;
     XButton *m_userButton = nullptr;
     NewMessageButton *m_messageButton = nullptr;

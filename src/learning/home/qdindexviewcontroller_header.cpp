@@ -11,6 +11,7 @@
 #include "learning/home/banner/indexrecommendpageview.h"
 #include "learning/home/banner/qdindexrecommendviewmodel.h"
 #include "learning/home/continuelearningstrip.h"
+#include "platform/storage/diskcache.h"
 #include "platform/ui/progresshud.h"
 #include "shell/screens/screenopener.h"
 #include "shell/user/xusermanager.h"
@@ -58,6 +59,9 @@ void QDIndexViewController::setUpHeader()
     layout->addWidget(m_banner, 0, 0);
     layout->addWidget(m_learnContinueView, 0, 0);
 
+    // A store that cannot be used reads as no snapshot; the banner then asks the server at the
+    // first appearance whatever the refresh stamp says.
+    m_snapshotUnread = !DiskCache::shared().isAvailable();
     m_recommendViewModel->loadCache([this](const ATCModelList &) { reloadHeader(); });
 }
 
@@ -97,7 +101,7 @@ void QDIndexViewController::reloadHeader()
 
 bool QDIndexViewController::needRefresh() const
 {
-    return SXNeedRefresh(kRefreshStampKey, kSXRefreshInterval);
+    return m_snapshotUnread || SXNeedRefresh(kRefreshStampKey, kSXRefreshInterval);
 }
 
 void QDIndexViewController::refreshRecommendations()
@@ -112,6 +116,7 @@ void QDIndexViewController::refreshRecommendations()
             // asks again.
             if (error)
                 return;
+            m_snapshotUnread = false;
             reloadHeader();
             SXUpdateCacheTime(kRefreshStampKey);
         });

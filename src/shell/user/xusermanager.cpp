@@ -92,9 +92,10 @@ void XUserManager::resetShared()
 
 XUserManager::XUserManager()
     : QObject(QCoreApplication::instance())
+    , m_likes(PraiseListKey)
+    , m_marks(MarkListKey)
 {
     restoreUser();
-    loadLists();
 }
 
 XUserManager::~XUserManager() = default;
@@ -203,6 +204,8 @@ void XUserManager::synUserLevelInfo(std::function<void()> continuation)
 
 void XUserManager::applicationDidBecomeActive()
 {
+    m_likes.retry();
+    m_marks.retry();
     if (!isLogin())
         return;
     synUserLevelInfo();
@@ -216,12 +219,10 @@ void XUserManager::logout()
     if (!isLogin())
         return;
     ShellHooks::callRemoveChatID();
-    DiskCache &cache = DiskCache::shared();
-    cache.remove(PraiseListKey);
-    cache.remove(MarkListKey);
-    cache.remove(StudyHistoryKey);
-    m_likeList.clear();
-    m_markList.clear();
+    // A removal the store refuses now is made when it can write again.
+    m_likes.clear();
+    m_marks.clear();
+    DiskCache::shared().remove(StudyHistoryKey);
     m_studyHistory.reset();
     {
         const auto settings = AppDirs::settings();

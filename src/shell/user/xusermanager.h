@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/net/sxnet.h"
+#include "shell/user/storedkeylist.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -111,8 +112,9 @@ public:
     // The held study history, read from the disk cache the first time.
     StudyHistoryList studyHistory();
 
-    // The app calls this on every activation: while signed in, the level is refreshed (nothing
-    // is posted) and the study progress reloaded.
+    // The app calls this on every activation: the likes and marks catch up with the store;
+    // while signed in, the level is refreshed (nothing is posted) and the study progress
+    // reloaded.
     void applicationDidBecomeActive();
 
     // --- Likes and marks ("%td@%@" keys: type, then the item id) ---
@@ -123,8 +125,11 @@ public:
     bool isMark(qint64 type, const QString &id) const; // `type` is ignored
     void mark(qint64 type, const QString &id);
     void unMark(qint64 type, const QString &id);
-    QStringList likeList() const { return m_likeList; }
-    QStringList markList() const { return m_markList; }
+    // A list the store could not give (a full disk, a read-only data folder) holds what was
+    // changed since and is merged with what the store kept once it can be read; a change the
+    // store refused is kept and written with the next write that succeeds.
+    QStringList likeList() const { return m_likes.items(); }
+    QStringList markList() const { return m_marks.items(); }
     void setLikeList(const QStringList &list); // also written to the disk cache
     void setMarkList(const QStringList &list);
 
@@ -137,13 +142,13 @@ private:
     ~XUserManager() override;
 
     void restoreUser();
-    void loadLists();
     void archiveUser(const XUser &user) const;
     // Wraps the caller's completion so the after-sign-in step runs on the reply first.
     OperationAccountComplete afterSignIn(QObject *context, OperationAccountComplete complete);
 
     QSharedPointer<XUser> m_user;
     std::optional<StudyHistoryList> m_studyHistory; // nothing until first read
-    QStringList m_likeList;
-    QStringList m_markList;
+    // Mutable: a look at a list catches up with the store when it has come back.
+    mutable StoredKeyList m_likes;
+    mutable StoredKeyList m_marks;
 };

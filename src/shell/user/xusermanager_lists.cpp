@@ -6,31 +6,16 @@
 #include "api/model/course.h"
 #include "api/model/xuser.h"
 #include "api/net/qdmapinet.h"
-#include "kit/categories/diskcache_helper.h"
 #include "platform/core/notificationcenter.h"
 #include "platform/storage/diskcache.h"
 #include "shell/user/boundcompletion.h"
 
 #include <QCborArray>
 #include <QCborValue>
-#include <QJsonArray>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A list kept in the disk cache as a JSON array of texts; anything else reads as no list.
-QStringList readKeyList(const QString &key)
-{
-    const QJsonValue value = DiskCacheHelper::jsonForKey(key);
-    QStringList list;
-    if (!value.isArray())
-        return list;
-    for (const QJsonValue &entry : value.toArray())
-        if (entry.isString())
-            list.append(entry.toString());
-    return list;
-}
 
 // The study history in the cache: a CBOR array of course archives, each decodable on its own.
 QByteArray encodeHistory(const XUserManager::StudyHistoryList &list)
@@ -59,12 +44,6 @@ XUserManager::StudyHistoryList decodeHistory(const QByteArray &bytes)
 
 } // namespace
 
-void XUserManager::loadLists()
-{
-    m_likeList = readKeyList(PraiseListKey);
-    m_markList = readKeyList(MarkListKey);
-}
-
 // --- Likes and marks ---
 
 QString XUserManager::likeKey(qint64 type, const QString &id)
@@ -79,48 +58,44 @@ QString XUserManager::markKey(const QString &id)
 
 bool XUserManager::isLike(qint64 type, const QString &id) const
 {
-    return m_likeList.contains(likeKey(type, id));
+    return m_likes.contains(likeKey(type, id));
 }
 
 void XUserManager::Like(qint64 type, const QString &id)
 {
     if (id.isEmpty() || isLike(type, id))
         return;
-    setLikeList(m_likeList + QStringList {likeKey(type, id)});
+    m_likes.add(likeKey(type, id));
 }
 
 bool XUserManager::isMark(qint64 type, const QString &id) const
 {
     Q_UNUSED(type) // marks are for topics only: always type 0
-    return m_markList.contains(markKey(id));
+    return m_marks.contains(markKey(id));
 }
 
 void XUserManager::mark(qint64 type, const QString &id)
 {
     if (id.isEmpty() || isMark(type, id))
         return;
-    setMarkList(m_markList + QStringList {markKey(id)});
+    m_marks.add(markKey(id));
 }
 
 void XUserManager::unMark(qint64 type, const QString &id)
 {
     if (id.isEmpty() || !isMark(type, id))
         return;
-    QStringList list = m_markList;
-    list.removeAll(markKey(id));
-    setMarkList(list);
+    m_marks.remove(markKey(id));
 }
 
 void XUserManager::setLikeList(const QStringList &list)
 {
-    m_likeList = list;
-    DiskCacheHelper::setJson(QJsonArray::fromStringList(list), PraiseListKey);
+    m_likes.replace(list);
 }
 
 void XUserManager::setMarkList(const QStringList &list)
 {
-    m_markList = list;
-    DiskCacheHelper::setJson(QJsonArray::fromStringList(list), MarkListKey);
+    m_marks.replace(list);
 }
 
 // --- Study history ---

@@ -13,9 +13,12 @@
 #include "platform/ui/screenregistry.h"
 #include "shell/screens/qdnavigationcontroller.h"
 #include "support/fakes/recordingscreen.h"
+#include "support/fulldisk.h"
 
 #include <QLabel>
 #include <QTest>
+
+#include <sys/mount.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -227,6 +230,69 @@ private slots:
             QCOMPARE(ProgressHUD::status(), hud);
             QCOMPARE(m_nav->viewControllers().size(), 1);
         }
+    }
+
+    // A home whose store cannot be used (a full phone, a data folder it cannot write) says so
+    // once, and still shows what the network gives: a launch soon after the last one, whose
+    // refresh stamp is fresh, asks the server since the banner's snapshot could not be read.
+    void storeAwaySaysSo_data()
+    {
+        QTest::addColumn<bool>("readOnly"); // else the disk is full
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("text");
+        const QString full = u"手机存储空间已满，请清理空间后再试"_s;
+        const QString away = u"本地数据暂时无法读写，请稍后再试"_s;
+        QTest::newRow("full disk, offline") << false << false << full;
+        QTest::newRow("full disk, online") << false << true << full;
+        QTest::newRow("read-only data folder, offline") << true << false << away;
+        QTest::newRow("read-only data folder, online") << true << true << away;
+    }
+    void storeAwaySaysSo()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, online);
+        QFETCH(QString, text);
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        DiskCache::resetShared();
+        AppDirs::settings()->setValue(u"servers/main"_s, m_fx->server.baseUrl());
+        m_fx->server.setJson(u"/api/recommends"_s, kTwo);
+        open();
+        QTRY_COMPARE(m_home->banner()->totalPageCount(), 2);
+        QVERIFY(!ProgressHUD::isShowing());
+
+        // The app ends; the next launch finds its store unusable.
+        m_window.reset();
+        DiskCache::resetShared();
+        if (readOnly) {
+            QCOMPARE(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr,
+                         MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
+                0);
+        } else {
+            QVERIFY(disk.fill());
+        }
+        if (online)
+            m_fx->server.setJson(u"/api/recommends"_s, kOne);
+        else
+            m_fx->server.setJson(u"/api/recommends"_s, "down", 503);
+        const int before = recommendRequests();
+        open();
+        QTRY_COMPARE(ProgressHUD::status(), text);
+        QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+        QTRY_COMPARE(recommendRequests(), before + 1);
+        QTRY_COMPARE(m_home->banner()->totalPageCount(), online ? 1 : 0);
+
+        // Said once, not at every return to the home.
+        ProgressHUD::dismiss();
+        reappear();
+        QTest::qWait(20);
+        QVERIFY(!ProgressHUD::isShowing());
+
+        m_window.reset();
+        DiskCache::resetShared();
+        AppDirs::setRoot(m_fx->data.path());
     }
 
     // The banner slides by itself on the home page.

@@ -10,6 +10,7 @@
 #include "shell/shellhooks.h"
 #include "shell/user/userhooks.h"
 #include "shell/user/xusermanager.h"
+#include "support/fulldisk.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
 
@@ -440,6 +441,83 @@ private slots:
         QVERIFY(XUserManager::sharedInstance()->likeList().isEmpty());
     }
 
+    // A launch on a full disk cannot read the likes and marks. What the learner follows or
+    // likes then, or after the disk is freed, joins what the store kept: nothing kept is written
+    // over, and everything comes back at the next launch.
+    void listsAfterFullDiskStart()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        Clock::setManual(Clock::now());
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        XUserManager *manager = relaunch();
+        manager->mark(0, u"t1"_s);
+        manager->mark(0, u"t2"_s);
+        manager->Like(4, u"c7"_s);
+
+        quit();
+        QVERIFY(disk.fill());
+        manager = XUserManager::sharedInstance();
+        QVERIFY(!DiskCache::shared().isAvailable());
+        manager->mark(0, u"t3"_s);
+        manager->mark(0, u"t5"_s);
+        manager->unMark(0, u"t5"_s);
+        QVERIFY(manager->isMark(0, u"t3"_s));
+        QVERIFY(!manager->isMark(0, u"t5"_s));
+
+        disk.free();
+        Clock::advance(10s);
+        // The lists are read again once the store opens.
+        QVERIFY(manager->isMark(0, u"t1"_s));
+        QVERIFY(manager->isLike(4, u"c7"_s));
+        manager->mark(0, u"t4"_s);
+        manager->Like(4, u"c8"_s);
+
+        manager = relaunch();
+        QCOMPARE(manager->markList(), (QStringList {u"0@t1"_s, u"0@t2"_s, u"0@t3"_s, u"0@t4"_s}));
+        QCOMPARE(manager->likeList(), (QStringList {u"4@c7"_s, u"4@c8"_s}));
+        leaveDisk();
+    }
+
+    // A change the store refuses (the disk filled while the app runs) stays as the learner made
+    // it and is written once the store takes writes again: a follow, and a sign-out's removal.
+    void refusedListWritesAreMadeLater()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        Clock::setManual(Clock::now());
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        XUserManager *manager = relaunch();
+        manager->mark(0, u"t1"_s);
+
+        QVERIFY(disk.fill());
+        manager->mark(0, u"t2"_s);
+        QVERIFY(manager->isMark(0, u"t2"_s));
+        disk.free();
+        Clock::advance(10s);
+        manager->applicationDidBecomeActive();
+        manager = relaunch();
+        QCOMPARE(manager->markList(), (QStringList {u"0@t1"_s, u"0@t2"_s}));
+
+        auto user = QSharedPointer<XUser>::create();
+        user->id = u"7"_s;
+        manager->setUser(user);
+        manager->Like(4, u"c7"_s);
+        QVERIFY(disk.fill());
+        manager->logout();
+        QVERIFY(!manager->isMark(0, u"t1"_s));
+        disk.free();
+        Clock::advance(10s);
+        manager->applicationDidBecomeActive();
+        manager = relaunch();
+        QVERIFY(manager->markList().isEmpty());
+        QVERIFY(manager->likeList().isEmpty());
+        QVERIFY(!DiskCache::shared().contains(XUserManager::MarkListKey));
+        leaveDisk();
+    }
+
     // The level query goes to the older server with the login name and the common parameters;
     // each activation while signed in refreshes it without announcing a sign-in.
     void levelQueryParameters()
@@ -541,6 +619,25 @@ private slots:
     }
 
 private:
+    // The app ends normally, closing its store.
+    static void quit()
+    {
+        XUserManager::resetShared();
+        DiskCache::resetShared();
+    }
+    // The app ends and starts again on the same data folder.
+    static XUserManager *relaunch()
+    {
+        quit();
+        return XUserManager::sharedInstance();
+    }
+    // Closes what the test opened on its RAM disk before the disk goes.
+    void leaveDisk()
+    {
+        quit();
+        AppDirs::setRoot(m_data->path());
+    }
+
     // A Weibo sign-in that has finished all it started (level and, with a bound internal
     // account, the study history); the recorder and the server's log start empty afterwards.
     void signInByWeibo(Recorder &recorder, bool withHistory = true)
