@@ -26,6 +26,10 @@ namespace {
 
 QDStudyManager *g_instance = nullptr;
 
+// Tries of the records the store refused, when nothing else writes (see scheduleRetry()).
+constexpr int kRetries = 10;
+constexpr std::chrono::milliseconds kFirstRetry {2'000};
+
 const QString kLocation = u"lesson_location"_s;
 const QString kStatus = u"lesson_status"_s;
 const QString kCourseId = u"course_id"_s;
@@ -103,26 +107,60 @@ QString QDStudyManager::entryKey(const QString &courseId, const QString &chapter
 
 // --- Two tiers ---
 
+// The memory tier answers for the store only for values it took and while nothing else changed
+// the store since this manager last wrote there (reopened, or written by someone else), or
+// while the store cannot be used at all: what was kept while it was away never hides what it
+// holds once it opens again. A record the store refused is read merged with the stored one.
 QJsonValue QDStudyManager::cacheForKey(const QString &key) const
 {
-    if (const auto inMemory = m_mcache.objectForKey(key))
+    DiskCache &store = DiskCache::shared();
+    const auto inMemory = m_mcache.objectForKey(key);
+    if (inMemory && m_inStore.contains(key) && store.generation() == m_ownGeneration)
         return *inMemory;
-    return DiskCacheHelper::jsonForKey(key);
+    if (!store.isAvailable())
+        return inMemory ? *inMemory : QJsonValue(QJsonValue::Undefined);
+    const QJsonValue stored = DiskCacheHelper::jsonForKey(key);
+    const auto kept = m_unstored.constFind(key);
+    if (kept == m_unstored.cend())
+        return stored;
+    return mergeKept(stored.toObject(), kept->record);
 }
 
 void QDStudyManager::setCache(const QJsonValue &value, const QString &key, bool neverExpires)
 {
     m_mcache.setObject(QSharedPointer<QJsonValue>::create(value), key);
-    if (neverExpires)
-        DiskCacheHelper::setForeverJson(value, key);
-    else
-        DiskCacheHelper::setJson(value, key);
+    m_inStore.remove(key);
+    const quint64 before = DiskCache::shared().generation();
+    const bool stored = neverExpires ? DiskCacheHelper::setForeverJson(value, key)
+                                     : DiskCacheHelper::setJson(value, key);
+    if (!stored)
+        return;
+    noteWritten(before, {key});
+    // The store writes again: what it refused before goes now.
+    if (!m_unstored.isEmpty())
+        writeWithKept({});
 }
 
 void QDStudyManager::removeCacheForKey(const QString &key)
 {
     m_mcache.removeObjectForKey(key);
-    DiskCache::shared().remove(key);
+    m_inStore.remove(key);
+    m_unstored.remove(key);
+    const quint64 before = DiskCache::shared().generation();
+    if (DiskCache::shared().remove(key))
+        noteWritten(before, {});
+}
+
+// After a write of this manager that succeeded: the memory tier still matches the store when
+// the store had not changed since this manager's previous write (`before`, read right before
+// this one); else only the values just written do.
+void QDStudyManager::noteWritten(quint64 before, const QStringList &stored)
+{
+    if (before != m_ownGeneration)
+        m_inStore.clear();
+    for (const QString &key : stored)
+        m_inStore.insert(key);
+    m_ownGeneration = DiskCache::shared().generation();
 }
 
 // --- Records ---
@@ -144,6 +182,15 @@ QDStudyManager::Record QDStudyManager::mergeProgress(const Record &first, const 
     if (second.isEmpty())
         return first;
     return locationOf(second) > locationOf(first) ? second : first;
+}
+
+QDStudyManager::Record QDStudyManager::mergeKept(const Record &stored, const Record &kept)
+{
+    Record winner = mergeProgress(stored, kept);
+    const QJsonValue storedStatus = stored.value(kStatus);
+    if (winner != stored && isDone(storedStatus.toString()))
+        winner.insert(kStatus, storedStatus); // a completed chapter stays completed
+    return winner;
 }
 
 QDStudyManager::Record QDStudyManager::localStudyProgressForCourseId(
@@ -225,6 +272,7 @@ void QDStudyManager::saveStudyProgress(
 
     record.insert(kLocation, seconds);
     record.insert(kStatus, status);
+    m_retries = 0;
     storeRecord(record, key);
     uploadStudyItem(record);
 }
@@ -270,70 +318,49 @@ void QDStudyManager::loadStudyProgress(const QString &courseId,
 
 // --- Pending list ---
 
-QStringList QDStudyManager::PendingKeys::keys() const
-{
-    QStringList keys;
-    keys.reserve(m_at.size());
-    for (const auto &[position, key] : m_order)
-        keys.append(key);
-    return keys;
-}
-
-bool QDStudyManager::PendingKeys::append(const QString &key)
-{
-    if (m_at.contains(key))
-        return false;
-    m_at.insert(key, m_next);
-    m_order.emplace(m_next++, key);
-    return true;
-}
-
-bool QDStudyManager::PendingKeys::remove(const QString &key)
-{
-    const auto at = m_at.constFind(key);
-    if (at == m_at.cend())
-        return false;
-    m_order.erase(*at);
-    m_at.erase(at);
-    return true;
-}
-
-void QDStudyManager::PendingKeys::clear()
-{
-    m_order.clear();
-    m_at.clear();
-}
-
 void QDStudyManager::loadNeedSynList()
 {
     m_pending.clear();
     m_removedEntries.clear();
     m_nextPendingPosition = 0;
+    m_listRead = false;
     if (!QDNetBase::internalUser())
         return;
+    QList<DiskCache::Change> changes;
+    const bool read = readStoredList(changes);
+    // This learner's progress that the store refused before is pending still.
+    const QString mine = userId() + u'_';
+    for (auto it = m_unstored.cbegin(); it != m_unstored.cend(); ++it) {
+        if (it.key().startsWith(mine))
+            m_pending.append(it.key());
+    }
+    if (!read) {
+        scheduleRetry(); // the list is read as soon as the store opens again
+        return;
+    }
+    if (writeWithKept(changes) && !changes.isEmpty())
+        ++m_pendingListWrites;
+}
+
+// Adds the stored pending list after the keys listed here; false when the store cannot be
+// used. A list kept whole (older versions) is taken over into `changes`.
+bool QDStudyManager::readStoredList(QList<DiskCache::Change> &changes)
+{
+    if (!DiskCache::shared().isAvailable())
+        return false;
     const QString prefix = pendingEntryKey(QString());
     QList<std::pair<qint64, QString>> stored;
     for (const auto &[entry, position] : DiskCache::shared().entriesWithPrefix(prefix))
         stored.append({position.toLongLong(), entry.mid(prefix.size())});
     std::sort(stored.begin(), stored.end());
     for (const auto &[position, key] : std::as_const(stored)) {
-        if (key.isEmpty() || !m_pending.append(key))
-            continue;
         m_nextPendingPosition = std::max(m_nextPendingPosition, position + 1);
+        if (!key.isEmpty())
+            m_pending.append(key);
     }
-    QList<DiskCache::Change> changes;
     takeOverStoredList(changes);
-    if (!changes.isEmpty() && DiskCache::shared().apply(changes))
-        ++m_pendingListWrites;
-    // This learner's progress that the store refused before is pending still: written again.
-    const QString mine = userId() + u'_';
-    const QHash<QString, Record> unstored = std::exchange(m_unstored, {});
-    for (auto it = unstored.cbegin(); it != unstored.cend(); ++it) {
-        if (it.key().startsWith(mine))
-            storeRecord(it.value(), it.key());
-        else
-            m_unstored.insert(it.key(), it.value());
-    }
+    m_listRead = true;
+    return true;
 }
 
 // A list kept whole under the list key (as older versions did) becomes one entry per key, after
@@ -355,22 +382,96 @@ void QDStudyManager::takeOverStoredList(QList<DiskCache::Change> &changes)
     changes.append({listKey, std::nullopt});
 }
 
-// The record, and the pending entry of a chapter not pending yet, land together.
+// The record goes with the records the store refused before, in one transaction; a chapter not
+// pending yet is listed with it.
 void QDStudyManager::storeRecord(const Record &record, const QString &key)
 {
     m_mcache.setObject(QSharedPointer<QJsonValue>::create(record), key);
-    QList<DiskCache::Change> changes {
-        {key, DiskCacheHelper::bytesForJson(record), DiskCache::Forever}};
-    if (m_pending.append(key)) {
-        const QString entry = pendingEntryKey(key);
-        // Listed again before its removal went to disk: the removal must not follow.
-        m_removedEntries.remove(entry);
-        changes.append({entry, QByteArray::number(m_nextPendingPosition++), DiskCache::Forever});
-    }
-    if (DiskCache::shared().apply(changes))
-        m_unstored.remove(key);
+    m_inStore.remove(key);
+    auto kept = m_unstored.find(key);
+    if (kept == m_unstored.end())
+        kept = m_unstored.insert(key, {record, false});
     else
-        m_unstored.insert(key, record);
+        kept->record = record;
+    if (m_pending.append(key))
+        kept->unlisted = true;
+    writeWithKept({});
+}
+
+// Writes `changes` and, in the same transaction, every record of this account that the store
+// refused: each merged with what the store holds (the further position wins), with its pending
+// entry when that is not stored either. A kept record that is no further than the stored one
+// is let go: the stored one is the chapter's progress. A store that cannot take them now is
+// tried again a little later.
+bool QDStudyManager::writeWithKept(QList<DiskCache::Change> changes)
+{
+    DiskCache &store = DiskCache::shared();
+    if (!store.isAvailable()) {
+        scheduleRetry();
+        return false;
+    }
+    // Back after a start without it: its list joins the one kept here, so the entries written
+    // below come after the stored ones.
+    if (!m_listRead && QDNetBase::internalUser())
+        readStoredList(changes);
+    const QString mine = userId() + u'_';
+    QHash<QString, Record> written;
+    for (auto it = m_unstored.begin(); it != m_unstored.end();) {
+        if (!it.key().startsWith(mine)) {
+            ++it;
+            continue;
+        }
+        const Record stored = DiskCacheHelper::jsonForKey(it.key()).toObject();
+        const Record winner = mergeKept(stored, it->record);
+        if (winner == stored) {
+            // Listed only here, for the record let go: the stored record's own entry decides.
+            if (it->unlisted && !store.contains(pendingEntryKey(it.key())))
+                m_pending.remove(it.key());
+            m_mcache.removeObjectForKey(it.key());
+            it = m_unstored.erase(it);
+            continue;
+        }
+        changes.append({it.key(), DiskCacheHelper::bytesForJson(winner), DiskCache::Forever});
+        if (it->unlisted) {
+            const QString entry = pendingEntryKey(it.key());
+            // Listed again before its removal went to disk: the removal must not follow.
+            m_removedEntries.remove(entry);
+            changes.append(
+                {entry, QByteArray::number(m_nextPendingPosition++), DiskCache::Forever});
+        }
+        written.insert(it.key(), winner);
+        ++it;
+    }
+    const quint64 before = store.generation();
+    if (!changes.isEmpty() && !store.apply(changes)) {
+        scheduleRetry();
+        return false;
+    }
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        m_unstored.remove(it.key());
+        m_mcache.setObject(QSharedPointer<QJsonValue>::create(it.value()), it.key());
+    }
+    if (!changes.isEmpty())
+        noteWritten(before, written.keys());
+    m_retries = 0;
+    return true;
+}
+
+// While records wait in memory, or the pending list could not be read, the store is tried
+// again on the app's clock: after 2 s, then after twice the pause each time up to a minute, at
+// most kRetries times. A save, a sign-in or an activation starts the count again.
+void QDStudyManager::scheduleRetry()
+{
+    const bool waiting = !m_unstored.isEmpty() || (!m_listRead && QDNetBase::internalUser());
+    if (!waiting || m_retryArmed || m_retries >= kRetries)
+        return;
+    const auto pause = std::min<std::chrono::milliseconds>(kFirstRetry * (1 << m_retries), 60s);
+    ++m_retries;
+    m_retryArmed = true;
+    Clock::singleShot(pause, this, [this] {
+        m_retryArmed = false;
+        writeWithKept({});
+    });
 }
 
 void QDStudyManager::synNeedSynProgressKeyListToDisk()
@@ -382,7 +483,9 @@ void QDStudyManager::synNeedSynProgressKeyListToDisk()
         changes.append({entry, std::nullopt});
     m_removedEntries.clear();
     ++m_pendingListWrites;
-    DiskCache::shared().apply(changes);
+    const quint64 before = DiskCache::shared().generation();
+    if (DiskCache::shared().apply(changes))
+        noteWritten(before, {});
 }
 
 // The entry goes off the disk at once, on its own: a run cut short by a crash or a kill sends
@@ -417,6 +520,7 @@ void QDStudyManager::watchNetwork()
 
 void QDStudyManager::reloadWhenUserLogin()
 {
+    m_retries = 0;
     // Removals not on disk yet would come back with the stored list.
     synNeedSynProgressKeyListToDisk();
     loadNeedSynList();
@@ -474,7 +578,8 @@ void QDStudyManager::uploadFinished(const QString &key, const QString &loginName
         watchNetwork();
     if (accepted) {
         const QJsonValue stored = cacheForKey(key);
-        // A save made while this one travelled is still to be accepted.
+        // A save made while this one travelled is still to be accepted, and so is a stored
+        // record further than the one posted (kept there while this one was made without it).
         if (!stored.isObject() || locationOf(stored.toObject()) <= postedLocation)
             removePending(key);
         // The checkpoint goes only with the chapter it was for, and only once the server has

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/cache/sxcache.h"
+#include "learning/study/pendingkeys.h"
 #include "platform/storage/diskcache.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
 
 class QDCourseInfo;
 class Reachability;
@@ -25,7 +25,16 @@ class Reachability;
 // "completed")}. Local records live under "<account id>_custom_StudyProgress_<course>@<chapter>",
 // the merged map of a course under "<account id>_StudyProgressMap_<course>", and the keys the
 // server has not yet accepted in the pending list "<account id>_needSynProgressKeyList.plist".
-// Every write goes to a memory tier and to the disk cache; reads try memory first.
+// Every write goes to a memory tier and to the disk cache. A read takes the memory tier only
+// while it still holds what the disk cache stored (its generation unchanged since), or while the
+// disk cache cannot be used at all; else it reads the disk cache.
+//
+// A record the disk cache refused (a full disk, a store that could not be opened) is kept in
+// memory, pending, and read merged with the stored one. It goes to disk with the next write
+// that succeeds, in the same transaction, or on a retry on the app's clock, merged with the
+// record stored meanwhile (the further position wins, a completed chapter stays completed);
+// one no further than the stored record is let go. A pending list that could not be read at
+// a start is read as soon as the store opens again.
 //
 // Local records and the pending list never expire on disk, so progress the server has not
 // accepted survives any restart. The pending list is kept one entry per key under
@@ -37,8 +46,9 @@ class Reachability;
 //
 // Pending records go up after each sign-in and activation, and again whenever the network comes
 // back after an upload failed. Each accepted upload takes its entry off the disk as its answer
-// arrives (one entry, whatever the list's length), so after a crash or a kill in the middle of
-// a run only what the server has not accepted goes again.
+// arrives (one entry, whatever the list's length) unless the stored record is further than what
+// was posted, so after a crash or a kill in the middle of a run only what the server has not
+// accepted goes again.
 //
 // Main thread only; the upload completions arrive there too.
 class QDStudyManager final : public QObject
@@ -72,6 +82,9 @@ public:
     // The winner of two records: a missing (empty) one loses; else the second only when its
     // position is strictly greater.
     static Record mergeProgress(const Record &first, const Record &second);
+    // A record kept while the store was away against the stored one: mergeProgress(stored,
+    // kept), keeping the stored "completed" (or "passed") when the kept one wins.
+    static Record mergeKept(const Record &stored, const Record &kept);
     // The stored local record, or the default {"lesson_location": 0, "lesson_status": "not
     // attempted"} of the chapter (not stored).
     Record localStudyProgressForCourseId(const QString &courseId, const QString &chapterId);
@@ -124,44 +137,42 @@ public:
     static float locationOf(const Record &record);
 
 private:
-    // Keys in the order they were listed, without duplicates; looking one up, appending or
-    // removing it never walks the list.
-    class PendingKeys
-    {
-    public:
-        bool contains(const QString &key) const { return m_at.contains(key); }
-        bool isEmpty() const { return m_at.isEmpty(); }
-        qsizetype size() const { return m_at.size(); }
-        QStringList keys() const;
-        bool append(const QString &key); // false when listed already
-        bool remove(const QString &key); // false when not listed
-        void clear();
-
-    private:
-        std::map<qint64, QString> m_order;
-        QHash<QString, qint64> m_at;
-        qint64 m_next = 0;
-    };
-
     QDStudyManager();
     QString userId() const;
     static QString entryKey(const QString &courseId, const QString &chapterId);
     void loadNeedSynList();
+    bool readStoredList(QList<DiskCache::Change> &changes);
     void takeOverStoredList(QList<DiskCache::Change> &changes);
     void storeRecord(const Record &record, const QString &key);
+    bool writeWithKept(QList<DiskCache::Change> changes);
+    void noteWritten(quint64 before, const QStringList &stored);
+    void scheduleRetry();
     void removePending(const QString &key);
     void watchNetwork();
     void uploadFinished(const QString &key, const QString &loginName, const QString &courseId,
         const QString &chapterId, float postedLocation, bool accepted);
 
     SXCache<QString, QJsonValue> m_mcache;
+    // Memory-tier keys whose value the disk cache took, and its generation right after this
+    // manager's last write there: while it is unchanged, those values are the stored ones.
+    QSet<QString> m_inStore;
+    quint64 m_ownGeneration = 0;
     PendingKeys m_pending;
     qint64 m_nextPendingPosition = 0;
+    bool m_listRead = false; // the stored pending list is part of m_pending
     // Pending entries whose record the server accepted, not deleted on disk yet.
     QSet<QString> m_removedEntries;
-    // Records saved while the store refused the write (a full disk): kept here until a write
-    // takes them or the server accepts them, so a reload of the pending list keeps them.
-    QHash<QString, Record> m_unstored;
+    // Records saved while the store refused the write (a full disk, a store not open): kept
+    // here until a write takes them or the server accepts them, so a reload of the pending list
+    // keeps them. `unlisted`: the pending entry is not stored either.
+    struct KeptRecord
+    {
+        Record record;
+        bool unlisted = false;
+    };
+    QHash<QString, KeptRecord> m_unstored;
+    int m_retries = 0;
+    bool m_retryArmed = false;
     QPointer<Reachability> m_watchedNetwork;
     qint64 m_pendingListWrites = 0;
     // Chapters whose upload is on its way; those saved again meanwhile go again afterwards.

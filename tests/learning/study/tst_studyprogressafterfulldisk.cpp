@@ -1,0 +1,314 @@
+// Progress played while the shared store could not take it (a launch on a full disk, a write it
+// refused) meets what the store kept once the disk is freed: the further position stays, and
+// nothing the learner played is lost, not even to a kill. The program is its own helper: started
+// with ZHITU_STUDY_CHILD_DIR set, it saves the chapters named on its input ("save h1 30"), one
+// line at a time, answering "ok" after each, until it is killed.
+#include "api/hooks.h"
+#include "api/model/xuser.h"
+#include "kit/categories/diskcache_helper.h"
+#include "learning/study/qdstudymanager.h"
+#include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
+#include "platform/storage/diskcache.h"
+#include "support/fulldisk.h"
+#include "support/testdatadir.h"
+#include "support/testserver.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kAccepted = R"({"ret":0})";
+const QByteArray kRefused = R"({"ret":1,"msg":"稍后再试"})";
+const QString kPendingPrefix = u"8_needSynProgressKeyList.plist/"_s;
+
+QString recordKey(const QString &chapter)
+{
+    return u"8_custom_StudyProgress_c1@"_s + chapter;
+}
+
+void signInAs8(const QString &serverBase)
+{
+    auto internal = QSharedPointer<XUser>::create();
+    internal->id = u"8"_s;
+    internal->login_name = u"zhang"_s;
+    ApiHooks::current().internalUser = [internal] { return internal; };
+    AppDirs::settings()->setValue(u"servers/main"_s, serverBase);
+}
+
+// The position of the chapter's record as stored; -1 when there is none.
+float storedLocation(const QString &chapter)
+{
+    const QJsonValue stored = DiskCacheHelper::jsonForKey(recordKey(chapter));
+    return stored.isObject() ? QDStudyManager::locationOf(stored.toObject()) : -1;
+}
+
+// The chapters whose pending entry is stored, sorted.
+QStringList pendingOnDisk()
+{
+    QStringList chapters;
+    for (const auto &[key, position] : DiskCache::shared().entriesWithPrefix(kPendingPrefix))
+        chapters << key.mid(key.lastIndexOf(u'@') + 1);
+    chapters.sort();
+    return chapters;
+}
+
+int runChild()
+{
+    AppDirs::setRoot(qEnvironmentVariable("ZHITU_STUDY_CHILD_DIR"));
+    signInAs8(u"http://127.0.0.1:9/api/"_s); // nothing listens: every upload fails
+    Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+    QDStudyManager *manager = QDStudyManager::sharedInstance();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const QStringList words = QString::fromUtf8(line).simplified().split(u' ');
+        if (words.size() == 3 && words[0] == u"save"_s)
+            manager->saveStudyProgress(words[2].toDouble(), u"c1"_s, words[1]);
+        QCoreApplication::processEvents();
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestStudyProgressAfterFullDisk final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDataDir> m_dir;
+    std::unique_ptr<FullDisk> m_disk;
+    std::unique_ptr<TestServer> m_server;
+
+    QDStudyManager *manager() { return QDStudyManager::sharedInstance(); }
+    // A restart: memory gone, the store opened afresh.
+    void restart()
+    {
+        QDStudyManager::resetShared();
+        DiskCache::resetShared();
+    }
+    // The app's data on a RAM disk that the test fills and frees; false when it cannot mount.
+    bool useFullDisk()
+    {
+        m_disk = std::make_unique<FullDisk>();
+        if (!m_disk->isMounted())
+            return false;
+        AppDirs::setRoot(m_disk->path());
+        signInAs8(m_server->baseUrl());
+        restart();
+        return true;
+    }
+    void waitForRequests(int requests)
+    {
+        QTRY_COMPARE(m_server->count(), requests);
+        QTest::qWait(20); // let the completions run
+    }
+    // Progress stored and pending, as offline saves of an earlier run leave it; `length`: the
+    // chapter's length, so a save at its end completes it.
+    void storePending(const QString &chapter, double seconds, qint64 length = 0)
+    {
+        m_server->setJson(u"/api/save_progress"_s, kRefused);
+        const int before = m_server->count();
+        if (length > 0)
+            manager()->studyProgressForChapterLength(length);
+        manager()->saveStudyProgress(seconds, u"c1"_s, chapter);
+        waitForRequests(before + 1);
+        QCOMPARE(storedLocation(chapter), float(seconds));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestDataDir>();
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        m_server = std::make_unique<TestServer>();
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        signInAs8(m_server->baseUrl());
+        restart();
+    }
+    void cleanup()
+    {
+        restart();
+        ApiHooks::reset();
+        m_server.reset();
+        Clock::setReal();
+        AppDirs::setRoot(m_dir->path()); // off the RAM disk before it goes
+        DiskCache::resetShared();
+        m_disk.reset();
+        m_dir.reset();
+    }
+
+    // A launch on a full disk shows the chapter at 0 and the learner plays it to a lower point
+    // than the offline progress waiting in the store. Once the disk is freed, neither the next
+    // activation, nor a further save, nor the lower upload's acceptance takes the stored
+    // position's place, and the stored one reaches the server. Played further, the new position
+    // is kept, and a chapter the store had completed stays completed.
+    void progressFromAFullDiskLaunchNeverReplacesAFurtherRecord_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<double>("played");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<double>("kept");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("activation")
+            << 100.0 << qint64(0) << 20.0 << u"activation"_s << 100.0 << u"incomplete"_s;
+        QTest::newRow("further save")
+            << 100.0 << qint64(0) << 20.0 << u"save 30"_s << 100.0 << u"incomplete"_s;
+        QTest::newRow("accepted lower upload")
+            << 100.0 << qint64(0) << 20.0 << u"accepted"_s << 100.0 << u"incomplete"_s;
+        QTest::newRow("500 played to 250, activation")
+            << 500.0 << qint64(0) << 250.0 << u"activation"_s << 500.0 << u"incomplete"_s;
+        QTest::newRow("completed 100 played to 250, activation")
+            << 100.0 << qint64(100) << 250.0 << u"activation"_s << 250.0 << u"completed"_s;
+    }
+    void progressFromAFullDiskLaunchNeverReplacesAFurtherRecord()
+    {
+        QFETCH(double, stored);
+        QFETCH(qint64, length);
+        QFETCH(double, played);
+        QFETCH(QString, then);
+        QFETCH(double, kept);
+        QFETCH(QString, status);
+        if (!useFullDisk())
+            QSKIP("no right to mount a RAM disk here");
+        storePending(u"h1"_s, stored, length);
+
+        restart(); // the app ends; the next launch finds the disk full
+        QVERIFY(m_disk->fill());
+        QCOMPARE(manager()->studyProgressVauleForCourseId(u"c1"_s, u"h1"_s), 0.0f);
+        if (then == u"accepted"_s)
+            m_server->holdReplies(u"/api/save_progress"_s);
+        manager()->saveStudyProgress(played, u"c1"_s, u"h1"_s);
+        waitForRequests(2);
+
+        m_disk->free();
+        Clock::advance(5s); // past the store's pause before it tries the file again
+        if (then == u"activation"_s) {
+            manager()->reloadWhenUserLogin();
+        } else if (then == u"save 30"_s) {
+            manager()->saveStudyProgress(30, u"c1"_s, u"h1"_s);
+        } else {
+            m_server->setJson(u"/api/save_progress"_s, kAccepted);
+            m_server->releaseHeld();
+            QTRY_COMPARE(m_server->heldCount(), 0);
+            QTest::qWait(50); // the acceptance arrives
+        }
+        QCOMPARE(storedLocation(u"h1"_s), float(kept));
+        QCOMPARE(
+            DiskCacheHelper::jsonForKey(recordKey(u"h1"_s))[u"lesson_status"_s].toString(), status);
+        QCOMPARE(pendingOnDisk(), QStringList {u"h1"_s});
+        QCOMPARE(manager()->studyProgressVauleForCourseId(u"c1"_s, u"h1"_s), float(kept));
+
+        // Online, the next activation sends what the store kept.
+        m_server->setJson(u"/api/save_progress"_s, kAccepted);
+        m_server->clearRequests();
+        manager()->reloadWhenUserLogin();
+        Clock::advance(3s);
+        QTRY_VERIFY(!m_server->requests().isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(m_server->last().form.value(u"study_location"_s), QString::number(kept));
+        QCOMPARE(pendingOnDisk(), QStringList());
+        restart();
+        QCOMPARE(storedLocation(u"h1"_s), float(kept));
+    }
+
+    // Chapters saved while the store refused them are written once it can write again, with no
+    // later save or activation to carry them: both when the store was open and its writes
+    // failed, and when it could not be opened at the launch.
+    void refusedProgressIsWrittenOnceTheStoreCanWrite_data()
+    {
+        QTest::addColumn<bool>("launchOnFullDisk");
+        QTest::newRow("writes refused") << false;
+        QTest::newRow("store not opened at the launch") << true;
+    }
+    void refusedProgressIsWrittenOnceTheStoreCanWrite()
+    {
+        QFETCH(bool, launchOnFullDisk);
+        if (!useFullDisk())
+            QSKIP("no right to mount a RAM disk here");
+        storePending(u"h0"_s, 5); // the store's file exists
+        if (launchOnFullDisk)
+            restart();
+        QVERIFY(m_disk->fill());
+        m_server->setJson(u"/api/save_progress"_s, kRefused);
+        for (int i = 1; i <= 5; ++i)
+            manager()->saveStudyProgress(10 * i, u"c1"_s, u"h%1"_s.arg(i));
+        waitForRequests(6);
+        QCOMPARE(storedLocation(u"h1"_s), -1.0f);
+
+        m_disk->free();
+        for (int i = 0; i < 12; ++i) // two minutes, nothing else using the store
+            Clock::advance(10s);
+        restart();
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(storedLocation(u"h%1"_s.arg(i)), float(10 * i));
+        QCOMPARE(
+            pendingOnDisk(), (QStringList {u"h0"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"h4"_s, u"h5"_s}));
+        QCOMPARE(manager()->pendingCount(), 6);
+    }
+
+    // Five chapters refused on a full disk, the disk freed, a sixth chapter saved, then the app
+    // killed: the five went to disk with the sixth.
+    void refusedProgressGoesWithTheNextWriteThroughAKill()
+    {
+        if (!useFullDisk())
+            QSKIP("no right to mount a RAM disk here");
+        storePending(u"h0"_s, 5);
+        restart();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ZHITU_STUDY_CHILD_DIR"_s, m_disk->path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QByteArray output;
+        const auto tell = [&](const QByteArray &line) {
+            output.clear();
+            child.write(line + '\n');
+            QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()) == "ok\n", 10000);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()) == "ready\n", 10000);
+
+        QVERIFY(m_disk->fill());
+        for (int i = 1; i <= 5; ++i)
+            tell("save h" + QByteArray::number(i) + ' ' + QByteArray::number(10 * i));
+        m_disk->free();
+        tell("save h6 60");
+        child.kill(); // SIGKILL: nothing is tidied up
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        restart();
+        for (int i = 1; i <= 6; ++i)
+            QCOMPARE(storedLocation(u"h%1"_s.arg(i)), float(10 * i));
+        QCOMPARE(pendingOnDisk(),
+            (QStringList {u"h0"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"h4"_s, u"h5"_s, u"h6"_s}));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ZHITU_STUDY_CHILD_DIR"))
+        return runChild();
+    TestStudyProgressAfterFullDisk test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_studyprogressafterfulldisk.moc"
