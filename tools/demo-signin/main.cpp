@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
     // lock free (or, after a kill, left by a process that no longer runs).
     InstanceLock folder;
     if (folder.tryTake() == InstanceLock::HeldElsewhere) {
-        std::fprintf(stderr, "zhitu-demo-signin: the app runs on this data folder; quit it first\n");
+        std::fprintf(
+            stderr, "zhitu-demo-signin: the app runs on this data folder; quit it first\n");
         return 2;
     }
     if (parser.isSet(location)) {

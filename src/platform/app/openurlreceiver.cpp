@@ -3,13 +3,13 @@
 #include "platform/core/appdirs.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -84,7 +84,8 @@ bool isOwnerOnlyFolder(const QString &path)
 
 } // namespace
 
-OpenUrlReceiver::OpenUrlReceiver(const QString &serverName, const QString &lockFile, QObject *parent)
+OpenUrlReceiver::OpenUrlReceiver(
+    const QString &serverName, const QString &lockFile, QObject *parent)
     : QObject(parent)
     , m_serverName(serverName.isEmpty() ? defaultServerName() : serverName)
     , m_lock(lockFile)
@@ -232,8 +233,8 @@ void OpenUrlReceiver::onReadyRead(QLocalSocket *socket)
             continue;
         const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
         // Where it came from, not what it carries (a payment's return holds its result).
-        qCInfo(lcOpenUrl).noquote() << "a link handed over by another launch:"
-                                    << url.scheme() + u"://" + url.host();
+        qCInfo(lcOpenUrl).noquote()
+            << "a link handed over by another launch:" << url.scheme() + u"://" + url.host();
         receive(url);
     }
 }

@@ -202,8 +202,7 @@ bool DiskCache::ensureOpen()
                                << "; the file is kept and running without it for now";
     }
     m_openFailed = true;
-    m_openPause.start(
-        Clock::nowMSecs(), isBusyCode(m_openError) ? nextBusyPause() : kReopenAfter);
+    m_openPause.start(Clock::nowMSecs(), isBusyCode(m_openError) ? nextBusyPause() : kReopenAfter);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "support/testdatadir.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -20,8 +21,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,11 @@ int runLaunch()
 {
     AppDirs::setRoot(qEnvironmentVariable("ZHITU_LAUNCH_DATA"));
     OpenUrlReceiver receiver;
+    // Launches meant to start at the same moment wait for it here, past their own start-up.
+    if (const qint64 at = qEnvironmentVariableIntValue("ZHITU_LAUNCH_AT"); at > 0) {
+        std::this_thread::sleep_until(
+            std::chrono::system_clock::time_point(std::chrono::milliseconds(at)));
+    }
     const auto role = receiver.start({QUrl(qEnvironmentVariable("ZHITU_LAUNCH_URL"))});
     if (role != OpenUrlReceiver::Primary) {
         std::puts(role == OpenUrlReceiver::Forwarded ? "forwarded" : "not running");
@@ -51,12 +59,15 @@ int runLaunch()
 }
 
 // A launch of the app on `dataDir` with `url` on its command line (see runLaunch()).
-std::unique_ptr<QProcess> launch(const QString &dataDir, const QString &url)
+// With `atMSecs` (ms since the epoch) it starts receiving at that moment.
+std::unique_ptr<QProcess> launch(const QString &dataDir, const QString &url, qint64 atMSecs = 0)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"ZHITU_LAUNCH_DATA"_s, dataDir);
     env.insert(u"ZHITU_LAUNCH_URL"_s, url);
+    if (atMSecs > 0)
+        env.insert(u"ZHITU_LAUNCH_AT"_s, QString::number(atMSecs));
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(QCoreApplication::applicationFilePath(), {});
@@ -175,17 +186,18 @@ private slots:
     // quits. A few rounds, since which one wins is a race.
     void simultaneousLaunchesLeaveOneInstanceWithEveryLink()
     {
-        constexpr int kRounds = 5;
-        constexpr int kLaunches = 6;
+        constexpr int kRounds = 10;
+        constexpr int kLaunches = 10;
         for (int round = 0; round < kRounds; ++round) {
             QTemporaryDir data;
             QVERIFY(data.isValid());
             std::vector<std::unique_ptr<QProcess>> launches;
             QSet<QByteArray> links;
+            const qint64 at = QDateTime::currentMSecsSinceEpoch() + 500;
             for (int i = 0; i < kLaunches; ++i) {
                 const QString link = u"qdweb://open?viewId=%1&type=course"_s.arg(i);
                 links.insert(link.toUtf8());
-                launches.push_back(launch(data.path(), link));
+                launches.push_back(launch(data.path(), link, at));
             }
             QProcess *instance = nullptr;
             for (auto &process : launches) {

@@ -36,8 +36,7 @@ int holdLock()
     // A write transaction left open blocks writers only (readers go on under WAL); the exclusive
     // locking mode keeps everyone else out of the file, readers included.
     const QStringList statements = mode == u"exclusive"
-        ? QStringList {u"PRAGMA locking_mode=EXCLUSIVE"_s, u"BEGIN EXCLUSIVE"_s, write,
-              u"COMMIT"_s}
+        ? QStringList {u"PRAGMA locking_mode=EXCLUSIVE"_s, u"BEGIN EXCLUSIVE"_s, write, u"COMMIT"_s}
         : QStringList {u"BEGIN IMMEDIATE"_s, write};
     QSqlQuery q(db);
     for (const QString &statement : statements) {
