@@ -36,8 +36,8 @@ private slots:
             // The running app took the other's link (it logs where a handed-over link came from).
             const QByteArray handedOver = "zhitu-test://launch-" + QByteArray::number(ended);
             QByteArray said;
-            QTRY_VERIFY_WITH_TIMEOUT((said += running.readAllStandardError()).contains(handedOver),
-                15'000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (said += running.readAllStandardError()).contains(handedOver), 15'000);
             QCOMPARE(running.state(), QProcess::Running);
             running.kill();
             running.waitForFinished();
