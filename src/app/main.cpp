@@ -29,8 +29,12 @@ int main(int argc, char *argv[])
     const AppOptions options = parseAppOptions(QApplication::arguments());
     const StartupWarmUp warmUp;
     const Startup startup = startApplication(options.positionalArguments);
-    if (startup.forwarded)
-        return 0; // the running instance took our URLs
+    if (startup.otherInstance) {
+        if (startup.handedOver)
+            return 0; // the running instance took our URLs
+        std::fprintf(stderr, "知途已在这个数据文件夹上运行，但没有回应\n");
+        return 1;
+    }
 
     ViewController *first = nullptr;
     if (!options.screen.isEmpty()) {

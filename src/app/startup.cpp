@@ -28,10 +28,13 @@ void identifyApplication()
 Startup startApplication(const QStringList &positionalArguments)
 {
     Startup s;
+    // First of all: which process is the data folder's one instance. Nothing below may touch
+    // the stores of a folder that another instance runs on.
     s.urls = std::make_unique<OpenUrlReceiver>();
-    if (s.urls->start(OpenUrlReceiver::urlsFromArguments(positionalArguments))
-        == OpenUrlReceiver::Forwarded) {
-        s.forwarded = true;
+    const auto role = s.urls->start(OpenUrlReceiver::urlsFromArguments(positionalArguments));
+    if (role == OpenUrlReceiver::Forwarded || role == OpenUrlReceiver::Unanswered) {
+        s.otherInstance = true;
+        s.handedOver = role == OpenUrlReceiver::Forwarded;
         return s;
     }
 

@@ -17,7 +17,10 @@ struct Startup
 
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<OpenUrlReceiver> urls;
-    bool forwarded = false; // another instance runs and took our URLs: quit
+    // Another instance runs on this data folder: quit. It took our URLs unless it did not answer
+    // in time (`handedOver` false).
+    bool otherInstance = false;
+    bool handedOver = false;
 };
 
 // Names the application (name, display name, version) as every program that starts it does:

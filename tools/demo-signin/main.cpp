@@ -3,7 +3,9 @@
 // below --data-dir, and exits. With --location it also answers the position question, so the
 // demo's screens open without it. It gives the demo's Weibo and QQ an app secret too. The app
 // started afterwards on the same folder restores the learner from "LoginUser". The password is
-// read from the first line of standard input, so it never shows in the process list.
+// read from the first line of standard input, so it never shows in the process list. It holds
+// the data folder's instance lock while it runs, so it refuses to run beside the app.
+#include "platform/app/instancelock.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/notificationcenter.h"
 #include "platform/core/qttranslations.h"
@@ -88,6 +90,15 @@ int main(int argc, char *argv[])
     }
     if (store.dataDir(parser).isEmpty() || parser.value(login).isEmpty()) {
         std::fprintf(stderr, "zhitu-demo-signin: --data-dir and --login are required\n");
+        return 2;
+    }
+    // Holds the data folder as the app does, for as long as this runs: an app running on the
+    // folder would write over the stores written here, and the app started afterwards finds the
+    // lock free (or, after a kill, left by a process that no longer runs).
+    InstanceLock folder;
+    if (folder.tryTake() == InstanceLock::HeldElsewhere) {
+        std::fprintf(
+            stderr, "zhitu-demo-signin: the app runs on this data folder; quit it first\n");
         return 2;
     }
     if (parser.isSet(location)) {

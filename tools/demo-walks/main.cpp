@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
     }
 
     const Startup startup = startApplication(options.positionalArguments);
-    if (startup.forwarded) {
+    if (startup.otherInstance) {
         std::fprintf(stderr, "another instance runs on this data folder; quit it first\n");
         return 2;
     }

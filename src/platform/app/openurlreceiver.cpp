@@ -3,6 +3,7 @@
 #include "platform/core/appdirs.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +24,9 @@
 Q_LOGGING_CATEGORY(lcOpenUrl, "zhitu.openurl", QtInfoMsg)
 
 namespace {
+
+// How often a launch looks again for an instance that holds the lock but does not listen yet.
+constexpr std::chrono::milliseconds kHandOverPoll {20};
 
 // The user id at the other end of a connected local socket, or -1.
 qint64 peerUserId(qintptr descriptor)
@@ -79,20 +84,54 @@ bool isOwnerOnlyFolder(const QString &path)
 
 } // namespace
 
-OpenUrlReceiver::OpenUrlReceiver(const QString &serverName, QObject *parent)
+OpenUrlReceiver::OpenUrlReceiver(
+    const QString &serverName, const QString &lockFile, QObject *parent)
     : QObject(parent)
     , m_serverName(serverName.isEmpty() ? defaultServerName() : serverName)
+    , m_lock(lockFile)
 { }
 
-OpenUrlReceiver::~OpenUrlReceiver() = default;
+OpenUrlReceiver::~OpenUrlReceiver()
+{
+    // The socket file goes before the lock: once the lock is free, the next instance may already
+    // have put its own socket file in the same place.
+    delete m_server;
+    m_server = nullptr;
+}
 
 OpenUrlReceiver::Role OpenUrlReceiver::start(const QList<QUrl> &urls)
 {
-    if (forward(urls))
-        return Forwarded;
+    const QDeadlineTimer deadline(HandOverTimeout);
+    for (;;) {
+        switch (m_lock.tryTake()) {
+        case InstanceLock::Held:
+            // No other instance runs: a socket file in our place was left by one that ended.
+            return receiveHere(urls, true);
+        case InstanceLock::Unusable:
+            // Without a lock only the socket tells whether an instance runs.
+            if (forward(urls))
+                return Forwarded;
+            return receiveHere(urls, nobodyListens(m_serverName));
+        case InstanceLock::HeldElsewhere:
+            // The holder listens right after it took the lock; until then it is starting.
+            if (forward(urls))
+                return Forwarded;
+            break;
+        }
+        if (deadline.hasExpired()) {
+            qCWarning(lcOpenUrl, "another instance holds this data folder but took no URLs");
+            return Unanswered;
+        }
+        QThread::msleep(static_cast<unsigned long>(kHandOverPoll.count()));
+    }
+}
+
+OpenUrlReceiver::Role OpenUrlReceiver::receiveHere(
+    const QList<QUrl> &urls, bool socketFileIsLeftOver)
+{
     for (const QUrl &url : urls)
         receive(url);
-    return listen() ? Primary : Alone;
+    return listen(socketFileIsLeftOver) ? Primary : Alone;
 }
 
 void OpenUrlReceiver::setRouter(Router router)
@@ -139,7 +178,7 @@ bool OpenUrlReceiver::forward(const QList<QUrl> &urls)
     return true;
 }
 
-bool OpenUrlReceiver::listen()
+bool OpenUrlReceiver::listen(bool socketFileIsLeftOver)
 {
     m_server = new QLocalServer(this);
     // In a folder only we can enter, the socket is bound in place and then made owner-only: the
@@ -149,10 +188,11 @@ bool OpenUrlReceiver::listen()
     if (!privateFolder)
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName)) {
-        // Nobody answered on it (forward() failed), so the file is left over from an instance
-        // that ended without cleaning up.
-        QLocalServer::removeServer(m_serverName);
-        if (!m_server->listen(m_serverName)) {
+        // A file in the way is removed only when it is known to be left over from an instance
+        // that ended without cleaning up; a running instance's socket is never taken.
+        if (socketFileIsLeftOver)
+            QLocalServer::removeServer(m_serverName);
+        if (!socketFileIsLeftOver || !m_server->listen(m_serverName)) {
             qCWarning(lcOpenUrl) << "cannot receive opened URLs:" << m_server->errorString();
             delete m_server;
             m_server = nullptr;
@@ -189,8 +229,13 @@ void OpenUrlReceiver::onReadyRead(QLocalSocket *socket)
             socket->abort();
             return;
         }
-        if (!line.isEmpty())
-            receive(QUrl::fromEncoded(line, QUrl::StrictMode));
+        if (line.isEmpty())
+            continue;
+        const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
+        // Where it came from, not what it carries (a payment's return holds its result).
+        qCInfo(lcOpenUrl).noquote()
+            << "a link handed over by another launch:" << url.scheme() + u"://" + url.host();
+        receive(url);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -25,6 +26,7 @@ Q_LOGGING_CATEGORY(lcDiskCache, "zhitu.diskcache")
 
 namespace {
 
+constexpr int SqliteBusy = 5;
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
 
@@ -34,8 +36,22 @@ bool isCorruptCode(int code)
     return (code & 0xff) == SqliteCorrupt || (code & 0xff) == SqliteNotADatabase;
 }
 
+// Another connection holds the file (another process, or one left in this one).
+bool isBusyCode(int code)
+{
+    return (code & 0xff) == SqliteBusy;
+}
+
+int codeOf(const QSqlError &error)
+{
+    return error.nativeErrorCode().toInt();
+}
+
 // How long a store that could not be opened waits before it tries again.
 constexpr std::chrono::milliseconds kReopenAfter {2'000};
+// The pause after the first failure for another process's lock; it doubles up to the cap.
+constexpr std::chrono::milliseconds kFirstBusyPause {250};
+constexpr std::chrono::milliseconds kLongestBusyPause {8'000};
 // A volume with less free space than this counts as full: SQLite needs a few pages to write.
 constexpr qint64 kFullBelowBytes = 1024 * 1024;
 
@@ -95,6 +111,9 @@ void DiskCache::resetShared()
     c.m_root = QString();
     c.m_filePath = QString();
     c.m_openFailed = false;
+    c.m_openPause.clear();
+    c.m_writePause.clear();
+    c.m_busyInARow = 0;
     c.m_problem = Problem::None;
     c.m_ownerThread = QThread::currentThread();
 }
@@ -138,6 +157,9 @@ void DiskCache::followAppDirs()
     m_root = root;
     m_filePath = QDir(AppDirs::cacheDir()).filePath(fileName());
     m_openFailed = false;
+    m_openPause.clear();
+    m_writePause.clear();
+    m_busyInARow = 0;
     m_problem = Problem::None;
 }
 
@@ -152,15 +174,15 @@ bool DiskCache::ensureOpen()
     // A store that could not be opened is tried again a little later: the disk may have been
     // freed meanwhile. Not on every call, since a locked file holds each try for the busy
     // time-out.
-    const qint64 now = Clock::nowMSecs();
-    if (m_openFailed && now >= m_lastOpenTry && now - m_lastOpenTry < kReopenAfter.count())
+    if (m_openFailed && m_openPause.holds(Clock::nowMSecs()))
         return false;
-    m_lastOpenTry = now;
     const bool firstTry = !m_openFailed;
     if (open()) {
         if (m_openFailed)
             qCInfo(lcDiskCache) << "opened" << m_filePath << "again";
         m_openFailed = false;
+        m_openPause.clear();
+        m_busyInARow = 0;
         m_problem = Problem::None;
         return true;
     }
@@ -180,7 +202,24 @@ bool DiskCache::ensureOpen()
                                << "; the file is kept and running without it for now";
     }
     m_openFailed = true;
+    m_openPause.start(Clock::nowMSecs(), isBusyCode(m_openError) ? nextBusyPause() : kReopenAfter);
     return false;
+}
+
+std::chrono::milliseconds DiskCache::nextBusyPause()
+{
+    const int doublings = std::min(m_busyInARow, 8);
+    ++m_busyInARow;
+    return std::min(kFirstBusyPause * (1 << doublings), kLongestBusyPause);
+}
+
+bool DiskCache::writesPaused()
+{
+    if (!m_writePause.holds(Clock::nowMSecs()))
+        return false;
+    if (m_problem == Problem::None)
+        m_problem = Problem::Unavailable;
+    return true;
 }
 
 DiskCache::Problem DiskCache::problemAt(const QString &dir)
@@ -230,7 +269,8 @@ bool DiskCache::open()
     c->name = uniqueConnectionName("diskcache");
     c->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name);
     c->db.setDatabaseName(m_filePath);
-    c->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    c->db.setConnectOptions(
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(kBusyTimeout.count())));
     m_conn = std::move(c);
     Connection &conn = *m_conn;
     if (!conn.db.open()) {
@@ -280,6 +320,9 @@ bool DiskCache::open()
             qCWarning(lcDiskCache) << "purge failed:" << q.lastError().text();
             m_openError = q.lastError().nativeErrorCode().toInt();
             ok = !isCorruptCode(m_openError);
+            // Another process writes: the writes here wait until it is done.
+            if (isBusyCode(m_openError))
+                m_writePause.start(Clock::nowMSecs(), nextBusyPause());
         }
     }
     q.finish();
@@ -361,20 +404,38 @@ void DiskCache::moveAside(const QString &why)
     }
 }
 
-bool DiskCache::recoverIfCorrupt(const QSqlQuery &query)
+bool DiskCache::recoverIfCorrupt(const QSqlQuery &query, Use use)
 {
-    if (!isCorruptCode(query.lastError().nativeErrorCode().toInt())) {
-        qCWarning(lcDiskCache) << "statement failed:" << query.lastError().text();
-        m_problem = problemAt(QFileInfo(m_filePath).absolutePath());
+    const QSqlError error = query.lastError();
+    if (!isCorruptCode(codeOf(error))) {
+        noteFailure(error, use);
         return false;
     }
     moveAside(QStringLiteral("is corrupt"));
     return ensureOpen();
 }
 
+void DiskCache::noteFailure(const QSqlError &error, Use use)
+{
+    qCWarning(lcDiskCache) << "statement failed:" << error.text();
+    m_problem = problemAt(QFileInfo(m_filePath).absolutePath());
+    if (!isBusyCode(codeOf(error)))
+        return;
+    const qint64 now = Clock::nowMSecs();
+    if (use == Use::Write) {
+        m_writePause.start(now, nextBusyPause());
+        return;
+    }
+    // Reads are held up only while another process keeps the file to itself: the store goes
+    // closed and is opened again after the pause, with a new generation.
+    close();
+    m_openFailed = true;
+    m_openPause.start(now, nextBusyPause());
+}
+
 bool DiskCache::set(const QString &key, const QByteArray &value, std::chrono::seconds timeout)
 {
-    if (key.isEmpty() || !ensureOpen())
+    if (key.isEmpty() || !ensureOpen() || writesPaused())
         return false;
     m_generation = nextGeneration();
     const QVariant expires = expiryFor(timeout);
@@ -386,9 +447,10 @@ bool DiskCache::set(const QString &key, const QByteArray &value, std::chrono::se
         if (q.exec()) {
             m_checkpoint->noteCommits();
             m_problem = Problem::None;
+            m_busyInARow = 0;
             return true;
         }
-        if (attempt > 0 || !recoverIfCorrupt(q))
+        if (attempt > 0 || !recoverIfCorrupt(q, Use::Write))
             return false;
     }
     return false;
@@ -421,7 +483,7 @@ std::optional<DiskCache::Entry> DiskCache::entry(const QString &key)
             q.finish();
             return result;
         }
-        if (attempt > 0 || !recoverIfCorrupt(q))
+        if (attempt > 0 || !recoverIfCorrupt(q, Use::Read))
             return std::nullopt;
     }
     return std::nullopt;
@@ -429,7 +491,7 @@ std::optional<DiskCache::Entry> DiskCache::entry(const QString &key)
 
 bool DiskCache::remove(const QString &key)
 {
-    if (key.isEmpty() || !ensureOpen())
+    if (key.isEmpty() || !ensureOpen() || writesPaused())
         return false;
     m_generation = nextGeneration();
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -438,9 +500,10 @@ bool DiskCache::remove(const QString &key)
         if (q.exec()) {
             m_checkpoint->noteCommits();
             m_problem = Problem::None;
+            m_busyInARow = 0;
             return true;
         }
-        if (attempt > 0 || !recoverIfCorrupt(q))
+        if (attempt > 0 || !recoverIfCorrupt(q, Use::Write))
             return false;
     }
     return false;
@@ -448,7 +511,7 @@ bool DiskCache::remove(const QString &key)
 
 bool DiskCache::removeAll()
 {
-    if (!ensureOpen())
+    if (!ensureOpen() || writesPaused())
         return false;
     m_generation = nextGeneration();
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -456,9 +519,10 @@ bool DiskCache::removeAll()
         if (q.exec()) {
             m_checkpoint->noteCommits();
             m_problem = Problem::None;
+            m_busyInARow = 0;
             return true;
         }
-        if (attempt > 0 || !recoverIfCorrupt(q))
+        if (attempt > 0 || !recoverIfCorrupt(q, Use::Write))
             return false;
     }
     return false;
@@ -472,38 +536,41 @@ bool DiskCache::apply(const QList<Change> &changes)
         if (change.key.isEmpty())
             return false;
     }
-    if (!ensureOpen())
+    if (!ensureOpen() || writesPaused())
         return false;
     m_generation = nextGeneration();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlDatabase &db = m_conn->db;
         QSqlQuery *failed = nullptr;
-        if (db.transaction()) {
-            for (const Change &change : changes) {
-                QSqlQuery &q = change.value ? m_conn->put : m_conn->del;
-                q.bindValue(0, change.key);
-                if (change.value) {
-                    q.bindValue(1, change.value->isNull() ? QByteArray("") : *change.value);
-                    q.bindValue(2, expiryFor(change.timeout));
-                }
-                if (!q.exec()) {
-                    failed = &q;
-                    break;
-                }
-            }
-            if (!failed && db.commit()) {
-                m_checkpoint->noteCommits();
-                m_problem = Problem::None;
-                return true;
-            }
-            db.rollback();
-        }
-        if (!failed) {
-            qCWarning(lcDiskCache) << "transaction failed:" << db.lastError().text();
-            m_problem = problemAt(QFileInfo(m_filePath).absolutePath());
+        if (!db.transaction()) {
+            noteFailure(db.lastError(), Use::Write);
             return false;
         }
-        if (attempt > 0 || !recoverIfCorrupt(*failed))
+        for (const Change &change : changes) {
+            QSqlQuery &q = change.value ? m_conn->put : m_conn->del;
+            q.bindValue(0, change.key);
+            if (change.value) {
+                q.bindValue(1, change.value->isNull() ? QByteArray("") : *change.value);
+                q.bindValue(2, expiryFor(change.timeout));
+            }
+            if (!q.exec()) {
+                failed = &q;
+                break;
+            }
+        }
+        if (!failed && db.commit()) {
+            m_checkpoint->noteCommits();
+            m_problem = Problem::None;
+            m_busyInARow = 0;
+            return true;
+        }
+        const QSqlError commitError = db.lastError();
+        db.rollback();
+        if (!failed) {
+            noteFailure(commitError, Use::Write);
+            return false;
+        }
+        if (attempt > 0 || !recoverIfCorrupt(*failed, Use::Write))
             return false;
     }
     return false;
@@ -526,7 +593,7 @@ QList<std::pair<QString, QByteArray>> DiskCache::entriesWithPrefix(const QString
     q.bindValue(1, end);
     q.bindValue(2, Clock::nowMSecs());
     if (!q.exec()) {
-        recoverIfCorrupt(q);
+        recoverIfCorrupt(q, Use::Read);
         return found;
     }
     while (q.next()) {

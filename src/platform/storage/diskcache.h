@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/retrypause.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,6 +13,7 @@
 
 class BackgroundCheckpoint;
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 // The app's one disk cache: a key-value store of bytes, each entry with a time-out, kept in a
@@ -21,6 +24,12 @@ class QSqlQuery;
 // disk, an I/O error, missing rights, a lock) is left as it is: the store reads as empty and
 // refuses writes for the moment, and tries the file again on a later use. Nothing here throws
 // or aborts.
+//
+// Another process may hold the file (a tool, a backup): a use waits at most kBusyTimeout for it
+// and then fails, never the caller's thread for seconds. After such a failure the store does not
+// try again for a pause that counts from the end of the failed try and doubles with each busy
+// failure in a row: writes are refused at once meanwhile (reported as failed), and a store whose
+// reads were refused is closed and reopened after the pause, as one that could not be opened.
 //
 // The journal is folded back into the file on a pool thread every hundred writes, not inside a
 // write on the caller's thread. The app leaves without closing the store, so a journal that
@@ -38,6 +47,8 @@ public:
     static constexpr std::chrono::seconds DefaultTimeout {86'400};
     // A time-out that never passes.
     static constexpr std::chrono::seconds Forever = std::chrono::seconds::max();
+    // How long one use waits at most for another process that holds the file.
+    static constexpr std::chrono::milliseconds kBusyTimeout {100};
 
     // The process-wide store in AppDirs::cacheDir(), opened on first use. It follows a change of
     // AppDirs::root() (tests, --data-dir) by reopening at the new place.
@@ -111,7 +122,14 @@ private:
     bool open();
     void close();
     void moveAside(const QString &why);
-    bool recoverIfCorrupt(const QSqlQuery &query);
+    enum class Use {
+        Read,
+        Write,
+    };
+    bool recoverIfCorrupt(const QSqlQuery &query, Use use);
+    void noteFailure(const QSqlError &error, Use use);
+    bool writesPaused();
+    std::chrono::milliseconds nextBusyPause();
     bool onOwnerThread() const;
     static Problem problemAt(const QString &dir);
 
@@ -122,7 +140,9 @@ private:
     QString m_root; // the AppDirs root the shared store was opened under
     bool m_followsAppDirs = false;
     bool m_openFailed = false; // after a failed open, stay closed for a while
-    qint64 m_lastOpenTry = 0; // Clock ms of the last attempt to open
+    RetryPause m_openPause; // after a failed open
+    RetryPause m_writePause; // after a write another process held up
+    int m_busyInARow = 0; // failures for another process's lock since the last success
     int m_openError = 0; // SQLite's code for the last failed open
     Problem m_problem = Problem::None;
     quint64 m_generation = 0;

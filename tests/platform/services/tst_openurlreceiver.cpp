@@ -1,14 +1,93 @@
+// The program is also its own launch of the app: started with ZHITU_LAUNCH_DATA set, it starts
+// receiving URLs on that data folder as the app does, with ZHITU_LAUNCH_URL on its command line,
+// says what it became and, as the instance, prints every URL it routes until it is killed.
+
+#include "platform/app/instancelock.h"
 #include "platform/app/openurlreceiver.h"
+#include "platform/core/appdirs.h"
 #include "support/testdatadir.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+int runLaunch()
+{
+    AppDirs::setRoot(qEnvironmentVariable("ZHITU_LAUNCH_DATA"));
+    OpenUrlReceiver receiver;
+    // Launches meant to start at the same moment wait for it here, past their own start-up.
+    if (const qint64 at = qEnvironmentVariableIntValue("ZHITU_LAUNCH_AT"); at > 0) {
+        std::this_thread::sleep_until(
+            std::chrono::system_clock::time_point(std::chrono::milliseconds(at)));
+    }
+    const auto role = receiver.start({QUrl(qEnvironmentVariable("ZHITU_LAUNCH_URL"))});
+    if (role != OpenUrlReceiver::Primary) {
+        std::puts(role == OpenUrlReceiver::Forwarded ? "forwarded" : "not running");
+        return role == OpenUrlReceiver::Forwarded ? 0 : 1;
+    }
+    std::puts("instance");
+    std::fflush(stdout);
+    // The app sets its router once its start-up is done; links handed over meanwhile wait.
+    QTimer::singleShot(300ms, &receiver, [&receiver] {
+        receiver.setRouter([](const QUrl &url) {
+            std::printf("routed %s\n", url.toEncoded().constData());
+            std::fflush(stdout);
+        });
+    });
+    return QCoreApplication::exec(); // until killed
+}
+
+// A launch of the app on `dataDir` with `url` on its command line (see runLaunch()).
+// With `atMSecs` (ms since the epoch) it starts receiving at that moment.
+std::unique_ptr<QProcess> launch(const QString &dataDir, const QString &url, qint64 atMSecs = 0)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"ZHITU_LAUNCH_DATA"_s, dataDir);
+    env.insert(u"ZHITU_LAUNCH_URL"_s, url);
+    if (atMSecs > 0)
+        env.insert(u"ZHITU_LAUNCH_AT"_s, QString::number(atMSecs));
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QCoreApplication::applicationFilePath(), {});
+    return process;
+}
+
+// The first line a launch prints: what it became.
+QByteArray roleOf(QProcess &process)
+{
+    if (!process.canReadLine() && !process.waitForReadyRead(15'000))
+        return {};
+    return process.readLine().trimmed();
+}
+
+bool ended(QProcess &process)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(10'000);
+}
+
+} // namespace
 
 class TestOpenUrlReceiver : public QObject
 {
@@ -84,7 +163,8 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(folderMode)) == 0);
         const QString name = dir.path() + u"/zhitu-test"_s;
-        OpenUrlReceiver first(name);
+        const QString lock = dir.path() + u"/zhitu-test.lock"_s;
+        OpenUrlReceiver first(name, lock);
         QList<QUrl> routed;
         first.setRouter([&routed](const QUrl &url) { routed << url; });
         QCOMPARE(first.start({}), OpenUrlReceiver::Primary);
@@ -96,9 +176,115 @@ private slots:
             0);
         // A second launch still finds the first and hands its link over.
         const QUrl link(u"qdweb://open?viewId=3&type=course"_s);
-        OpenUrlReceiver second(name);
+        OpenUrlReceiver second(name, lock);
         QCOMPARE(second.start({link}), OpenUrlReceiver::Forwarded);
         QTRY_COMPARE(routed, QList<QUrl> {link});
+    }
+
+    // Launches at the same moment on one data folder: exactly one becomes the instance and keeps
+    // running; every other hands its link over (even before the instance has its router) and
+    // quits. A few rounds, since which one wins is a race.
+    void simultaneousLaunchesLeaveOneInstanceWithEveryLink()
+    {
+        constexpr int kRounds = 10;
+        constexpr int kLaunches = 10;
+        for (int round = 0; round < kRounds; ++round) {
+            QTemporaryDir data;
+            QVERIFY(data.isValid());
+            std::vector<std::unique_ptr<QProcess>> launches;
+            QSet<QByteArray> links;
+            const qint64 at = QDateTime::currentMSecsSinceEpoch() + 500;
+            for (int i = 0; i < kLaunches; ++i) {
+                const QString link = u"qdweb://open?viewId=%1&type=course"_s.arg(i);
+                links.insert(link.toUtf8());
+                launches.push_back(launch(data.path(), link, at));
+            }
+            QProcess *instance = nullptr;
+            for (auto &process : launches) {
+                const QByteArray role = roleOf(*process);
+                if (role == "instance") {
+                    QVERIFY2(!instance, qPrintable(u"two instances in round %1"_s.arg(round)));
+                    instance = process.get();
+                    continue;
+                }
+                QCOMPARE(role, QByteArray("forwarded"));
+                QVERIFY(ended(*process));
+                QCOMPARE(process->exitCode(), 0);
+            }
+            QVERIFY(instance);
+            QSet<QByteArray> routed;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    while (instance->canReadLine()) {
+                        const QByteArray line = instance->readLine().trimmed();
+                        if (line.startsWith("routed "))
+                            routed.insert(line.mid(7));
+                    }
+                    return routed == links;
+                }(),
+                10'000);
+            QCOMPARE(instance->state(), QProcess::Running);
+            instance->kill();
+            instance->waitForFinished();
+        }
+    }
+
+    // An instance killed outright leaves its lock and its socket file behind: the next launch
+    // takes both over, and a launch after it hands its link to it.
+    void killedInstanceDoesNotLockTheFolder()
+    {
+        TestDataDir data;
+        auto killed = launch(data.path(), u"qdweb://open?viewId=1&type=course"_s);
+        QCOMPARE(roleOf(*killed), QByteArray("instance"));
+        killed->kill(); // SIGKILL: nothing is cleaned up
+        QVERIFY(killed->waitForFinished());
+        QVERIFY(QFileInfo::exists(InstanceLock::defaultFilePath()));
+        QVERIFY(QFileInfo::exists(OpenUrlReceiver::defaultServerName()));
+
+        OpenUrlReceiver next;
+        QList<QUrl> routed;
+        next.setRouter([&routed](const QUrl &url) { routed << url; });
+        QCOMPARE(next.start({}), OpenUrlReceiver::Primary);
+        const QUrl link(u"qdweb://open?viewId=2&type=course"_s);
+        auto later = launch(data.path(), link.toString());
+        QTRY_COMPARE_WITH_TIMEOUT(routed, QList<QUrl> {link}, 15'000);
+        QVERIFY(ended(*later));
+        QCOMPARE(later->readAll().trimmed(), QByteArray("forwarded"));
+    }
+
+    // The instance has its lock but does not listen yet (it is still starting), and a socket file
+    // of an earlier run is in the way: a launch now neither takes that file nor runs, but waits
+    // and hands its link over once the instance listens.
+    void launchWaitsForAnInstanceStillStarting()
+    {
+        TestDataDir data;
+        InstanceLock starting;
+        QCOMPARE(starting.tryTake(), InstanceLock::Held);
+        const QString name = OpenUrlReceiver::defaultServerName();
+        QFile leftover(name);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+
+        const QUrl link(u"qdweb://open?viewId=5&type=course"_s);
+        auto second = launch(data.path(), link.toString());
+        QTest::qWait(500);
+        QCOMPARE(second->state(), QProcess::Running); // waiting, not running as an instance
+
+        QLocalServer::removeServer(name);
+        QLocalServer server;
+        QByteArray received;
+        connect(&server, &QLocalServer::newConnection, &server, [&] {
+            while (QLocalSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QLocalSocket::readyRead, &server,
+                    [&received, socket] { received += socket->readAll(); });
+                received += socket->readAll();
+            }
+        });
+        QVERIFY(server.listen(name));
+        QTRY_COMPARE_WITH_TIMEOUT(received.trimmed(), link.toEncoded(), 10'000);
+        QVERIFY(ended(*second));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(second->readAll().trimmed(), QByteArray("forwarded"));
     }
 
     void serverNameIsPerUserAndDataFolder()
@@ -122,5 +308,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpenUrlReceiver)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ZHITU_LAUNCH_DATA"))
+        return runLaunch();
+    TestOpenUrlReceiver test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_openurlreceiver.moc"

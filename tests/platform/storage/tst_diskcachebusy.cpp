@@ -1,0 +1,184 @@
+// The disk cache while another process holds its file: every use comes back at once or after
+// the short busy time-out, the caller's thread is free most of the time, every write is reported
+// refused and none of them lands, and the store works again once the other process lets go.
+// The program is its own helper: started with ZHITU_HOLD_DB set, it only takes the lock named by
+// ZHITU_HOLD_MODE on that file, says "held", and keeps it until its standard input closes.
+
+#include "platform/core/clock.h"
+#include "platform/storage/diskcache.h"
+#include "support/testdatadir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+int holdLock()
+{
+    const QString mode = qEnvironmentVariable("ZHITU_HOLD_MODE");
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"holder"_s);
+    db.setDatabaseName(qEnvironmentVariable("ZHITU_HOLD_DB"));
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+    if (!db.open())
+        return 3;
+    const QString write = u"INSERT OR REPLACE INTO entries (key, value) VALUES ('holder', 'x')"_s;
+    // A write transaction left open blocks writers only (readers go on under WAL); the exclusive
+    // locking mode keeps everyone else out of the file, readers included.
+    const QStringList statements = mode == u"exclusive"
+        ? QStringList {u"PRAGMA locking_mode=EXCLUSIVE"_s, u"BEGIN EXCLUSIVE"_s, write, u"COMMIT"_s}
+        : QStringList {u"BEGIN IMMEDIATE"_s, write};
+    QSqlQuery q(db);
+    for (const QString &statement : statements) {
+        if (!q.exec(statement)) {
+            std::fprintf(stderr, "holder: %s\n", qPrintable(q.lastError().text()));
+            return 4;
+        }
+    }
+    std::puts("held");
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) { }
+    return 0;
+}
+
+} // namespace
+
+class TestDiskCacheBusy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestDataDir>();
+        DiskCache::resetShared();
+        // SQLite waits in real time; the pauses between tries must count the same time.
+        Clock::setReal();
+    }
+    void cleanup()
+    {
+        DiskCache::resetShared();
+        m_dir.reset();
+    }
+
+    void anotherProcessHoldingTheFileNeverHoldsTheCaller_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("openBefore");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("write lock, store open") << u"write"_s << true << true;
+        QTest::newRow("write lock, store opened while held") << u"write"_s << false << true;
+        QTest::newRow("exclusive lock, store opened while held")
+            << u"exclusive"_s << false << false;
+    }
+    void anotherProcessHoldingTheFileNeverHoldsTheCaller()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, openBefore);
+        QFETCH(bool, readable);
+        const auto kBound = 500ms; // five busy time-outs: scheduling on a loaded machine
+        const auto kHeldFor = 2500ms;
+
+        QVERIFY(DiskCache::shared().setForever(u"kept"_s, "stored before"));
+        const QString path = DiskCache::shared().filePath();
+        if (!openBefore)
+            DiskCache::resetShared();
+
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ZHITU_HOLD_DB"_s, path);
+        env.insert(u"ZHITU_HOLD_MODE"_s, mode);
+        holder.setProcessEnvironment(env);
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForReadyRead(10'000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+
+        DiskCache &c = DiskCache::shared();
+        int n = 0;
+        struct Use
+        {
+            const char *what;
+            std::function<bool()> run;
+            bool answer; // every write is refused; reads answer what the lock lets through
+        };
+        const QList<Use> uses {
+            {"set", [&] { return c.setForever(u"new-%1"_s.arg(++n), "refused"); }, false},
+            {"remove", [&] { return c.remove(u"kept"_s); }, false},
+            {"apply",
+                [&] {
+                    return c.apply({{u"new-a%1"_s.arg(++n), QByteArray("refused")},
+                        {u"kept"_s, std::nullopt}});
+                },
+                false},
+            {"removeAll", [&] { return c.removeAll(); }, false},
+            {"value", [&] { return c.value(u"kept"_s) == "stored before"; }, readable},
+            {"entriesWithPrefix", [&] { return c.entriesWithPrefix(u"ke"_s).size() == 1; },
+                readable},
+            {"isAvailable", [&] { return c.isAvailable(); }, readable},
+        };
+
+        // A round of uses every few milliseconds, as screens use the store between events.
+        QElapsedTimer loop;
+        loop.start();
+        qint64 heldNs = 0;
+        qint64 longestNs = 0;
+        while (loop.elapsed() < kHeldFor.count()) {
+            QTest::qWait(10);
+            for (const Use &use : uses) {
+                QElapsedTimer one;
+                one.start();
+                const bool answer = use.run();
+                const qint64 took = one.nsecsElapsed();
+                heldNs += took;
+                longestNs = std::max(longestNs, took);
+                QVERIFY2(answer == use.answer, use.what);
+            }
+        }
+        const qint64 elapsedMs = loop.elapsed();
+        qInfo("uses held the caller for %lld of %lld ms, the longest one %lld ms",
+            heldNs / 1'000'000, elapsedMs, longestNs / 1'000'000);
+        QVERIFY2(longestNs / 1'000'000 < kBound.count(),
+            qPrintable(u"one use held the caller for %1 ms"_s.arg(longestNs / 1'000'000)));
+        QVERIFY2(heldNs / 1'000'000 < elapsedMs / 3,
+            qPrintable(
+                u"uses held the caller for %1 of %2 ms"_s.arg(heldNs / 1'000'000).arg(elapsedMs)));
+        QVERIFY(!c.problemText().isEmpty());
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10'000));
+        QCOMPARE(holder.exitCode(), 0);
+
+        // Once the other process is gone the store writes again, without a restart; nothing
+        // that was refused landed.
+        QTRY_VERIFY_WITH_TIMEOUT(c.setForever(u"after"_s, "stored"), 12'000);
+        QCOMPARE(c.value(u"kept"_s), std::optional<QByteArray>("stored before"));
+        QCOMPARE(c.value(u"after"_s), std::optional<QByteArray>("stored"));
+        QVERIFY(c.entriesWithPrefix(u"new"_s).isEmpty());
+        QCOMPARE(c.problemText(), QString());
+    }
+
+private:
+    std::unique_ptr<TestDataDir> m_dir;
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ZHITU_HOLD_DB"))
+        return holdLock();
+    TestDiskCacheBusy test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_diskcachebusy.moc"
