@@ -12,6 +12,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace {
+// How soon a message the store refused is tried again, growing to the longest pause.
+constexpr std::chrono::milliseconds kFirstStoreRetry {10'000};
+constexpr std::chrono::milliseconds kLongestStoreRetry {5 * 60'000};
+} // namespace
+
 void MessagingClient::onArrived(const IncomingStanza &stanza)
 {
     if (!m_store->isOpen() || stanza.from.isEmpty() || stanza.id.isEmpty())
@@ -49,6 +55,10 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
         emit commandMessagesReceived(QList<MessagePtr>(1, MessagePtr::create(m)));
         return;
     }
+    // After a refused arrival, what the archive holds comes again with the next read from the
+    // mark: stored now, it would stand before the refused one in the conversation.
+    if (m_unstored && (stanza.archived || !stanza.archiveId.isEmpty()))
+        return;
     if (m_arrivals.isEmpty())
         QTimer::singleShot(0, this, &MessagingClient::flushArrivals);
     // A live message may be newer than archive entries the catch-up has not read yet: it moves
@@ -59,9 +69,16 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
 
 void MessagingClient::flushArrivals()
 {
-    const QList<Arrival> arrivals = std::exchange(m_arrivals, {});
+    if (storeArrivals(std::exchange(m_arrivals, {}))) {
+        scheduleStoreRetry();
+        emit arrivalsNotStored();
+    }
+}
+
+bool MessagingClient::storeArrivals(const QList<Arrival> &arrivals)
+{
     if (arrivals.isEmpty() || !m_store->isOpen())
-        return;
+        return false;
     QList<ChatMessage> messages;
     messages.reserve(arrivals.size());
     QSet<std::pair<QString, QString>> fromKnown;
@@ -79,28 +96,74 @@ void MessagingClient::flushArrivals()
     }
     // Acknowledged once on disk, a copy stored (or deleted) before too: the sender asks again
     // because it did not hear. A write that failed is not acknowledged, so the sender's copy
-    // stays open.
+    // stays open. The mark moves over stored ones only up to the first the store refused.
     QString lastArchiveId;
+    bool refused = false;
     for (const Arrival &a : arrivals) {
         const bool stored = m_store->isKnown(a.message.conversationId, a.message.messageId);
         if (a.acknowledge && stored)
             m_transport->sendReceipt(a.message.conversationId, a.message.messageId);
-        if (!a.archiveId.isEmpty() && stored)
+        if (!stored && !m_unstored) {
+            m_unstored = a;
+            refused = true;
+        }
+        if (!a.archiveId.isEmpty() && stored && !m_unstored)
             lastArchiveId = a.archiveId;
     }
     if (!lastArchiveId.isEmpty())
         m_store->setMark(kArchiveMark, lastArchiveId);
     if (!received.isEmpty())
         emit messagesReceived(received);
+    return refused;
+}
+
+void MessagingClient::scheduleStoreRetry()
+{
+    m_storeRetryDelay = m_storeRetryDelay.count() == 0
+        ? kFirstStoreRetry
+        : std::min(m_storeRetryDelay * 2, kLongestStoreRetry);
+    const quint64 serial = ++m_storeRetrySerial;
+    Clock::singleShot(m_storeRetryDelay, this, [this, serial] {
+        if (serial == m_storeRetrySerial)
+            retryUnstored();
+    });
+}
+
+void MessagingClient::retryUnstored()
+{
+    if (!m_unstored || !m_store->isOpen())
+        return;
+    // Stored now, everything before it is too: the mark may name it, and the archive is read
+    // again from there for what was passed over meanwhile.
+    if (storeArrivals(QList<Arrival>(1, *std::exchange(m_unstored, std::nullopt))))
+        scheduleStoreRetry();
+    else
+        readArchiveAgain();
+}
+
+void MessagingClient::readArchiveAgain()
+{
+    // Only a new session reads the archive. Logged out, the next login does; a session being
+    // opened reads from the mark as it stands now.
+    if (m_state != State::LoggedIn || m_opening)
+        return;
+    ++m_reconnectSerial; // a reconnect still scheduled has nothing left to do
+    if (std::exchange(m_connected, false))
+        emit connectionChanged(false);
+    openSession();
 }
 
 void MessagingClient::onCatchUpFinished(const QString &lastArchiveId, bool complete)
 {
     // What the catch-up brought is stored before its end is marked. A catch-up cut short is
-    // marked where it stopped: the next session reads on from there.
+    // marked where it stopped: the next session reads on from there. After a refused arrival
+    // the mark stays where it is.
     flushArrivals();
-    if (!lastArchiveId.isEmpty() && m_store->isOpen())
-        m_store->setMark(kArchiveMark, lastArchiveId);
+    if (!m_unstored) {
+        m_storeRetryDelay = std::chrono::milliseconds(0);
+        if (!lastArchiveId.isEmpty() && m_store->isOpen())
+            m_store->setMark(kArchiveMark, lastArchiveId);
+    }
     m_caughtUp = complete;
 }
 

@@ -157,7 +157,7 @@ bool MessageStore::failUnfinishedSends()
     return ok;
 }
 
-bool MessageStore::bindAndInsert(const ChatMessage &m)
+MessageStore::Inserted MessageStore::bindAndInsert(const ChatMessage &m)
 {
     QSqlQuery &q = m_db->insert;
     q.addBindValue(m.conversationId);
@@ -177,17 +177,19 @@ bool MessageStore::bindAndInsert(const ChatMessage &m)
     q.addBindValue(m.conversationId);
     q.addBindValue(m.messageId);
     if (!run(q))
-        return false;
+        return Inserted::Failed;
     const bool stored = q.numRowsAffected() > 0;
     q.finish();
-    return stored && ensureConversation(m.conversationId, m.chatType);
+    if (!stored)
+        return Inserted::AlreadyKnown;
+    return ensureConversation(m.conversationId, m.chatType) ? Inserted::New : Inserted::Failed;
 }
 
 bool MessageStore::insert(const ChatMessage &message)
 {
     if (!m_db || message.messageId.isEmpty() || message.conversationId.isEmpty())
         return false;
-    return committed(bindAndInsert(message));
+    return committed(bindAndInsert(message) == Inserted::New);
 }
 
 QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
@@ -197,7 +199,16 @@ QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
         return stored;
     m_db->db.transaction();
     for (const ChatMessage &m : messages) {
-        if (!m.messageId.isEmpty() && !m.conversationId.isEmpty() && bindAndInsert(m))
+        if (m.messageId.isEmpty() || m.conversationId.isEmpty())
+            continue;
+        const Inserted result = bindAndInsert(m);
+        if (result == Inserted::Failed) {
+            // SQLite may already have rolled the transaction back (it does on a full disk):
+            // the next statements would then be kept one by one, after a hole.
+            m_db->db.rollback();
+            return {};
+        }
+        if (result == Inserted::New)
             stored.append(m);
     }
     if (!commitTransaction())

@@ -36,7 +36,9 @@ public:
     // Stores a new message; false when that id is already stored in its conversation, or was
     // and has been deleted (or on a failed write). Its conversation is created when missing.
     bool insert(const ChatMessage &message);
-    // Stores what is new of `messages` in one transaction; answers the ones stored.
+    // Stores what is new of `messages` in one transaction; answers the ones stored. All or
+    // nothing: when one write fails (a full disk), none of the batch is kept, so what is stored
+    // never has a hole before a message that is.
     QList<ChatMessage> insertAll(const QList<ChatMessage> &messages);
     // Rewrites the changing state of a stored message: status, read and delivery marks, body
     // (files, download states) and extension.
@@ -97,7 +99,8 @@ public:
 
 private:
     struct Db;
-    bool bindAndInsert(const ChatMessage &message);
+    enum class Inserted { New, AlreadyKnown, Failed };
+    Inserted bindAndInsert(const ChatMessage &message);
     bool bindAndUpdate(const ChatMessage &message);
     // Commits the open transaction, or rolls it back when the commit fails.
     bool commitTransaction();

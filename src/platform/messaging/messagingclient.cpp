@@ -307,6 +307,9 @@ void MessagingClient::openSession()
 {
     m_opening = true;
     m_caughtUp = false;
+    // Its catch-up reads from the mark: what the store refused comes again.
+    m_unstored.reset();
+    ++m_storeRetrySerial;
     m_transport->open(m_user, m_password, catchUpCursor());
 }
 
@@ -387,6 +390,9 @@ void MessagingClient::closeStore()
     m_live.clear();
     m_filesFolder.clear();
     m_arrivals.clear();
+    m_unstored.reset();
+    ++m_storeRetrySerial;
+    m_storeRetryDelay = std::chrono::milliseconds(0);
     m_gaveUpOn.clear();
     m_readMarkers.clear();
     m_awaitingMarker.clear();

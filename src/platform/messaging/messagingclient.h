@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AttachmentTransfer;
 class MessageStore;
@@ -45,6 +46,12 @@ struct IncomingStanza;
 //   themselves (in a room: only when the room shows their account behind the nickname); a
 //   stranger's messages are only stored. Every attachment download is capped by its kind
 //   (AttachmentLimits).
+// - The archive mark (where the next catch-up starts) only ever names an entry whose message
+//   and every one before it are stored. When the store refuses an arrival (a full disk), the
+//   mark stays before it and the archive's later messages wait too (stored now, they would
+//   stand before it once it comes); arrivalsNotStored() is emitted. The refused message is
+//   tried again on the Clock, with a growing pause; once it is stored, a new session reads
+//   the archive again from the mark. Every new session does that anyway.
 // - The rooms joined during the login are joined again by a new session (the server no longer
 //   counts the old one in them) before anything is sent to them.
 //
@@ -84,6 +91,8 @@ public:
     bool isLoggedIn() const { return m_state == State::LoggedIn; }
     bool isConnected() const { return m_connected; }
     QString currentUsername() const { return m_user; }
+    // An arrival of this session was refused by the store and has not been stored since.
+    bool hasUnstoredArrivals() const { return m_unstored.has_value(); }
 
     // --- Conversations and stored messages (need an open store: after login starts) ---
     ConversationInfo conversation(const QString &id, ChatType type, bool createIfMissing);
@@ -128,6 +137,8 @@ signals:
     void loginStateChanged(bool loggedIn);
     void connectionChanged(bool connected);
     void messagesReceived(const QList<MessagePtr> &messages);
+    // The store refused an arrival (the phone's storage is full); see the rules above.
+    void arrivalsNotStored();
     void commandMessagesReceived(const QList<MessagePtr> &messages);
     void deliveryAcksReceived(const QList<MessagePtr> &messages);
     void readAcksReceived(const QList<MessagePtr> &messages);
@@ -183,6 +194,12 @@ private:
     // Receiving (messagereceiving.cpp).
     void onArrived(const IncomingStanza &stanza);
     void flushArrivals();
+    struct Arrival;
+    // Stores and acknowledges arrivals and moves the mark; true when this opened a refusal.
+    bool storeArrivals(const QList<Arrival> &arrivals);
+    void scheduleStoreRetry();
+    void retryUnstored();
+    void readArchiveAgain();
     void onCatchUpFinished(const QString &lastArchiveId, bool complete);
     bool isKnownSender(const QString &name) const;
     void onReceipt(const QString &from, const QString &id);
@@ -243,6 +260,10 @@ private:
         QString archiveId;
     };
     QList<Arrival> m_arrivals;
+    // The first arrival of this session the store refused; the mark moves no further while set.
+    std::optional<Arrival> m_unstored;
+    std::chrono::milliseconds m_storeRetryDelay {0};
+    quint64 m_storeRetrySerial = 0; // a newer try overtakes a scheduled one
     QHash<QString, std::shared_ptr<Download>> m_downloads; // by file path
     QHash<QString, std::function<void(const QString &, const MessagingError &)>> m_roomJoins;
     QList<std::pair<QPointer<QObject>,

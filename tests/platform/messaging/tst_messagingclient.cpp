@@ -537,6 +537,132 @@ private slots:
         QCOMPARE(m_chat.transport->catchUps.last().afterId, mark);
     }
 
+    // An arrival the store refuses (a full disk) holds the mark before it, in the catch-up or
+    // as it is sent; the archive's later messages wait for the next read too, though there is
+    // room for them now. That read comes once the refused one is stored on the clock, or at
+    // the next sign-in, and goes on from the last stored entry.
+    void aRefusedArrivalHoldsTheMarkUntilItIsStored_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<bool>("signInAgain");
+        QTest::newRow("catch-up, tried again on the clock") << false << false;
+        QTest::newRow("catch-up, signed in again") << false << true;
+        QTest::newRow("live, tried again on the clock") << true << false;
+        QTest::newRow("live, signed in again") << true << true;
+    }
+
+    void aRefusedArrivalHoldsTheMarkUntilItIsStored()
+    {
+        QFETCH(bool, live);
+        QFETCH(bool, signInAgain);
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        m_client->setDataRoot(disk.path());
+        m_client->setServiceAccount(u"zt_kefu"_s);
+        m_chat.transport->finishCatchUp = false;
+        QCOMPARE(logIn(), MessagingError());
+        auto arrive = [this](int n, bool archived) {
+            IncomingStanza in;
+            in.id = u"k%1"_s.arg(n);
+            in.from = u"zt_kefu"_s;
+            in.body = in.id;
+            in.receiptRequested = true;
+            in.stamp = Clock::nowMSecs() - 1000;
+            in.archiveId = u"arch-%1"_s.arg(n);
+            in.archived = archived;
+            m_chat.transport->receiveStanza(in);
+        };
+        auto storedIds = [this] {
+            QStringList ids;
+            for (const MessagePtr &m : m_client->loadMessages(u"zt_kefu"_s, {}, 100))
+                ids << m->messageId;
+            return ids;
+        };
+        QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
+        arrive(1, true);
+        QTRY_COMPARE(storedIds(), QStringList {u"k1"_s});
+        if (live)
+            emit m_chat.transport->catchUpFinished(u"arch-1"_s, true);
+
+        QVERIFY(disk.fill());
+        arrive(2, !live);
+        arrive(3, !live);
+        QTRY_COMPARE(notStored.size(), 1);
+        QVERIFY(m_client->hasUnstoredArrivals());
+        disk.free();
+        arrive(4, !live);
+        if (!live)
+            emit m_chat.transport->catchUpFinished(u"arch-4"_s, true);
+        QTest::qWait(5);
+        QCOMPARE(storedIds(), QStringList {u"k1"_s});
+        QCOMPARE(m_chat.transport->receipts.size(), 1); // only for what is on disk
+
+        const int opens = m_chat.transport->opens;
+        if (signInAgain) {
+            m_client->logout();
+            QCOMPARE(logIn(), MessagingError());
+            QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-1"_s);
+            QCOMPARE(storedIds(), QStringList {u"k1"_s});
+        } else {
+            Clock::advance(std::chrono::seconds(10));
+            QTRY_COMPARE(m_chat.transport->opens, opens + 1);
+            QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-2"_s);
+            QCOMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s}));
+            QTRY_VERIFY(m_client->isConnected());
+        }
+        QVERIFY(!m_client->hasUnstoredArrivals());
+        // The new session's catch-up brings them again, once each and in order.
+        for (int n = signInAgain ? 2 : 3; n <= 4; ++n)
+            arrive(n, true);
+        emit m_chat.transport->catchUpFinished(u"arch-4"_s, true);
+        QTRY_COMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s}));
+        QCOMPARE(m_received.size(), 4);
+        QCOMPARE(notStored.size(), 1);
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-4"_s);
+        m_client->logout();
+    }
+
+    // While the store refuses, the refused message is tried again with a growing pause, and no
+    // new session is opened for a read that would meet the same full disk.
+    void aStoreThatStaysFullIsTriedLessOften()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        m_client->setDataRoot(disk.path());
+        m_chat.transport->finishCatchUp = false;
+        QCOMPARE(logIn(), MessagingError());
+        QVERIFY(disk.fill());
+        IncomingStanza in;
+        in.id = u"k1"_s;
+        in.from = u"zt_kefu"_s;
+        in.body = u"您好"_s;
+        in.archiveId = u"arch-1"_s;
+        in.archived = true;
+        m_chat.transport->receiveStanza(in);
+        QTRY_VERIFY(m_client->hasUnstoredArrivals());
+        const int opens = m_chat.transport->opens;
+        // Tried after 10, 20 and 40 s: each time refused.
+        for (int seconds : {10, 20, 40}) {
+            Clock::advance(std::chrono::seconds(seconds));
+            QTest::qWait(5);
+            QVERIFY(m_client->hasUnstoredArrivals());
+        }
+        QCOMPARE(m_chat.transport->opens, opens);
+        // Freed now, it goes with the next try, 80 s after the last.
+        disk.free();
+        Clock::advance(std::chrono::seconds(79));
+        QTest::qWait(5);
+        QCOMPARE(m_chat.transport->opens, opens);
+        Clock::advance(std::chrono::seconds(1));
+        QTRY_COMPARE(m_chat.transport->opens, opens + 1);
+        QVERIFY(m_client->message(u"zt_kefu"_s, u"k1"_s));
+        m_client->logout();
+    }
+
     void commandsAreReportedNotStored()
     {
         QCOMPARE(logIn(), MessagingError());

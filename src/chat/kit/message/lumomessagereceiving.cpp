@@ -35,6 +35,11 @@ void LumoMessageViewController::cmdMessagesDidReceive(const QList<MessagePtr> &m
     }
 }
 
+void LumoMessageViewController::messagesNotStored()
+{
+    showHint(QStringLiteral("手机存储空间已满，新消息未能保存，清理空间后会重新接收"));
+}
+
 void LumoMessageViewController::hasReadAcksDidReceive(const QList<MessagePtr> &messages)
 {
     QList<IndexPath> changed;

@@ -139,6 +139,10 @@ void LumoMessageViewController::listenToClient()
         &LumoMessageViewController::messagesDidReceive);
     connect(c, &MessagingClient::commandMessagesReceived, this,
         &LumoMessageViewController::cmdMessagesDidReceive);
+    connect(c, &MessagingClient::arrivalsNotStored, this,
+        &LumoMessageViewController::messagesNotStored);
+    if (c->hasUnstoredArrivals())
+        messagesNotStored();
     connect(
         c, &MessagingClient::deliveryAcksReceived, this, [this](const QList<MessagePtr> &messages) {
             for (const MessagePtr &message : messages)

@@ -205,6 +205,8 @@ private:
     // Client events (lumomessagereceiving.cpp).
     void messagesDidReceive(const QList<MessagePtr> &messages);
     void cmdMessagesDidReceive(const QList<MessagePtr> &messages);
+    // The phone's storage refused a message; it comes again once there is room.
+    void messagesNotStored();
     void hasReadAcksDidReceive(const QList<MessagePtr> &messages);
     void attachmentStatusDidChange(const MessagePtr &message);
     void downloadDone(const MessagePtr &message, const MessagingError &error);

@@ -33,6 +33,7 @@
 #include "support/fakes/fakemessaging.h"
 #include "support/fakes/fakereachability.h"
 #include "support/fakes/recordingscreen.h"
+#include "support/fulldisk.h"
 #include "support/testdatadir.h"
 
 #include <QBuffer>
@@ -424,6 +425,36 @@ private slots:
         m_chat.transport->receive(u"zt_bob"_s, u"hi"_s);
         QVERIFY(arrived.wait(2000));
         QCOMPARE(m_screen->dataArray().size(), rows);
+    }
+
+    // A message the phone's storage refused is not listed, and the screen says why: when it
+    // happens, and again when the screen opens while it is still not stored.
+    void aMessageTheStorageRefusedIsToldOf()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        const QString full = u"手机存储空间已满，新消息未能保存，清理空间后会重新接收"_s;
+        m_chat.client->logout();
+        m_chat.client->setDataRoot(disk.path());
+        logIn();
+        open();
+        QVERIFY(disk.fill());
+        IncomingStanza in;
+        in.id = u"in-full"_s;
+        in.from = kService;
+        in.body = u"存不下"_s;
+        in.archiveId = u"arch-1"_s;
+        in.archived = true;
+        m_chat.transport->receiveStanza(in);
+        QTRY_COMPARE(hintTexts().count(full), 1);
+        QVERIFY(!rowTexts(m_screen).contains(u"存不下"_s));
+
+        m_nav->popViewController(false);
+        QTRY_VERIFY(!m_screen);
+        open();
+        QCOMPARE(hintTexts().count(full), 2);
+        m_chat.client->logout();
     }
 
     // What a catch-up brings arrives as one batch: each listed once, in order, in one block;
