@@ -18,5 +18,5 @@ struct DownloadError
     QString localizedDescription;
 };
 
-// The platform's short text for an HTTP status ("not found" for 404).
+// A short Chinese text for an HTTP status ("未找到" for 404).
 QString httpStatusText(int status);

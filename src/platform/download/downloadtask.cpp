@@ -1,8 +1,10 @@
 #include "platform/download/downloadtask.h"
 
 #include "platform/download/contentrange.h"
+#include "platform/download/downloadtexts.h"
 
 #include "platform/core/safenumbers.h"
+#include "platform/core/softassert.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,18 +15,6 @@
 namespace {
 
 constexpr qint64 kChunk = 256 * 1024;
-
-// The text the platform gives a connection that ended before the announced length arrived.
-QString connectionLostText()
-{
-    return QStringLiteral("The network connection was lost.");
-}
-
-// The transfer stopped to keep the phone's last free space, or the disk is full.
-QString noRoomText()
-{
-    return QStringLiteral("手机存储空间不足，下载已停止，请清理空间后再继续下载");
-}
 
 } // namespace
 
@@ -56,24 +46,33 @@ DownloadTask::~DownloadTask()
     }
 }
 
-void DownloadTask::start()
+bool DownloadTask::prepare()
 {
     const QString scheme = m_url.scheme().toLower();
     if (!m_url.isValid() || m_url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
-        const DownloadError error {DownloadError::Kind::InvalidUrl, 0,
-            QStringLiteral("Invalid URL provided: %1").arg(m_url.toString())};
-        QMetaObject::invokeMethod(
-            this, [this, error] { fail(error); }, Qt::QueuedConnection);
-        return;
+        logDetail(QStringLiteral("invalid URL %1").arg(m_url.toString()));
+        failLater({DownloadError::Kind::InvalidUrl, 0, DownloadTexts::invalidUrl()});
+        return false;
     }
+    // The file is there from the start (empty when new), so the transfer reads as running while
+    // it waits for its turn; it holds no descriptor until then.
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    if (!m_file.open(QIODevice::ReadWrite)) {
+        failToOpen();
+        return false;
+    }
+    m_file.close();
+    return true;
+}
+
+void DownloadTask::run()
+{
+    if (m_done)
+        return;
     // Unbuffered: every chunk reaches the kernel when written, so a killed process leaves a
     // file whose length is exactly what arrived, and a resume asks for the right bytes.
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        const DownloadError error {
-            DownloadError::Kind::File, int(m_file.error()), m_file.errorString()};
-        QMetaObject::invokeMethod(
-            this, [this, error] { fail(error); }, Qt::QueuedConnection);
+        failToOpen();
         return;
     }
     m_offset = m_received = quint64(m_file.size());
@@ -82,6 +81,26 @@ void DownloadTask::start()
         m_validator = ResumeValidator::read(m_filePath);
     m_buffer.resize(kChunk);
     sendRequest();
+}
+
+void DownloadTask::failToOpen()
+{
+    logDetail(QStringLiteral("cannot open the file: %1").arg(m_file.errorString()));
+    failLater({DownloadError::Kind::File, int(m_file.error()), DownloadTexts::fileNotCreated()});
+}
+
+void DownloadTask::failLater(const DownloadError &error)
+{
+    // Never inside the call that started or ran the transfer: its caller has not yet kept the
+    // handle.
+    QMetaObject::invokeMethod(
+        this, [this, error] { fail(error); }, Qt::QueuedConnection);
+}
+
+void DownloadTask::logDetail(const QString &detail) const
+{
+    qCWarning(lcZhitu, "download into %s: %s", qPrintable(QFileInfo(m_filePath).fileName()),
+        qPrintable(detail));
 }
 
 void DownloadTask::sendRequest()
@@ -140,10 +159,7 @@ bool DownloadTask::checkHeaders()
         }
     }
     if (status >= 400) {
-        fail({DownloadError::Kind::HttpStatus, status,
-            QStringLiteral("Erroneous HTTP status code %1 (%2)")
-                .arg(status)
-                .arg(httpStatusText(status))});
+        fail({DownloadError::Kind::HttpStatus, status, DownloadTexts::httpStatus(status)});
         return false;
     }
 
@@ -190,10 +206,8 @@ bool DownloadTask::checkRoomForTheRest()
     case DiskBudget::Room::Enough:
         return true;
     case DiskBudget::Room::NoSpace:
-        fail({DownloadError::Kind::NoDiskSpace, 0, QStringLiteral("Not enough free disk space")});
-        return false;
     case DiskBudget::Room::BelowReserve:
-        fail({DownloadError::Kind::NoDiskSpace, 0, noRoomText()});
+        fail({DownloadError::Kind::NoDiskSpace, 0, DownloadTexts::noRoom()});
         return false;
     }
     return true;
@@ -203,7 +217,7 @@ void DownloadTask::restartFromZero()
 {
     if (m_restarted) {
         // The server sent a mismatched range even without being asked for one.
-        fail({DownloadError::Kind::Transport, 0, connectionLostText()});
+        fail({DownloadError::Kind::Transport, 0, DownloadTexts::connectionLost()});
         return;
     }
     m_restarted = true;
@@ -221,10 +235,10 @@ void DownloadTask::keepValidator()
     // On disk before the first byte: a run killed mid-transfer leaves bytes and their version.
     m_validator = ResumeValidator::fromHeaders(
         m_reply->rawHeader("ETag"), m_reply->rawHeader("Last-Modified"));
-    if (!ResumeValidator::write(m_filePath, m_validator))
-        fail({DownloadError::Kind::File, 0,
-            QStringLiteral("无法保存下载文件的版本信息：%1")
-                .arg(ResumeValidator::pathFor(m_filePath))});
+    if (!ResumeValidator::write(m_filePath, m_validator)) {
+        logDetail(QStringLiteral("cannot write %1").arg(ResumeValidator::pathFor(m_filePath)));
+        fail({DownloadError::Kind::File, 0, DownloadTexts::versionNotSaved()});
+    }
 }
 
 void DownloadTask::onReadyRead()
@@ -245,12 +259,11 @@ void DownloadTask::writeAvailable()
             // resume asks again from where the file stood.
             m_file.resize(qint64(m_offset));
             m_received = m_offset;
-            fail({DownloadError::Kind::Oversized, 0,
-                QStringLiteral("服务器发来的数据超过了它声明的长度")});
+            fail({DownloadError::Kind::Oversized, 0, DownloadTexts::oversized()});
             return;
         }
         if (!m_disk.take(quint64(n))) {
-            fail({DownloadError::Kind::NoDiskSpace, 0, noRoomText()});
+            fail({DownloadError::Kind::NoDiskSpace, 0, DownloadTexts::noRoom()});
             return;
         }
         if (!writeChunk(m_buffer.constData(), n))
@@ -266,10 +279,13 @@ bool DownloadTask::writeChunk(const char *data, qint64 size)
         const qint64 written = m_file.write(data, size);
         if (written <= 0) {
             if (m_file.error() == QFileDevice::ResourceError)
-                fail({DownloadError::Kind::NoDiskSpace, int(m_file.error()), noRoomText()});
-            else
+                fail({DownloadError::Kind::NoDiskSpace, int(m_file.error()),
+                    DownloadTexts::noRoom()});
+            else {
+                logDetail(QStringLiteral("write failed: %1").arg(m_file.errorString()));
                 fail({DownloadError::Kind::File, int(m_file.error()),
-                    QStringLiteral("下载文件写入失败：%1").arg(m_file.errorString())});
+                    DownloadTexts::fileNotWritten()});
+            }
             return false;
         }
         data += written;
@@ -318,7 +334,9 @@ void DownloadTask::onFinished()
     if (m_reply->error() != QNetworkReply::NoError) {
         if (!checkHeaders())
             return; // an HTTP status that ended the transfer
-        fail({DownloadError::Kind::Transport, int(m_reply->error()), m_reply->errorString()});
+        logDetail(m_reply->errorString());
+        fail({DownloadError::Kind::Transport, int(m_reply->error()),
+            DownloadTexts::transport(m_reply->error())});
         return;
     }
     if (!checkHeaders())
@@ -327,7 +345,7 @@ void DownloadTask::onFinished()
     if (m_done)
         return;
     if (m_total > 0 && m_received < m_total) {
-        fail({DownloadError::Kind::Transport, 0, connectionLostText()});
+        fail({DownloadError::Kind::Transport, 0, DownloadTexts::connectionLost()});
         return;
     }
     // Without a Content-Length, a clean end of the body is the end of the file.
@@ -383,8 +401,11 @@ void DownloadTask::cancel(bool removeFile)
     if (removeFile) {
         ResumeValidator::write(m_filePath, std::nullopt);
         QFile file(m_filePath);
-        if (QFileInfo::exists(m_filePath) && !file.remove())
-            reportFailure({DownloadError::Kind::File, int(file.error()), file.errorString()});
+        if (QFileInfo::exists(m_filePath) && !file.remove()) {
+            logDetail(QStringLiteral("cannot remove the file: %1").arg(file.errorString()));
+            reportFailure(
+                {DownloadError::Kind::File, int(file.error()), DownloadTexts::fileNotRemoved()});
+        }
     }
     end();
 }

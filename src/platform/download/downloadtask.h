@@ -27,6 +27,7 @@ struct DownloadProgress
 };
 
 // One resumable transfer into one file: the handle that ResumableDownloader hands out. It
+// holds its file open only while it runs (a transfer waiting for its turn holds nothing). It
 // appends to what is already on disk (asking for "bytes=N-" of the version of the file that the
 // partial bytes came from), streams every chunk straight to the file and reports on the thread
 // it lives on, through callbacks bound to a context object. It never takes more than the server
@@ -62,7 +63,12 @@ public:
     QString filePath() const { return m_filePath; }
     bool isDone() const { return m_done; }
 
-    void start();
+    // Checks the URL and creates the folder and the file (empty when new) without keeping it
+    // open. False when the transfer cannot be made; its failure is reported after the call.
+    bool prepare();
+    // Opens the file and sends the request: the downloader calls it when the transfer's turn
+    // comes. Failures are reported after the call.
+    void run();
     // Stops without further callbacks, keeping or deleting the file. Only a failed deletion
     // is reported (error, then completion with finished = false).
     void cancel(bool removeFile);
@@ -72,6 +78,10 @@ signals:
     void ended();
 
 private:
+    void failToOpen();
+    void failLater(const DownloadError &error);
+    // The system's own words on a failure, for the log; the learner reads a DownloadError text.
+    void logDetail(const QString &detail) const;
     void sendRequest();
     void onMetaData();
     void onReadyRead();

@@ -10,32 +10,32 @@ struct StatusText
     const char *text;
 };
 
-// The platform's wording, lower case as it gives it.
+// The learner's wording of each status.
 constexpr StatusText kTexts[] = {
-    {400, "bad request"},
-    {401, "unauthorized"},
-    {402, "payment required"},
-    {403, "forbidden"},
-    {404, "not found"},
-    {405, "method not allowed"},
-    {406, "unacceptable"},
-    {407, "proxy authentication required"},
-    {408, "request timed out"},
-    {409, "conflict"},
-    {410, "no longer exists"},
-    {411, "length required"},
-    {412, "precondition failed"},
-    {413, "request too large"},
-    {414, "requested URL too long"},
-    {415, "unsupported media type"},
-    {416, "requested range not satisfiable"},
-    {417, "expectation failed"},
-    {500, "internal server error"},
-    {501, "unimplemented"},
-    {502, "bad gateway"},
-    {503, "service unavailable"},
-    {504, "gateway timed out"},
-    {505, "unsupported version"},
+    {400, "请求无效"},
+    {401, "未授权"},
+    {402, "需要付费"},
+    {403, "禁止访问"},
+    {404, "未找到"},
+    {405, "不允许的请求方法"},
+    {406, "无法接受"},
+    {407, "需要代理认证"},
+    {408, "请求超时"},
+    {409, "冲突"},
+    {410, "已不存在"},
+    {411, "需要长度"},
+    {412, "前提条件不满足"},
+    {413, "请求过大"},
+    {414, "请求的网址过长"},
+    {415, "不支持的媒体类型"},
+    {416, "请求的范围无法满足"},
+    {417, "预期失败"},
+    {500, "服务器内部错误"},
+    {501, "未实现"},
+    {502, "网关错误"},
+    {503, "服务不可用"},
+    {504, "网关超时"},
+    {505, "不支持的协议版本"},
 };
 } // namespace
 
@@ -44,10 +44,10 @@ QString httpStatusText(int status)
     const auto it = std::find_if(std::begin(kTexts), std::end(kTexts),
         [status](const StatusText &t) { return t.status == status; });
     if (it != std::end(kTexts))
-        return QString::fromLatin1(it->text);
+        return QString::fromUtf8(it->text);
     if (status >= 500)
-        return QStringLiteral("server error");
+        return QStringLiteral("服务器错误");
     if (status >= 400)
-        return QStringLiteral("client error");
-    return QStringLiteral("no error");
+        return QStringLiteral("请求错误");
+    return QStringLiteral("无错误");
 }

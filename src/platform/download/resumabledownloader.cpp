@@ -30,9 +30,27 @@ DownloadTask *ResumableDownloader::startDownload(
     connect(task, &DownloadTask::ended, this, [this, path, task] {
         if (m_running.value(path) == task)
             m_running.remove(path);
+        if (m_active.remove(task))
+            runWaiting();
     });
-    task->start();
+    if (task->prepare()) {
+        m_waiting.push_back(task);
+        runWaiting();
+    }
     return task;
+}
+
+void ResumableDownloader::runWaiting()
+{
+    while (m_active.size() < kMaxRunning && !m_waiting.empty()) {
+        const QPointer<DownloadTask> task = m_waiting.front();
+        m_waiting.pop_front();
+        // One paused or cancelled while it waited ended there; it is dropped when its turn comes.
+        if (!task || task->isDone())
+            continue;
+        m_active.insert(task);
+        task->run();
+    }
 }
 
 void ResumableDownloader::cancelDownload(DownloadTask *task, bool removeFile)

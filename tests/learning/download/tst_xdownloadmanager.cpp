@@ -284,7 +284,7 @@ private slots:
         manager->startDownload(url);
         QTRY_COMPARE(listener.count(QStringLiteral("failed")), 1);
         QCOMPARE(listener.errors.last()->localizedDescription,
-            QStringLiteral("Erroneous HTTP status code 404 (not found)"));
+            QStringLiteral("下载失败，服务器返回 404（未找到）"));
         QCOMPARE(manager->dowloadState(url), XDownloadStatePaused);
     }
 

@@ -1,16 +1,21 @@
 #include "platform/download/rangefileserver.h"
 #include "platform/download/resumabledownloader.h"
+#include "support/processusage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -28,6 +33,29 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
+
+// A port on which nothing listens: taken and given back at once.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// Below this number every descriptor is taken: a limit there lets the process open nothing more.
+int lowestFreeDescriptor()
+{
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ::close(fd);
+    return fd;
+}
+
+// What stands in a transfer's way before it starts.
+enum Obstacle {
+    None,
+    FileInTheFolderPlace, // a file where the transfer's folder belongs
+    NoDescriptorLeft, // the process may open no further file
+};
 
 // Everything one transfer reported, in order.
 struct Recorder
@@ -96,7 +124,11 @@ private slots:
         QVERIFY(m_server->start() != 0);
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("sub/folder/video.mp4"));
+        // What a failed test may have left: the file, a folder in its place, a file in the
+        // folder's place.
         QFile::remove(m_path);
+        QDir(m_path).removeRecursively();
+        QFile::remove(QFileInfo(m_path).absolutePath());
     }
     void cleanup() { m_server.reset(); }
 
@@ -203,6 +235,7 @@ private slots:
         }
         QCOMPARE(rec.errors.size(), 1);
         QCOMPARE(rec.errors.first().kind, DownloadError::Kind::File);
+        QCOMPARE(rec.errors.first().localizedDescription, QStringLiteral("下载文件无法删除"));
         QCOMPARE(rec.completions, 1);
         QVERIFY(!rec.finished);
         QCOMPARE(rec.order.mid(rec.order.size() - 2),
@@ -364,27 +397,40 @@ private slots:
         QCOMPARE(readAll(m_path), source);
     }
 
+    // What a failed transfer tells the learner is Chinese, whatever failed: the server, the
+    // network, the address, the disk or the process's open files.
     void failuresCarryTheirTexts_data()
     {
         QTest::addColumn<QString>("url"); // "%1" is the server's root
         QTest::addColumn<qint64>("freeSpace");
+        QTest::addColumn<int>("obstacle");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("fileKept");
-        QTest::newRow("404") << QStringLiteral("%1/missing.mp4") << qint64(-1)
-                             << QStringLiteral("Erroneous HTTP status code 404 (not found)")
-                             << true;
-        QTest::newRow("no space") << QStringLiteral("%1/v/e.mp4") << qint64(100)
-                                  << QStringLiteral("Not enough free disk space") << true;
+        const QString noRoom
+            = QStringLiteral("手机存储空间不足，下载已停止，请清理空间后再继续下载");
+        const QString badUrl = QStringLiteral("下载地址无效，无法下载");
+        const QString noFile = QStringLiteral("无法创建下载文件，请稍后再试");
+        QTest::newRow("404") << QStringLiteral("%1/missing.mp4") << qint64(-1) << int(None)
+                             << QStringLiteral("下载失败，服务器返回 404（未找到）") << true;
+        QTest::newRow("no space") << QStringLiteral("%1/v/e.mp4") << qint64(100) << int(None)
+                                  << noRoom << true;
         QTest::newRow("not http") << QStringLiteral("ftp://example.com/a.mp4") << qint64(-1)
-                                  << QStringLiteral("Invalid URL provided: ftp://example.com/a.mp4")
-                                  << false;
-        QTest::newRow("no host") << QStringLiteral("http:///a.mp4") << qint64(-1)
-                                 << QStringLiteral("Invalid URL provided: http:///a.mp4") << false;
+                                  << int(None) << badUrl << false;
+        QTest::newRow("no host") << QStringLiteral("http:///a.mp4") << qint64(-1) << int(None)
+                                 << badUrl << false;
+        QTest::newRow("connection refused")
+            << QStringLiteral("http://127.0.0.1:%1/v/e.mp4").arg(closedPort()) << qint64(-1)
+            << int(None) << QStringLiteral("无法连接服务器，请检查网络后重试") << true;
+        QTest::newRow("folder cannot be made") << QStringLiteral("%1/v/e.mp4") << qint64(-1)
+                                               << int(FileInTheFolderPlace) << noFile << false;
+        QTest::newRow("too many open files") << QStringLiteral("%1/v/e.mp4") << qint64(-1)
+                                             << int(NoDescriptorLeft) << noFile << false;
     }
     void failuresCarryTheirTexts()
     {
         QFETCH(QString, url);
         QFETCH(qint64, freeSpace);
+        QFETCH(int, obstacle);
         QFETCH(QString, text);
         QFETCH(bool, fileKept);
         m_server->addFile(QStringLiteral("/v/e.mp4"), RangeFileServer::generate(4096, 6));
@@ -392,10 +438,22 @@ private slots:
         downloader.setDiskSpaceProvider([freeSpace](const QString &) {
             return DiskSpace {freeSpace, freeSpace};
         });
+        const QString folder = QFileInfo(m_path).absolutePath();
+        if (obstacle == FileInTheFolderPlace) {
+            QVERIFY(QDir(folder).removeRecursively());
+            writeFile(folder, "not a folder");
+            QVERIFY(QFileInfo(folder).isFile());
+        }
         QObject context;
         Recorder rec;
         const QString root = m_server->url(QString()).toString();
-        QVERIFY(downloader.startDownload(QUrl(url.arg(root)), m_path, &context, rec.handlers()));
+        {
+            std::optional<ProcessUsage::OpenFileLimit> limit;
+            if (obstacle == NoDescriptorLeft)
+                limit.emplace(rlim_t(lowestFreeDescriptor()));
+            QVERIFY(
+                downloader.startDownload(QUrl(url.arg(root)), m_path, &context, rec.handlers()));
+        }
         QCOMPARE(rec.completions, 0); // never before the start call returns
         QTRY_COMPARE(rec.completions, 1);
         QVERIFY(!rec.finished);
@@ -494,8 +552,8 @@ private slots:
         QVERIFY(!rec.finished);
         QCOMPARE(rec.errors.size(), 1);
         QCOMPARE(rec.errors.first().kind, DownloadError::Kind::File);
-        QVERIFY2(rec.errors.first().localizedDescription.startsWith(u"下载文件写入失败："),
-            qPrintable(rec.errors.first().localizedDescription));
+        QCOMPARE(rec.errors.first().localizedDescription,
+            QStringLiteral("下载文件写入失败，请检查手机存储后重试"));
         QCOMPARE(QFileInfo(m_path).size(), 300 * 1024);
         for (const DownloadProgress &p : std::as_const(rec.progress))
             QVERIFY(p.progress < 1);
