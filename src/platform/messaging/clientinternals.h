@@ -10,6 +10,10 @@
 
 // Where the last catch-up from the server's archive ended, kept with the messages.
 inline const QString kArchiveMark = QStringLiteral("archive.last");
+// When the first message the store refused was stamped (ms since 1970): the next catch-up reads
+// the archive by time from a little before it, whatever the mark says, until one ends with
+// everything it brought stored.
+inline const QString kRefusedSinceMark = QStringLiteral("archive.refusedSince");
 
 // Calls `fn` on the next turn of the event loop unless `context` is gone by then, so that a
 // completion never runs inside the call that was given it.

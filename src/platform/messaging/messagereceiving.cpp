@@ -106,6 +106,7 @@ bool MessagingClient::storeArrivals(const QList<Arrival> &arrivals)
         if (!stored && !m_unstored) {
             m_unstored = a;
             refused = true;
+            noteRefusedSince(a.message.timestamp);
         }
         if (!a.archiveId.isEmpty() && stored && !m_unstored)
             lastArchiveId = a.archiveId;
@@ -133,6 +134,7 @@ void MessagingClient::retryUnstored()
 {
     if (!m_unstored || !m_store->isOpen())
         return;
+    storeRefusedSince();
     // Stored now, everything before it is too: the mark may name it, and the archive is read
     // again from there for what was passed over meanwhile.
     if (storeArrivals(QList<Arrival>(1, *std::exchange(m_unstored, std::nullopt))))
@@ -163,8 +165,51 @@ void MessagingClient::onCatchUpFinished(const QString &lastArchiveId, bool compl
         m_storeRetryDelay = std::chrono::milliseconds(0);
         if (!lastArchiveId.isEmpty() && m_store->isOpen())
             m_store->setMark(kArchiveMark, lastArchiveId);
+        // Read from the refused one's time on and all stored: the mark covers the rest.
+        if (complete || !lastArchiveId.isEmpty())
+            forgetRefusedSince();
     }
     m_caughtUp = complete;
+}
+
+// A refused message may lie before the mark: a first start's probe marks the newest archive
+// entry, and what the server held for the learner then arrives on its own, older than the mark.
+// The archive is read by time from just before the first refused message instead.
+void MessagingClient::noteRefusedSince(qint64 msecs)
+{
+    msecs = std::max<qint64>(msecs, 1);
+    const qint64 held = refusedSince();
+    if (held > 0 && held <= msecs)
+        return;
+    m_refusedSince = {m_user, msecs, false};
+    storeRefusedSince();
+}
+
+// Written as soon as the store takes it: at the refusal, the next try, or the sign-out.
+void MessagingClient::storeRefusedSince()
+{
+    if (m_refusedSince.stored || m_refusedSince.msecs <= 0 || m_refusedSince.user != m_user
+        || !m_store->isOpen())
+        return;
+    m_refusedSince.stored
+        = m_store->setMark(kRefusedSinceMark, QString::number(m_refusedSince.msecs));
+}
+
+qint64 MessagingClient::refusedSince() const
+{
+    const qint64 stored = m_store->isOpen() ? m_store->mark(kRefusedSinceMark).toLongLong() : 0;
+    const qint64 held = m_refusedSince.user == m_user ? m_refusedSince.msecs : 0;
+    if (stored > 0 && held > 0)
+        return std::min(stored, held);
+    return std::max(stored, held);
+}
+
+void MessagingClient::forgetRefusedSince()
+{
+    if (m_refusedSince.user == m_user)
+        m_refusedSince = {};
+    if (m_store->isOpen() && !m_store->mark(kRefusedSinceMark).isEmpty())
+        m_store->setMark(kRefusedSinceMark, QStringLiteral(""));
 }
 
 bool MessagingClient::isKnownSender(const QString &name) const

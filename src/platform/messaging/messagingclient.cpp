@@ -328,6 +328,11 @@ ArchiveCursor MessagingClient::catchUpCursor() const
     }
     if (newest > 0)
         cursor.sinceMs = std::max<qint64>(1, newest - kCatchUpSlackMs);
+    if (const qint64 refused = refusedSince(); refused > 0) {
+        cursor.afterId.clear();
+        const qint64 since = std::max<qint64>(1, refused - kCatchUpSlackMs);
+        cursor.sinceMs = cursor.sinceMs > 0 ? std::min(cursor.sinceMs, since) : since;
+    }
     return cursor;
 }
 
@@ -386,6 +391,7 @@ bool MessagingClient::openStore(const QString &user)
 
 void MessagingClient::closeStore()
 {
+    storeRefusedSince();
     m_store->close();
     m_live.clear();
     m_filesFolder.clear();

@@ -197,6 +197,10 @@ private:
     struct Arrival;
     // Stores and acknowledges arrivals and moves the mark; true when this opened a refusal.
     bool storeArrivals(const QList<Arrival> &arrivals);
+    void noteRefusedSince(qint64 msecs);
+    qint64 refusedSince() const;
+    void forgetRefusedSince();
+    void storeRefusedSince();
     void scheduleStoreRetry();
     void retryUnstored();
     void readArchiveAgain();
@@ -264,6 +268,15 @@ private:
     std::optional<Arrival> m_unstored;
     std::chrono::milliseconds m_storeRetryDelay {0};
     quint64 m_storeRetrySerial = 0; // a newer try overtakes a scheduled one
+    // kRefusedSinceMark as held in memory too, for the account it belongs to: on a full disk its
+    // own write may be refused as well.
+    struct RefusedSince
+    {
+        QString user;
+        qint64 msecs = 0;
+        bool stored = false;
+    };
+    RefusedSince m_refusedSince;
     QHash<QString, std::shared_ptr<Download>> m_downloads; // by file path
     QHash<QString, std::function<void(const QString &, const MessagingError &)>> m_roomJoins;
     QList<std::pair<QPointer<QObject>,

@@ -598,19 +598,22 @@ private slots:
         QCOMPARE(storedIds(), QStringList {u"k1"_s});
         QCOMPARE(m_chat.transport->receipts.size(), 1); // only for what is on disk
 
+        // The new session reads the archive by time from before the first refused message.
+        const qint64 refusedAt = Clock::nowMSecs() - 1000;
         const int opens = m_chat.transport->opens;
         if (signInAgain) {
             m_client->logout();
             QCOMPARE(logIn(), MessagingError());
-            QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-1"_s);
             QCOMPARE(storedIds(), QStringList {u"k1"_s});
         } else {
             Clock::advance(std::chrono::seconds(10));
             QTRY_COMPARE(m_chat.transport->opens, opens + 1);
-            QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-2"_s);
             QCOMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s}));
             QTRY_VERIFY(m_client->isConnected());
         }
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, QString());
+        QVERIFY(m_chat.transport->catchUps.last().sinceMs > 0);
+        QVERIFY(m_chat.transport->catchUps.last().sinceMs <= refusedAt);
         QVERIFY(!m_client->hasUnstoredArrivals());
         // The new session's catch-up brings them again, once each and in order.
         for (int n = signInAgain ? 2 : 3; n <= 4; ++n)
@@ -622,6 +625,78 @@ private slots:
         m_client->logout();
         QCOMPARE(logIn(), MessagingError());
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-4"_s);
+        m_client->logout();
+    }
+
+    // A first start marks the newest archive entry without reading what lies before it; what
+    // the server held for the learner then arrives on its own, older than that mark. Refused by
+    // a full disk, it is read again from the archive by time, on a later sign-in or a restart.
+    void aRefusedMessageOlderThanTheMarkIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("signed in again") << false;
+        QTest::newRow("restarted") << true;
+    }
+
+    void aRefusedMessageOlderThanTheMarkIsReadAgain()
+    {
+        QFETCH(bool, restart);
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        m_client->setDataRoot(disk.path());
+        m_client->setServiceAccount(u"zt_kefu"_s);
+        m_chat.transport->finishCatchUp = false;
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, QString()); // the first start's probe
+        QCOMPARE(m_chat.transport->catchUps.last().sinceMs, 0);
+        emit m_chat.transport->catchUpFinished(u"arch-9"_s, true);
+        const qint64 written = Clock::nowMSecs() - 60'000;
+        auto arrive = [&](int n, bool archived) {
+            IncomingStanza in;
+            in.id = u"k%1"_s.arg(n);
+            in.from = u"zt_kefu"_s;
+            in.body = in.id;
+            in.stamp = written + n;
+            in.archiveId = u"arch-%1"_s.arg(n);
+            in.archived = archived;
+            m_chat.transport->receiveStanza(in);
+        };
+        auto storedIds = [this] {
+            QStringList ids;
+            for (const MessagePtr &m : m_client->loadMessages(u"zt_kefu"_s, {}, 100))
+                ids << m->messageId;
+            return ids;
+        };
+        QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
+        QVERIFY(disk.fill());
+        for (int n = 1; n <= 3; ++n)
+            arrive(n, false);
+        QTRY_COMPARE(notStored.size(), 1);
+        QCOMPARE(storedIds(), QStringList());
+        disk.free();
+
+        m_client->logout();
+        if (restart) {
+            m_client.reset();
+            m_client = FakeMessaging::create(&m_chat);
+            m_client->setDataRoot(disk.path());
+            m_client->setServiceAccount(u"zt_kefu"_s);
+            m_chat.transport->finishCatchUp = false;
+        }
+        QCOMPARE(logIn(), MessagingError());
+        const ArchiveCursor reread = m_chat.transport->catchUps.last();
+        QCOMPARE(reread.afterId, QString());
+        QVERIFY(reread.sinceMs > 0);
+        QVERIFY(reread.sinceMs <= written + 1);
+        for (int n = 1; n <= 3; ++n)
+            arrive(n, true);
+        emit m_chat.transport->catchUpFinished(u"arch-9"_s, true);
+        QTRY_COMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s}));
+        // Read whole: the mark alone says where the next read starts.
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-9"_s);
         m_client->logout();
     }
 
