@@ -1,10 +1,12 @@
 // A thousand pending uploads going up at once after a sign-in: a few connections carry them all,
-// and a run killed in the middle leaves pending exactly what the server did not accept. The
+// the learner's own requests pass them, and a run killed in the middle leaves pending exactly
+// what the server did not accept. The
 // program is its own helper: started with ZHITU_BURST_CHILD_DIR and ZHITU_BURST_CHILD_SERVER
 // set, it only uploads the pending records of that folder, reporting how many are left, until
 // it is killed.
 #include "api/hooks.h"
 #include "api/model/xuser.h"
+#include "api/net/qdmapinet.h"
 #include "kit/categories/diskcache_helper.h"
 #include "learning/study/qdstudymanager.h"
 #include "platform/core/appdirs.h"
@@ -170,6 +172,39 @@ private slots:
         QCOMPARE(manager()->pendingCount(), 0);
     }
 
+    // The learner hands in an exam while the uploads crawl (the server has stopped answering
+    // them): the hand-in leaves at once, before every upload still waiting, and is answered; the
+    // uploads all go up later.
+    void handInGoesBeforeWaitingUploads()
+    {
+        constexpr int kAnsweredFirst = 100;
+        m_server->holdRepliesAfter(u"/api/save_progress"_s, kAnsweredFirst);
+        m_server->setJson(u"/api/submit_paper"_s, R"({"ret":0,"result":{"score":90}})");
+        manager()->reloadWhenUserLogin();
+        Clock::advance(3s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->heldCount(), PostConnections::kBackgroundPerOrigin, 30000);
+        QCOMPARE_GT(manager()->pendingCount(), kRecords / 2);
+        const int sent = m_server->count();
+
+        int handedIn = 0;
+        QJsonValue result;
+        QDMapiNet::examSubmitPaper(u"p1"_s, this,
+            [&handedIn, &result](SXNetOperation *, const QJsonValue &value, const QString &text) {
+                ++handedIn;
+                result = text.isNull() ? value : QJsonValue();
+            });
+        QTRY_COMPARE(handedIn, 1);
+        QCOMPARE(result.toObject().value(u"score"_s).toInt(), 90);
+        QCOMPARE(m_server->count(), sent + 1);
+        QCOMPARE(m_server->last().path, u"/api/submit_paper"_s);
+
+        m_server->releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, 60000);
+        QCOMPARE(m_server->count(), kRecords + 1);
+        QCOMPARE(handedIn, 1);
+    }
+
     // Killed in the middle of a run, the app leaves pending exactly the records whose upload the
     // server had not answered; after the restart those, and only those, go up.
     void killedRunLeavesPendingOnlyWhatWasNotAccepted()
@@ -187,11 +222,12 @@ private slots:
 
         // The answered ones are taken off the list; the connections then wait for held answers
         // and nothing more leaves.
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), PostConnections::kPerOrigin, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->heldCount(), PostConnections::kBackgroundPerOrigin, 30000);
         QByteArray output;
         const QByteArray left = "pending " + QByteArray::number(kRecords - kAnswered) + '\n';
         QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()).endsWith(left), 10000);
-        QCOMPARE(m_server->count(), kAnswered + PostConnections::kPerOrigin);
+        QCOMPARE(m_server->count(), kAnswered + PostConnections::kBackgroundPerOrigin);
 
         child.kill(); // SIGKILL: nothing is tidied up
         QVERIFY(child.waitForFinished());
