@@ -86,8 +86,8 @@ public:
     SXNetOperation *del(const QString &path, const QVariantMap &pars, QObject *context,
         SXNetComplete complete) const;
     // The form POST of background work that nobody waits for (the study store's progress
-    // uploads): it takes a connection only after every waiting request of the learner's, and
-    // never the server's last free one. Every other request is the learner's.
+    // uploads): it takes a connection only after every waiting request of the learner's. Every
+    // other request is the learner's.
     SXNetOperation *postInBackground(const QString &path, const QVariantMap &pars, QObject *context,
         SXNetComplete complete) const;
     // The same three requests with a success and a failure callback. The completion forms above

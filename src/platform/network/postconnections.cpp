@@ -32,11 +32,10 @@ struct PostConnections::Lane
 {
     QNetworkAccessManager *manager = nullptr; // a child of PostConnections
     QString origin;
-    // The request on its way (the connection is not idle then), and whether it is background
-    // work. Only that request's going before its end cuts the connection: the caller deletes
-    // the reply before it after the next waiting POST has taken the connection.
+    // The request on its way (the connection is not idle then). Only its going before its end
+    // cuts the connection: the caller deletes the reply before it after the next waiting POST
+    // has taken the connection.
     const QObject *carrying = nullptr;
-    bool background = false;
     bool reusable = true;
     Steady::time_point freeSince;
     int replies = 0; // replies not deleted yet: the manager stays while one is left
@@ -251,22 +250,17 @@ QNetworkReply *PostConnections::post(const QNetworkRequest &request, QByteArray 
     return reply;
 }
 
-// The POST of `waiting` to send next: the learner's oldest, else the oldest background one
-// while the origin has room for background work; nullptr when none may go. Drops from the front
-// the POSTs deleted or aborted while they waited.
-PostConnections::LaneReply *PostConnections::nextToSend(
-    const QString &origin, Waiting &waiting) const
+// The POST of `waiting` to send next, still in its line: the learner's oldest, else the oldest
+// background one; nullptr when none waits. Drops from the front the POSTs deleted or aborted
+// while they waited.
+PostConnections::LaneReply *PostConnections::nextToSend(Waiting &waiting)
 {
     for (Queue *queue : {&waiting.learner, &waiting.background}) {
         while (!queue->empty() && (!queue->front() || !queue->front()->waiting()))
             queue->pop_front();
+        if (!queue->empty())
+            return queue->front();
     }
-    if (!waiting.learner.empty())
-        return waiting.learner.front();
-    const auto carryingBackground = std::count_if(m_lanes.cbegin(), m_lanes.cend(),
-        [&origin](const auto &lane) { return lane->origin == origin && lane->background; });
-    if (!waiting.background.empty() && carryingBackground < kBackgroundPerOrigin)
-        return waiting.background.front();
     return nullptr;
 }
 
@@ -281,25 +275,24 @@ void PostConnections::dispatch(const QString &origin)
             m_waiting.erase(waiting);
             return;
         }
-        LaneReply *next = nextToSend(origin, *waiting);
+        LaneReply *next = nextToSend(*waiting);
         if (!next)
-            return;
+            continue; // only gone ones waited: the lines are empty now
         Lane *lane = laneFor(origin);
         if (!lane)
             return;
         // laneFor may have closed lanes, never changed the waiting lines.
-        const bool learner = !waiting->learner.empty() && waiting->learner.front() == next;
-        (learner ? waiting->learner : waiting->background).pop_front();
-        send(lane, next, learner ? Kind::Learner : Kind::Background);
+        Queue &line = waiting->learner.empty() ? waiting->background : waiting->learner;
+        line.pop_front();
+        send(lane, next);
     }
 }
 
-void PostConnections::send(Lane *lane, LaneReply *reply, Kind kind)
+void PostConnections::send(Lane *lane, LaneReply *reply)
 {
     ++lane->replies;
     QNetworkReply *real = PostOnce::post(lane->manager, reply->request(), reply->takeBody());
     lane->carrying = real;
-    lane->background = kind == Kind::Background;
     // A redirect can leave the manager a second connection, idle from then on.
     auto redirected = std::make_shared<bool>(false);
     connect(real, &QNetworkReply::redirected, this, [redirected] { *redirected = true; });
@@ -347,7 +340,6 @@ PostConnections::Lane *PostConnections::laneFor(const QString &origin)
 void PostConnections::finished(Lane *lane, bool reusable)
 {
     lane->carrying = nullptr;
-    lane->background = false;
     lane->reusable = lane->reusable && reusable;
     lane->freeSince = Steady::now();
     closeIdle();
@@ -361,7 +353,6 @@ void PostConnections::replyGone(Lane *lane, const QObject *reply)
     // An earlier reply of the lane that goes now ended long ago and leaves the connection as it is.
     if (lane->carrying && lane->carrying == reply) {
         lane->carrying = nullptr;
-        lane->background = false;
         lane->reusable = false;
     }
     const QString origin = lane->origin;

@@ -33,8 +33,8 @@ class QTimer;
 // descriptors, and servers refuse a client that opens many. Further POSTs wait and each takes
 // the next connection that frees, which has then just been used: first the learner's own
 // requests in the order they came, then background work (uploads the learner does not wait
-// for) in the order it came. Background work never holds the origin's last connection, so a
-// request of the learner's leaves at once even behind a long run of slow uploads.
+// for) in the order it came. A request of the learner's behind a long run of uploads so waits
+// for one upload at most, and a burst of uploads still has every connection.
 class PostConnections final : public QObject
 {
     Q_OBJECT
@@ -46,8 +46,6 @@ public:
     static constexpr std::chrono::milliseconds kReuseWithin {500};
     // Connections open to one origin at a time, at most.
     static constexpr int kPerOrigin = 6;
-    // Of those, the most that carry background work at a time.
-    static constexpr int kBackgroundPerOrigin = kPerOrigin - 1;
 
     // Who waits for a POST. Learner is the default: a new kind of request is never starved.
     enum class Kind { Learner, Background };
@@ -85,8 +83,8 @@ private:
     };
 
     Lane *laneFor(const QString &origin);
-    LaneReply *nextToSend(const QString &origin, Waiting &waiting) const;
-    void send(Lane *lane, LaneReply *reply, Kind kind);
+    static LaneReply *nextToSend(Waiting &waiting);
+    void send(Lane *lane, LaneReply *reply);
     void dispatch(const QString &origin);
     void finished(Lane *lane, bool reusable);
     void replyGone(Lane *lane, const QObject *reply);

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -172,9 +173,9 @@ private slots:
         QCOMPARE(manager()->pendingCount(), 0);
     }
 
-    // The learner hands in an exam while the uploads crawl (the server has stopped answering
-    // them): the hand-in leaves at once, before every upload still waiting, and is answered; the
-    // uploads all go up later.
+    // The learner hands in an exam while the uploads crawl (the server answers them late): the
+    // hand-in takes the first connection that frees, before every upload still waiting, and is
+    // answered; the uploads all go up later.
     void handInGoesBeforeWaitingUploads()
     {
         constexpr int kAnsweredFirst = 100;
@@ -182,8 +183,7 @@ private slots:
         m_server->setJson(u"/api/submit_paper"_s, R"({"ret":0,"result":{"score":90}})");
         manager()->reloadWhenUserLogin();
         Clock::advance(3s);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            m_server->heldCount(), PostConnections::kBackgroundPerOrigin, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), PostConnections::kPerOrigin, 30000);
         QCOMPARE_GT(manager()->pendingCount(), kRecords / 2);
         const int sent = m_server->count();
 
@@ -194,12 +194,17 @@ private slots:
                 ++handedIn;
                 result = text.isNull() ? value : QJsonValue();
             });
-        QTRY_COMPARE(handedIn, 1);
-        QCOMPARE(result.toObject().value(u"score"_s).toInt(), 90);
-        QCOMPARE(m_server->count(), sent + 1);
-        QCOMPARE(m_server->last().path, u"/api/submit_paper"_s);
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), sent); // every connection waits for an upload's answer
 
         m_server->releaseHeld();
+        QTRY_COMPARE(handedIn, 1);
+        QCOMPARE(result.toObject().value(u"score"_s).toInt(), 90);
+        const auto &requests = m_server->requests();
+        const auto handIn = std::find_if(requests.cbegin(), requests.cend(),
+            [](const TestServer::Request &r) { return r.path == u"/api/submit_paper"_s; });
+        // Among the POSTs that took the connections the answers freed, not behind the rest.
+        QCOMPARE_LT(handIn - requests.cbegin(), sent + PostConnections::kPerOrigin);
         QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, 60000);
         QCOMPARE(m_server->count(), kRecords + 1);
         QCOMPARE(handedIn, 1);
@@ -222,12 +227,11 @@ private slots:
 
         // The answered ones are taken off the list; the connections then wait for held answers
         // and nothing more leaves.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            m_server->heldCount(), PostConnections::kBackgroundPerOrigin, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), PostConnections::kPerOrigin, 30000);
         QByteArray output;
         const QByteArray left = "pending " + QByteArray::number(kRecords - kAnswered) + '\n';
         QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()).endsWith(left), 10000);
-        QCOMPARE(m_server->count(), kAnswered + PostConnections::kBackgroundPerOrigin);
+        QCOMPARE(m_server->count(), kAnswered + PostConnections::kPerOrigin);
 
         child.kill(); // SIGKILL: nothing is tidied up
         QVERIFY(child.waitForFinished());

@@ -175,18 +175,17 @@ private slots:
 
     // A burst keeps its connections: each takes the next waiting POST as it frees, so a thousand
     // POSTs open no more connections than may be open at once (not one for every second POST),
-    // and as many for background work, which leaves the origin's last one to the learner.
+    // whether they are the learner's or background work.
     void burstReusesItsConnections_data()
     {
         QTest::addColumn<bool>("background");
-        QTest::addColumn<int>("lanes");
-        QTest::newRow("the learner's") << false << PostConnections::kPerOrigin;
-        QTest::newRow("background") << true << PostConnections::kBackgroundPerOrigin;
+        QTest::newRow("the learner's") << false;
+        QTest::newRow("background") << true;
     }
     void burstReusesItsConnections()
     {
         QFETCH(bool, background);
-        QFETCH(int, lanes);
+        const int lanes = PostConnections::kPerOrigin;
         constexpr int kPosts = 1000;
         TestServer server;
         server.setJson(u"/p"_s, "{}");
@@ -205,12 +204,12 @@ private slots:
     }
 
     // A freed connection goes to the learner's waiting requests before background work, each
-    // kind in the order it came; background work never holds the origin's last connection, so a
-    // request of the learner's leaves at once behind any number of slow uploads.
+    // kind in the order it came: behind any number of slow uploads, a request of the learner's
+    // waits for one of them at most.
     void learnersRequestsGoBeforeBackgroundWork()
     {
         constexpr int kUploads = 60;
-        const int kHeldUploads = PostConnections::kBackgroundPerOrigin;
+        const int kHeldUploads = PostConnections::kPerOrigin;
         TestServer server;
         server.setJson(u"/own"_s, "{}");
         server.holdReplies(u"/own"_s);
@@ -220,8 +219,10 @@ private slots:
             if (i < kHeldUploads)
                 server.holdReplies(path);
         }
-        PostConnections posts;
+        // Declared before the connections, whose end may still report to them.
         std::vector<std::optional<bool>> uploads(kUploads);
+        std::optional<bool> first, second, third;
+        PostConnections posts;
         for (int i = 0; i < kUploads; ++i) {
             send(posts, server.origin() + u"/up/%1"_s.arg(i), uploads[size_t(i)],
                 PostConnections::Kind::Background);
@@ -230,23 +231,20 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(server.count(), kHeldUploads);
 
-        std::optional<bool> first, second, third;
         send(posts, server.origin() + u"/own?first"_s, first);
-        QTRY_COMPARE(server.count(), kHeldUploads + 1);
-        QCOMPARE(server.last().rawPath, "/own?first");
         send(posts, server.origin() + u"/own?second"_s, second);
         send(posts, server.origin() + u"/own?third"_s, third);
         QTest::qWait(50);
-        QCOMPARE(server.count(), kHeldUploads + 1); // every connection is busy
+        QCOMPARE(server.count(), kHeldUploads); // every connection is busy
 
-        server.releaseHeld(u"/up/0"_s);
-        QTRY_COMPARE(server.count(), kHeldUploads + 2);
-        QCOMPARE(server.last().rawPath, "/own?second");
-        server.releaseHeld(u"/up/1"_s);
-        QTRY_COMPARE(server.count(), kHeldUploads + 3);
-        QCOMPARE(server.last().rawPath, "/own?third");
+        const QByteArray learners[] = {"/own?first", "/own?second", "/own?third"};
+        for (int i = 0; i < 3; ++i) {
+            server.releaseHeld(u"/up/%1"_s.arg(i));
+            QTRY_COMPARE(server.count(), kHeldUploads + i + 1);
+            QCOMPARE(server.last().rawPath, learners[i]);
+        }
         // The waiting uploads then go in the order they came, on the one connection freed next.
-        server.releaseHeld(u"/up/2"_s);
+        server.releaseHeld(u"/up/3"_s);
         QTRY_COMPARE_WITH_TIMEOUT(server.count(), kUploads + 3, 20000);
         for (int i = kHeldUploads; i < kUploads; ++i)
             QCOMPARE(server.requests().at(i + 3).path, u"/up/%1"_s.arg(i));
