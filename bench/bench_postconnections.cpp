@@ -5,11 +5,12 @@
 // is measured apart: it happens later, off the POST's way. Over a mobile network the new
 // connection also costs the round trips of its handshakes, which loopback does not show.
 //
-// A burst of 1,000 POSTs made at once (a sign-in's run of pending uploads), to the end of the
-// last, on PostConnections and side by side on one shared manager: the time to drain, and the
-// most threads and open descriptors of the process during the burst (counters "threads" and
-// "files"). On PostConnections both should stay within a few of the shared manager's, not grow
-// with the number of POSTs.
+// A burst of 1,000 POSTs made at once (a sign-in's run of pending uploads, as background work),
+// to the end of the last, on PostConnections and side by side on one shared manager: the time to
+// drain, and the most threads and open descriptors of the process during the burst (counters
+// "threads" and "files"). On PostConnections both should stay within a few of the shared
+// manager's, not grow with the number of POSTs, and the burst should drain no slower: its
+// connections are reused, not opened anew.
 
 #include "benchmain.h"
 #include "platform/network/postconnections.h"
@@ -158,7 +159,9 @@ void BM_UploadBurstOnPostConnections(benchmark::State &state)
     Fixture &f = fixture();
     for (auto _ : state) {
         auto posts = std::make_unique<PostConnections>();
-        burst(state, [&](QByteArray body) { return posts->post(f.request, std::move(body)); });
+        burst(state, [&](QByteArray body) {
+            return posts->post(f.request, std::move(body), PostConnections::Kind::Background);
+        });
         state.PauseTiming();
         posts.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -217,13 +217,15 @@ SXNetOperation *SXNet::send(Verb verb, const QString &path, const QVariantMap &p
         return nullptr;
     }
     QNetworkReply *reply = nullptr;
-    if (verb == Verb::Post) {
+    if (verb == Verb::Post || verb == Verb::BackgroundPost) {
         PostConnections *posts = postConnections();
         ZT_ASSERT(posts, return nullptr);
         QNetworkRequest request = baseRequest(*this, *url);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
             QByteArrayLiteral("application/x-www-form-urlencoded"));
-        reply = posts->post(request, *encoded);
+        reply = posts->post(request, *encoded,
+            verb == Verb::BackgroundPost ? PostConnections::Kind::Background
+                                         : PostConnections::Kind::Learner);
     } else {
         QNetworkAccessManager *manager = networkManager();
         ZT_ASSERT(manager, return nullptr);
@@ -298,6 +300,13 @@ SXNetOperation *SXNet::del(
     const QString &path, const QVariantMap &pars, QObject *context, SXNetComplete complete) const
 {
     return del(path, pars, context, successOf(complete), failureOf(complete));
+}
+
+SXNetOperation *SXNet::postInBackground(
+    const QString &path, const QVariantMap &pars, QObject *context, SXNetComplete complete) const
+{
+    return send(
+        Verb::BackgroundPost, path, pars, context, split(successOf(complete), failureOf(complete)));
 }
 
 SXNetOperation *SXNet::get(const QString &path, const QVariantMap &pars, QObject *context,

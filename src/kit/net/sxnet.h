@@ -85,6 +85,11 @@ public:
         SXNetComplete complete) const;
     SXNetOperation *del(const QString &path, const QVariantMap &pars, QObject *context,
         SXNetComplete complete) const;
+    // The form POST of background work that nobody waits for (the study store's progress
+    // uploads): it takes a connection only after every waiting request of the learner's. Every
+    // other request is the learner's.
+    SXNetOperation *postInBackground(const QString &path, const QVariantMap &pars, QObject *context,
+        SXNetComplete complete) const;
     // The same three requests with a success and a failure callback. The completion forms above
     // are built on these, so a client that overrides one changes the matching completion form
     // too (an override hides the other overloads: bring them back with `using SXNet::get;`).
@@ -133,7 +138,7 @@ public:
     static constexpr qint64 kMaxReplyBytes = 16LL * 1024 * 1024;
 
 private:
-    enum class Verb { Get, Post, Delete };
+    enum class Verb { Get, Post, BackgroundPost, Delete };
     SXNetOperation *send(Verb verb, const QString &path, const QVariantMap &pars, QObject *context,
         SXNetComplete complete) const;
 };

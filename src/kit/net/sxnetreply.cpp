@@ -1,6 +1,7 @@
 #include "kit/net/sxnetreply.h"
 
 #include "platform/core/clock.h"
+#include "platform/network/postconnections.h"
 #include "platform/network/postonce.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,10 @@ void finishOnce(QNetworkReply *reply, QObject *context, SXNetComplete complete,
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, moved);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, moved);
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, moved);
+    // A POST that waited for a connection gives the server the whole time from when it left: the
+    // server may have it from then on, so it is never cut the moment it leaves. One that has not
+    // left by then fails unsent.
+    PostConnections::whenLeft(reply, moved);
     checkIdle(reply, watch, timeout, timeout);
     capBody(reply, watch, maxBytes);
     if (!complete)

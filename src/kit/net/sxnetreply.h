@@ -23,8 +23,9 @@ Outcome decode(QNetworkReply *reply, Cut cut = Cut::None);
 
 // Runs `complete` exactly once when `reply` finishes (dropped when `context` dies first) and
 // deletes the reply afterwards. The reply is aborted as timed out once nothing has been sent or
-// received for `timeout` (measured on the app's Clock), and as too large as soon as it announces
-// or brings more than `maxBytes` of body.
+// received for `timeout` (measured on the app's Clock; a POST that waited for a connection
+// counts from when it left), and as too large as soon as it announces or brings more than
+// `maxBytes` of body.
 void finishOnce(QNetworkReply *reply, QObject *context, SXNetComplete complete,
     std::chrono::milliseconds timeout, qint64 maxBytes);
 

@@ -12,7 +12,7 @@ SXNetOperation *saveProgress(const QString &loginName, const QString &courseId,
 {
     const QVariantMap pars {{u"login_name"_s, loginName}, {u"course_id"_s, courseId},
         {u"chapter_id"_s, chapterId}, {u"study_location"_s, studyLocation}};
-    return QDMapiNet::shared().post(u"save_progress"_s, pars, context,
+    return QDMapiNet::shared().postInBackground(u"save_progress"_s, pars, context,
         QDNetBase::deliver<bool>(std::move(complete), &QDNetBase::flag));
 }
 

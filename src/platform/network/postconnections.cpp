@@ -32,14 +32,18 @@ struct PostConnections::Lane
 {
     QNetworkAccessManager *manager = nullptr; // a child of PostConnections
     QString origin;
-    bool busy = false; // a request is on its way: the connection is not idle
+    // The request on its way (the connection is not idle then). Only its going before its end
+    // cuts the connection: the caller deletes the reply before it after the next waiting POST
+    // has taken the connection.
+    const QObject *carrying = nullptr;
     bool reusable = true;
     Steady::time_point freeSince;
     int replies = 0; // replies not deleted yet: the manager stays while one is left
 
+    bool busy() const { return carrying != nullptr; }
     bool takes(const QString &to, Steady::time_point now) const
     {
-        return !busy && reusable && origin == to && now - freeSince < kReuseWithin;
+        return !busy() && reusable && origin == to && now - freeSince < kReuseWithin;
     }
 };
 
@@ -69,6 +73,7 @@ public:
 
     QByteArray takeBody() { return std::exchange(m_body, {}); }
     bool waiting() const { return !m_real && !isFinished(); }
+    void whenLeft(std::function<void()> left) { m_whenLeft.push_back(std::move(left)); }
 
     void start(QNetworkReply *real)
     {
@@ -99,6 +104,8 @@ public:
             if (!isFinished())
                 fail(OperationCanceledError);
         });
+        for (const auto &left : std::exchange(m_whenLeft, {}))
+            left();
     }
 
     // Ends a POST that never left (or whose connection went) the way Qt ends an aborted one.
@@ -167,6 +174,7 @@ private:
     }
 
     QByteArray m_body; // until the POST leaves
+    std::vector<std::function<void()>> m_whenLeft; // until the POST leaves
     QPointer<QNetworkReply> m_real;
     bool m_ignoreSslErrors = false;
 };
@@ -184,11 +192,13 @@ PostConnections::PostConnections(QObject *parent, QNetworkCookieJar *cookies)
 // whose callers hear that they were cancelled; so do those of POSTs still waiting.
 PostConnections::~PostConnections()
 {
-    const QHash<QString, Queue> waiting = std::exchange(m_waiting, {});
-    for (const Queue &queue : waiting) {
-        for (const QPointer<LaneReply> &reply : queue) {
-            if (reply && reply->waiting())
-                reply->fail(QNetworkReply::OperationCanceledError);
+    const QHash<QString, Waiting> waiting = std::exchange(m_waiting, {});
+    for (const Waiting &origin : waiting) {
+        for (const Queue *queue : {&origin.learner, &origin.background}) {
+            for (const QPointer<LaneReply> &reply : *queue) {
+                if (reply && reply->waiting())
+                    reply->fail(QNetworkReply::OperationCanceledError);
+            }
         }
     }
 }
@@ -196,11 +206,20 @@ PostConnections::~PostConnections()
 int PostConnections::waitingCount() const
 {
     int count = 0;
-    for (const Queue &queue : m_waiting) {
-        count += int(std::count_if(queue.cbegin(), queue.cend(),
-            [](const QPointer<LaneReply> &reply) { return reply && reply->waiting(); }));
+    for (const Waiting &origin : m_waiting) {
+        for (const Queue *queue : {&origin.learner, &origin.background}) {
+            count += int(std::count_if(queue->cbegin(), queue->cend(),
+                [](const QPointer<LaneReply> &reply) { return reply && reply->waiting(); }));
+        }
     }
     return count;
+}
+
+void PostConnections::whenLeft(QNetworkReply *reply, std::function<void()> left)
+{
+    auto *ours = dynamic_cast<LaneReply *>(reply);
+    if (ours && ours->waiting())
+        ours->whenLeft(std::move(left));
 }
 
 // One jar for every connection. A manager takes the jar it is given as its own child (and would
@@ -221,51 +240,74 @@ void PostConnections::giveJar(QNetworkAccessManager *manager) const
     m_cookies->setParent(owner);
 }
 
-QNetworkReply *PostConnections::post(const QNetworkRequest &request, QByteArray body)
+QNetworkReply *PostConnections::post(const QNetworkRequest &request, QByteArray body, Kind kind)
 {
     auto *reply = new LaneReply(request, std::move(body));
     const QString origin = originOf(request.url());
-    m_waiting[origin].emplace_back(reply);
+    Waiting &waiting = m_waiting[origin];
+    (kind == Kind::Background ? waiting.background : waiting.learner).emplace_back(reply);
     dispatch(origin);
     return reply;
 }
 
-// Sends the origin's waiting POSTs, oldest first, while it has a connection for them.
+// The POST of `waiting` to send next, still in its line: the learner's oldest, else the oldest
+// background one; nullptr when none waits. Drops from the front the POSTs deleted or aborted
+// while they waited.
+PostConnections::LaneReply *PostConnections::nextToSend(Waiting &waiting)
+{
+    for (Queue *queue : {&waiting.learner, &waiting.background}) {
+        while (!queue->empty() && (!queue->front() || !queue->front()->waiting()))
+            queue->pop_front();
+        if (!queue->empty())
+            return queue->front();
+    }
+    return nullptr;
+}
+
+// Sends the origin's waiting POSTs, in the order above, while it has a connection for them.
 void PostConnections::dispatch(const QString &origin)
 {
     for (;;) {
-        const auto queue = m_waiting.find(origin);
-        if (queue == m_waiting.end())
+        const auto waiting = m_waiting.find(origin);
+        if (waiting == m_waiting.end())
             return;
-        if (queue->empty()) {
-            m_waiting.erase(queue);
+        if (waiting->learner.empty() && waiting->background.empty()) {
+            m_waiting.erase(waiting);
             return;
         }
-        LaneReply *next = queue->front();
-        if (!next || !next->waiting()) {
-            queue->pop_front(); // deleted or aborted while it waited
-            continue;
-        }
+        LaneReply *next = nextToSend(*waiting);
+        if (!next)
+            continue; // only gone ones waited: the lines are empty now
         Lane *lane = laneFor(origin);
         if (!lane)
             return;
-        m_waiting[origin].pop_front();
+        // laneFor may have closed lanes, never changed the waiting lines.
+        Queue &line = waiting->learner.empty() ? waiting->background : waiting->learner;
+        line.pop_front();
         send(lane, next);
     }
 }
 
 void PostConnections::send(Lane *lane, LaneReply *reply)
 {
-    lane->busy = true;
     ++lane->replies;
     QNetworkReply *real = PostOnce::post(lane->manager, reply->request(), reply->takeBody());
+    lane->carrying = real;
     // A redirect can leave the manager a second connection, idle from then on.
     auto redirected = std::make_shared<bool>(false);
     connect(real, &QNetworkReply::redirected, this, [redirected] { *redirected = true; });
-    // Before the caller hears of the end: the next waiting POST takes the connection first.
-    connect(real, &QNetworkReply::finished, this,
-        [this, lane, redirected] { finished(lane, !*redirected); });
-    connect(real, &QObject::destroyed, this, [this, lane] { replyGone(lane); });
+    // Before the caller hears of the end: the next waiting POST takes the connection first. Only
+    // a connection that brought an answer takes more: on one that broke, Qt has spent its own
+    // attempt at sending again and would tell the next POST lost the same way as a plain close,
+    // not as a POST the server may have acted on.
+    connect(real, &QNetworkReply::finished, this, [this, lane, real, redirected] {
+        const bool answered = real->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+            && (real->error() == QNetworkReply::NoError
+                || real->error() >= QNetworkReply::ContentAccessDenied);
+        finished(lane, answered && !*redirected);
+    });
+    connect(
+        real, &QObject::destroyed, this, [this, lane](QObject *gone) { replyGone(lane, gone); });
     reply->start(real);
 }
 
@@ -297,19 +339,20 @@ PostConnections::Lane *PostConnections::laneFor(const QString &origin)
 
 void PostConnections::finished(Lane *lane, bool reusable)
 {
-    lane->busy = false;
+    lane->carrying = nullptr;
     lane->reusable = lane->reusable && reusable;
     lane->freeSince = Steady::now();
     closeIdle();
     dispatch(lane->origin);
 }
 
-void PostConnections::replyGone(Lane *lane)
+void PostConnections::replyGone(Lane *lane, const QObject *reply)
 {
     --lane->replies;
     // Deleted before it finished: the request was cut off, its connection is of no further use.
-    if (lane->busy) {
-        lane->busy = false;
+    // An earlier reply of the lane that goes now ended long ago and leaves the connection as it is.
+    if (lane->carrying && lane->carrying == reply) {
+        lane->carrying = nullptr;
         lane->reusable = false;
     }
     const QString origin = lane->origin;
@@ -333,15 +376,15 @@ void PostConnections::closeIdle()
     std::optional<Steady::duration> next;
     for (auto it = m_lanes.begin(); it != m_lanes.end();) {
         Lane &lane = **it;
-        if (!lane.busy && now - lane.freeSince >= kReuseWithin)
+        if (!lane.busy() && now - lane.freeSince >= kReuseWithin)
             lane.reusable = false;
-        if (!lane.busy && !lane.reusable && lane.replies == 0) {
+        if (!lane.busy() && !lane.reusable && lane.replies == 0) {
             // Later: this may run inside a signal of one of the manager's replies.
             lane.manager->deleteLater();
             it = m_lanes.erase(it);
             continue;
         }
-        if (!lane.busy && lane.reusable) {
+        if (!lane.busy() && lane.reusable) {
             const Steady::duration left = lane.freeSince + kReuseWithin - now;
             next = next ? std::min(*next, left) : left;
         }

@@ -1,6 +1,8 @@
 #include "kit/net/sxapp.h"
 #include "kit/net/sxnet.h"
+#include "kit/net/sxnetreply.h"
 #include "platform/core/appdirs.h"
+#include "platform/core/clock.h"
 #include "platform/network/postconnections.h"
 #include "support/holdingserver.h"
 #include "support/testdatadir.h"
@@ -105,6 +107,7 @@ private slots:
     }
     void cleanup()
     {
+        Clock::setReal();
         m_server.reset();
         m_data.reset();
     }
@@ -407,26 +410,30 @@ private slots:
     void requestClosedBeforeReply_data()
     {
         QTest::addColumn<QString>("form");
-        QTest::addColumn<bool>("afterAPost"); // on the connection a POST used a moment ago
+        // A POST a moment before: none, one answered, or one whose connection closed too.
+        QTest::addColumn<QString>("before");
         QTest::addColumn<int>("sent");
-        QTest::newRow("form POST") << u"post"_s << false << 1;
-        QTest::newRow("form POST on a connection just used") << u"post"_s << true << 1;
-        QTest::newRow("multipart POST") << u"multipart"_s << false << 1;
-        QTest::newRow("raw POST") << u"raw"_s << false << 1;
-        QTest::newRow("GET goes again") << u"get"_s << false << 2;
+        QTest::newRow("form POST") << u"post"_s << QString() << 1;
+        QTest::newRow("form POST on a connection just used") << u"post"_s << u"answered"_s << 1;
+        QTest::newRow("form POST after one closed") << u"post"_s << u"closed"_s << 1;
+        QTest::newRow("multipart POST") << u"multipart"_s << QString() << 1;
+        QTest::newRow("raw POST") << u"raw"_s << QString() << 1;
+        QTest::newRow("GET goes again") << u"get"_s << QString() << 2;
     }
     void requestClosedBeforeReply()
     {
         QFETCH(QString, form);
-        QFETCH(bool, afterAPost);
+        QFETCH(QString, before);
         QFETCH(int, sent);
         m_server->setJson(u"/api/act"_s, R"({"done":1})");
-        if (afterAPost) {
+        if (!before.isEmpty()) {
             m_server->setJson(u"/api/before"_s, "{}");
-            Outcome before;
-            m_client.post(u"before"_s, {}, this, before.recorder());
-            QTRY_COMPARE(before.calls, 1);
-            QVERIFY(!before.error);
+            if (before == u"closed"_s)
+                m_server->closeBeforeReply(u"/api/before"_s);
+            Outcome earlier;
+            m_client.post(u"before"_s, {}, this, earlier.recorder());
+            QTRY_COMPARE(earlier.calls, 1);
+            QCOMPARE(earlier.error.has_value(), before == u"closed"_s);
             m_server->clearRequests();
         }
         m_server->closeBeforeReply(u"/api/act"_s);
@@ -510,6 +517,85 @@ private slots:
         QVERIFY2(failed.isEmpty(),
             qPrintable(
                 u"%1 of %2 failed: %3"_s.arg(failed.size()).arg(kPosts).arg(failed.join(u"; "_s))));
+    }
+
+    // A POST that waits for a connection counts its time from its posting until it leaves; from
+    // then on the server has the whole time for its answer. It is never sent in the instant it
+    // is reported as timed out: one whose connection frees just before its time is up (which
+    // then runs out the moment after it left, before anything of its way is heard) goes and gets
+    // its answer, one whose connection frees just after fails unsent.
+    void waitingPostTimesOutOnlyUnsent_data()
+    {
+        QTest::addColumn<int>("freedAfterMs"); // after the POST was posted
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("connection frees just before its time") << 59'900 << true;
+        QTest::newRow("connection frees just after its time") << 60'100 << false;
+    }
+    void waitingPostTimesOutOnlyUnsent()
+    {
+        QFETCH(int, freedAfterMs);
+        QFETCH(bool, leaves);
+        using namespace std::chrono_literals;
+        Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
+        m_server->setJson(u"/api/held"_s, "{}");
+        m_server->holdReplies(u"/api/held"_s);
+        m_server->setJson(u"/api/create_course_order"_s, R"({"ret":0})");
+        m_server->holdReplies(u"/api/create_course_order"_s);
+        const auto form = [this](const QString &path) {
+            QNetworkRequest request(QUrl(m_server->baseUrl() + path));
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                QByteArrayLiteral("application/x-www-form-urlencoded"));
+            return request;
+        };
+        PostConnections posts;
+        std::vector<std::unique_ptr<QNetworkReply>> busy; // no time limit of their own
+        for (int i = 0; i < PostConnections::kPerOrigin; ++i)
+            busy.emplace_back(posts.post(form(u"held"_s), "a=1"));
+        QTRY_COMPARE(m_server->heldCount(), PostConnections::kPerOrigin);
+
+        QNetworkReply *order = posts.post(form(u"create_course_order"_s), "course_id=7");
+        Outcome out;
+        SXNetReply::finishOnce(
+            order, this, out.recorder(), SXNet::kTransferTimeout, SXNet::kMaxReplyBytes);
+        Clock::advance(std::chrono::milliseconds(freedAfterMs));
+        settle();
+        bool ranOut = false;
+        for (const auto &reply : busy) {
+            // Runs after the freed connection took the waiting POST.
+            connect(reply.get(), &QNetworkReply::finished, this, [&ranOut, &posts, leaves] {
+                if (leaves && !ranOut && posts.waitingCount() == 0) {
+                    ranOut = true;
+                    Clock::advance(200ms);
+                }
+            });
+        }
+        m_server->releaseHeld(u"/api/held"_s);
+        const int busyCount = PostConnections::kPerOrigin;
+        if (!leaves) {
+            QCOMPARE(out.calls, 1);
+            QVERIFY(out.error);
+            QCOMPARE(out.error->kind, SXNetError::Kind::Transport);
+            QTRY_VERIFY(std::all_of(
+                busy.cbegin(), busy.cend(), [](const auto &reply) { return reply->isFinished(); }));
+            QTest::qWait(100);
+            QCOMPARE(m_server->count(), busyCount);
+            return;
+        }
+        QTRY_VERIFY(ranOut);
+        QCOMPARE(out.calls, 0);
+        QTRY_COMPARE(m_server->count(), busyCount + 1);
+        QCOMPARE(m_server->last().path, u"/api/create_course_order"_s);
+        // Past the time counted from its posting, within the time counted from its leaving.
+        Clock::advance(SXNet::kTransferTimeout - 1s);
+        settle();
+        QTest::qWait(50);
+        QCOMPARE(out.calls, 0);
+        m_server->releaseHeld();
+        QTRY_COMPARE(out.calls, 1);
+        QVERIFY2(!out.error, qPrintable(out.error ? out.error->description : QString()));
+        settle();
+        QCOMPARE(out.calls, 1);
+        QCOMPARE(m_server->count(), busyCount + 1);
     }
 
     void requestThatCannotBeBuilt_data()

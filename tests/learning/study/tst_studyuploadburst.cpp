@@ -1,10 +1,12 @@
 // A thousand pending uploads going up at once after a sign-in: a few connections carry them all,
-// and a run killed in the middle leaves pending exactly what the server did not accept. The
+// the learner's own requests pass them, and a run killed in the middle leaves pending exactly
+// what the server did not accept. The
 // program is its own helper: started with ZHITU_BURST_CHILD_DIR and ZHITU_BURST_CHILD_SERVER
 // set, it only uploads the pending records of that folder, reporting how many are left, until
 // it is killed.
 #include "api/hooks.h"
 #include "api/model/xuser.h"
+#include "api/net/qdmapinet.h"
 #include "kit/categories/diskcache_helper.h"
 #include "learning/study/qdstudymanager.h"
 #include "platform/core/appdirs.h"
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -168,6 +171,43 @@ private slots:
         QCOMPARE_LE(peak.openFiles(), filesBefore + 4 * PostConnections::kPerOrigin + 4);
         restart();
         QCOMPARE(manager()->pendingCount(), 0);
+    }
+
+    // The learner hands in an exam while the uploads crawl (the server answers them late): the
+    // hand-in takes the first connection that frees, before every upload still waiting, and is
+    // answered; the uploads all go up later.
+    void handInGoesBeforeWaitingUploads()
+    {
+        constexpr int kAnsweredFirst = 100;
+        m_server->holdRepliesAfter(u"/api/save_progress"_s, kAnsweredFirst);
+        m_server->setJson(u"/api/submit_paper"_s, R"({"ret":0,"result":{"score":90}})");
+        manager()->reloadWhenUserLogin();
+        Clock::advance(3s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), PostConnections::kPerOrigin, 30000);
+        QCOMPARE_GT(manager()->pendingCount(), kRecords / 2);
+        const int sent = m_server->count();
+
+        int handedIn = 0;
+        QJsonValue result;
+        QDMapiNet::examSubmitPaper(u"p1"_s, this,
+            [&handedIn, &result](SXNetOperation *, const QJsonValue &value, const QString &text) {
+                ++handedIn;
+                result = text.isNull() ? value : QJsonValue();
+            });
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), sent); // every connection waits for an upload's answer
+
+        m_server->releaseHeld();
+        QTRY_COMPARE(handedIn, 1);
+        QCOMPARE(result.toObject().value(u"score"_s).toInt(), 90);
+        const auto &requests = m_server->requests();
+        const auto handIn = std::find_if(requests.cbegin(), requests.cend(),
+            [](const TestServer::Request &r) { return r.path == u"/api/submit_paper"_s; });
+        // Among the POSTs that took the connections the answers freed, not behind the rest.
+        QCOMPARE_LT(handIn - requests.cbegin(), sent + PostConnections::kPerOrigin);
+        QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, 60000);
+        QCOMPARE(m_server->count(), kRecords + 1);
+        QCOMPARE(handedIn, 1);
     }
 
     // Killed in the middle of a run, the app leaves pending exactly the records whose upload the

@@ -1,8 +1,9 @@
 // The connections POSTs leave on: reused only while freshly used, closed when idle, never
-// disturbing a POST on its way, a few per server with the rest waiting their turn, one cookie
-// jar for all.
+// disturbing a POST on its way, a few per server with the rest waiting their turn (the learner's
+// own requests before background work), one cookie jar for all.
 #include "platform/network/postconnections.h"
 #include "support/processusage.h"
+#include "support/tcpproxy.h"
 #include "support/testserver.h"
 
 #include <QNetworkAccessManager>
@@ -32,10 +33,11 @@ QNetworkRequest formRequest(const QString &url)
 
 // Sends one POST and deletes its reply once it finished, as every caller does; `done` is set to
 // whether it went through.
-QNetworkReply *send(PostConnections &posts, const QString &url, std::optional<bool> &done)
+QNetworkReply *send(PostConnections &posts, const QString &url, std::optional<bool> &done,
+    PostConnections::Kind kind = PostConnections::Kind::Learner)
 {
     done.reset();
-    QNetworkReply *reply = posts.post(formRequest(url), "a=1");
+    QNetworkReply *reply = posts.post(formRequest(url), "a=1", kind);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, &done] {
         done = reply->error() == QNetworkReply::NoError;
         reply->deleteLater();
@@ -51,10 +53,11 @@ struct Burst
 };
 
 // Sends `count` POSTs to `url` with the bodies "n=0", "n=1", ..., each deleted once finished.
-void burst(PostConnections &posts, const QString &url, int count, Burst &seen)
+void burst(PostConnections &posts, const QString &url, int count, Burst &seen,
+    PostConnections::Kind kind = PostConnections::Kind::Learner)
 {
     for (int i = 0; i < count; ++i) {
-        QNetworkReply *reply = posts.post(formRequest(url), "n=" + QByteArray::number(i));
+        QNetworkReply *reply = posts.post(formRequest(url), "n=" + QByteArray::number(i), kind);
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, &seen, &posts] {
             ++seen.finished;
             seen.failed += reply->error() != QNetworkReply::NoError
@@ -168,6 +171,89 @@ private slots:
         QCOMPARE_LE(peak.threads(), threadsBefore + PostConnections::kPerOrigin + 2);
         QCOMPARE_LE(peak.openFiles(), filesBefore + 4 * PostConnections::kPerOrigin + 4);
         QTRY_COMPARE(posts.managerCount(), 0);
+    }
+
+    // A burst keeps its connections: each takes the next waiting POST as it frees, so a thousand
+    // POSTs open no more connections than may be open at once (not one for every second POST),
+    // whether they are the learner's or background work.
+    void burstReusesItsConnections_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("the learner's") << false;
+        QTest::newRow("background") << true;
+    }
+    void burstReusesItsConnections()
+    {
+        QFETCH(bool, background);
+        const int lanes = PostConnections::kPerOrigin;
+        constexpr int kPosts = 1000;
+        TestServer server;
+        server.setJson(u"/p"_s, "{}");
+        TcpProxy counting(u"127.0.0.1"_s, server.port());
+        PostConnections posts;
+        Burst seen;
+        burst(posts, u"http://127.0.0.1:%1/p"_s.arg(counting.port()), kPosts, seen,
+            background ? PostConnections::Kind::Background : PostConnections::Kind::Learner);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.finished, kPosts, 60000);
+        QCOMPARE(seen.failed, 0);
+        QCOMPARE(server.count(), kPosts);
+        QCOMPARE(seen.mostManagers, lanes);
+        // One more at most for a connection that closed as idle while a busy machine stalled.
+        QCOMPARE_GE(counting.accepted(), lanes);
+        QCOMPARE_LE(counting.accepted(), lanes + 1);
+    }
+
+    // A freed connection goes to the learner's waiting requests before background work, each
+    // kind in the order it came: behind any number of slow uploads, a request of the learner's
+    // waits for one of them at most.
+    void learnersRequestsGoBeforeBackgroundWork()
+    {
+        constexpr int kUploads = 60;
+        const int kHeldUploads = PostConnections::kPerOrigin;
+        TestServer server;
+        server.setJson(u"/own"_s, "{}");
+        server.holdReplies(u"/own"_s);
+        for (int i = 0; i < kUploads; ++i) {
+            const QString path = u"/up/%1"_s.arg(i);
+            server.setJson(path, "{}");
+            if (i < kHeldUploads)
+                server.holdReplies(path);
+        }
+        // Declared before the connections, whose end may still report to them.
+        std::vector<std::optional<bool>> uploads(kUploads);
+        std::optional<bool> first, second, third;
+        PostConnections posts;
+        for (int i = 0; i < kUploads; ++i) {
+            send(posts, server.origin() + u"/up/%1"_s.arg(i), uploads[size_t(i)],
+                PostConnections::Kind::Background);
+        }
+        QTRY_COMPARE(server.heldCount(), kHeldUploads);
+        QTest::qWait(50);
+        QCOMPARE(server.count(), kHeldUploads);
+
+        send(posts, server.origin() + u"/own?first"_s, first);
+        send(posts, server.origin() + u"/own?second"_s, second);
+        send(posts, server.origin() + u"/own?third"_s, third);
+        QTest::qWait(50);
+        QCOMPARE(server.count(), kHeldUploads); // every connection is busy
+
+        const QByteArray learners[] = {"/own?first", "/own?second", "/own?third"};
+        for (int i = 0; i < 3; ++i) {
+            server.releaseHeld(u"/up/%1"_s.arg(i));
+            QTRY_COMPARE(server.count(), kHeldUploads + i + 1);
+            QCOMPARE(server.last().rawPath, learners[i]);
+        }
+        // The waiting uploads then go in the order they came, on the one connection freed next.
+        server.releaseHeld(u"/up/3"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(server.count(), kUploads + 3, 20000);
+        for (int i = kHeldUploads; i < kUploads; ++i)
+            QCOMPARE(server.requests().at(i + 3).path, u"/up/%1"_s.arg(i));
+        server.releaseHeld();
+        QTRY_VERIFY(std::all_of(uploads.cbegin(), uploads.cend(),
+            [](const auto &done) { return done.has_value() && *done; }));
+        QTRY_VERIFY(first && second && third);
+        QVERIFY(*first && *second && *third);
+        QCOMPARE(server.peakConnections(), PostConnections::kPerOrigin);
     }
 
     // Waiting POSTs leave in the order they came, each on the connection that has just freed; one
