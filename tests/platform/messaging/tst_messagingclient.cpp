@@ -54,6 +54,28 @@ private:
             m_client->sendMessage(m, this, done);
     }
 
+    // Customer service's text "k<n>", archived as "arch-<n>": from the catch-up or live.
+    void arriveFromService(int n, bool archived, qint64 stamp, bool receiptRequested = false)
+    {
+        IncomingStanza in;
+        in.id = u"k%1"_s.arg(n);
+        in.from = u"zt_kefu"_s;
+        in.body = in.id;
+        in.receiptRequested = receiptRequested;
+        in.stamp = stamp;
+        in.archiveId = u"arch-%1"_s.arg(n);
+        in.archived = archived;
+        m_chat.transport->receiveStanza(in);
+    }
+
+    QStringList storedIdsFrom(const QString &conversation)
+    {
+        QStringList ids;
+        for (const MessagePtr &m : m_client->loadMessages(conversation, {}, 100))
+            ids << m->messageId;
+        return ids;
+    }
+
 private slots:
     void init()
     {
@@ -563,22 +585,9 @@ private slots:
         m_chat.transport->finishCatchUp = false;
         QCOMPARE(logIn(), MessagingError());
         auto arrive = [this](int n, bool archived) {
-            IncomingStanza in;
-            in.id = u"k%1"_s.arg(n);
-            in.from = u"zt_kefu"_s;
-            in.body = in.id;
-            in.receiptRequested = true;
-            in.stamp = Clock::nowMSecs() - 1000;
-            in.archiveId = u"arch-%1"_s.arg(n);
-            in.archived = archived;
-            m_chat.transport->receiveStanza(in);
+            arriveFromService(n, archived, Clock::nowMSecs() - 1000, true);
         };
-        auto storedIds = [this] {
-            QStringList ids;
-            for (const MessagePtr &m : m_client->loadMessages(u"zt_kefu"_s, {}, 100))
-                ids << m->messageId;
-            return ids;
-        };
+        auto storedIds = [this] { return storedIdsFrom(u"zt_kefu"_s); };
         QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
         arrive(1, true);
         QTRY_COMPARE(storedIds(), QStringList {u"k1"_s});
@@ -652,22 +661,8 @@ private slots:
         QCOMPARE(m_chat.transport->catchUps.last().sinceMs, 0);
         emit m_chat.transport->catchUpFinished(u"arch-9"_s, true);
         const qint64 written = Clock::nowMSecs() - 60'000;
-        auto arrive = [&](int n, bool archived) {
-            IncomingStanza in;
-            in.id = u"k%1"_s.arg(n);
-            in.from = u"zt_kefu"_s;
-            in.body = in.id;
-            in.stamp = written + n;
-            in.archiveId = u"arch-%1"_s.arg(n);
-            in.archived = archived;
-            m_chat.transport->receiveStanza(in);
-        };
-        auto storedIds = [this] {
-            QStringList ids;
-            for (const MessagePtr &m : m_client->loadMessages(u"zt_kefu"_s, {}, 100))
-                ids << m->messageId;
-            return ids;
-        };
+        auto arrive = [&](int n, bool archived) { arriveFromService(n, archived, written + n); };
+        auto storedIds = [this] { return storedIdsFrom(u"zt_kefu"_s); };
         QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
         QVERIFY(disk.fill());
         for (int n = 1; n <= 3; ++n)
