@@ -74,8 +74,7 @@ void DownloadNetworkGate::answer(quint64 question, Reachability::Status status)
                     // The answer goes for later downloads too; one the disk refused is no
                     // answer, and the learner hears why nothing starts.
                     if (!SettingsWrite::set(kAllowMobileDownloadKey, true)) {
-                        ProgressHUD::showErrorWithStatus(
-                            QStringLiteral("无法保存设置，请检查存储空间后重试"));
+                        ProgressHUD::showErrorWithStatus(SettingsWrite::refusedText());
                         return;
                     }
                     if (go)

@@ -49,4 +49,9 @@ bool set(const QString &key, const QVariant &value)
     return apply({{key, value}});
 }
 
+QString refusedText()
+{
+    return QStringLiteral("无法保存设置，请检查存储空间后重试");
+}
+
 } // namespace SettingsWrite

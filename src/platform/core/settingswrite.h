@@ -32,4 +32,7 @@ bool apply(QSettings &settings, const QList<SettingChange> &changes);
 // One key set to `value`.
 bool set(const QString &key, const QVariant &value);
 
+// What the learner reads when a setting of theirs could not be stored.
+QString refusedText();
+
 } // namespace SettingsWrite

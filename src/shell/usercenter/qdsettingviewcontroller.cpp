@@ -97,7 +97,7 @@ void QDSettingViewController::onSwitchChange(int tag, bool on)
     if (!SettingsWrite::set(QString::fromLatin1(key), on)) {
         // Not stored: the switch shows what is, and the push channel stays as it was.
         (tag == 0 ? pushSwitch : mobileDownloadSwitch)->setChecked(!on);
-        ProgressHUD::showErrorWithStatus(u"无法保存设置，请检查存储空间后重试"_s);
+        ProgressHUD::showErrorWithStatus(SettingsWrite::refusedText());
         return;
     }
     if (tag != 0)

@@ -54,6 +54,15 @@ private:
             m_client->sendMessage(m, this, done);
     }
 
+    // The client's store in `root` (a RAM disk), customer service known, catch-ups left open
+    // for the test to end.
+    void useStoreIn(const QString &root)
+    {
+        m_client->setDataRoot(root);
+        m_client->setServiceAccount(u"zt_kefu"_s);
+        m_chat.transport->finishCatchUp = false;
+    }
+
     // Customer service's text "k<n>", archived as "arch-<n>": from the catch-up or live.
     void arriveFromService(int n, bool archived, qint64 stamp, bool receiptRequested = false)
     {
@@ -580,9 +589,7 @@ private slots:
         FullDisk disk;
         if (!disk.isMounted())
             QSKIP("no right to mount a RAM disk here");
-        m_client->setDataRoot(disk.path());
-        m_client->setServiceAccount(u"zt_kefu"_s);
-        m_chat.transport->finishCatchUp = false;
+        useStoreIn(disk.path());
         QCOMPARE(logIn(), MessagingError());
         auto arrive = [this](int n, bool archived) {
             arriveFromService(n, archived, Clock::nowMSecs() - 1000, true);
@@ -653,9 +660,7 @@ private slots:
         FullDisk disk;
         if (!disk.isMounted())
             QSKIP("no right to mount a RAM disk here");
-        m_client->setDataRoot(disk.path());
-        m_client->setServiceAccount(u"zt_kefu"_s);
-        m_chat.transport->finishCatchUp = false;
+        useStoreIn(disk.path());
         QCOMPARE(logIn(), MessagingError());
         QCOMPARE(m_chat.transport->catchUps.last().afterId, QString()); // the first start's probe
         QCOMPARE(m_chat.transport->catchUps.last().sinceMs, 0);
@@ -675,9 +680,7 @@ private slots:
         if (restart) {
             m_client.reset();
             m_client = FakeMessaging::create(&m_chat);
-            m_client->setDataRoot(disk.path());
-            m_client->setServiceAccount(u"zt_kefu"_s);
-            m_chat.transport->finishCatchUp = false;
+            useStoreIn(disk.path());
         }
         QCOMPARE(logIn(), MessagingError());
         const ArchiveCursor reread = m_chat.transport->catchUps.last();
