@@ -781,8 +781,6 @@ private slots:
         f.payUnconfirmed(fromList);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(PurchaseGoods::fromVariant(goodsOnDisk().value(u"o1"_s)).courseIds,
-            QStringList {u"E3"_s});
         f.stack->nav->popViewController(false); // the order list
         QTRY_COMPARE(f.top(), f.detail);
         f.server.clearRequests();
@@ -790,6 +788,8 @@ private slots:
         f.tapPay(); // E3 is still ticked
         QTRY_VERIFY(f.tapWasHeld());
         QCOMPARE(f.payment->payments.size(), 1);
+        QCOMPARE(PurchaseGoods::fromVariant(goodsOnDisk().value(u"o1"_s)).courseIds,
+            QStringList {u"E3"_s});
     }
 
     // A forged payment return reaches the order screen while it pays; the server does not know
