@@ -543,6 +543,36 @@ private slots:
         QCOMPARE(f.payment->payments.size(), 2);
     }
 
+    // A payment whose goods are not known (o9: an older version's record, or an order the app
+    // never made) may have bought anything: paying another order waits for the server's word on
+    // it, and goes ahead once the server lists it paid.
+    void paymentOfGoodsNotKnownHoldsOtherOrders_data()
+    {
+        QTest::addColumn<bool>("earlierPaid");
+        QTest::newRow("earlier unconfirmed") << false;
+        QTest::newRow("earlier paid") << true;
+    }
+    void paymentOfGoodsNotKnownHoldsOtherOrders()
+    {
+        QFETCH(bool, earlierPaid);
+        OrderScreen f;
+        f.server.setJson(kOrderList, paidList(earlierPaid ? QStringList {u"o9"_s} : QStringList()));
+        QVERIFY(UnconfirmedPayments::record(u"o9"_s));
+        f.open(makeOrder(u"o1"_s));
+        f.screen->setGoods({u"pl1"_s, false, {u"E3"_s}});
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        if (!earlierPaid) {
+            QTRY_COMPARE(ProgressHUD::status(), u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+            QVERIFY(!f.requestsTo(kOrderList).isEmpty());
+            QVERIFY(f.payment->payments.isEmpty());
+            QVERIFY(UnconfirmedPayments::age(u"o9"_s));
+            return;
+        }
+        QTRY_COMPARE(f.payment->payments.size(), 1);
+        QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+        QVERIFY(f.screen->isPaying());
+    }
+
     // What the app's orders buy is bounded as the records are: past the limit the oldest goes,
     // never the one just made, also when the clock went back.
     void orderGoodsKeepTheNewest()
