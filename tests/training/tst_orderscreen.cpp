@@ -543,6 +543,36 @@ private slots:
         QCOMPARE(f.payment->payments.size(), 2);
     }
 
+    // A payment whose goods are not known (o9: an older version's record, or an order the app
+    // never made) may have bought anything: paying another order waits for the server's word on
+    // it, and goes ahead once the server lists it paid.
+    void paymentOfGoodsNotKnownHoldsOtherOrders_data()
+    {
+        QTest::addColumn<bool>("earlierPaid");
+        QTest::newRow("earlier unconfirmed") << false;
+        QTest::newRow("earlier paid") << true;
+    }
+    void paymentOfGoodsNotKnownHoldsOtherOrders()
+    {
+        QFETCH(bool, earlierPaid);
+        OrderScreen f;
+        f.server.setJson(kOrderList, paidList(earlierPaid ? QStringList {u"o9"_s} : QStringList()));
+        QVERIFY(UnconfirmedPayments::record(u"o9"_s));
+        f.open(makeOrder(u"o1"_s));
+        f.screen->setGoods({u"pl1"_s, false, {u"E3"_s}});
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        if (!earlierPaid) {
+            QTRY_COMPARE(ProgressHUD::status(), u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+            QVERIFY(!f.requestsTo(kOrderList).isEmpty());
+            QVERIFY(f.payment->payments.isEmpty());
+            QVERIFY(UnconfirmedPayments::age(u"o9"_s));
+            return;
+        }
+        QTRY_COMPARE(f.payment->payments.size(), 1);
+        QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+        QVERIFY(f.screen->isPaying());
+    }
+
     // What the app's orders buy is bounded as the records are: past the limit the oldest goes,
     // never the one just made, also when the clock went back.
     void orderGoodsKeepTheNewest()
@@ -567,6 +597,72 @@ private slots:
         QVERIFY(OrderGoods::of(newest).isEmpty());
     }
 
+    // What an order buys outlives a disk that refuses it (full, or a folder in place of the
+    // settings file): it is known in memory, a write of another setting does not carry it, and
+    // it reaches the disk with the next call once there is room, beside what the disk held. An
+    // order deleted meanwhile never gets there.
+    void orderGoodsKeptUntilStored_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("full disk") << true;
+        QTest::newRow("folder in place of the file") << false;
+    }
+    void orderGoodsKeptUntilStored()
+    {
+        QFETCH(bool, fullDisk);
+        TrainingFixture f;
+        FullDisk disk;
+        if (fullDisk) {
+            if (!disk.isMounted())
+                QSKIP("no right to mount a RAM disk here");
+            AppDirs::setRoot(disk.path() + u"/data"_s);
+        }
+        const QString file = AppDirs::settingsFile();
+        // The goods as another process would find them on disk.
+        const auto onDisk = [&file, &f] {
+            const QString copy = f.data.path() + u"/copy.ini"_s;
+            QFile::remove(copy);
+            QFile::copy(file, copy);
+            return QSettings(copy, QSettings::IniFormat).value(u"orders/goods"_s).toMap();
+        };
+        const PurchaseGoods e3 {u"pl1"_s, false, {u"E3"_s}};
+        OrderGoods::remember(u"o0"_s, {u"pl1"_s, true, {}});
+        if (fullDisk) {
+            QVERIFY(disk.fill());
+        } else {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file));
+        }
+
+        OrderGoods::remember(u"o1"_s, e3);
+        OrderGoods::remember(u"o2"_s, e3);
+        OrderGoods::forget(u"o2"_s);
+        QCOMPARE(OrderGoods::of(u"o1"_s).courseIds, e3.courseIds);
+        QVERIFY(OrderGoods::of(u"o2"_s).isEmpty());
+        QVERIFY(!OrderGoods::store());
+        QVERIFY(!onDisk().contains(u"o1"_s));
+
+        if (fullDisk)
+            disk.free();
+        else
+            QVERIFY(QDir(file).removeRecursively());
+        {
+            // A writer that checks nothing: what the disk refused is no longer in QSettings.
+            const auto settings = AppDirs::settings();
+            settings->setValue(u"unrelated"_s, 1);
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+        }
+        QVERIFY(!onDisk().contains(u"o1"_s));
+        QCOMPARE(OrderGoods::of(u"o1"_s).courseIds, e3.courseIds);
+        const QVariantMap stored = onDisk();
+        QCOMPARE(PurchaseGoods::fromVariant(stored.value(u"o1"_s)).courseIds, e3.courseIds);
+        QVERIFY(!stored.contains(u"o2"_s));
+        // The folder took the file, and the list on it, away.
+        QCOMPARE(stored.contains(u"o0"_s), fullDisk);
+        QVERIFY(OrderGoods::store());
+    }
+
     // The records are bounded: past the limit the oldest goes, never the one just made.
     void recordsKeepTheNewest()
     {
@@ -586,9 +682,9 @@ private slots:
     }
 
     // The records on file: each order's time stays where the last version reads it (order id ->
-    // time), what it buys lies beside it. A record of the last version (no goods) still loads and
-    // blocks its order but holds no purchase; one the last version forgot holds nothing either.
-    // What it buys is bounded as the records are.
+    // time), what it buys lies beside it. A record of the last version (no goods) still loads,
+    // blocks its order and, as it may have bought anything, holds every purchase; goods of a
+    // record the last version forgot hold nothing. What it buys is bounded as the records are.
     void storedRecordsReadBothWays()
     {
         OrderScreen f;
@@ -603,7 +699,9 @@ private slots:
         QCOMPARE(stored.value(u"o7"_s).toLongLong(), Clock::nowMSecs() - 1000);
         QCOMPARE(stored.value(u"o9"_s).toLongLong(), Clock::nowMSecs());
         const PurchaseGoods wholePlan {u"pl1"_s, true, {}};
-        QCOMPARE(UnconfirmedPayments::holding(wholePlan), QStringList {u"o9"_s});
+        QCOMPARE(UnconfirmedPayments::holding(wholePlan), (QStringList {u"o7"_s, u"o9"_s}));
+        QCOMPARE(UnconfirmedPayments::goodsOf(u"o9"_s).courseIds, QStringList {u"E3"_s});
+        QVERIFY(UnconfirmedPayments::goodsOf(u"o7"_s).isEmpty());
 
         f.server.setJson(kOrderList, paidList({}));
         f.open(makeOrder(u"o7"_s));
@@ -612,9 +710,11 @@ private slots:
         QVariantMap older = stored;
         older.remove(u"o9"_s);
         onFile()->setValue(times, older);
-        QVERIFY(UnconfirmedPayments::holding(wholePlan).isEmpty());
+        QCOMPARE(UnconfirmedPayments::holding(wholePlan), QStringList {u"o7"_s});
+        QCOMPARE(UnconfirmedPayments::holding({u"pl2"_s, false, {u"E9"_s}}), QStringList {u"o7"_s});
+        QVERIFY(UnconfirmedPayments::holding({}).isEmpty());
         UnconfirmedPayments::record(u"o9"_s);
-        QVERIFY(UnconfirmedPayments::holding(wholePlan).isEmpty());
+        QCOMPARE(UnconfirmedPayments::holding(wholePlan), (QStringList {u"o7"_s, u"o9"_s}));
 
         for (int i = 0; i <= UnconfirmedPayments::kMaxKept; ++i) {
             Clock::advance(1s);

@@ -7,6 +7,7 @@
 #include "platform/ui/screenregistry.h"
 #include "shell/app/appdelegate.h"
 #include "shell/widgets/xbutton.h"
+#include "support/fulldisk.h"
 #include "training/courses/qdcoursecell.h"
 #include "training/courses/qdcourselistviewcontroller.h"
 #include "training/orders/orderlistcells.h"
@@ -17,6 +18,7 @@
 #include "training/registertrainingscreens.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -422,7 +424,8 @@ private slots:
 
     // An earlier payment reported by the payment side and not yet confirmed (o9, recorded with
     // what it buys) holds every purchase of something it buys, the plan's card activation
-    // included; other goods go ahead without a word to the server.
+    // included; other goods go ahead without a word to the server. Recorded without its goods,
+    // it holds every purchase.
     void unconfirmedPaymentHoldsTheSameGoods_data()
     {
         QTest::addColumn<QString>("recordPlan");
@@ -457,9 +460,15 @@ private slots:
         QTest::newRow("offline unlock pays nothing")
             << u"pl1"_s << true << QStringList() << 1LL << 4LL << QList<int>()
             << u"/api/offline_pay"_s;
-        // As the last version stored it: the order alone, nothing of what it buys.
+        // As the last version stored it, or an order whose goods the app never knew: it may have
+        // bought anything.
         QTest::newRow("goods not known")
-            << QString() << false << QStringList() << 2LL << 1LL << QList {0} << confirm;
+            << QString() << false << QStringList() << 2LL << 1LL << QList {0} << QString();
+        QTest::newRow("goods not known, plan whole")
+            << QString() << false << QStringList() << 1LL << 0LL << QList<int>() << QString();
+        QTest::newRow("goods not known, offline unlock")
+            << QString() << false << QStringList() << 1LL << 4LL << QList<int>()
+            << u"/api/offline_pay"_s;
     }
     void unconfirmedPaymentHoldsTheSameGoods()
     {
@@ -491,33 +500,45 @@ private slots:
     }
 
     // What the server says of the earlier payment decides: paid, the goods are bought (the
-    // detail reloads, nothing is ordered); unpaid or unknown to both lists lift the hold only
-    // once the grace is over; a failed question keeps it.
+    // detail reloads, nothing is ordered), as they may be when what it bought is not known;
+    // unpaid or unknown to both lists lift the hold only once the grace is over; a failed
+    // question keeps it.
     void holdFollowsTheServer_data()
     {
         QTest::addColumn<QByteArray>("paid");
         QTest::addColumn<QByteArray>("unpaid");
         QTest::addColumn<bool>("graceOver");
+        QTest::addColumn<bool>("goodsKnown");
         QTest::addColumn<QString>("outcome"); // "held", "bought" or "free"
         const QByteArray failed = R"({"ret":1,"msg":"服务器繁忙"})";
         const QByteArray paid9 = R"({"ret":0,"list":[{"id":"o9","status":5}]})";
-        QTest::newRow("paid") << paid9 << kNoOrders << false << u"bought"_s;
-        QTest::newRow("paid after the grace") << paid9 << kNoOrders << true << u"bought"_s;
-        QTest::newRow("unpaid") << kNoOrders << kOrder9 << false << u"held"_s;
-        QTest::newRow("unpaid after the grace") << kNoOrders << kOrder9 << true << u"free"_s;
-        QTest::newRow("in no list") << kNoOrders << kNoOrders << false << u"held"_s;
-        QTest::newRow("in no list after the grace") << kNoOrders << kNoOrders << true << u"free"_s;
-        QTest::newRow("failed after the grace") << failed << failed << true << u"held"_s;
+        QTest::newRow("paid") << paid9 << kNoOrders << false << true << u"bought"_s;
+        QTest::newRow("paid after the grace") << paid9 << kNoOrders << true << true << u"bought"_s;
+        QTest::newRow("unpaid") << kNoOrders << kOrder9 << false << true << u"held"_s;
+        QTest::newRow("unpaid after the grace")
+            << kNoOrders << kOrder9 << true << true << u"free"_s;
+        QTest::newRow("in no list") << kNoOrders << kNoOrders << false << true << u"held"_s;
+        QTest::newRow("in no list after the grace")
+            << kNoOrders << kNoOrders << true << true << u"free"_s;
+        QTest::newRow("failed after the grace") << failed << failed << true << true << u"held"_s;
+        QTest::newRow("goods not known, paid")
+            << paid9 << kNoOrders << false << false << u"bought"_s;
+        QTest::newRow("goods not known, unpaid")
+            << kNoOrders << kOrder9 << false << false << u"held"_s;
+        QTest::newRow("goods not known, unpaid after the grace")
+            << kNoOrders << kOrder9 << true << false << u"free"_s;
     }
     void holdFollowsTheServer()
     {
         QFETCH(QByteArray, paid);
         QFETCH(QByteArray, unpaid);
         QFETCH(bool, graceOver);
+        QFETCH(bool, goodsKnown);
         QFETCH(QString, outcome);
         Purchase f;
         f.listOrders(paid, unpaid);
-        UnconfirmedPayments::record(u"o9"_s, {u"pl1"_s, false, {u"E3"_s}});
+        UnconfirmedPayments::record(
+            u"o9"_s, goodsKnown ? PurchaseGoods {u"pl1"_s, false, {u"E3"_s}} : PurchaseGoods {});
         f.open(plan(2, 1));
         if (graceOver)
             Clock::advance(UnconfirmedPayments::kGrace);
@@ -718,6 +739,57 @@ private slots:
         f.tapPay(); // E3 is still ticked
         QTRY_VERIFY(f.tapWasHeld());
         QCOMPARE(f.payment->payments.size(), 1);
+    }
+
+    // Course E3 is ordered while the disk is full (nothing to tell the learner: the order is the
+    // server's), room is made, and that order is paid from the order list with the server not
+    // confirming it yet: buying E3 again on the plan is held, one payment in all, and what the
+    // order buys is on disk.
+    void orderMadeOnAFullDiskHoldsItsGoods()
+    {
+        Purchase f;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        AppDirs::settings()->setValue(u"servers/main"_s, f.server.baseUrl());
+        // What the order list of the settings on disk holds, as another process would read it.
+        const auto goodsOnDisk = [&f] {
+            const QString copy = f.data.path() + u"/copy.ini"_s;
+            QFile::remove(copy);
+            QFile::copy(AppDirs::settingsFile(), copy);
+            return QSettings(copy, QSettings::IniFormat).value(u"orders/goods"_s).toMap();
+        };
+        f.server.queueJson(
+            u"/api/create_course_order"_s, {createdOrder(u"o1"_s), createdOrder(u"o2"_s)});
+        f.listOrders(kNoOrders, unpaidList({u"o1"_s}));
+        f.open(plan(2, 1));
+        f.tick(0);
+        QVERIFY(disk.fill());
+        QDOrderViewController *first = f.orderTicked();
+        QVERIFY(first);
+        QCOMPARE(first->model()->id, u"o1"_s);
+        QVERIFY(!ProgressHUD::isShowing());
+        first->onBack();
+        QTRY_COMPARE(f.top(), f.detail);
+        QVERIFY(!goodsOnDisk().contains(u"o1"_s));
+
+        disk.free();
+        QDOrderViewController *fromList = f.openFromList(0);
+        QVERIFY(fromList);
+        QCOMPARE(fromList->model()->id, u"o1"_s);
+        f.payUnconfirmed(fromList);
+        if (QTest::currentTestFailed())
+            return;
+        f.stack->nav->popViewController(false); // the order list
+        QTRY_COMPARE(f.top(), f.detail);
+        f.server.clearRequests();
+
+        f.tapPay(); // E3 is still ticked
+        QTRY_VERIFY(f.tapWasHeld());
+        QCOMPARE(f.payment->payments.size(), 1);
+        QCOMPARE(PurchaseGoods::fromVariant(goodsOnDisk().value(u"o1"_s)).courseIds,
+            QStringList {u"E3"_s});
     }
 
     // A forged payment return reaches the order screen while it pays; the server does not know

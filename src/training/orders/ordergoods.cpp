@@ -4,8 +4,11 @@
 #include "platform/core/clock.h"
 #include "platform/core/settingswrite.h"
 
+#include <QSet>
 #include <QSettings>
 #include <QVariantMap>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -24,12 +27,55 @@ QString madeAtKey()
     return u"made_at"_s;
 }
 
-// A write the disk refused leaves the list as it was, in memory too: an order whose goods are not
-// on disk is not known by them in this run either, as it would not be after a restart.
-void write(const QVariantMap &orders)
+// What the disk refused to take, for the settings file it belongs to (another data folder has
+// orders of its own). The orders exist on the server whatever the disk says, so what they buy is
+// kept here, not taken back, and applied to what the disk holds until a write takes it.
+struct Unstored
 {
-    SettingsWrite::apply(
-        {{key(), orders.isEmpty() ? std::nullopt : std::optional<QVariant>(orders)}});
+    QString file;
+    QVariantMap added; // order id -> stored form
+    QSet<QString> removed;
+
+    bool isEmpty() const { return added.isEmpty() && removed.isEmpty(); }
+};
+
+// The changes kept for the settings in use.
+Unstored &unstored()
+{
+    static Unstored kept;
+    const QString file = AppDirs::settingsFile();
+    if (kept.file != file)
+        kept = Unstored {file, {}, {}};
+    return kept;
+}
+
+QVariantMap current()
+{
+    QVariantMap orders = AppDirs::settings()->value(key()).toMap();
+    const Unstored &kept = unstored();
+    for (auto it = kept.added.cbegin(); it != kept.added.cend(); ++it)
+        orders.insert(it.key(), it.value());
+    for (const QString &id : kept.removed)
+        orders.remove(id);
+    return orders;
+}
+
+// The list with the kept changes; they are dropped once the disk has it. A refused write leaves
+// the settings as they were (SettingsWrite takes the value back from QSettings' shared memory).
+void write()
+{
+    const QVariantMap orders = current();
+    if (SettingsWrite::apply(
+            {{key(), orders.isEmpty() ? std::nullopt : std::optional<QVariant>(orders)}})) {
+        unstored() = Unstored {AppDirs::settingsFile(), {}, {}};
+    }
+}
+
+void remove(const QString &orderId)
+{
+    Unstored &kept = unstored();
+    kept.added.remove(orderId);
+    kept.removed.insert(orderId);
 }
 
 } // namespace
@@ -38,10 +84,11 @@ void remember(const QString &orderId, const PurchaseGoods &goods)
 {
     if (orderId.isEmpty() || goods.isEmpty())
         return;
-    QVariantMap orders = AppDirs::settings()->value(key()).toMap();
     QVariantMap stored = goods.toVariant().toMap();
     stored.insert(madeAtKey(), Clock::nowMSecs());
-    orders.insert(orderId, stored);
+    unstored().removed.remove(orderId);
+    unstored().added.insert(orderId, stored);
+    QVariantMap orders = current();
     while (orders.size() > kMaxKept) {
         // The oldest other one: never the order just made, also when the clock stood still.
         QString oldest;
@@ -54,22 +101,31 @@ void remember(const QString &orderId, const PurchaseGoods &goods)
             }
         }
         orders.remove(oldest);
+        remove(oldest);
     }
-    write(orders);
+    write();
 }
 
 PurchaseGoods of(const QString &orderId)
 {
     if (orderId.isEmpty())
         return {};
-    return PurchaseGoods::fromVariant(AppDirs::settings()->value(key()).toMap().value(orderId));
+    store();
+    return PurchaseGoods::fromVariant(current().value(orderId));
 }
 
 void forget(const QString &orderId)
 {
-    QVariantMap orders = AppDirs::settings()->value(key()).toMap();
-    if (orders.remove(orderId) > 0)
-        write(orders);
+    if (current().contains(orderId))
+        remove(orderId);
+    store();
+}
+
+bool store()
+{
+    if (!unstored().isEmpty())
+        write();
+    return unstored().isEmpty();
 }
 
 } // namespace OrderGoods

@@ -2,6 +2,7 @@
 
 #include "platform/services/paymentclient.h"
 #include "platform/services/services.h"
+#include "training/orders/ordergoods.h"
 #include "training/orders/unconfirmedpayments.h"
 
 #include <QObject>
@@ -14,6 +15,8 @@ bool pay(const QString &orderId, const PurchaseGoods &goods, const QString &payI
 {
     if (!UnconfirmedPayments::record(orderId, goods))
         return false;
+    // The settings took a write: goods of orders made while the disk refused them go along.
+    OrderGoods::store();
     // The payment client lives as long as the app; the screen may not.
     Services::payment().payOrder(payInfo, scheme,
         [orderId, goods, context = QPointer<QObject>(context), done = std::move(done)](

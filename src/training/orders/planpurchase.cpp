@@ -132,7 +132,8 @@ void PlanPurchase::unlessHeld(const PurchaseGoods &goods, std::function<void()> 
             ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
             return;
         case PurchaseHold::Verdict::Bought:
-            // The goods are the learner's now: the detail shows them so.
+        case PurchaseHold::Verdict::Settled:
+            // The goods are (or may be) the learner's now: the detail shows what is owned.
             ProgressHUD::dismiss();
             m_detail->reloadPlan();
             return;

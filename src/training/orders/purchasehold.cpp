@@ -16,6 +16,7 @@ struct Walk
     qsizetype next = 0;
     bool held = false;
     bool bought = false;
+    bool settled = false;
     QPointer<QObject> context;
     std::function<void(Verdict)> done;
 };
@@ -42,14 +43,20 @@ void askNext(const std::shared_ptr<Walk> &walk)
     if (!walk->context)
         return;
     if (walk->next >= walk->orderIds.size()) {
-        walk->done(walk->held ? Verdict::Held : walk->bought ? Verdict::Bought : Verdict::Free);
+        walk->done(walk->held   ? Verdict::Held
+                : walk->bought  ? Verdict::Bought
+                : walk->settled ? Verdict::Settled
+                                : Verdict::Free);
         return;
     }
     const QString id = walk->orderIds.at(walk->next++);
     OrderPaidCheck::state(id, walk->context, [walk, id](OrderPaidCheck::State state) {
         if (state == OrderPaidCheck::State::Paid) {
+            if (UnconfirmedPayments::goodsOf(id).isEmpty())
+                walk->settled = true; // what it bought is not known
+            else
+                walk->bought = true;
             UnconfirmedPayments::forget(id);
-            walk->bought = true;
         } else if (stillHeld(id, state)) {
             walk->held = true;
         }
@@ -63,7 +70,8 @@ void check(const QStringList &orderIds, QObject *context, std::function<void(Ver
 {
     if (!done || !context)
         return;
-    auto walk = std::make_shared<Walk>(Walk {orderIds, 0, false, false, context, std::move(done)});
+    auto walk
+        = std::make_shared<Walk>(Walk {orderIds, 0, false, false, false, context, std::move(done)});
     // Never at once, also with nothing to ask: the caller hears back the same way every time.
     QMetaObject::invokeMethod(
         context, [walk] { askNext(walk); }, Qt::QueuedConnection);

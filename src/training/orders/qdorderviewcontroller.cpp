@@ -256,6 +256,9 @@ void QDOrderViewController::onTapPay()
         m_checkingHold = false;
         switch (verdict) {
         case PurchaseHold::Verdict::Free:
+        case PurchaseHold::Verdict::Settled:
+            // An earlier order of goods not known was confirmed paid: no money is on its way
+            // any more, which is all the hold waited for.
             ProgressHUD::dismiss();
             handOver(goods);
             return;

@@ -98,13 +98,22 @@ std::optional<std::chrono::milliseconds> age(const QString &orderId)
 
 QStringList holding(const PurchaseGoods &goods)
 {
+    if (goods.isEmpty())
+        return {};
     const Records records = read();
     QStringList ids;
     for (auto it = records.times.cbegin(); it != records.times.cend(); ++it) {
-        if (goods.overlaps(PurchaseGoods::fromVariant(records.goods.value(it.key()))))
+        const PurchaseGoods held = PurchaseGoods::fromVariant(records.goods.value(it.key()));
+        // A payment of goods not known may have bought these: it holds them as well.
+        if (held.isEmpty() || goods.overlaps(held))
             ids.append(it.key());
     }
     return ids;
+}
+
+PurchaseGoods goodsOf(const QString &orderId)
+{
+    return PurchaseGoods::fromVariant(read().goods.value(orderId));
 }
 
 } // namespace UnconfirmedPayments

@@ -25,7 +25,8 @@ inline constexpr int kMaxKept = 50;
 // money): a screen that waits on the order follows the record as it stands.
 inline constexpr char kRecordEndedNotification[] = "UnconfirmedPaymentEnded";
 
-// Records `orderId` as perhaps paid, now; `goods` may be empty (not known). Answers whether the
+// Records `orderId` as perhaps paid, now; `goods` may be empty (not known: then it holds every
+// purchase). Answers whether the
 // record reached the disk: a payment must not leave without it. A record the disk refused is not
 // kept in memory either (the records stay as they were), so it blocks and holds nothing.
 bool record(const QString &orderId, const PurchaseGoods &goods = {});
@@ -34,7 +35,11 @@ bool record(const QString &orderId, const PurchaseGoods &goods = {});
 bool forget(const QString &orderId);
 // How long after its record `orderId` is now; nothing when it is not recorded.
 std::optional<std::chrono::milliseconds> age(const QString &orderId);
-// The recorded orders that buy something of `goods`.
+// The recorded orders that buy something of `goods`, and those whose goods are not known (an
+// older version's record, an order made elsewhere, or one whose goods never reached the disk):
+// they may buy anything. Empty goods are held by nothing.
 QStringList holding(const PurchaseGoods &goods);
+// What the recorded `orderId` buys; empty when that is not known.
+PurchaseGoods goodsOf(const QString &orderId);
 
 } // namespace UnconfirmedPayments
