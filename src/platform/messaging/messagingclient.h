@@ -161,6 +161,7 @@ private:
     void onClosed(const MessagingError &reason);
     void finishLogin(const MessagingError &error);
     void openSession();
+    bool reconnects(const MessagingError &reason) const;
     void scheduleReconnect();
     void reconnectNow();
     ArchiveCursor catchUpCursor() const;
