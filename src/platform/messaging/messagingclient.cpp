@@ -406,6 +406,7 @@ void MessagingClient::closeStore()
     m_filesFolder.clear();
     m_arrivals.clear();
     m_unstored.reset();
+    m_keptRoomTexts.clear();
     ++m_storeRetrySerial;
     m_storeRetryDelay = std::chrono::milliseconds(0);
     m_gaveUpOn.clear();
