@@ -326,6 +326,7 @@ void StropheSession::connected()
     // counted already.
     if (m_resumedAt < 0 && m_smOffered) {
         m_awaitingCount = true;
+        m_attempt.restart(); // the server let us in: its one answer more has a time of its own
         return;
     }
     beginSession();

@@ -43,7 +43,8 @@ public:
         bool requireTls = true; // false only for a loopback host
         // A link that carried nothing for `keepAliveIdle` is asked for an answer; without one
         // within `keepAliveAnswer` it is taken as dead (together about 25 s by default). A
-        // connection that has not opened its session within the two together is given up too.
+        // connection that has not opened its session within the two together is given up too
+        // (the login, then the server's answer to enabling stream management, each in that time).
         std::chrono::milliseconds keepAliveIdle {10'000};
         std::chrono::milliseconds keepAliveAnswer {15'000};
         // A catch-up reads the archive in pages of `archivePageSize` entries (the server may
