@@ -16,6 +16,9 @@ namespace {
 // How soon a message the store refused is tried again, growing to the longest pause.
 constexpr std::chrono::milliseconds kFirstStoreRetry {10'000};
 constexpr std::chrono::milliseconds kLongestStoreRetry {5 * 60'000};
+// How many refused room texts wait in memory for the store; past that a busy room's newest
+// come again only as far as its history on the next join reaches.
+constexpr qsizetype kMostKeptRoomTexts = 5'000;
 } // namespace
 
 void MessagingClient::onArrived(const IncomingStanza &stanza)
@@ -69,7 +72,7 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
 
 void MessagingClient::flushArrivals()
 {
-    if (storeArrivals(std::exchange(m_arrivals, {}))) {
+    if (storeArrivalsAndKeptRoomTexts(std::exchange(m_arrivals, {}))) {
         scheduleStoreRetry();
         emit arrivalsNotStored();
     }
@@ -118,6 +121,27 @@ bool MessagingClient::storeArrivals(const QList<Arrival> &arrivals)
     return refused;
 }
 
+bool MessagingClient::storeArrivalsAndKeptRoomTexts(const QList<Arrival> &arrivals)
+{
+    QList<Arrival> all = std::exchange(m_keptRoomTexts, {});
+    QSet<std::pair<QString, QString>> listed;
+    for (const Arrival &a : std::as_const(all))
+        listed.insert({a.message.conversationId, a.message.messageId});
+    for (const Arrival &a : arrivals) {
+        if (!listed.contains({a.message.conversationId, a.message.messageId}))
+            all.append(a);
+    }
+    const bool refused = storeArrivals(all);
+    if (!m_store->isOpen())
+        return refused;
+    for (const Arrival &a : std::as_const(all)) {
+        if (a.message.chatType != ChatType::Chat && m_keptRoomTexts.size() < kMostKeptRoomTexts
+            && !m_store->isKnown(a.message.conversationId, a.message.messageId))
+            m_keptRoomTexts.append(a);
+    }
+    return refused;
+}
+
 void MessagingClient::scheduleStoreRetry()
 {
     m_storeRetryDelay = m_storeRetryDelay.count() == 0
@@ -137,7 +161,7 @@ void MessagingClient::retryUnstored()
     storeRefusedSince();
     // Stored now, everything before it is too: the mark may name it, and the archive is read
     // again from there for what was passed over meanwhile.
-    if (storeArrivals(QList<Arrival>(1, *std::exchange(m_unstored, std::nullopt))))
+    if (storeArrivalsAndKeptRoomTexts(QList<Arrival>(1, *std::exchange(m_unstored, std::nullopt))))
         scheduleStoreRetry();
     else
         readArchiveAgain();

@@ -283,8 +283,10 @@ void MessagingClient::onClosed(const MessagingError &reason)
 {
     m_opening = false;
     const bool wasConnected = std::exchange(m_connected, false);
-    for (auto done : std::exchange(m_roomJoins, {}))
-        done({}, reason);
+    if (!reconnects(reason)) {
+        for (auto done : std::exchange(m_roomJoins, {}))
+            done({}, reason);
+    }
     if (wasConnected)
         emit connectionChanged(false);
     qCInfo(lcMessaging) << "connection closed:" << reason.description;
@@ -301,6 +303,13 @@ void MessagingClient::onClosed(const MessagingError &reason)
             scheduleReconnect();
         }
     }
+}
+
+// A join under way outlives a lost link that the client reconnects from (its own time-out still
+// ends it): the room may have had our presence, and a resumed stream brings its answer.
+bool MessagingClient::reconnects(const MessagingError &reason) const
+{
+    return m_state == State::LoggedIn && reason.code != MessagingError::BadCredentials;
 }
 
 void MessagingClient::openSession()
@@ -397,6 +406,7 @@ void MessagingClient::closeStore()
     m_filesFolder.clear();
     m_arrivals.clear();
     m_unstored.reset();
+    m_keptRoomTexts.clear();
     ++m_storeRetrySerial;
     m_storeRetryDelay = std::chrono::milliseconds(0);
     m_gaveUpOn.clear();

@@ -161,6 +161,7 @@ private:
     void onClosed(const MessagingError &reason);
     void finishLogin(const MessagingError &error);
     void openSession();
+    bool reconnects(const MessagingError &reason) const;
     void scheduleReconnect();
     void reconnectNow();
     ArchiveCursor catchUpCursor() const;
@@ -197,6 +198,8 @@ private:
     struct Arrival;
     // Stores and acknowledges arrivals and moves the mark; true when this opened a refusal.
     bool storeArrivals(const QList<Arrival> &arrivals);
+    // The same, with the room texts kept from earlier refusals first; keeps those refused now.
+    bool storeArrivalsAndKeptRoomTexts(const QList<Arrival> &arrivals);
     void noteRefusedSince(qint64 msecs);
     qint64 refusedSince() const;
     void forgetRefusedSince();
@@ -266,6 +269,9 @@ private:
     QList<Arrival> m_arrivals;
     // The first arrival of this session the store refused; the mark moves no further while set.
     std::optional<Arrival> m_unstored;
+    // Room texts the store refused, oldest first. No archive of the learner's holds them and a
+    // room sends only its last few on a join, so they wait here until the store takes them.
+    QList<Arrival> m_keptRoomTexts;
     std::chrono::milliseconds m_storeRetryDelay {0};
     quint64 m_storeRetrySerial = 0; // a newer try overtakes a scheduled one
     // kRefusedSinceMark as held in memory too, for the account it belongs to: on a full disk its

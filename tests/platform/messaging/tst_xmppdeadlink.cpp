@@ -497,6 +497,128 @@ private slots:
         QCOMPARE(relayed.count(QString(u"to=\""_s + room + u'@').toUtf8()), 1);
     }
 
+    // On the app's first stream, stanzas written into a link that stopped passing them (none of
+    // them reaching the server, or the first half) are written again by the resumed stream:
+    // customer service gets each receipt once, and the server each request and room presence
+    // once. A room join whose presence reached the room that way is reported joined.
+    void aFirstStreamWritesWhatTheLinkSwallowedAgain_data()
+    {
+        QTest::addColumn<int>("receipts");
+        QTest::addColumn<bool>("halfReach");
+        QTest::addColumn<bool>("joinAndAsk");
+        QTest::newRow("1, none reaching") << 1 << false << false;
+        QTest::newRow("3, none reaching") << 3 << false << false;
+        QTest::newRow("3, half reaching") << 3 << true << false;
+        QTest::newRow("10, none reaching") << 10 << false << false;
+        QTest::newRow("10, half reaching") << 10 << true << false;
+        QTest::newRow("10 with a room join and a request, half reaching") << 10 << true << true;
+    }
+
+    void aFirstStreamWritesWhatTheLinkSwallowedAgain()
+    {
+        QFETCH(int, receipts);
+        QFETCH(bool, halfReach);
+        QFETCH(bool, joinAndAsk);
+        const QString tag = u"fs"_s + QString::number(receipts) + (halfReach ? u"h"_s : u"n"_s)
+            + (joinAndAsk ? u"j"_s : QString());
+        const auto [amy, kefu] = learnerAndService(m_prosody, tag);
+        m_prosody.setContacts(amy, {kefu});
+        m_prosody.setContacts(kefu, {amy});
+        const QString room = u"lobby_"_s + tag;
+
+        // What the app writes, and what of it reaches the server: once `reaching` receipts went
+        // through, nothing more does until the link is cut.
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        QByteArray written;
+        QByteArray relayed;
+        int reaching = -1;
+        int receiptsWritten = 0;
+        bool swallowing = false;
+        proxy.setClientFilter([&](const QByteArray &data) {
+            written += data;
+            qsizetype cut = swallowing ? 0 : data.size();
+            for (qsizetype at = data.indexOf("<received"); at >= 0;
+                 at = data.indexOf("<received", at + 1)) {
+                ++receiptsWritten;
+                if (cut == data.size() && reaching >= 0 && receiptsWritten > reaching)
+                    cut = std::max<qsizetype>(0, data.lastIndexOf("<message", at));
+            }
+            swallowing = swallowing || cut < data.size();
+            relayed += data.first(cut);
+            return data.first(cut);
+        });
+        TcpProxy kefuLink(m_prosody.host(), m_prosody.port());
+        QByteArray handed;
+        kefuLink.setServerFilter([&](int, const QByteArray &data) {
+            handed += data;
+            return data;
+        });
+        App app, service;
+        QVERIFY(signIn(app, proxy.port(), amy, service, kefuLink.port(), kefu));
+        QVERIFY(app.roundTrip());
+
+        reaching = halfReach ? receipts / 2 : 0;
+        for (int i = 0; i < receipts; ++i) {
+            service.client->sendMessage(ChatMessage::create(amy, kefu, amy,
+                                            MessageBody::textBody(u"问题"_s + QString::number(i))),
+                this, [](const MessagePtr &, const MessagingError &) {});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(app.received.size(), receipts, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(receiptsWritten, receipts, 10'000);
+        std::optional<MessagingError> joined;
+        std::optional<MessagingError> contacts;
+        const QByteArray presenceToRoom = QString(u"to=\""_s + room + u'@').toUtf8();
+        if (joinAndAsk) {
+            const qsizetype rosterAsked = written.count("jabber:iq:roster");
+            app.client->joinChatroom(
+                room, this, [&](const QString &, const MessagingError &e) { joined = e; });
+            app.client->fetchContacts(
+                this, [&](const QStringList &, const MessagingError &e) { contacts = e; });
+            QTRY_VERIFY_WITH_TIMEOUT(written.contains(presenceToRoom), 10'000);
+            QTRY_COMPARE_WITH_TIMEOUT(written.count("jabber:iq:roster"), rosterAsked + 1, 10'000);
+        }
+
+        // The link goes; the app resumes its stream through a new one.
+        reaching = -1;
+        swallowing = false;
+        proxy.dropAll();
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 2, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QVERIFY(app.roundTrip());
+        QVERIFY(relayed.contains("<resume ")); // the stream resumed, not a new one
+
+        static const QRegularExpression receipt(u"<received [^>]*id=['\"]([^'\"]+)['\"]"_s);
+        const auto receiptsHanded = [&] {
+            QHash<QString, int> counted;
+            for (const auto &m : receipt.globalMatch(QString::fromUtf8(handed)))
+                ++counted[m.captured(1)];
+            return counted;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(receiptsHanded().size(), receipts, 10'000);
+        QVERIFY(service.roundTrip());
+        const QHash<QString, int> counted = receiptsHanded();
+        for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+
+        // Each message and request of the app's own reached the server once (libstrophe gives
+        // its bind request of every stream the same id).
+        static const QRegularExpression stanza(u"<(message|iq) [^>]*id=\"([^\"]+)\""_s);
+        QHash<QString, int> stanzas;
+        for (const auto &m : stanza.globalMatch(QString::fromUtf8(relayed))) {
+            if (!m.captured(2).startsWith(u"_xmpp_"_s))
+                ++stanzas[m.captured(2)];
+        }
+        for (auto it = stanzas.cbegin(); it != stanzas.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+        if (joinAndAsk) {
+            QCOMPARE(relayed.count(presenceToRoom), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 10'000);
+            QCOMPARE(*joined, MessagingError());
+            QTRY_VERIFY_WITH_TIMEOUT(contacts.has_value(), 10'000);
+            QCOMPARE(*contacts, MessagingError());
+        }
+    }
+
     // A read marker is recorded once the server has it. One written into a dead link goes out
     // again with the next stream, resumed or new; one given while the link is down goes out
     // with the next one.

@@ -5,6 +5,7 @@
 #include "platform/messaging/httpattachmenttransfer.h"
 #include "platform/messaging/messagingclient.h"
 #include "platform/messaging/xmpp/xmpptransport.h"
+#include "support/chattestapp.h"
 #include "support/fulldisk.h"
 #include "support/prosodyfixture.h"
 #include "support/rawxmppclient.h"
@@ -25,7 +26,7 @@ struct App
 };
 
 // The ids of the conversation as the chat screen would list them, oldest first.
-QStringList storedIds(const App &app, const QString &conversation)
+template<typename AnyApp> QStringList storedIds(const AnyApp &app, const QString &conversation)
 {
     QStringList ids;
     for (const MessagePtr &m : app.client->loadMessages(conversation, QString(), 100'000))
@@ -197,6 +198,68 @@ private slots:
         QCOMPARE(storedIds(app, kefu), expectedIds(4));
         QCOMPARE(notStored.size(), 1);
         app.client->logout();
+    }
+
+    // Room texts are in no archive of the learner's, and a room's history on a join reaches
+    // only its newest: those that arrive during half an hour of a full disk wait for the store
+    // and are stored once there is room, after those stored before, each once and in order.
+    void roomTextsOfAFullDiskAreStoredOnceThereIsRoom()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"room"_s);
+        const QString room = u"lounge_full"_s;
+        Clock::setManual(QDateTime::currentDateTime());
+
+        ChatTestApp app, service;
+        app.start(m_prosody.sessionConfig());
+        app.client->setDataRoot(disk.path());
+        service.start(m_prosody.sessionConfig());
+        QCOMPARE(app.login(amy), MessagingError());
+        QCOMPARE(service.login(kefu), MessagingError());
+        for (ChatTestApp *a : {&app, &service}) {
+            std::optional<MessagingError> joined;
+            a->client->joinChatroom(
+                room, this, [&](const QString &, const MessagingError &e) { joined = e; });
+            QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 10'000);
+            QCOMPARE(*joined, MessagingError());
+        }
+        QStringList said;
+        const auto say = [&] {
+            const MessagePtr text = ChatMessage::create(
+                room, kefu, room, MessageBody::textBody(u"第%1条"_s.arg(said.size())));
+            text->chatType = ChatType::ChatRoom;
+            std::optional<MessagingError> taken;
+            service.client->sendMessage(
+                text, this, [&](const MessagePtr &, const MessagingError &e) { taken = e; });
+            said.append(text->messageId);
+            return QTest::qWaitFor([&] { return taken.has_value(); }, 10'000)
+                && *taken == MessagingError();
+        };
+        QVERIFY(say() && say());
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room), said, 10'000);
+
+        QVERIFY(disk.fill());
+        QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
+        for (int minute = 0; minute < 30; ++minute) {
+            Clock::advance(std::chrono::minutes(1));
+            QVERIFY(say());
+        }
+        QVERIFY(app.roundTrip()); // every text has reached the app
+        QTRY_VERIFY(!notStored.isEmpty());
+        QCOMPARE(storedIds(app, room).size(), 2);
+
+        // Room again: the next try stores what waited; the new session joins the room again,
+        // whose history brings texts stored already, and a text said after that comes live.
+        QSignalSpy rejoined(app.client.get(), &MessagingClient::groupListChanged);
+        disk.free();
+        Clock::advance(std::chrono::minutes(5));
+        QTRY_VERIFY_WITH_TIMEOUT(!rejoined.isEmpty(), 10'000);
+        Clock::advance(std::chrono::minutes(1));
+        QVERIFY(say());
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room).size(), said.size(), 10'000);
+        QCOMPARE(storedIds(app, room), said);
     }
 };
 

@@ -126,8 +126,8 @@ void StropheSession::noteLog(int level, const char *area, const char *text)
         m_lastTraffic = QDateTime::currentMSecsSinceEpoch();
         if (message.startsWith("RECV: <failure") && message.contains("xmpp-sasl"))
             m_authFailed = true;
-        else if (message.startsWith("RECV: <features") && message.contains("urn:xmpp:csi:0"))
-            m_csiSupported = true;
+        else if (message.startsWith("RECV: <features"))
+            noteFeatures(message);
         return;
     }
     if (message.startsWith("SENT: "))
@@ -137,6 +137,14 @@ void StropheSession::noteLog(int level, const char *area, const char *text)
     // header (it waits 15 s for them), and that attempt is retried like any unreachable one.
     if (level >= XMPP_LEVEL_WARN)
         qCInfo(lcXmpp, "libstrophe %s: %s", area, text);
+}
+
+void StropheSession::noteFeatures(QByteArrayView features)
+{
+    if (features.contains("urn:xmpp:csi:0"))
+        m_csiSupported = true;
+    // libstrophe asks to enable stream management exactly when the features offer it.
+    m_smOffered = features.contains("urn:xmpp:sm:3");
 }
 
 // --- Connection ---
@@ -149,6 +157,7 @@ void StropheSession::open(
     if (user != m_user) {
         forgetAllUnconfirmed(); // another account's texts are not this one's to write
         m_rooms.clear();
+        m_joining.clear();
     }
     m_serial = serial;
     m_closedByUs = false;
@@ -219,6 +228,7 @@ void StropheSession::connectStream()
         m_tally = {}; // libstrophe starts this one with a state of its own
     }
     m_streamStarted = true;
+    m_smOffered = false;
     m_streamCount = -1;
     m_resumedAt = -1;
     m_keptFrom = -1;
@@ -258,6 +268,7 @@ void StropheSession::close()
     dropResumption();
     forgetAllUnconfirmed();
     m_rooms.clear();
+    m_joining.clear();
 }
 
 void StropheSession::dropResumption()
@@ -274,7 +285,8 @@ void StropheSession::releaseConnection()
     m_tick->stop();
     dropProbe();
     m_connected = false;
-    m_joining.clear();
+    m_awaitingCount = false;
+    m_countSettled = false;
     m_occupants.clear();
     m_keepAliveId.clear();
     m_archiveIqId.clear();
@@ -310,6 +322,19 @@ void StropheSession::releaseConnection()
 void StropheSession::connected()
 {
     withdrawResent();
+    // libstrophe reports a new stream as soon as it has queued <enable/>; a resumed one is
+    // counted already.
+    if (m_resumedAt < 0 && m_smOffered) {
+        m_awaitingCount = true;
+        m_attempt.restart(); // the server let us in: its one answer more has a time of its own
+        return;
+    }
+    beginSession();
+}
+
+void StropheSession::beginSession()
+{
+    m_awaitingCount = false;
     m_connected = true;
     m_lastTraffic = QDateTime::currentMSecsSinceEpoch();
     m_tick->start(kTickConnectedMs);
@@ -354,6 +379,7 @@ void StropheSession::disconnected(const void *streamError)
     MessagingError reason;
     if (m_authFailed) {
         m_rooms.clear(); // the login is over
+        m_joining.clear();
         reason = MessagingError(MessagingError::BadCredentials, QStringLiteral("login refused"));
     } else if (streamError) {
         const auto *e = static_cast<const xmpp_stream_error_t *>(streamError);
@@ -377,6 +403,9 @@ void StropheSession::pump()
     for (int turn = 0; turn < 64 && m_conn; ++turn) {
         const int before = m_received;
         strophe().xmpp_run_once(m_ctx, 0);
+        // Outside libstrophe's handlers, where its own state has taken the server's answer.
+        if (std::exchange(m_countSettled, false) && m_conn)
+            beginSession();
         if (m_received == before && !(secured && turn < 4))
             break;
     }

@@ -43,7 +43,8 @@ public:
         bool requireTls = true; // false only for a loopback host
         // A link that carried nothing for `keepAliveIdle` is asked for an answer; without one
         // within `keepAliveAnswer` it is taken as dead (together about 25 s by default). A
-        // connection that has not opened its session within the two together is given up too.
+        // connection that has not opened its session within the two together is given up too
+        // (the login, then the server's answer to enabling stream management, each in that time).
         std::chrono::milliseconds keepAliveIdle {10'000};
         std::chrono::milliseconds keepAliveAnswer {15'000};
         // A catch-up reads the archive in pages of `archivePageSize` entries (the server may
@@ -89,6 +90,7 @@ private:
     // libstrophe and this session's context, made at the first open().
     bool makeContext();
     void noteLog(int level, const char *area, const char *text);
+    void noteFeatures(QByteArrayView features);
     void handleMessage(_xmpp_stanza_t *stanza);
     void handleIq(_xmpp_stanza_t *stanza);
     void handlePresence(_xmpp_stanza_t *stanza);
@@ -96,6 +98,8 @@ private:
     // Starts libstrophe's connection, handing it the resumption state held for it.
     void connectStream();
     void connected();
+    // The session's own first stanzas, once the server counts what we write (or will not).
+    void beginSession();
     void disconnected(const void *streamError);
     // Ends the connection attempt under way with its one report, keeping the resumption held.
     void failAttempt(const QString &why);
@@ -225,6 +229,13 @@ private:
     bool m_closedByUs = false;
     bool m_authFailed = false;
     bool m_csiSupported = false;
+    bool m_smOffered = false; // the server's last features offered stream management
+    // A new stream waits for the server to enable stream management (or refuse it) before it
+    // writes anything: libstrophe numbers what it keeps for a resumption only from <enabled/>,
+    // while the server counts from <enable/>, so anything written between the two would make
+    // its acknowledgements free copies of stanzas the server never got.
+    bool m_awaitingCount = false;
+    bool m_countSettled = false; // the answer came: the session begins at the next turn's end
     bool m_active = true;
     int m_received = 0; // stanzas libstrophe has parsed; tells whether a turn did any work
     quint64 m_idCounter = 0;
@@ -258,7 +269,9 @@ private:
     QString m_rosterId;
     QString m_blockListId;
     QHash<QString, UnknownFate> m_unknownFate; // by text id
-    QSet<QString> m_joining;
+    // The rooms asked to let us in and not answered yet, each with the nickname asked for. Kept
+    // across a lost link: a resumed stream brings the room's answer, a new one asks again.
+    QHash<QString, QString> m_joining;
     // The rooms joined in this login, each with the nickname the room gave us.
     QHash<QString, QString> m_rooms;
     // Per room: each occupant's nickname and the account behind it (empty while hidden).

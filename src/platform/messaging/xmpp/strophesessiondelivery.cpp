@@ -343,6 +343,15 @@ void StropheSession::followTraffic(QByteArrayView logged)
         return;
     case LoggedTraffic::Counting:
         m_keptFrom = m_streamCount;
+        m_countSettled = m_awaitingCount;
+        return;
+    case LoggedTraffic::CountingRefused:
+        // Only the answer to our <enable/> tells that this stream is not counted; a refused
+        // resumption comes before the stream is reported, and libstrophe asks to enable anew.
+        if (m_awaitingCount) {
+            m_streamCount = -1;
+            m_countSettled = true;
+        }
         return;
     case LoggedTraffic::Resumed:
         // From here on the server's count goes on from what it got, not from what was sent.

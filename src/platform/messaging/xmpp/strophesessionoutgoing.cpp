@@ -47,13 +47,16 @@ void StropheSession::joinRoom(const QString &room, const QString &nick)
 
 void StropheSession::rejoinRooms()
 {
-    for (auto it = m_rooms.cbegin(); it != m_rooms.cend(); ++it)
+    // The rooms we were in, and those whose answer went with the old stream.
+    QHash<QString, QString> rooms = m_joining;
+    rooms.insert(m_rooms);
+    for (auto it = rooms.cbegin(); it != rooms.cend(); ++it)
         writeJoin(it.key(), it.value());
 }
 
 void StropheSession::writeJoin(const QString &room, const QString &nick)
 {
-    m_joining.insert(room);
+    m_joining.insert(room, nick);
     xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
     strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + nick).constData());
     addEmptyChild(presence, "x", kMucNs);

@@ -29,6 +29,8 @@ LoggedTraffic readLoggedTraffic(QByteArrayView line)
         seen.kind = LoggedTraffic::CountingStarts;
     } else if (line.startsWith("RECV: <enabled")) {
         seen.kind = LoggedTraffic::Counting;
+    } else if (line.startsWith("RECV: <failed") && line.contains("urn:xmpp:sm:3")) {
+        seen.kind = LoggedTraffic::CountingRefused;
     } else if (line.startsWith("RECV: <resumed")) {
         seen.kind = LoggedTraffic::Resumed;
         bool ok = false;

@@ -14,6 +14,7 @@ struct LoggedTraffic
         Other,
         CountingStarts, // we asked the server to count our stanzas (stream management)
         Counting, // the server counts them: libstrophe keeps a copy of each written from here
+        CountingRefused, // the server would not enable stream management, or resume the stream
         Resumed, // the server resumed the stream, saying how many of ours it got
         StanzaSent, // a message, request or presence of ours went on the wire
     };
