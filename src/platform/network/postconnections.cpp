@@ -311,7 +311,9 @@ void PostConnections::send(Lane *lane, LaneReply *reply)
     reply->start(real);
     // Qt hands a new request to its HTTP thread from a queued call, which waits behind whatever
     // the main thread has queued by then: other connections' answers, the callers' work on
-    // them. The connection is free now; it should not idle through all that.
+    // them. The connection is free now; it should not idle through all that. (A lane still
+    // hears of an end on the main thread: each POST costs one trip there and back more than on a
+    // shared manager, whose HTTP thread takes its next request itself.)
     QCoreApplication::sendPostedEvents(real, QEvent::MetaCall);
 }
 
