@@ -309,6 +309,12 @@ void PostConnections::send(Lane *lane, LaneReply *reply)
     connect(
         real, &QObject::destroyed, this, [this, lane](QObject *gone) { replyGone(lane, gone); });
     reply->start(real);
+    // Qt hands a new request to its HTTP thread from a queued call, which waits behind whatever
+    // the main thread has queued by then: other connections' answers, the callers' work on
+    // them. The connection is free now; it should not idle through all that. (A lane still
+    // hears of an end on the main thread: each POST costs one trip there and back more than on a
+    // shared manager, whose HTTP thread takes its next request itself.)
+    QCoreApplication::sendPostedEvents(real, QEvent::MetaCall);
 }
 
 // A connection that finished a request a moment ago, else a new one while the origin has fewer

@@ -11,10 +11,15 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSemaphore>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,6 +83,86 @@ QList<QByteArray> cookiesOf(const TestServer::Request &request)
     return cookies;
 }
 
+// An HTTP server on a thread of its own, so that requests arrive while the test's main thread
+// is busy: it answers every request at once with an empty JSON object and counts the requests.
+class ServerOnItsOwnThread
+{
+public:
+    ServerOnItsOwnThread()
+        : m_context(new QObject)
+    {
+        m_context->moveToThread(&m_thread);
+        // Its objects go on its own thread, as it ends.
+        QObject::connect(
+            &m_thread, &QThread::finished, m_context, [context = m_context] { delete context; },
+            Qt::DirectConnection);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            m_context, [this] { listen(); }, Qt::BlockingQueuedConnection);
+    }
+
+    ~ServerOnItsOwnThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QString url() const { return u"http://127.0.0.1:%1/p"_s.arg(m_port); }
+
+    // Waits until `count` requests in all have arrived, or `limit` has passed; answers whether
+    // they have.
+    bool waitForRequests(int count, std::chrono::milliseconds limit)
+    {
+        if (!m_arrived.tryAcquire(count, int(limit.count())))
+            return false;
+        m_arrived.release(count);
+        return true;
+    }
+
+private:
+    void listen()
+    {
+        auto *server = new QTcpServer(m_context);
+        server->listen(QHostAddress::LocalHost);
+        m_port = server->serverPort();
+        QObject::connect(server, &QTcpServer::newConnection, server, [this, server] {
+            while (QTcpSocket *socket = server->nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                    [this, socket, pending = QByteArray()]() mutable {
+                        pending += socket->readAll();
+                        answerComplete(socket, pending);
+                    });
+            }
+        });
+    }
+
+    // Answers each whole request at the front of `pending` and takes it out.
+    void answerComplete(QTcpSocket *socket, QByteArray &pending)
+    {
+        for (;;) {
+            const qsizetype headerEnd = pending.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            qsizetype length = 0;
+            for (const QByteArray &line : pending.left(headerEnd).split('\n')) {
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            }
+            if (pending.size() < headerEnd + 4 + length)
+                return;
+            pending.remove(0, headerEnd + 4 + length);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 2\r\n\r\n{}");
+            m_arrived.release();
+        }
+    }
+
+    QThread m_thread;
+    QObject *m_context; // lives on m_thread
+    quint16 m_port = 0;
+    QSemaphore m_arrived;
+};
+
 } // namespace
 
 class TstPostConnections final : public QObject
@@ -136,6 +221,31 @@ private slots:
         QVERIFY(*slow);
         QCOMPARE(body, R"({"slow":1})");
         QCOMPARE(server.count(), 2);
+    }
+
+    // When a connection frees, the POST waiting for it leaves at once, while the main thread
+    // still works on the answer that freed it (here: waits for the server to see the next
+    // POST). Qt starts a request from a queued call; left queued, it would wait for the main
+    // thread to get round to it. The POSTs have no body, which Qt would ask the main thread for.
+    void waitingPostLeavesWhileTheMainThreadIsBusy()
+    {
+        ServerOnItsOwnThread server;
+        PostConnections posts;
+        constexpr int kPosts = PostConnections::kPerOrigin + 1;
+        std::optional<bool> allArrived;
+        int finished = 0;
+        for (int i = 0; i < kPosts; ++i) {
+            QNetworkReply *reply = posts.post(formRequest(server.url()), QByteArray());
+            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
+                ++finished;
+                if (!allArrived)
+                    allArrived = server.waitForRequests(kPosts, std::chrono::seconds(30));
+                reply->deleteLater();
+            });
+        }
+        QCOMPARE(posts.waitingCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished, kPosts, 60000);
+        QVERIFY(allArrived.value_or(false));
     }
 
     // A thousand POSTs at once to a server that refuses a client more than 20 connections: each
