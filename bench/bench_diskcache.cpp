@@ -92,15 +92,22 @@ void BM_DiskCachePut(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * value.size());
 }
 
-// A closed store file holding `entries` entries, made once per count.
+// A closed store file holding `entries` entries, made once per count; empty when the store was
+// refused on opening again right after it was filled.
 QString closedStoreWith(int entries)
 {
     const QString path
         = QDir(benchDir().path()).filePath(QStringLiteral("closed-%1.sqlite").arg(entries));
     if (!QFileInfo::exists(path)) {
-        DiskCache cache(path);
-        for (int i = 0; i < entries; ++i)
-            cache.set(keyFor(i), kilobyte(i));
+        {
+            DiskCache cache(path);
+            for (int i = 0; i < entries; ++i)
+                cache.set(keyFor(i), kilobyte(i));
+        }
+        // The filling store's checkpoint may still be folding the journal in on its own thread.
+        // This open waits for it: the setup's cost, which the timed starts do not pay.
+        if (!DiskCache(path).isAvailable())
+            return {};
     }
     return path;
 }
@@ -111,6 +118,10 @@ void BM_DiskCacheOpen(benchmark::State &state)
 {
     const int entries = int(state.range(0));
     const QString path = closedStoreWith(entries);
+    if (path.isEmpty()) {
+        state.SkipWithError("the store was refused right after its own use");
+        return;
+    }
     for (auto _ : state) {
         auto cache = std::make_unique<DiskCache>(path);
         const bool found = cache->contains(keyFor(entries / 2));

@@ -1,5 +1,6 @@
 #include "platform/storage/backgroundcheckpoint.h"
 
+#include "platform/storage/connectiongate.h"
 #include "platform/storage/connectionname.h"
 
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcCheckpoint, "zhitu.storage.checkpoint", QtInfoMsg)
@@ -19,6 +22,20 @@ namespace {
 
 // Rounds of checkpointing while the writer keeps appending; each copies what came since the last.
 constexpr int kMaxRounds = 8;
+
+std::mutex endingHookMutex;
+std::function<void(QSqlDatabase &)> endingHook;
+
+void runEndingHook(QSqlDatabase &db)
+{
+    std::function<void(QSqlDatabase &)> hook;
+    {
+        const std::lock_guard lock(endingHookMutex);
+        hook = endingHook;
+    }
+    if (hook)
+        hook(db);
+}
 
 // Passive checkpoints on a connection of this thread: they copy what no reader still needs and
 // never wait for the writer, which goes on appending meanwhile. Answers whether everything in
@@ -33,7 +50,26 @@ bool checkpoint(const QString &path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        if (db.open()) {
+        // Opening waits in the file's turn, where the store's own open and close wait for it:
+        // only briefly for another process.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(qint64(BackgroundCheckpoint::kOpenBusyTimeout.count())));
+        bool opened = false;
+        QString failure;
+        {
+            // The first read maps the journal's index, and rebuilds it when the file's last
+            // connection has just deleted it, holding the file meanwhile: in the file's turn,
+            // as the store's own open.
+            const ConnectionGate turn(path);
+            if (!db.open()) {
+                failure = db.lastError().text();
+            } else if (QSqlQuery first(db); !first.exec(QStringLiteral("PRAGMA schema_version"))) {
+                failure = first.lastError().text();
+            } else {
+                opened = true;
+            }
+        }
+        if (opened) {
             QSqlQuery q(db);
             for (int round = 0; round < kMaxRounds && !caughtUp; ++round) {
                 if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) || !q.next()) {
@@ -45,8 +81,14 @@ bool checkpoint(const QString &path)
                 q.finish();
             }
         } else {
-            qCWarning(lcCheckpoint) << "cannot open for a checkpoint:" << db.lastError().text();
+            qCWarning(lcCheckpoint) << "cannot open for a checkpoint:" << failure;
         }
+        // Closing as the file's last connection (its store closed meanwhile) folds in the rest
+        // of the journal and deletes it, holding the file to itself: the store's next open waits
+        // for that in the file's turn instead of meeting it.
+        const ConnectionGate turn(path);
+        runEndingHook(db);
+        db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return caughtUp;
@@ -66,6 +108,12 @@ BackgroundCheckpoint::BackgroundCheckpoint(QString databasePath, int commitsPerC
     : m_path(std::move(databasePath))
     , m_every(std::max(1, commitsPerCheckpoint))
 { }
+
+void BackgroundCheckpoint::setEndingHookForTests(std::function<void(QSqlDatabase &)> hook)
+{
+    const std::lock_guard lock(endingHookMutex);
+    endingHook = std::move(hook);
+}
 
 void BackgroundCheckpoint::noteCommits(int commits)
 {

@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+
+class QSqlDatabase;
 
 // Folds a WAL database's journal back into the database file on a thread of its own. SQLite's own
 // automatic checkpoint runs inside the commit that crosses its threshold and syncs the disk
@@ -14,7 +17,8 @@
 // Every commit is in the journal before it returns, so moving the checkpoint loses nothing: it
 // only keeps the journal from growing. The journal starts over once everything in it has been
 // copied; the writer's next commit then cuts the file back to the size limit. A checkpoint still
-// running when this object goes away finishes on its own.
+// running when this object goes away finishes on its own; its connection opens and closes in the
+// file's turn (ConnectionGate), so a store reopened meanwhile waits for it instead of failing.
 class BackgroundCheckpoint final
 {
 public:
@@ -22,6 +26,11 @@ public:
     // SQLite's automatic checkpoint lets it reach) whenever it starts over.
     static constexpr const char *kPragmas[]
         = {"PRAGMA wal_autocheckpoint=0", "PRAGMA journal_size_limit=4194304"};
+
+    // How long its connection waits at most for another process while opening. It opens in the
+    // file's turn, which the store's own open and close wait for (a checkpoint that could not
+    // open goes again with the next commit).
+    static constexpr std::chrono::milliseconds kOpenBusyTimeout {100};
 
     explicit BackgroundCheckpoint(QString databasePath, int commitsPerCheckpoint = 200);
     BackgroundCheckpoint(const BackgroundCheckpoint &) = delete;
@@ -37,6 +46,10 @@ public:
     // itself for commits that came while it ran (see kSettle), so the end of a burst of writes is
     // folded in even when no later commit follows.
     void noteCommits(int commits = 1);
+
+    // Test hook: runs on the checkpoint thread with its connection just before the connection
+    // closes, in the file's turn (as the last connection, closing holds the file for a while).
+    static void setEndingHookForTests(std::function<void(QSqlDatabase &)> hook);
 
 private:
     struct Shared

@@ -3,6 +3,7 @@
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/storage/backgroundcheckpoint.h"
+#include "platform/storage/connectiongate.h"
 #include "platform/storage/connectionname.h"
 #include "platform/storage/ownerfile.h"
 
@@ -260,6 +261,10 @@ bool DiskCache::open()
 {
     close();
     m_openError = 0;
+    // The app's own last connection to the file may still be closing it (an earlier store's
+    // checkpoint ending on its thread), folding the journal in while it holds the file for longer
+    // than the busy time-out: this open waits for it, and only another process can refuse it.
+    const ConnectionGate turn(m_filePath);
     if (!createOwnerOnlyFile(m_filePath)) {
         qCWarning(lcDiskCache) << "cannot create" << m_filePath;
         return false;
@@ -276,7 +281,7 @@ bool DiskCache::open()
     if (!conn.db.open()) {
         qCWarning(lcDiskCache) << "open failed:" << conn.db.lastError().text();
         m_openError = conn.db.lastError().nativeErrorCode().toInt();
-        close();
+        dropConnection();
         return false;
     }
     QSqlQuery q(conn.db);
@@ -347,7 +352,7 @@ bool DiskCache::open()
     if (!ok) {
         if (m_openError == 0)
             m_openError = conn.db.lastError().nativeErrorCode().toInt();
-        close();
+        dropConnection();
         return false;
     }
     m_openError = 0;
@@ -372,6 +377,16 @@ void DiskCache::close()
 {
     m_generation = nextGeneration();
     m_checkpoint.reset();
+    if (!m_conn)
+        return;
+    // As the file's last connection, closing folds the journal in and deletes it while holding
+    // the file: another of the app's opens waits for that instead of meeting it.
+    const ConnectionGate turn(m_filePath);
+    dropConnection();
+}
+
+void DiskCache::dropConnection()
+{
     if (!m_conn)
         return;
     const QString name = m_conn->name;

@@ -30,6 +30,9 @@ class QSqlQuery;
 // try again for a pause that counts from the end of the failed try and doubles with each busy
 // failure in a row: writes are refused at once meanwhile (reported as failed), and a store whose
 // reads were refused is closed and reopened after the pause, as one that could not be opened.
+// The app's own connections never meet that time-out: they open and close the file in turns
+// (ConnectionGate), so an open right after a close, or beside a checkpoint still ending on its
+// thread, waits for that work instead of being refused.
 //
 // The journal is folded back into the file on a pool thread every hundred writes, not inside a
 // write on the caller's thread. The app leaves without closing the store, so a journal that
@@ -121,6 +124,7 @@ private:
     bool ensureOpen();
     bool open();
     void close();
+    void dropConnection(); // close() once the file's turn is held
     void moveAside(const QString &why);
     enum class Use {
         Read,

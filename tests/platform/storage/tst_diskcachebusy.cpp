@@ -3,19 +3,28 @@
 // refused and none of them lands, and the store works again once the other process lets go.
 // The program is its own helper: started with ZHITU_HOLD_DB set, it only takes the lock named by
 // ZHITU_HOLD_MODE on that file, says "held", and keeps it until its standard input closes.
+// The app's own work on the file is no other process: a store opened while the checkpoint of an
+// earlier one still ends, holding the file, waits for it and is never refused.
 
 #include "platform/core/clock.h"
+#include "platform/storage/backgroundcheckpoint.h"
+#include "platform/storage/connectiongate.h"
 #include "platform/storage/diskcache.h"
 #include "support/testdatadir.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -66,6 +75,7 @@ private slots:
     }
     void cleanup()
     {
+        BackgroundCheckpoint::setEndingHookForTests({});
         DiskCache::resetShared();
         m_dir.reset();
     }
@@ -165,6 +175,63 @@ private slots:
         QCOMPARE(c.value(u"after"_s), std::optional<QByteArray>("stored"));
         QVERIFY(c.entriesWithPrefix(u"new"_s).isEmpty());
         QCOMPARE(c.problemText(), QString());
+    }
+
+    // The checkpoint of a store that was just closed goes on on its own thread; as the file's last
+    // connection it then folds the whole journal in and holds the file meanwhile, longer than the
+    // busy time-out on a big store and a busy disk. Here it holds the file (through the hook, as
+    // SQLite's closing does) until the new store's open waits for its turn: the open, its writes
+    // and its reads all go through, and nothing reads as away.
+    void openWaitsForTheAppsOwnCheckpointStillEnding()
+    {
+        const QString path = QDir(m_dir->path()).filePath(u"own.sqlite"_s);
+        const auto keyOf = [](int i) { return u"entry/%1"_s.arg(i); };
+        const auto bytesOf = [](int i) { return QByteArray(1024, char('a' + i % 26)); };
+        {
+            DiskCache before(path);
+            QList<DiskCache::Change> entries;
+            for (int i = 0; i < 5'000; ++i)
+                entries.append({keyOf(i), bytesOf(i)});
+            QVERIFY(before.apply(entries));
+        }
+
+        // Shared with the checkpoint thread, which may still return from the hook after a
+        // failed check has ended this function.
+        struct Hold
+        {
+            std::atomic_bool tookFile {false};
+            std::atomic_bool openAnswered {false};
+            QSemaphore holding;
+        };
+        const auto hold = std::make_shared<Hold>();
+        BackgroundCheckpoint::setEndingHookForTests([hold, path](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            hold->tookFile = q.exec(u"PRAGMA locking_mode=EXCLUSIVE"_s)
+                && q.exec(u"BEGIN IMMEDIATE"_s) && q.exec(u"COMMIT"_s);
+            hold->holding.release();
+            // Held until the open waits for the file's turn, or has given up on the file.
+            const QDeadlineTimer limit(30'000);
+            while (ConnectionGate::waiting(path) == 0 && !hold->openAnswered && !limit.hasExpired())
+                QThread::msleep(1);
+        });
+        BackgroundCheckpoint ending(path, 1);
+        ending.noteCommits();
+        QVERIFY(hold->holding.tryAcquire(1, 30'000));
+        BackgroundCheckpoint::setEndingHookForTests({}); // the new store's checkpoints end as usual
+        QVERIFY(hold->tookFile);
+
+        DiskCache after(path);
+        const bool opened = after.isAvailable();
+        hold->openAnswered = true;
+        QVERIFY(opened);
+        QCOMPARE(after.problemText(), QString());
+        QVERIFY(after.set(keyOf(5'000), bytesOf(5'000)));
+        QVERIFY(after.apply({{keyOf(0), std::nullopt}, {keyOf(1), "changed"}}));
+        QCOMPARE(after.value(keyOf(4'999)), std::optional<QByteArray>(bytesOf(4'999)));
+        QCOMPARE(after.value(keyOf(5'000)), std::optional<QByteArray>(bytesOf(5'000)));
+        QCOMPARE(after.value(keyOf(1)), std::optional<QByteArray>("changed"));
+        QVERIFY(!after.contains(keyOf(0)));
+        QCOMPARE(after.problemText(), QString());
     }
 
 private:
