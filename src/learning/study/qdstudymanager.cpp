@@ -26,10 +26,6 @@ namespace {
 
 QDStudyManager *g_instance = nullptr;
 
-// Tries of the records the store refused, when nothing else writes (see scheduleRetry()).
-constexpr int kRetries = 10;
-constexpr std::chrono::milliseconds kFirstRetry {2'000};
-
 const QString kLocation = u"lesson_location"_s;
 const QString kStatus = u"lesson_status"_s;
 const QString kCourseId = u"course_id"_s;
@@ -68,6 +64,7 @@ void QDStudyManager::resetShared()
 }
 
 QDStudyManager::QDStudyManager()
+    : m_retry([this] { return writeWithKept({}) && !waitsForStore(); })
 {
     loadNeedSynList();
 }
@@ -272,7 +269,7 @@ void QDStudyManager::saveStudyProgress(
 
     record.insert(kLocation, seconds);
     record.insert(kStatus, status);
-    m_retries = 0;
+    m_retry.startOver();
     storeRecord(record, key);
     uploadStudyItem(record);
 }
@@ -453,25 +450,29 @@ bool QDStudyManager::writeWithKept(QList<DiskCache::Change> changes)
     }
     if (!changes.isEmpty())
         noteWritten(before, written.keys());
-    m_retries = 0;
+    if (!waitsForStore())
+        m_retry.disarm();
     return true;
 }
 
+// Records of this account kept in memory, or its pending list not read yet.
+bool QDStudyManager::waitsForStore() const
+{
+    if (!QDNetBase::internalUser())
+        return false;
+    if (!m_listRead)
+        return true;
+    const QString mine = userId() + u'_';
+    return std::any_of(m_unstored.keyBegin(), m_unstored.keyEnd(),
+        [&mine](const QString &key) { return key.startsWith(mine); });
+}
+
 // While records wait in memory, or the pending list could not be read, the store is tried
-// again on the app's clock: after 2 s, then after twice the pause each time up to a minute, at
-// most kRetries times. A save, a sign-in or an activation starts the count again.
+// again until it takes them (see StoreRetry): offline, they are progress the server never had.
 void QDStudyManager::scheduleRetry()
 {
-    const bool waiting = !m_unstored.isEmpty() || (!m_listRead && QDNetBase::internalUser());
-    if (!waiting || m_retryArmed || m_retries >= kRetries)
-        return;
-    const auto pause = std::min<std::chrono::milliseconds>(kFirstRetry * (1 << m_retries), 60s);
-    ++m_retries;
-    m_retryArmed = true;
-    Clock::singleShot(pause, this, [this] {
-        m_retryArmed = false;
-        writeWithKept({});
-    });
+    if (waitsForStore())
+        m_retry.arm();
 }
 
 void QDStudyManager::synNeedSynProgressKeyListToDisk()
@@ -520,7 +521,7 @@ void QDStudyManager::watchNetwork()
 
 void QDStudyManager::reloadWhenUserLogin()
 {
-    m_retries = 0;
+    m_retry.startOver();
     // Removals not on disk yet would come back with the stored list.
     synNeedSynProgressKeyListToDisk();
     loadNeedSynList();

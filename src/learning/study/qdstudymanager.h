@@ -3,6 +3,7 @@
 #include "kit/cache/sxcache.h"
 #include "learning/study/pendingkeys.h"
 #include "platform/storage/diskcache.h"
+#include "platform/storage/storeretry.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -30,8 +31,9 @@ class Reachability;
 // disk cache cannot be used at all; else it reads the disk cache.
 //
 // A record the disk cache refused (a full disk, a store that could not be opened) is kept in
-// memory, pending, and read merged with the stored one. It goes to disk with the next write
-// that succeeds, in the same transaction, or on a retry on the app's clock, merged with the
+// memory, pending, and read merged with the stored one. It goes to disk with this manager's
+// next write that succeeds, in the same transaction, right after any other write the store
+// takes, or on a retry on the app's clock that does not give up while it waits, merged with the
 // record stored meanwhile (the further position wins, a completed chapter stays completed);
 // one no further than the stored record is let go. A pending list that could not be read at
 // a start is read as soon as the store opens again.
@@ -146,6 +148,7 @@ private:
     void storeRecord(const Record &record, const QString &key);
     bool writeWithKept(QList<DiskCache::Change> changes);
     void noteWritten(quint64 before, const QStringList &stored);
+    bool waitsForStore() const;
     void scheduleRetry();
     void removePending(const QString &key);
     void watchNetwork();
@@ -171,8 +174,7 @@ private:
         bool unlisted = false;
     };
     QHash<QString, KeptRecord> m_unstored;
-    int m_retries = 0;
-    bool m_retryArmed = false;
+    StoreRetry m_retry;
     QPointer<Reachability> m_watchedNetwork;
     qint64 m_pendingListWrites = 0;
     // Chapters whose upload is on its way; those saved again meanwhile go again afterwards.

@@ -6,6 +6,7 @@
 #include "platform/storage/connectiongate.h"
 #include "platform/storage/connectionname.h"
 #include "platform/storage/ownerfile.h"
+#include "platform/storage/storewritenotifier.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -127,12 +128,14 @@ QString DiskCache::fileName()
 DiskCache::DiskCache()
     : m_followsAppDirs(true)
     , m_generation(nextGeneration())
+    , m_writeNotifier(std::make_unique<StoreWriteNotifier>())
     , m_ownerThread(QThread::currentThread())
 { }
 
 DiskCache::DiskCache(const QString &filePath)
     : m_filePath(filePath)
     , m_generation(nextGeneration())
+    , m_writeNotifier(std::make_unique<StoreWriteNotifier>())
     , m_ownerThread(QThread::currentThread())
 { }
 
@@ -448,6 +451,14 @@ void DiskCache::noteFailure(const QSqlError &error, Use use)
     m_openPause.start(now, nextBusyPause());
 }
 
+void DiskCache::noteWritten()
+{
+    m_checkpoint->noteCommits();
+    m_problem = Problem::None;
+    m_busyInARow = 0;
+    emit m_writeNotifier->written();
+}
+
 bool DiskCache::set(const QString &key, const QByteArray &value, std::chrono::seconds timeout)
 {
     if (key.isEmpty() || !ensureOpen() || writesPaused())
@@ -460,9 +471,7 @@ bool DiskCache::set(const QString &key, const QByteArray &value, std::chrono::se
         q.bindValue(1, value.isNull() ? QByteArray("") : value);
         q.bindValue(2, expires);
         if (q.exec()) {
-            m_checkpoint->noteCommits();
-            m_problem = Problem::None;
-            m_busyInARow = 0;
+            noteWritten();
             return true;
         }
         if (attempt > 0 || !recoverIfCorrupt(q, Use::Write))
@@ -513,9 +522,7 @@ bool DiskCache::remove(const QString &key)
         QSqlQuery &q = m_conn->del;
         q.bindValue(0, key);
         if (q.exec()) {
-            m_checkpoint->noteCommits();
-            m_problem = Problem::None;
-            m_busyInARow = 0;
+            noteWritten();
             return true;
         }
         if (attempt > 0 || !recoverIfCorrupt(q, Use::Write))
@@ -532,9 +539,7 @@ bool DiskCache::removeAll()
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery &q = m_conn->delAll;
         if (q.exec()) {
-            m_checkpoint->noteCommits();
-            m_problem = Problem::None;
-            m_busyInARow = 0;
+            noteWritten();
             return true;
         }
         if (attempt > 0 || !recoverIfCorrupt(q, Use::Write))
@@ -574,9 +579,7 @@ bool DiskCache::apply(const QList<Change> &changes)
             }
         }
         if (!failed && db.commit()) {
-            m_checkpoint->noteCommits();
-            m_problem = Problem::None;
-            m_busyInARow = 0;
+            noteWritten();
             return true;
         }
         const QSqlError commitError = db.lastError();

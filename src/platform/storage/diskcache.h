@@ -15,6 +15,7 @@ class BackgroundCheckpoint;
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
+class StoreWriteNotifier;
 
 // The app's one disk cache: a key-value store of bytes, each entry with a time-out, kept in a
 // SQLite file in AppDirs::cacheDir() that only the user can read (it holds the session token
@@ -86,6 +87,9 @@ public:
     // folder, a corrupt file): a value kept in memory is still the stored one while this stays
     // the same and its time-out has not passed. 0 off the owner thread: keep nothing then.
     quint64 generation();
+    // Signals after each write and removal the store took (not after a refused one), on the
+    // owner thread.
+    StoreWriteNotifier *writeNotifier() { return m_writeNotifier.get(); }
     bool contains(const QString &key) { return value(key).has_value(); }
     bool remove(const QString &key);
     bool removeAll();
@@ -133,6 +137,7 @@ private:
     bool recoverIfCorrupt(const QSqlQuery &query, Use use);
     void noteFailure(const QSqlError &error, Use use);
     bool writesPaused();
+    void noteWritten();
     std::chrono::milliseconds nextBusyPause();
     bool onOwnerThread() const;
     static Problem problemAt(const QString &dir);
@@ -152,5 +157,6 @@ private:
     quint64 m_generation = 0;
     std::unique_ptr<Connection> m_conn;
     std::unique_ptr<BackgroundCheckpoint> m_checkpoint;
+    std::unique_ptr<StoreWriteNotifier> m_writeNotifier;
     const void *m_ownerThread = nullptr;
 };

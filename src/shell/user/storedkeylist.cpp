@@ -26,6 +26,10 @@ QStringList listFrom(const QJsonValue &value)
 
 StoredKeyList::StoredKeyList(QString cacheKey)
     : m_cacheKey(std::move(cacheKey))
+    , m_retry([this] {
+        sync(true);
+        return isStored();
+    })
 {
     sync(true);
 }
@@ -96,6 +100,13 @@ void StoredKeyList::sync(bool evenIfUnmoved)
 {
     if (isStored())
         return;
+    readAndWrite(evenIfUnmoved);
+    if (!isStored())
+        m_retry.arm();
+}
+
+void StoredKeyList::readAndWrite(bool evenIfUnmoved)
+{
     DiskCache &cache = DiskCache::shared();
     // Also opens a closed store again when it is time to try.
     if (!cache.isAvailable())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/storeretry.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,9 +14,10 @@
 // taken it: every write reads what the store holds, applies the kept changes to it and writes
 // that, so a list the store could not give is never written over what it kept. A refused write
 // keeps its changes in memory and tries again with the next change, the next look at the list
-// once the store has moved (opened again, written by anyone) or retry(). The changes are the
-// server's already (a like or a mark is recorded after the server accepted it), so they are
-// kept rather than taken back.
+// once the store has moved (opened again, written by anyone), retry(), and on its own until the
+// store takes them (StoreRetry: right after any write the store takes, else on the app's clock).
+// The changes are the server's already (a like or a mark is recorded after the server accepted
+// it), so they are kept rather than taken back.
 //
 // Main thread only, as the disk cache.
 class StoredKeyList final
@@ -49,6 +52,7 @@ private:
     void change(Change change);
     void note(Change change);
     void sync(bool evenIfUnmoved);
+    void readAndWrite(bool evenIfUnmoved);
     QStringList withPending(QStringList list) const;
     bool pendingClears() const;
 
@@ -58,4 +62,5 @@ private:
     QList<Change> m_pending; // changes the store has not taken yet, in order
     QStringList m_view; // m_stored with m_pending applied
     quint64 m_triedAt = 0; // the store's generation after the last try
+    StoreRetry m_retry;
 };

@@ -94,6 +94,7 @@ XUserManager::XUserManager()
     : QObject(QCoreApplication::instance())
     , m_likes(PraiseListKey)
     , m_marks(MarkListKey)
+    , m_historyRemoval([this] { return tryRemoveOthersHistory(); })
 {
     restoreUser();
 }
@@ -222,7 +223,6 @@ void XUserManager::logout()
     // A removal the store refuses now is made when it can write again.
     m_likes.clear();
     m_marks.clear();
-    DiskCache::shared().remove(StudyHistoryKey);
     m_studyHistory.reset();
     {
         const auto settings = AppDirs::settings();
@@ -230,6 +230,7 @@ void XUserManager::logout()
         settings->sync();
     }
     m_user.reset();
+    removeOthersHistory();
     // On a shared computer the next learner must not land in this one's outside session.
     SnsSignIn::shared().forget();
     NotificationCenter::defaultCenter()->post(kDidLogoutNotif);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/net/sxnet.h"
+#include "platform/storage/storeretry.h"
 #include "shell/user/storedkeylist.h"
 
 #include <QDateTime>
@@ -109,7 +110,7 @@ public:
     // Refreshes the study history when an internal account with a login name is bound; posts
     // "kUserStudyHistroyListUpdate" after every answer.
     void synStudyHistroy(QObject *context = nullptr, StudyHistoryBlock block = {});
-    // The held study history, read from the disk cache the first time.
+    // The signed-in account's study history, read from the disk cache the first time.
     StudyHistoryList studyHistory();
 
     // The app calls this on every activation: the likes and marks catch up with the store;
@@ -146,9 +147,21 @@ private:
     // Wraps the caller's completion so the after-sign-in step runs on the reply first.
     OperationAccountComplete afterSignIn(QObject *context, OperationAccountComplete complete);
 
+    // The account whose study history may be shown: the signed-in one; nobody when signed out.
+    std::optional<QString> historyOwner() const;
+    void removeOthersHistory();
+    bool tryRemoveOthersHistory();
+
     QSharedPointer<XUser> m_user;
-    std::optional<StudyHistoryList> m_studyHistory; // nothing until first read
+    struct HeldHistory
+    {
+        std::optional<QString> owner; // the account it was read or fetched for
+        StudyHistoryList courses;
+    };
+    std::optional<HeldHistory> m_studyHistory; // nothing until first read
     // Mutable: a look at a list catches up with the store when it has come back.
     mutable StoredKeyList m_likes;
     mutable StoredKeyList m_marks;
+    // A history of an account that is no longer signed in waits for the store to remove it.
+    StoreRetry m_historyRemoval;
 };

@@ -11,35 +11,51 @@
 #include "shell/user/boundcompletion.h"
 
 #include <QCborArray>
+#include <QCborMap>
 #include <QCborValue>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The study history in the cache: a CBOR array of course archives, each decodable on its own.
-QByteArray encodeHistory(const XUserManager::StudyHistoryList &list)
+// The study history in the cache: a CBOR map of the account it belongs to ("owner", the
+// signed-in account's id) and its courses ("courses", an array of course archives, each
+// decodable on its own).
+const QString kOwner = u"owner"_s;
+const QString kCourses = u"courses"_s;
+
+QByteArray encodeHistory(const QString &owner, const XUserManager::StudyHistoryList &list)
 {
-    QCborArray array;
+    QCborArray courses;
     for (const auto &course : list)
         if (course)
-            array.append(course->archiverToData());
-    return array.toCborValue().toCbor();
+            courses.append(course->archiverToData());
+    QCborMap map;
+    map.insert(kOwner, owner);
+    map.insert(kCourses, courses);
+    return map.toCborValue().toCbor();
 }
 
-XUserManager::StudyHistoryList decodeHistory(const QByteArray &bytes)
+struct StoredHistory
 {
-    XUserManager::StudyHistoryList list;
+    QString owner;
+    XUserManager::StudyHistoryList courses;
+};
+
+// Nothing for bytes that are no history with an owner (a list of older versions names nobody).
+std::optional<StoredHistory> decodeHistory(const QByteArray &bytes)
+{
     const QCborValue value = QCborValue::fromCbor(bytes);
-    if (!value.isArray())
-        return list;
-    for (const QCborValue &element : value.toArray()) {
+    if (!value.isMap() || !value[kOwner].isString() || !value[kCourses].isArray())
+        return std::nullopt;
+    StoredHistory history {value[kOwner].toString(), {}};
+    for (const QCborValue &element : value[kCourses].toArray()) {
         if (!element.isByteArray())
-            return {};
+            return std::nullopt;
         if (auto course = ATCModel::unArchiverWithData<QDCourse>(element.toByteArray()))
-            list.append(course);
+            history.courses.append(course);
     }
-    return list;
+    return history;
 }
 
 } // namespace
@@ -100,13 +116,50 @@ void XUserManager::setMarkList(const QStringList &list)
 
 // --- Study history ---
 
+std::optional<QString> XUserManager::historyOwner() const
+{
+    if (!m_user)
+        return std::nullopt;
+    return m_user->id;
+}
+
+// Only the signed-in account's own history is shown. Another's found in the store (left by a
+// sign-out whose removal the store refused, or by a launch since) is removed.
 XUserManager::StudyHistoryList XUserManager::studyHistory()
 {
-    if (!m_studyHistory) {
+    const std::optional<QString> owner = historyOwner();
+    if (!m_studyHistory || m_studyHistory->owner != owner) {
+        m_studyHistory = HeldHistory {owner, {}};
         const auto bytes = DiskCache::shared().value(StudyHistoryKey);
-        m_studyHistory = bytes ? decodeHistory(*bytes) : StudyHistoryList();
+        const auto stored = bytes ? decodeHistory(*bytes) : std::nullopt;
+        if (stored && stored->owner == owner)
+            m_studyHistory->courses = stored->courses;
+        else if (bytes)
+            removeOthersHistory();
     }
-    return *m_studyHistory;
+    return m_studyHistory->courses;
+}
+
+void XUserManager::removeOthersHistory()
+{
+    if (!tryRemoveOthersHistory())
+        m_historyRemoval.arm();
+}
+
+// Removes the stored history unless it is the signed-in account's (who may have stored their
+// own since the removal was asked for); false while the store refuses.
+bool XUserManager::tryRemoveOthersHistory()
+{
+    DiskCache &store = DiskCache::shared();
+    if (!store.isAvailable())
+        return false;
+    if (const std::optional<QString> owner = historyOwner()) {
+        const auto bytes = store.value(StudyHistoryKey);
+        const auto stored = bytes ? decodeHistory(*bytes) : std::nullopt;
+        if (stored && stored->owner == *owner)
+            return true;
+    }
+    return store.remove(StudyHistoryKey);
 }
 
 void XUserManager::synStudyHistroy(QObject *context, StudyHistoryBlock block)
@@ -116,13 +169,15 @@ void XUserManager::synStudyHistroy(QObject *context, StudyHistoryBlock block)
         return;
     auto bound = zt::user::boundTo(context, std::move(block));
     QDMapiNet::studyHistoryComplete(this,
-        [this, bound = std::move(bound)](
+        [this, owner = historyOwner(), bound = std::move(bound)](
             SXNetOperation *, const StudyHistoryList &list, const QString &text) {
             std::optional<StudyHistoryList> answer;
-            if (text.isNull()) {
+            // A reply for an account that has signed out since is nobody's to see.
+            if (text.isNull() && historyOwner() == owner) {
                 answer = list;
-                m_studyHistory = list;
-                DiskCache::shared().set(StudyHistoryKey, encodeHistory(list));
+                m_studyHistory = HeldHistory {owner, list};
+                DiskCache::shared().set(
+                    StudyHistoryKey, encodeHistory(owner.value_or(QString()), list));
             }
             NotificationCenter::defaultCenter()->post(kUserStudyHistroyListUpdate);
             bound(answer);

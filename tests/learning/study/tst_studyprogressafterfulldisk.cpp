@@ -1,8 +1,9 @@
 // Progress played while the shared store could not take it (a launch on a full disk, a write it
 // refused) meets what the store kept once the disk is freed: the further position stays, and
 // nothing the learner played is lost, not even to a kill. The program is its own helper: started
-// with ZHITU_STUDY_CHILD_DIR set, it saves the chapters named on its input ("save h1 30"), one
-// line at a time, answering "ok" after each, until it is killed.
+// with ZHITU_STUDY_CHILD_DIR set, it follows the lines on its input, answering "ok" after each,
+// until it is killed: "save h1 30" saves a chapter, "advance 60" moves the app's clock by so many
+// seconds, "write other" stores a key of another part of the app.
 #include "api/hooks.h"
 #include "api/model/xuser.h"
 #include "kit/categories/diskcache_helper.h"
@@ -75,12 +76,54 @@ int runChild()
         const QStringList words = QString::fromUtf8(line).simplified().split(u' ');
         if (words.size() == 3 && words[0] == u"save"_s)
             manager->saveStudyProgress(words[2].toDouble(), u"c1"_s, words[1]);
+        else if (words.size() == 2 && words[0] == u"advance"_s)
+            Clock::advance(std::chrono::seconds(words[1].toLongLong()));
+        else if (words.size() == 2 && words[0] == u"write"_s)
+            DiskCache::shared().set(words[1], "1");
         QCoreApplication::processEvents();
         std::printf("ok\n");
         std::fflush(stdout);
     }
     return 0;
 }
+
+// The helper run as a child process on the data folder `dir`.
+class Child final
+{
+public:
+    bool start(const QString &dir)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ZHITU_STUDY_CHILD_DIR"_s, dir);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(), {});
+        return m_process.waitForStarted() && answered("ready\n");
+    }
+    // Sends one line and waits for the child to have done it.
+    bool tell(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        return answered("ok\n");
+    }
+    // SIGKILL: nothing is tidied up.
+    bool kill()
+    {
+        m_process.kill();
+        return m_process.waitForFinished() && m_process.exitStatus() == QProcess::CrashExit;
+    }
+
+private:
+    bool answered(const QByteArray &answer)
+    {
+        QByteArray output;
+        // Generous: only a hang of the child crosses it.
+        return QTest::qWaitFor(
+            [&] { return (output += m_process.readAllStandardOutput()) == answer; }, 30'000);
+    }
+
+    QProcess m_process;
+};
 
 } // namespace
 
@@ -269,35 +312,61 @@ private slots:
             QSKIP("no right to mount a RAM disk here");
         storePending(u"h0"_s, 5);
         restart();
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ZHITU_STUDY_CHILD_DIR"_s, m_disk->path());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
-        QByteArray output;
-        const auto tell = [&](const QByteArray &line) {
-            output.clear();
-            child.write(line + '\n');
-            QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()) == "ok\n", 10000);
-        };
-        QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()) == "ready\n", 10000);
+        Child child;
+        QVERIFY(child.start(m_disk->path()));
 
         QVERIFY(m_disk->fill());
         for (int i = 1; i <= 5; ++i)
-            tell("save h" + QByteArray::number(i) + ' ' + QByteArray::number(10 * i));
+            QVERIFY(
+                child.tell("save h" + QByteArray::number(i) + ' ' + QByteArray::number(10 * i)));
         m_disk->free();
-        tell("save h6 60");
-        child.kill(); // SIGKILL: nothing is tidied up
-        QVERIFY(child.waitForFinished());
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(child.tell("save h6 60"));
+        QVERIFY(child.kill());
 
         restart();
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(storedLocation(u"h%1"_s.arg(i)), float(10 * i));
         QCOMPARE(pendingOnDisk(),
             (QStringList {u"h0"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"h4"_s, u"h5"_s, u"h6"_s}));
+    }
+
+    // However long the disk stays full (20 minutes of the app's clock here), the five chapters
+    // it refused are written once it has room, with no save, sign-in or activation to carry them:
+    // within the longest pause between tries, or right after another part of the app stores
+    // something. A kill afterwards loses none of them.
+    void refusedProgressOutlastsALongFullDisk_data()
+    {
+        QTest::addColumn<QByteArray>("afterFreeing");
+        QTest::newRow("two minutes") << QByteArray("advance 120");
+        QTest::newRow("another part's write") << QByteArray("write other");
+    }
+    void refusedProgressOutlastsALongFullDisk()
+    {
+        QFETCH(QByteArray, afterFreeing);
+        if (!useFullDisk())
+            QSKIP("no right to mount a RAM disk here");
+        storePending(u"h0"_s, 5);
+        restart();
+        Child child;
+        QVERIFY(child.start(m_disk->path()));
+
+        QVERIFY(m_disk->fill());
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(
+                child.tell("save h" + QByteArray::number(i) + ' ' + QByteArray::number(10 * i)));
+        for (int minute = 0; minute < 20; ++minute)
+            QVERIFY(child.tell("advance 60"));
+        m_disk->free();
+        QVERIFY(child.tell(afterFreeing));
+        QVERIFY(child.kill());
+
+        restart();
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(storedLocation(u"h%1"_s.arg(i)), float(10 * i));
+        QCOMPARE(
+            pendingOnDisk(), (QStringList {u"h0"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"h4"_s, u"h5"_s}));
+        if (afterFreeing.startsWith("write"))
+            QVERIFY(DiskCache::shared().contains(u"other"_s));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/core/notificationcenter.h"
 #include "platform/services/oauth/snssignin.h"
 #include "platform/storage/diskcache.h"
+#include "platform/storage/storeretry.h"
 #include "shell/shellhooks.h"
 #include "shell/user/userhooks.h"
 #include "shell/user/xusermanager.h"
@@ -84,9 +85,7 @@ private slots:
     {
         m_data = std::make_unique<TestDataDir>();
         m_server = std::make_unique<TestServer>();
-        const auto settings = AppDirs::settings();
-        settings->setValue(u"servers/main"_s, m_server->baseUrl());
-        settings->setValue(u"servers/old"_s, m_server->baseUrl());
+        useTestServer();
         m_server->setJson(u"/api/query_user_value"_s, kLevel);
         m_server->setJson(
             u"/api/study_history"_s, R"({"ret":0,"course_list":[{"id":"c1","name":"安全生产"}]})");
@@ -518,6 +517,95 @@ private slots:
         leaveDisk();
     }
 
+    // Changes the store refused while the disk stayed full for 20 minutes of the app's clock are
+    // written once it has room, with no look at the lists, no change and no activation: right
+    // after another write the store takes, or within the longest pause between tries.
+    void refusedListChangesAreWrittenOnTheirOwn_data()
+    {
+        QTest::addColumn<bool>("anotherWrite");
+        QTest::newRow("another write") << true;
+        QTest::newRow("longest pause") << false;
+    }
+    void refusedListChangesAreWrittenOnTheirOwn()
+    {
+        QFETCH(bool, anotherWrite);
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        Clock::setManual(Clock::now());
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        XUserManager *manager = relaunch();
+        manager->mark(0, u"t1"_s);
+        manager->Like(4, u"c7"_s);
+
+        QVERIFY(disk.fill());
+        manager->mark(0, u"t2"_s);
+        manager->Like(4, u"c8"_s);
+        for (int minute = 0; minute < 20; ++minute)
+            Clock::advance(60s);
+        disk.free();
+        if (anotherWrite)
+            QVERIFY(DiskCache::shared().set(u"other"_s, "1"));
+        else
+            Clock::advance(StoreRetry::kLongestPause);
+        // Read from the store itself: the manager is not asked.
+        QTRY_COMPARE(DiskCacheHelper::jsonForKey(XUserManager::MarkListKey),
+            QJsonValue(QJsonArray {u"0@t1"_s, u"0@t2"_s}));
+        QTRY_COMPARE(DiskCacheHelper::jsonForKey(XUserManager::PraiseListKey),
+            QJsonValue(QJsonArray {u"4@c7"_s, u"4@c8"_s}));
+        leaveDisk();
+    }
+
+    // A sign-out on a full disk leaves nothing of the learner for the next one: the study
+    // history is shown to nobody else, and it leaves the disk once there is room, by its own
+    // retry, or, when the app ended before that, at the first look, which finds it is somebody
+    // else's.
+    void signOutOnAFullDiskLeavesNoHistory_data()
+    {
+        QTest::addColumn<bool>("appEnded");
+        QTest::newRow("same run") << false;
+        QTest::newRow("app ended before the disk was freed") << true;
+    }
+    void signOutOnAFullDiskLeavesNoHistory()
+    {
+        QFETCH(bool, appEnded);
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        Clock::setManual(Clock::now());
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        useTestServer();
+        m_server->setJson(u"/api/oauth_signin"_s, kAccount);
+        Recorder recorder;
+        XUserManager *manager = relaunch();
+        signInByWeibo(recorder);
+        QCOMPARE(manager->studyHistory().size(), 1);
+        QVERIFY(DiskCache::shared().contains(XUserManager::StudyHistoryKey));
+
+        QVERIFY(disk.fill());
+        manager->logout();
+        QVERIFY(manager->studyHistory().isEmpty());
+        if (appEnded)
+            quit();
+        disk.free();
+        if (!appEnded) {
+            // Nothing else happens: the removal is tried again on its own.
+            Clock::advance(StoreRetry::kLongestPause);
+            QVERIFY(!DiskCache::shared().contains(XUserManager::StudyHistoryKey));
+        }
+
+        // Another learner, whose own history cannot be fetched now.
+        m_server->setJson(u"/api/oauth_signin"_s,
+            R"({"ret":0,"user_info":{"id":"9","login_name":"li","bind_user":{"id":"10","login_name":"train10"}}})");
+        m_server->setJson(u"/api/study_history"_s, R"({"ret":2,"msg":"忙"})");
+        manager = XUserManager::sharedInstance();
+        signInByWeibo(recorder);
+        QCOMPARE(manager->user()->id, u"9"_s);
+        QVERIFY(manager->studyHistory().isEmpty());
+        QVERIFY(!DiskCache::shared().contains(XUserManager::StudyHistoryKey));
+        leaveDisk();
+    }
+
     // The level query goes to the older server with the login name and the common parameters;
     // each activation while signed in refreshes it without announcing a sign-in.
     void levelQueryParameters()
@@ -619,6 +707,13 @@ private slots:
     }
 
 private:
+    // The requests of the current data folder go to the test's server.
+    void useTestServer()
+    {
+        const auto settings = AppDirs::settings();
+        settings->setValue(u"servers/main"_s, m_server->baseUrl());
+        settings->setValue(u"servers/old"_s, m_server->baseUrl());
+    }
     // The app ends normally, closing its store.
     static void quit()
     {
