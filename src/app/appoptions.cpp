@@ -28,12 +28,12 @@ AppOptions parseAppOptions(QCommandLineParser &parser, const QStringList &argume
         QStringLiteral("A link to open (qdweb://...)."), QStringLiteral("[url]"));
     parser.process(arguments);
 
+    AppOptions options;
     QString error;
-    if (!store.apply(parser, &error)) {
+    if (!store.prepare(parser, &options.settings, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(2);
     }
-    AppOptions options;
     options.dataDir = store.dataDir(parser);
     options.screenshot = parser.value(screenshot);
     options.screen = parser.value(screen);

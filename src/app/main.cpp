@@ -4,17 +4,21 @@
 #include "appoptions.h"
 #include "learning/home/qdindexviewcontroller.h"
 #include "platform/app/openurlreceiver.h"
+#include "platform/app/quitonsignals.h"
 #include "platform/core/processheap.h"
+#include "platform/storage/diskcache.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
 #include "platform/web/webengine.h"
 #include "screenshot.h"
 #include "shell/screens/qdnavigationcontroller.h"
+#include "silentinstance.h"
 #include "startup.h"
 #include "warmup.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -24,16 +28,19 @@ int main(int argc, char *argv[])
     WebEngine::prepare();
     QApplication app(argc, argv);
     identifyApplication();
+    // Last of all at every end: the shared store closes, its journal folded back into the file.
+    const auto closeSharedStore = qScopeGuard([] { DiskCache::resetShared(); });
+    // A session's end or `kill` quits as the window does: stores closed, the lock released.
+    const QuitOnSignals quitOnSignals;
 
     // --help and a bad option end the process here.
     const AppOptions options = parseAppOptions(QApplication::arguments());
     const StartupWarmUp warmUp;
-    const Startup startup = startApplication(options.positionalArguments);
+    const Startup startup = startApplication(options);
     if (startup.otherInstance) {
         if (startup.handedOver)
             return 0; // the running instance took our URLs
-        std::fprintf(stderr, "知途已在这个数据文件夹上运行，但没有回应\n");
-        return 1;
+        return tellSilentInstance(options.screenshot);
     }
 
     ViewController *first = nullptr;

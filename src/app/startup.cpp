@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "appoptions.h"
 #include "buildinfo.h"
 #include "chat/communication/qdcommunication.h"
 #include "platform/app/openurlreceiver.h"
@@ -25,18 +26,21 @@ void identifyApplication()
     QtTranslations::installChinese();
 }
 
-Startup startApplication(const QStringList &positionalArguments)
+Startup startApplication(const AppOptions &options)
 {
     Startup s;
     // First of all: which process is the data folder's one instance. Nothing below may touch
     // the stores of a folder that another instance runs on.
     s.urls = std::make_unique<OpenUrlReceiver>();
-    const auto role = s.urls->start(OpenUrlReceiver::urlsFromArguments(positionalArguments));
+    const auto role
+        = s.urls->start(OpenUrlReceiver::urlsFromArguments(options.positionalArguments));
     if (role == OpenUrlReceiver::Forwarded || role == OpenUrlReceiver::Unanswered) {
         s.otherInstance = true;
         s.handedOver = role == OpenUrlReceiver::Forwarded;
         return s;
     }
+    // Only now: a second launch must leave the running instance's settings as they are.
+    StoreOptions::write(options.settings);
 
     wireLayers();
     registerScreens();

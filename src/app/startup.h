@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QStringList>
-
 #include <memory>
 
+struct AppOptions;
 class AppDelegate;
 class OpenUrlReceiver;
 
@@ -28,6 +27,7 @@ struct Startup
 // texts, so the errors Qt words read in Chinese. Call right after the QApplication exists.
 void identifyApplication();
 
-// Wires the layers together (wireLayers()), registers the screens, runs the delegate's launch
-// steps and starts receiving opened URLs.
-Startup startApplication(const QStringList &positionalArguments);
+// Starts receiving opened URLs (which tells whether another instance runs on the data folder);
+// as the folder's instance, writes the command line's settings, wires the layers together
+// (wireLayers()), registers the screens and runs the delegate's launch steps.
+Startup startApplication(const AppOptions &options);

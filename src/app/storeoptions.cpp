@@ -55,9 +55,10 @@ QString StoreOptions::dataDir(const QCommandLineParser &parser) const
     return parser.value(m_dataDir);
 }
 
-bool StoreOptions::apply(const QCommandLineParser &parser, QString *error) const
+bool StoreOptions::prepare(
+    const QCommandLineParser &parser, StoreSettings *toWrite, QString *error) const
 {
-    QList<std::pair<QString, QString>> roots;
+    StoreSettings settings;
     for (std::size_t i = 0; i < kServerOptions.size(); ++i) {
         if (!parser.isSet(m_servers[i]))
             continue;
@@ -72,24 +73,29 @@ bool StoreOptions::apply(const QCommandLineParser &parser, QString *error) const
         }
         while (url.endsWith(u'/'))
             url.chop(1);
-        roots.append({QString::fromLatin1(kServerOptions[i].settingKey), url});
+        settings.append({QString::fromLatin1(kServerOptions[i].settingKey), url});
     }
 
     QList<std::pair<QString, QVariant>> chat;
     if (!m_chat.settings(parser, &chat, error))
         return false;
+    settings.append(chat);
 
     if (const QString dir = dataDir(parser); !dir.isEmpty())
         AppDirs::setRoot(dir);
-    const auto settings = AppDirs::settings();
-    for (const auto &[key, url] : roots) {
-        // A root already stored is not written again: every write rewrites and syncs the file.
-        if (settings->value(key).toString() != url)
-            settings->setValue(key, url);
-    }
-    for (const auto &[key, value] : chat) {
-        if (settings->value(key).toString() != value.toString())
-            settings->setValue(key, value);
-    }
+    if (toWrite)
+        *toWrite = std::move(settings);
     return true;
+}
+
+void StoreOptions::write(const StoreSettings &settings)
+{
+    if (settings.isEmpty())
+        return;
+    const auto stored = AppDirs::settings();
+    for (const auto &[key, value] : settings) {
+        // A value already stored is not written again: every write rewrites and syncs the file.
+        if (stored->value(key).toString() != value.toString())
+            stored->setValue(key, value);
+    }
 }

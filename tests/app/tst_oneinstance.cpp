@@ -1,6 +1,10 @@
 // The real program launched twice at once on one data folder: one keeps running, the other hands
 // its link over to it and quits with success.
+#include "platform/messaging/chatserversettings.h"
+#include "runningapp.h"
+
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +46,24 @@ private slots:
             running.kill();
             running.waitForFinished();
         }
+    }
+
+    // A second launch with other servers on its command line hands its link over and leaves the
+    // running app's settings as they are.
+    void secondLaunchLeavesTheRunningAppsServers()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QString settings = data.path() + u"/settings.ini"_s;
+        RunningApp running(data.path(), {u"--site"_s, u"http://127.0.0.1:9/site/"_s});
+        QVERIFY(handsOverTo(running, data.path(), u"zhitu-test://plain"_s));
+        QVERIFY(handsOverTo(running, data.path(), u"zhitu-test://elsewhere"_s,
+            {u"--main-server"_s, u"http://127.0.0.1:7/other/"_s, u"--site"_s,
+                u"http://127.0.0.1:7/site/"_s, u"--chat-server"_s, u"127.0.0.1:7"_s}));
+        const QSettings stored(settings, QSettings::IniFormat);
+        QCOMPARE(stored.value(u"servers/main"_s).toString(), u"http://127.0.0.1:9/api"_s);
+        QCOMPARE(stored.value(u"servers/site"_s).toString(), u"http://127.0.0.1:9/site"_s);
+        QVERIFY(!stored.contains(ChatServerSettings::HostKey));
     }
 };
 

@@ -60,3 +60,12 @@ void FullDisk::free()
 {
     QFile::remove(m_dir.path() + QLatin1String(kFiller));
 }
+
+bool FullDisk::setReadOnly(bool readOnly)
+{
+    if (!m_mounted)
+        return false;
+    const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+    return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, flags, nullptr)
+        == 0;
+}

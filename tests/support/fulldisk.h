@@ -22,6 +22,9 @@ public:
     bool fill();
     // Takes the filler away.
     void free();
+    // Remounts the disk read-only, or writable again; whether it worked (a file open for writing
+    // on the disk keeps it writable).
+    bool setReadOnly(bool readOnly);
 
 private:
     QTemporaryDir m_dir;

@@ -84,7 +84,8 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     QString error;
-    if (!store.apply(parser, &error)) {
+    StoreSettings settings;
+    if (!store.prepare(parser, &settings, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
@@ -101,6 +102,7 @@ int main(int argc, char *argv[])
             stderr, "zhitu-demo-signin: the app runs on this data folder; quit it first\n");
         return 2;
     }
+    StoreOptions::write(settings);
     if (parser.isSet(location)) {
         const QString answer = parser.value(location);
         if (answer != u"allow" && answer != u"deny") {

@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    const Startup startup = startApplication(options.positionalArguments);
+    const Startup startup = startApplication(options);
     if (startup.otherInstance) {
         std::fprintf(stderr, "another instance runs on this data folder; quit it first\n");
         return 2;

@@ -107,8 +107,9 @@ OpenUrlReceiver::Role OpenUrlReceiver::start(const QList<QUrl> &urls)
         case InstanceLock::Held:
             // No other instance runs: a socket file in our place was left by one that ended.
             return receiveHere(urls, true);
+        case InstanceLock::LeftOver:
         case InstanceLock::Unusable:
-            // Without a lock only the socket tells whether an instance runs.
+            // Without a lock of our own only the socket tells whether an instance runs.
             if (forward(urls))
                 return Forwarded;
             return receiveHere(urls, nobodyListens(m_serverName));

@@ -17,7 +17,10 @@ class QLocalSocket;
 // data folder's InstanceLock (two launches at the same moment cannot both get it); it listens on
 // a local socket that only the same user can open. A launch that does not get the lock hands its
 // URLs over that socket and quits; it waits for a holder that is still starting to listen. A
-// socket file is taken over as left behind only by the lock's holder. Every URL goes to the
+// lock file that no running process holds but that the volume does not let it replace (full,
+// read-only) keeps nobody out: then the socket decides, as where no lock can be kept at all. A
+// socket file is taken over as left behind only by the lock's holder, or when nobody accepts on
+// it. Every URL goes to the
 // router hook once; URLs that arrive before a router is set wait for it.
 //
 //   OpenUrlReceiver receiver;

@@ -57,7 +57,8 @@ public:
     // The process-wide store in AppDirs::cacheDir(), opened on first use. It follows a change of
     // AppDirs::root() (tests, --data-dir) by reopening at the new place.
     static DiskCache &shared();
-    // Test hook: closes the shared store; the next shared() opens it afresh.
+    // Closes the shared store (at the app's end, and between tests); the next shared() opens it
+    // afresh.
     static void resetShared();
     static QString fileName(); // the database's file name inside the cache folder
 

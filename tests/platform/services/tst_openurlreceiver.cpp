@@ -5,15 +5,18 @@
 #include "platform/app/instancelock.h"
 #include "platform/app/openurlreceiver.h"
 #include "platform/core/appdirs.h"
+#include "support/fulldisk.h"
 #include "support/testdatadir.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -250,6 +253,68 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(routed, QList<QUrl> {link}, 15'000);
         QVERIFY(ended(*later));
         QCOMPARE(later->readAll().trimmed(), QByteArray("forwarded"));
+    }
+
+    // A lock file that no running instance holds, on a volume where QLockFile cannot replace
+    // it (full, read-only) or whose pid now belongs to a launch on another folder, does not
+    // keep the next launch out: it runs, keeps the file as its lock, and a later launch hands
+    // its link over to it.
+    void lockNobodyHoldsDoesNotKeepTheLaunchOut_data()
+    {
+        QTest::addColumn<bool>("holderKilled"); // else its pid runs on another folder
+        QTest::addColumn<QString>("volume");
+        QTest::newRow("killed, full") << true << u"full"_s;
+        QTest::newRow("killed, read-only") << true << u"read-only"_s;
+        QTest::newRow("pid on another folder, writable") << false << u"writable"_s;
+        QTest::newRow("pid on another folder, full") << false << u"full"_s;
+    }
+    void lockNobodyHoldsDoesNotKeepTheLaunchOut()
+    {
+        QFETCH(bool, holderKilled);
+        QFETCH(QString, volume);
+        TestDataDir restoresRoot;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        const QString dataDir = disk.path() + u"/data"_s;
+        AppDirs::setRoot(dataDir);
+        const QString lockFile = InstanceLock::defaultFilePath();
+
+        QTemporaryDir otherFolder;
+        auto holder = launch(holderKilled ? dataDir : otherFolder.path(), u"qdweb://x"_s);
+        QCOMPARE(roleOf(*holder), QByteArray("instance"));
+        if (holderKilled) {
+            holder->kill(); // SIGKILL: the lock stays
+            QVERIFY(holder->waitForFinished());
+        } else {
+            QFile file(lockFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::number(holder->processId()) + '\n'
+                + QCoreApplication::applicationName().toUtf8() + '\n'
+                + QSysInfo::machineHostName().toUtf8() + '\n');
+            file.close();
+        }
+        QVERIFY(QFileInfo::exists(lockFile));
+        if (volume == u"full")
+            QVERIFY(disk.fill());
+        else if (volume == u"read-only")
+            QVERIFY(disk.setReadOnly(true));
+
+        OpenUrlReceiver next;
+        QList<QUrl> routed;
+        next.setRouter([&routed](const QUrl &url) { routed << url; });
+        QCOMPARE(next.start({}), OpenUrlReceiver::Primary);
+        QVERIFY(QFileInfo::exists(lockFile));
+        InstanceLock another;
+        QCOMPARE(another.tryTake(), InstanceLock::HeldElsewhere);
+
+        const QUrl link(u"qdweb://open?viewId=7&type=course"_s);
+        auto later = launch(dataDir, link.toString());
+        QTRY_COMPARE_WITH_TIMEOUT(routed, QList<QUrl> {link}, 15'000);
+        QVERIFY(ended(*later));
+        QCOMPARE(later->readAll().trimmed(), QByteArray("forwarded"));
+        holder->kill();
+        holder->waitForFinished();
     }
 
     // The instance has its lock but does not listen yet (it is still starting), and a socket file
