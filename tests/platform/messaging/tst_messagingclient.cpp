@@ -497,10 +497,21 @@ private slots:
         QCOMPARE(m_client->message(u"zt_kefu"_s, u"k1"_s)->timestamp, Clock::nowMSecs() + stored);
     }
 
-    // A message the learner deleted that comes again (a catch-up reads it once more) is not
-    // stored or reported again; it is acknowledged, and it moves the mark, as one stored is.
+    // A message the learner deleted that comes again is not stored or reported again, and it
+    // moves the mark, as one stored is. Sent again by its sender, who did not hear the receipt,
+    // it is acknowledged again; the archive's copy that a catch-up reads once more is not.
+    void aDeletedMessageComingAgainIsOnlyAcknowledged_data()
+    {
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<int>("receipts");
+        QTest::newRow("sent again") << false << 2;
+        QTest::newRow("read again from the archive") << true << 1;
+    }
+
     void aDeletedMessageComingAgainIsOnlyAcknowledged()
     {
+        QFETCH(bool, archived);
+        QFETCH(int, receipts);
         m_client->setServiceAccount(u"zt_kefu"_s);
         QCOMPARE(logIn(), MessagingError());
         m_chat.transport->receive(u"zt_kefu"_s, u"您好"_s, {}, u"k1"_s);
@@ -513,11 +524,13 @@ private slots:
         again.body = u"您好"_s;
         again.receiptRequested = true;
         again.archiveId = u"arch-5"_s;
-        again.archived = true;
+        again.archived = archived;
         m_chat.transport->receiveStanza(again);
-        QTRY_COMPARE(m_chat.transport->receipts.size(), 2);
-        QCOMPARE(m_chat.transport->receipts.last(), std::pair(u"zt_kefu"_s, u"k1"_s));
-        QCOMPARE(m_received.size(), 1);
+        // A new text after it: once that is in, the copy has been dealt with.
+        m_chat.transport->receive(u"zt_kefu"_s, u"还在吗"_s, {}, u"k2"_s);
+        QTRY_COMPARE(m_received.size(), 2);
+        QCOMPARE(m_chat.transport->receipts.size(), receipts + 1);
+        QCOMPARE(m_chat.transport->receipts.count(std::pair(u"zt_kefu"_s, u"k1"_s)), receipts);
         QVERIFY(!m_client->message(u"zt_kefu"_s, u"k1"_s));
 
         m_client->logout();
@@ -571,7 +584,8 @@ private slots:
     // An arrival the store refuses (a full disk) holds the mark before it, in the catch-up or
     // as it is sent; the archive's later messages wait for the next read too, though there is
     // room for them now. That read comes once the refused one is stored on the clock, or at
-    // the next sign-in, and goes on from the last stored entry.
+    // the next sign-in, and goes on from the last stored entry, as every catch-up does: the
+    // device's clock has no say. Each text is acknowledged once, once it is stored.
     void aRefusedArrivalHoldsTheMarkUntilItIsStored_data()
     {
         QTest::addColumn<bool>("live");
@@ -592,14 +606,19 @@ private slots:
         useStoreIn(disk.path());
         QCOMPARE(logIn(), MessagingError());
         auto arrive = [this](int n, bool archived) {
-            arriveFromService(n, archived, Clock::nowMSecs() - 1000, true);
+            arriveFromService(n, archived, archived ? Clock::nowMSecs() - 1000 : 0, true);
         };
         auto storedIds = [this] { return storedIdsFrom(u"zt_kefu"_s); };
         QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
         arrive(1, true);
         QTRY_COMPARE(storedIds(), QStringList {u"k1"_s});
+        emit m_chat.transport->catchUpFinished(u"arch-1"_s, true);
+        // The learner has been here before: this session reads on from the mark.
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-1"_s);
         if (live)
-            emit m_chat.transport->catchUpFinished(u"arch-1"_s, true);
+            emit m_chat.transport->catchUpFinished(QString(), true);
 
         QVERIFY(disk.fill());
         arrive(2, !live);
@@ -614,8 +633,7 @@ private slots:
         QCOMPARE(storedIds(), QStringList {u"k1"_s});
         QCOMPARE(m_chat.transport->receipts.size(), 1); // only for what is on disk
 
-        // The new session reads the archive by time from before the first refused message.
-        const qint64 refusedAt = Clock::nowMSecs() - 1000;
+        // The new session reads the archive from the mark, which the retried text moved.
         const int opens = m_chat.transport->opens;
         if (signInAgain) {
             m_client->logout();
@@ -627,9 +645,8 @@ private slots:
             QCOMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s}));
             QTRY_VERIFY(m_client->isConnected());
         }
-        QCOMPARE(m_chat.transport->catchUps.last().afterId, QString());
-        QVERIFY(m_chat.transport->catchUps.last().sinceMs > 0);
-        QVERIFY(m_chat.transport->catchUps.last().sinceMs <= refusedAt);
+        QCOMPARE(
+            m_chat.transport->catchUps.last().afterId, signInAgain ? u"arch-1"_s : u"arch-2"_s);
         QVERIFY(!m_client->hasUnstoredArrivals());
         // The new session's catch-up brings them again, once each and in order.
         for (int n = signInAgain ? 2 : 3; n <= 4; ++n)
@@ -638,6 +655,10 @@ private slots:
         QTRY_COMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s}));
         QCOMPARE(m_received.size(), 4);
         QCOMPARE(notStored.size(), 1);
+        QStringList acknowledged;
+        for (const auto &[to, id] : std::as_const(m_chat.transport->receipts))
+            acknowledged << id;
+        QCOMPARE(acknowledged, QStringList({u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s}));
         m_client->logout();
         QCOMPARE(logIn(), MessagingError());
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-4"_s);
