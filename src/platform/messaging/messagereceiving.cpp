@@ -230,7 +230,7 @@ void MessagingClient::storeRefusal()
     const auto it = m_refusals.find(m_user);
     if (it == m_refusals.end() || it->stored || !m_store->isOpen())
         return;
-    const QString value = !it->pending ? QString()
+    const QString value = !it->pending ? QStringLiteral("") // a null text would be refused
         : it->sinceMs > 0              ? QString::number(it->sinceMs)
                                        : kRefusedFromMark;
     it->stored = m_store->setMark(kRefusedSinceMark, value);

@@ -1,9 +1,11 @@
 // The messaging client's rules, over the in-process fake server.
 #include "platform/core/clock.h"
+#include "platform/messaging/messagestore.h"
 #include "platform/messaging/messagingclient.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/fulldisk.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -98,6 +100,7 @@ private slots:
     }
     void cleanup()
     {
+        MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
         m_client.reset();
         Clock::setReal();
     }
@@ -662,6 +665,79 @@ private slots:
         m_client->logout();
         QCOMPARE(logIn(), MessagingError());
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-4"_s);
+        m_client->logout();
+    }
+
+    // However a batch of arrivals ends unstored (its transaction cannot begin, its commit fails,
+    // SQLite will not take it back, or the store is closed when it comes), the refusal is
+    // recorded and the mark stays before it; the clock's retry opens the store again if it
+    // closed, and the read from the mark brings the rest, each text acknowledged once.
+    void aBatchThatEndsUnstoredIsRecordedAndHoldsTheMark_data()
+    {
+        QTest::addColumn<int>("step"); // a MessageStore::FailingStep
+        QTest::addColumn<bool>("closedBefore"); // the store closed at an earlier write
+        QTest::newRow("no transaction") << int(MessageStore::FailingStep::Begin) << false;
+        QTest::newRow("commit rolled back") << int(MessageStore::FailingStep::Commit) << false;
+        QTest::newRow("rollback refused")
+            << int(MessageStore::FailingStep::CommitAndRollback) << false;
+        QTest::newRow("store not open")
+            << int(MessageStore::FailingStep::CommitAndRollback) << true;
+    }
+
+    void aBatchThatEndsUnstoredIsRecordedAndHoldsTheMark()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, closedBefore);
+        const QString root
+            = m_dir.path() + u"/points-"_s + QString::fromLatin1(QTest::currentDataTag());
+        useStoreIn(root);
+        auto storedIds = [this] { return storedIdsFrom(u"zt_kefu"_s); };
+        auto record = [&root] {
+            QDirIterator files(
+                root, {u"messages.sqlite"_s}, QDir::Files, QDirIterator::Subdirectories);
+            MessageStore store;
+            return files.hasNext() && store.open(files.next())
+                ? store.mark(u"archive.refusedSince"_s)
+                : u"?"_s;
+        };
+        QCOMPARE(logIn(), MessagingError());
+        arriveFromService(1, true, Clock::nowMSecs() - 1000, true);
+        QTRY_COMPARE(storedIds(), QStringList {u"k1"_s});
+        emit m_chat.transport->catchUpFinished(u"arch-1"_s, true);
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        emit m_chat.transport->catchUpFinished(QString(), true);
+
+        QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
+        MessageStore::setFailingStepForTests(MessageStore::FailingStep(step));
+        if (closedBefore) {
+            m_client->markMessagesAsRead(u"zt_kefu"_s, m_received);
+            MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
+        }
+        arriveFromService(2, false, 0, true);
+        QTRY_COMPARE(notStored.size(), 1);
+        MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
+        QVERIFY(m_client->hasUnstoredArrivals());
+        arriveFromService(3, false, 0, true); // waits for the read from the mark
+        QTest::qWait(5);
+        QCOMPARE(m_received.size(), 1);
+        QCOMPARE(m_chat.transport->receipts.size(), 1);
+
+        const int opens = m_chat.transport->opens;
+        Clock::advance(std::chrono::seconds(10));
+        QTRY_COMPARE(m_chat.transport->opens, opens + 1);
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-2"_s);
+        QCOMPARE(record(), u"mark"_s);
+        QTRY_VERIFY(m_client->isConnected());
+        arriveFromService(3, true, Clock::nowMSecs() - 1000, true);
+        emit m_chat.transport->catchUpFinished(u"arch-3"_s, true);
+        QTRY_COMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s}));
+        QCOMPARE(record(), QString());
+        QStringList acknowledged;
+        for (const auto &[to, id] : std::as_const(m_chat.transport->receipts))
+            acknowledged << id;
+        QCOMPARE(acknowledged, QStringList({u"k1"_s, u"k2"_s, u"k3"_s}));
+        QCOMPARE(notStored.size(), 1);
         m_client->logout();
     }
 
