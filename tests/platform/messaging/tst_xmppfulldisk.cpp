@@ -76,8 +76,19 @@ private:
         return *answer;
     }
 
-    // Texts from `from` to `to`, written with ids t000, t001, ... in one burst.
+    // Texts from `from` to `to`, written with ids t000, t001, ... in bursts small enough to
+    // leave before the raw client's own deadline on a busy machine.
     bool write(const QString &from, const QString &to, int first, int count)
+    {
+        constexpr int kBurst = 500;
+        for (int at = first; at < first + count; at += kBurst) {
+            if (!writeBurst(from, to, at, std::min(kBurst, first + count - at)))
+                return false;
+        }
+        return true;
+    }
+
+    bool writeBurst(const QString &from, const QString &to, int first, int count)
     {
         QList<QByteArray> stanzas;
         for (int i = first; i < first + count; ++i) {
