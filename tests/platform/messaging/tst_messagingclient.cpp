@@ -795,6 +795,37 @@ private slots:
         m_client->logout();
     }
 
+    // A read by the time of a refused message older than the mark moves the mark as it stores
+    // what it brings: a session that ends early goes on from the last stored entry, not from
+    // that time again.
+    void aReadByTimeThatEndsEarlyGoesOnFromWhereItGot()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        useStoreIn(disk.path());
+        QCOMPARE(logIn(), MessagingError());
+        emit m_chat.transport->catchUpFinished(u"arch-9"_s, true); // the first start's probe
+        const qint64 written = Clock::nowMSecs() - 60'000;
+        QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
+        QVERIFY(disk.fill());
+        arriveFromService(1, false, written + 1);
+        QTRY_COMPARE(notStored.size(), 1);
+        disk.free();
+
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, QString());
+        QVERIFY(m_chat.transport->catchUps.last().sinceMs <= written + 1);
+        arriveFromService(1, true, written + 1);
+        QTRY_COMPARE(storedIdsFrom(u"zt_kefu"_s), QStringList {u"k1"_s});
+        m_chat.transport->dropConnection();
+        Clock::advance(std::chrono::milliseconds(250));
+        QTRY_VERIFY(m_client->isConnected());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-1"_s);
+        m_client->logout();
+    }
+
     // While the store refuses, the refused message is tried again with a growing pause, and no
     // new session is opened for a read that would meet the same full disk.
     void aStoreThatStaysFullIsTriedLessOften()
