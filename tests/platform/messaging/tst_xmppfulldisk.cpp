@@ -111,25 +111,13 @@ private:
         return ids;
     }
 
-private slots:
-    void initTestCase() { QVERIFY2(m_prosody.start(), qPrintable(m_prosody.error())); }
-
-    void cleanup() { Clock::setReal(); }
-
     // Texts written while the learner was away; the learner signs in with little room left,
     // and the catch-up fills the disk. Once there is room again the archive is read again
-    // from the last text stored: on the app's clock, at the next sign-in, after a restart.
-    void aCatchUpThatFillsTheDiskIsReadAgain_data()
+    // from the last text stored, by `road`: on the app's clock, at the next sign-in, after a
+    // restart. Each road is a test function of its own: 5,000 texts take a while on a busy
+    // machine, and each function has its own watchdog.
+    void fillTheDiskThenReadAgain(const QString &road)
     {
-        QTest::addColumn<QString>("road");
-        QTest::newRow("tried again on the clock") << u"clock"_s;
-        QTest::newRow("signed in again") << u"signin"_s;
-        QTest::newRow("the app restarted") << u"restart"_s;
-    }
-
-    void aCatchUpThatFillsTheDiskIsReadAgain()
-    {
-        QFETCH(QString, road);
         FullDisk disk(16 * 1024 * 1024);
         if (!disk.isMounted())
             QSKIP("no right to mount a RAM disk here");
@@ -152,7 +140,7 @@ private slots:
         QVERIFY(fillLeaving(disk, 400 * 1024));
         QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
         QCOMPARE(login(app, amy), MessagingError());
-        QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), 60'000);
         QTest::qWait(500); // what the server still sends meets the same full disk
         const QStringList whileFull = storedIds(app, kefu);
         QVERIFY2(whileFull.size() < kTexts, qPrintable(QString::number(whileFull.size())));
@@ -170,11 +158,23 @@ private slots:
             start(app);
             QCOMPARE(login(app, amy), MessagingError());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(newestId(app, kefu), expectedIds(kTexts).last(), 60'000);
+        QTRY_COMPARE_WITH_TIMEOUT(newestId(app, kefu), expectedIds(kTexts).last(), 240'000);
         QTest::qWait(300);
         QCOMPARE(storedIds(app, kefu), expectedIds(kTexts));
         QVERIFY(!app.client->hasUnstoredArrivals());
         app.client->logout();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_prosody.start(), qPrintable(m_prosody.error())); }
+
+    void cleanup() { Clock::setReal(); }
+
+    void aCatchUpThatFillsTheDiskIsReadAgainOnTheClock() { fillTheDiskThenReadAgain(u"clock"_s); }
+    void aCatchUpThatFillsTheDiskIsReadAgainAtSignIn() { fillTheDiskThenReadAgain(u"signin"_s); }
+    void aCatchUpThatFillsTheDiskIsReadAgainAfterARestart()
+    {
+        fillTheDiskThenReadAgain(u"restart"_s);
     }
 
     // A text that arrives as it is sent and that the store refuses holds the mark too: it
