@@ -10,10 +10,12 @@
 
 // Where the last catch-up from the server's archive ended, kept with the messages.
 inline const QString kArchiveMark = QStringLiteral("archive.last");
-// When the first message the store refused was stamped (ms since 1970): the next catch-up reads
-// the archive by time from a little before it, whatever the mark says, until one ends with
-// everything it brought stored.
+// A message the store refused and that has not been stored since: kRefusedFromMark when it lies
+// after the archive mark (the next catch-up reads from the mark, as always), else the server's
+// stamp on it (ms since 1970), and the next catch-up reads the archive by time from a little
+// before it. Cleared once a catch-up ends with everything it brought stored.
 inline const QString kRefusedSinceMark = QStringLiteral("archive.refusedSince");
+inline const QString kRefusedFromMark = QStringLiteral("mark");
 
 // Calls `fn` on the next turn of the event loop unless `context` is gone by then, so that a
 // completion never runs inside the call that was given it.

@@ -23,7 +23,8 @@ constexpr qsizetype kMostKeptRoomTexts = 5'000;
 
 void MessagingClient::onArrived(const IncomingStanza &stanza)
 {
-    if (!m_store->isOpen() || stanza.from.isEmpty() || stanza.id.isEmpty())
+    // A closed store does not drop an arrival here: storing it fails, which records it.
+    if (m_user.isEmpty() || stanza.from.isEmpty() || stanza.id.isEmpty())
         return;
     const MessagePayload::Decoded decoded = MessagePayload::decode(stanza.body, stanza.payload);
 
@@ -67,7 +68,8 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     // A live message may be newer than archive entries the catch-up has not read yet: it moves
     // the mark only once the catch-up has read them all.
     const bool movesMark = stanza.archived || m_caughtUp;
-    m_arrivals.append({m, acknowledge, known, movesMark ? stanza.archiveId : QString()});
+    m_arrivals.append({m, acknowledge, known, movesMark ? stanza.archiveId : QString(),
+        stanza.stamp, stanza.archived});
 }
 
 void MessagingClient::flushArrivals()
@@ -76,11 +78,12 @@ void MessagingClient::flushArrivals()
         scheduleStoreRetry();
         emit arrivalsNotStored();
     }
+    sendOwedReceipts();
 }
 
 bool MessagingClient::storeArrivals(const QList<Arrival> &arrivals)
 {
-    if (arrivals.isEmpty() || !m_store->isOpen())
+    if (arrivals.isEmpty())
         return false;
     QList<ChatMessage> messages;
     messages.reserve(arrivals.size());
@@ -91,31 +94,38 @@ bool MessagingClient::storeArrivals(const QList<Arrival> &arrivals)
             fromKnown.insert({a.message.conversationId, a.message.messageId});
     }
     QList<MessagePtr> received;
+    QSet<std::pair<QString, QString>> fresh;
     for (const ChatMessage &stored : m_store->insertAll(messages)) {
         MessagePtr message = live(stored);
         received.append(message);
+        fresh.insert({message->conversationId, message->messageId});
         if (fromKnown.contains({message->conversationId, message->messageId}))
             autoDownload(message);
     }
-    // Acknowledged once on disk, a copy stored (or deleted) before too: the sender asks again
-    // because it did not hear. A write that failed is not acknowledged, so the sender's copy
-    // stays open. The mark moves over stored ones only up to the first the store refused.
+    // Acknowledged once on disk. A copy stored (or deleted) before is acknowledged again only
+    // when the sender sent it again (it did not hear); the archive's copy that a re-read brings
+    // was acknowledged when it was stored. A write that failed is not acknowledged, so the
+    // sender's copy stays open. The mark moves over stored ones only up to the first the store
+    // refused; each one not on disk, for whatever reason, is recorded.
     QString lastArchiveId;
     bool refused = false;
     for (const Arrival &a : arrivals) {
-        const bool stored = m_store->isKnown(a.message.conversationId, a.message.messageId);
-        if (a.acknowledge && stored)
-            m_transport->sendReceipt(a.message.conversationId, a.message.messageId);
+        const std::pair key {a.message.conversationId, a.message.messageId};
+        const bool isNew = fresh.contains(key);
+        const bool stored = isNew || m_store->isKnown(key.first, key.second);
+        if (a.acknowledge && stored && (isNew || !a.archived))
+            m_owedReceipts.append(key);
         if (!stored && !m_unstored) {
             m_unstored = a;
             refused = true;
-            noteRefusedSince(a.message.timestamp);
+            noteRefused(a);
         }
         if (!a.archiveId.isEmpty() && stored && !m_unstored)
             lastArchiveId = a.archiveId;
     }
-    if (!lastArchiveId.isEmpty())
-        m_store->setMark(kArchiveMark, lastArchiveId);
+    if (!lastArchiveId.isEmpty() && m_store->setMark(kArchiveMark, lastArchiveId)
+        && m_readingByRefusedTime)
+        refusalCoveredByMark();
     if (!received.isEmpty())
         emit messagesReceived(received);
     return refused;
@@ -132,7 +142,9 @@ bool MessagingClient::storeArrivalsAndKeptRoomTexts(const QList<Arrival> &arriva
             all.append(a);
     }
     const bool refused = storeArrivals(all);
-    if (!m_store->isOpen())
+    // A store that closed itself after a failed write is opened again by the retry: its room
+    // texts wait for it as well. Signed out, they go with the account.
+    if (m_state == State::LoggedOut)
         return refused;
     for (const Arrival &a : std::as_const(all)) {
         if (a.message.chatType != ChatType::Chat && m_keptRoomTexts.size() < kMostKeptRoomTexts
@@ -140,6 +152,15 @@ bool MessagingClient::storeArrivalsAndKeptRoomTexts(const QList<Arrival> &arriva
             m_keptRoomTexts.append(a);
     }
     return refused;
+}
+
+void MessagingClient::sendOwedReceipts()
+{
+    // Owed until a live session takes them: a receipt written into a link being closed is lost.
+    if (!m_connected)
+        return;
+    for (const auto &[to, id] : std::exchange(m_owedReceipts, {}))
+        m_transport->sendReceipt(to, id);
 }
 
 void MessagingClient::scheduleStoreRetry()
@@ -156,15 +177,25 @@ void MessagingClient::scheduleStoreRetry()
 
 void MessagingClient::retryUnstored()
 {
-    if (!m_unstored || !m_store->isOpen())
+    if (!m_unstored || m_state == State::LoggedOut)
         return;
-    storeRefusedSince();
-    // Stored now, everything before it is too: the mark may name it, and the archive is read
-    // again from there for what was passed over meanwhile.
-    if (storeArrivalsAndKeptRoomTexts(QList<Arrival>(1, *std::exchange(m_unstored, std::nullopt))))
+    // A store that closed itself after a failed write is opened again first.
+    if (!m_store->isOpen() && !m_store->open(storePath(m_user))) {
         scheduleStoreRetry();
-    else
+        return;
+    }
+    storeRefusal();
+    // Stored now, everything before it is too: the mark may name it, and the archive is read
+    // again from there for what was passed over meanwhile. Its receipt goes with the new
+    // session, since reading again closes this one.
+    if (storeArrivalsAndKeptRoomTexts(
+            QList<Arrival>(1, *std::exchange(m_unstored, std::nullopt)))) {
+        scheduleStoreRetry();
+        sendOwedReceipts();
+    } else {
         readArchiveAgain();
+        sendOwedReceipts();
+    }
 }
 
 void MessagingClient::readArchiveAgain()
@@ -189,51 +220,78 @@ void MessagingClient::onCatchUpFinished(const QString &lastArchiveId, bool compl
         m_storeRetryDelay = std::chrono::milliseconds(0);
         if (!lastArchiveId.isEmpty() && m_store->isOpen())
             m_store->setMark(kArchiveMark, lastArchiveId);
-        // Read from the refused one's time on and all stored: the mark covers the rest.
+        // Read on from the refused ones and all stored: the mark covers the rest.
         if (complete || !lastArchiveId.isEmpty())
-            forgetRefusedSince();
+            forgetRefusal();
     }
     m_caughtUp = complete;
 }
 
-// A refused message may lie before the mark: a first start's probe marks the newest archive
-// entry, and what the server held for the learner then arrives on its own, older than the mark.
-// The archive is read by time from just before the first refused message instead.
-void MessagingClient::noteRefusedSince(qint64 msecs)
+// A refused message after the mark is read again from the mark, as any catch-up is: the mark
+// never passes it. One before the mark (a first start's probe marks the newest archive entry,
+// and what the server held for the learner then arrives on its own, older than that mark) is
+// read again by time, from a little before the server's own stamp on it: the archive compares
+// that time with its clock, which the device's may be far from.
+void MessagingClient::noteRefused(const Arrival &arrival)
 {
-    msecs = std::max<qint64>(msecs, 1);
-    const qint64 held = refusedSince();
-    if (held > 0 && held <= msecs)
+    if (m_user.isEmpty())
         return;
-    m_refusedSince = {m_user, msecs, false};
-    storeRefusedSince();
+    const qint64 since = m_probedThisSession && !arrival.archived && arrival.serverStamp > 0
+        ? arrival.serverStamp
+        : 0;
+    const std::optional<qint64> held = refusal();
+    // A read by time covers everything after that time, the mark's later entries too.
+    qint64 merged = since;
+    if (held && *held > 0)
+        merged = since > 0 ? std::min(since, *held) : *held;
+    Refusal &r = m_refusals[m_user];
+    if (held && r.pending && r.sinceMs == merged)
+        return;
+    r = {true, merged, false};
+    storeRefusal();
 }
 
 // Written as soon as the store takes it: at the refusal, the next try, or the sign-out.
-void MessagingClient::storeRefusedSince()
+void MessagingClient::storeRefusal()
 {
-    if (m_refusedSince.stored || m_refusedSince.msecs <= 0 || m_refusedSince.user != m_user
-        || !m_store->isOpen())
+    const auto it = m_refusals.find(m_user);
+    if (it == m_refusals.end() || it->stored || !m_store->isOpen())
         return;
-    m_refusedSince.stored
-        = m_store->setMark(kRefusedSinceMark, QString::number(m_refusedSince.msecs));
+    const QString value = !it->pending ? QStringLiteral("") // a null text would be refused
+        : it->sinceMs > 0              ? QString::number(it->sinceMs)
+                                       : kRefusedFromMark;
+    it->stored = m_store->setMark(kRefusedSinceMark, value);
 }
 
-qint64 MessagingClient::refusedSince() const
+std::optional<qint64> MessagingClient::refusal() const
 {
-    const qint64 stored = m_store->isOpen() ? m_store->mark(kRefusedSinceMark).toLongLong() : 0;
-    const qint64 held = m_refusedSince.user == m_user ? m_refusedSince.msecs : 0;
-    if (stored > 0 && held > 0)
-        return std::min(stored, held);
-    return std::max(stored, held);
+    // What memory holds is newer than the store's copy, which its write may not have reached.
+    const auto it = m_refusals.constFind(m_user);
+    if (it != m_refusals.cend())
+        return it->pending ? std::optional(it->sinceMs) : std::nullopt;
+    const QString stored = m_store->isOpen() ? m_store->mark(kRefusedSinceMark) : QString();
+    if (stored.isEmpty())
+        return std::nullopt;
+    return stored == kRefusedFromMark ? 0 : std::max<qint64>(stored.toLongLong(), 0);
 }
 
-void MessagingClient::forgetRefusedSince()
+void MessagingClient::refusalCoveredByMark()
 {
-    if (m_refusedSince.user == m_user)
-        m_refusedSince = {};
-    if (m_store->isOpen() && !m_store->mark(kRefusedSinceMark).isEmpty())
-        m_store->setMark(kRefusedSinceMark, QStringLiteral(""));
+    // The read by time has stored up to the mark from before the refused time on: the rest
+    // comes after the mark, and a session that ends now goes on from there.
+    const std::optional<qint64> held = refusal();
+    if (!held || *held == 0 || m_user.isEmpty())
+        return;
+    m_refusals[m_user] = {true, 0, false};
+    storeRefusal();
+}
+
+void MessagingClient::forgetRefusal()
+{
+    if (m_user.isEmpty() || !refusal())
+        return;
+    m_refusals[m_user] = {false, 0, false};
+    storeRefusal();
 }
 
 bool MessagingClient::isKnownSender(const QString &name) const

@@ -21,6 +21,8 @@ using MessageStoreSchema::unfinishedSends;
 
 namespace {
 
+MessageStore::FailingStep s_failingStep = MessageStore::FailingStep::None;
+
 bool exec(QSqlQuery &q, const QString &sql)
 {
     if (q.exec(sql))
@@ -195,9 +197,10 @@ bool MessageStore::insert(const ChatMessage &message)
 QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
 {
     QList<ChatMessage> stored;
-    if (!m_db)
+    // Without a transaction each row would be kept on its own: a failure halfway would leave a
+    // hole before the rows written after it.
+    if (!m_db || !beginTransaction())
         return stored;
-    m_db->db.transaction();
     for (const ChatMessage &m : messages) {
         if (m.messageId.isEmpty() || m.conversationId.isEmpty())
             continue;
@@ -205,7 +208,7 @@ QList<ChatMessage> MessageStore::insertAll(const QList<ChatMessage> &messages)
         if (result == Inserted::Failed) {
             // SQLite may already have rolled the transaction back (it does on a full disk):
             // the next statements would then be kept one by one, after a hole.
-            m_db->db.rollback();
+            rollbackTransaction();
             return {};
         }
         if (result == Inserted::New)
@@ -228,7 +231,8 @@ bool MessageStore::updateAll(const QList<ChatMessage> &messages)
         return false;
     if (messages.size() == 1)
         return update(messages.first());
-    m_db->db.transaction();
+    if (!beginTransaction())
+        return false;
     int updated = 0;
     for (const ChatMessage &m : messages)
         updated += bindAndUpdate(m);
@@ -237,13 +241,51 @@ bool MessageStore::updateAll(const QList<ChatMessage> &messages)
     return committed(updated > 0);
 }
 
+void MessageStore::setFailingStepForTests(FailingStep step)
+{
+    s_failingStep = step;
+}
+
+bool MessageStore::beginTransaction()
+{
+    if (s_failingStep != FailingStep::Begin && m_db->db.transaction())
+        return true;
+    qCWarning(lcMessageStore) << "cannot begin a transaction:" << m_db->db.lastError().text();
+    return false;
+}
+
 bool MessageStore::commitTransaction()
 {
-    if (m_db->db.commit())
+    const bool fails
+        = s_failingStep == FailingStep::Commit || s_failingStep == FailingStep::CommitAndRollback;
+    if (!fails && m_db->db.commit())
         return true;
     qCWarning(lcMessageStore) << "commit failed:" << m_db->db.lastError().text();
-    m_db->db.rollback();
+    rollbackTransaction();
     return false;
+}
+
+void MessageStore::rollbackTransaction()
+{
+    // A statement still running keeps SQLite from rolling back.
+    for (QSqlQuery *q : {&m_db->insert, &m_db->update, &m_db->placeOf, &m_db->pageBefore,
+             &m_db->pageNewest, &m_db->one, &m_db->unread, &m_db->ensure})
+        q->finish();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (s_failingStep != FailingStep::CommitAndRollback)
+            m_db->db.rollback(); // fails too when SQLite has rolled back by itself already
+        // Whether a transaction is still open: BEGIN fails inside one. Left open, the rows of
+        // the failed batch would read as stored and go to disk with the next commit.
+        QSqlQuery probe(m_db->db);
+        if (probe.exec(QStringLiteral("BEGIN"))) {
+            probe.exec(QStringLiteral("ROLLBACK"));
+            return;
+        }
+    }
+    // Closing the connection takes the transaction back; the store reads as closed until it
+    // is opened again.
+    qCWarning(lcMessageStore) << "cannot roll back; closing" << m_filePath;
+    close();
 }
 
 bool MessageStore::bindAndUpdate(const ChatMessage &m)
@@ -454,9 +496,8 @@ bool MessageStore::markRead(const QString &conversationId, const QString &id)
 
 bool MessageStore::markRead(const QString &conversationId, const QStringList &ids)
 {
-    if (!m_db || ids.isEmpty())
+    if (!m_db || ids.isEmpty() || !beginTransaction())
         return false;
-    m_db->db.transaction();
     QSqlQuery q(m_db->db);
     q.prepare(QStringLiteral(
         "UPDATE messages SET is_read = 1 WHERE conversation = ? AND id = ? AND is_read = 0"));
@@ -476,9 +517,8 @@ bool MessageStore::markRead(const QString &conversationId, const QStringList &id
 
 bool MessageStore::remove(const QString &conversationId, const QString &id)
 {
-    if (!m_db)
+    if (!m_db || !beginTransaction())
         return false;
-    m_db->db.transaction();
     QSqlQuery q(m_db->db);
     q.prepare(QStringLiteral("DELETE FROM messages WHERE conversation = ? AND id = ?"));
     q.addBindValue(conversationId);
@@ -492,7 +532,8 @@ bool MessageStore::remove(const QString &conversationId, const QString &id)
         removed = run(q);
     }
     if (!removed) {
-        m_db->db.rollback();
+        q.finish();
+        rollbackTransaction();
         return false;
     }
     return committed(commitTransaction());
@@ -574,9 +615,8 @@ bool MessageStore::ensureConversation(const QString &id, ChatType type)
 
 bool MessageStore::removeConversation(const QString &id, bool withMessages)
 {
-    if (!m_db)
+    if (!m_db || !beginTransaction())
         return false;
-    m_db->db.transaction();
     QSqlQuery q(m_db->db);
     q.prepare(QStringLiteral("DELETE FROM conversations WHERE id = ?"));
     q.addBindValue(id);
@@ -592,5 +632,10 @@ bool MessageStore::removeConversation(const QString &id, bool withMessages)
         q.addBindValue(id);
         ok = run(q);
     }
-    return committed(ok ? m_db->db.commit() : (m_db->db.rollback(), false));
+    q.finish();
+    if (!ok) {
+        rollbackTransaction();
+        return false;
+    }
+    return committed(commitTransaction());
 }

@@ -97,13 +97,23 @@ public:
     // Removes the conversation, and its messages for good when asked (as remove() does).
     bool removeConversation(const QString &id, bool withMessages);
 
+    // For tests: from now on every transaction fails at `step` (None: none does), as a full
+    // disk or a lost lock can make SQLite fail. CommitAndRollback leaves the transaction open
+    // until the store closes itself.
+    enum class FailingStep { None, Begin, Commit, CommitAndRollback };
+    static void setFailingStepForTests(FailingStep step);
+
 private:
     struct Db;
     enum class Inserted { New, AlreadyKnown, Failed };
     Inserted bindAndInsert(const ChatMessage &message);
     bool bindAndUpdate(const ChatMessage &message);
+    bool beginTransaction();
     // Commits the open transaction, or rolls it back when the commit fails.
     bool commitTransaction();
+    // Takes the open transaction back; when SQLite keeps it open, closes the store, which
+    // takes it back too: a failed batch never reads as stored.
+    void rollbackTransaction();
     bool failUnfinishedSends();
     // Counts a write that went through towards the next checkpoint; answers `wrote`.
     bool committed(bool wrote, int commits = 1);

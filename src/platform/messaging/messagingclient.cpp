@@ -277,6 +277,7 @@ void MessagingClient::onOpened()
     emit connectionChanged(true);
     transmitWaiting();
     resendReadMarkers();
+    sendOwedReceipts();
 }
 
 void MessagingClient::onClosed(const MessagingError &reason)
@@ -319,7 +320,11 @@ void MessagingClient::openSession()
     // Its catch-up reads from the mark: what the store refused comes again.
     m_unstored.reset();
     ++m_storeRetrySerial;
-    m_transport->open(m_user, m_password, catchUpCursor());
+    const ArchiveCursor cursor = catchUpCursor();
+    m_probedThisSession = cursor.afterId.isEmpty() && cursor.sinceMs <= 0;
+    const std::optional<qint64> refused = refusal();
+    m_readingByRefusedTime = refused && *refused > 0;
+    m_transport->open(m_user, m_password, cursor);
 }
 
 ArchiveCursor MessagingClient::catchUpCursor() const
@@ -337,9 +342,10 @@ ArchiveCursor MessagingClient::catchUpCursor() const
     }
     if (newest > 0)
         cursor.sinceMs = std::max<qint64>(1, newest - kCatchUpSlackMs);
-    if (const qint64 refused = refusedSince(); refused > 0) {
+    // A refused message older than the mark: read by the server's time on it.
+    if (const std::optional<qint64> refused = refusal(); refused && *refused > 0) {
         cursor.afterId.clear();
-        const qint64 since = std::max<qint64>(1, refused - kCatchUpSlackMs);
+        const qint64 since = std::max<qint64>(1, *refused - kCatchUpSlackMs);
         cursor.sinceMs = cursor.sinceMs > 0 ? std::min(cursor.sinceMs, since) : since;
     }
     return cursor;
@@ -394,17 +400,19 @@ bool MessagingClient::openStore(const QString &user)
         return false;
     }
     m_lastStoreUser = user;
+    storeRefusal(); // recorded while no store was open
     storeHeldMessages(user);
     return true;
 }
 
 void MessagingClient::closeStore()
 {
-    storeRefusedSince();
+    storeRefusal();
     m_store->close();
     m_live.clear();
     m_filesFolder.clear();
     m_arrivals.clear();
+    m_owedReceipts.clear();
     m_unstored.reset();
     m_keptRoomTexts.clear();
     ++m_storeRetrySerial;

@@ -200,10 +200,14 @@ private:
     bool storeArrivals(const QList<Arrival> &arrivals);
     // The same, with the room texts kept from earlier refusals first; keeps those refused now.
     bool storeArrivalsAndKeptRoomTexts(const QList<Arrival> &arrivals);
-    void noteRefusedSince(qint64 msecs);
-    qint64 refusedSince() const;
-    void forgetRefusedSince();
-    void storeRefusedSince();
+    void sendOwedReceipts();
+    void noteRefused(const Arrival &arrival);
+    // The account's refusal not made good yet: the server time to read again from, or 0 to
+    // read again from the mark; none when nothing is owed.
+    std::optional<qint64> refusal() const;
+    void refusalCoveredByMark();
+    void forgetRefusal();
+    void storeRefusal();
     void scheduleStoreRetry();
     void retryUnstored();
     void readArchiveAgain();
@@ -265,8 +269,12 @@ private:
         bool acknowledge = false;
         bool known = false; // from customer service or a contact: its small parts are fetched
         QString archiveId;
+        qint64 serverStamp = 0; // the server's own stamp on a delayed message; 0 when none
+        bool archived = false; // brought by the catch-up
     };
     QList<Arrival> m_arrivals;
+    // Receipts for stored arrivals that no live session has taken yet, oldest first.
+    QList<std::pair<QString, QString>> m_owedReceipts;
     // The first arrival of this session the store refused; the mark moves no further while set.
     std::optional<Arrival> m_unstored;
     // Room texts the store refused, oldest first. No archive of the learner's holds them and a
@@ -274,15 +282,20 @@ private:
     QList<Arrival> m_keptRoomTexts;
     std::chrono::milliseconds m_storeRetryDelay {0};
     quint64 m_storeRetrySerial = 0; // a newer try overtakes a scheduled one
-    // kRefusedSinceMark as held in memory too, for the account it belongs to: on a full disk its
-    // own write may be refused as well.
-    struct RefusedSince
+    // kRefusedSinceMark as held in memory too, per account: on a full disk its own write may be
+    // refused as well, and the store may not be open at all.
+    struct Refusal
     {
-        QString user;
-        qint64 msecs = 0;
-        bool stored = false;
+        bool pending = false; // false: made good (the store's copy is to be cleared)
+        qint64 sinceMs = 0; // see refusal()
+        bool stored = false; // the store's copy says the same
     };
-    RefusedSince m_refusedSince;
+    QHash<QString, Refusal> m_refusals; // by account
+    // This session's catch-up started as a first start's probe: what arrives on its own with a
+    // stamp of the server's may be older than the mark.
+    bool m_probedThisSession = false;
+    // This session's catch-up reads by the time of a refusal older than the mark.
+    bool m_readingByRefusedTime = false;
     QHash<QString, std::shared_ptr<Download>> m_downloads; // by file path
     QHash<QString, std::function<void(const QString &, const MessagingError &)>> m_roomJoins;
     QList<std::pair<QPointer<QObject>,

@@ -105,7 +105,46 @@ private slots:
         m_store = std::make_unique<MessageStore>();
         QVERIFY(m_store->open(path()));
     }
-    void cleanup() { m_store.reset(); }
+    void cleanup()
+    {
+        MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
+        m_store.reset();
+    }
+
+    // A batch whose transaction fails at any step keeps none of its rows, also not in a
+    // transaction left open for the next write to commit; a transaction SQLite will not take
+    // back closes the store, which takes it back.
+    void aFailedBatchLeavesNoRowBehind_data()
+    {
+        QTest::addColumn<int>("step"); // a MessageStore::FailingStep
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("no transaction") << int(MessageStore::FailingStep::Begin) << true;
+        QTest::newRow("commit rolled back") << int(MessageStore::FailingStep::Commit) << true;
+        QTest::newRow("rollback refused")
+            << int(MessageStore::FailingStep::CommitAndRollback) << false;
+    }
+
+    void aFailedBatchLeavesNoRowBehind()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, staysOpen);
+        QCOMPARE(ids(m_store->insertAll({message(u"kefu"_s, u"m1"_s)})), QStringList {u"m1"_s});
+
+        MessageStore::setFailingStepForTests(MessageStore::FailingStep(step));
+        QCOMPARE(
+            ids(m_store->insertAll({message(u"kefu"_s, u"m2"_s), message(u"kefu"_s, u"m3"_s)})),
+            QStringList());
+        MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
+        QCOMPARE(m_store->isOpen(), staysOpen);
+        QVERIFY(!m_store->contains(u"kefu"_s, u"m2"_s));
+        if (!staysOpen)
+            QVERIFY(m_store->open(path()));
+
+        QCOMPARE(ids(m_store->insertAll({message(u"kefu"_s, u"m4"_s)})), QStringList {u"m4"_s});
+        m_store->close();
+        QVERIFY(m_store->open(path()));
+        QCOMPARE(ids(m_store->page(u"kefu"_s, QString(), 10)), QStringList({u"m1"_s, u"m4"_s}));
+    }
 
     void everyFieldComesBackAsStored()
     {

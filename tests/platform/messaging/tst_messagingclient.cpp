@@ -1,9 +1,11 @@
 // The messaging client's rules, over the in-process fake server.
 #include "platform/core/clock.h"
+#include "platform/messaging/messagestore.h"
 #include "platform/messaging/messagingclient.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/fulldisk.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -98,6 +100,7 @@ private slots:
     }
     void cleanup()
     {
+        MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
         m_client.reset();
         Clock::setReal();
     }
@@ -497,10 +500,21 @@ private slots:
         QCOMPARE(m_client->message(u"zt_kefu"_s, u"k1"_s)->timestamp, Clock::nowMSecs() + stored);
     }
 
-    // A message the learner deleted that comes again (a catch-up reads it once more) is not
-    // stored or reported again; it is acknowledged, and it moves the mark, as one stored is.
+    // A message the learner deleted that comes again is not stored or reported again, and it
+    // moves the mark, as one stored is. Sent again by its sender, who did not hear the receipt,
+    // it is acknowledged again; the archive's copy that a catch-up reads once more is not.
+    void aDeletedMessageComingAgainIsOnlyAcknowledged_data()
+    {
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<int>("receipts");
+        QTest::newRow("sent again") << false << 2;
+        QTest::newRow("read again from the archive") << true << 1;
+    }
+
     void aDeletedMessageComingAgainIsOnlyAcknowledged()
     {
+        QFETCH(bool, archived);
+        QFETCH(int, receipts);
         m_client->setServiceAccount(u"zt_kefu"_s);
         QCOMPARE(logIn(), MessagingError());
         m_chat.transport->receive(u"zt_kefu"_s, u"您好"_s, {}, u"k1"_s);
@@ -513,11 +527,13 @@ private slots:
         again.body = u"您好"_s;
         again.receiptRequested = true;
         again.archiveId = u"arch-5"_s;
-        again.archived = true;
+        again.archived = archived;
         m_chat.transport->receiveStanza(again);
-        QTRY_COMPARE(m_chat.transport->receipts.size(), 2);
-        QCOMPARE(m_chat.transport->receipts.last(), std::pair(u"zt_kefu"_s, u"k1"_s));
-        QCOMPARE(m_received.size(), 1);
+        // A new text after it: once that is in, the copy has been dealt with.
+        m_chat.transport->receive(u"zt_kefu"_s, u"还在吗"_s, {}, u"k2"_s);
+        QTRY_COMPARE(m_received.size(), 2);
+        QCOMPARE(m_chat.transport->receipts.size(), receipts + 1);
+        QCOMPARE(m_chat.transport->receipts.count(std::pair(u"zt_kefu"_s, u"k1"_s)), receipts);
         QVERIFY(!m_client->message(u"zt_kefu"_s, u"k1"_s));
 
         m_client->logout();
@@ -571,7 +587,8 @@ private slots:
     // An arrival the store refuses (a full disk) holds the mark before it, in the catch-up or
     // as it is sent; the archive's later messages wait for the next read too, though there is
     // room for them now. That read comes once the refused one is stored on the clock, or at
-    // the next sign-in, and goes on from the last stored entry.
+    // the next sign-in, and goes on from the last stored entry, as every catch-up does: the
+    // device's clock has no say. Each text is acknowledged once, once it is stored.
     void aRefusedArrivalHoldsTheMarkUntilItIsStored_data()
     {
         QTest::addColumn<bool>("live");
@@ -592,14 +609,19 @@ private slots:
         useStoreIn(disk.path());
         QCOMPARE(logIn(), MessagingError());
         auto arrive = [this](int n, bool archived) {
-            arriveFromService(n, archived, Clock::nowMSecs() - 1000, true);
+            arriveFromService(n, archived, archived ? Clock::nowMSecs() - 1000 : 0, true);
         };
         auto storedIds = [this] { return storedIdsFrom(u"zt_kefu"_s); };
         QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
         arrive(1, true);
         QTRY_COMPARE(storedIds(), QStringList {u"k1"_s});
+        emit m_chat.transport->catchUpFinished(u"arch-1"_s, true);
+        // The learner has been here before: this session reads on from the mark.
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-1"_s);
         if (live)
-            emit m_chat.transport->catchUpFinished(u"arch-1"_s, true);
+            emit m_chat.transport->catchUpFinished(QString(), true);
 
         QVERIFY(disk.fill());
         arrive(2, !live);
@@ -614,8 +636,7 @@ private slots:
         QCOMPARE(storedIds(), QStringList {u"k1"_s});
         QCOMPARE(m_chat.transport->receipts.size(), 1); // only for what is on disk
 
-        // The new session reads the archive by time from before the first refused message.
-        const qint64 refusedAt = Clock::nowMSecs() - 1000;
+        // The new session reads the archive from the mark, which the retried text moved.
         const int opens = m_chat.transport->opens;
         if (signInAgain) {
             m_client->logout();
@@ -627,9 +648,8 @@ private slots:
             QCOMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s}));
             QTRY_VERIFY(m_client->isConnected());
         }
-        QCOMPARE(m_chat.transport->catchUps.last().afterId, QString());
-        QVERIFY(m_chat.transport->catchUps.last().sinceMs > 0);
-        QVERIFY(m_chat.transport->catchUps.last().sinceMs <= refusedAt);
+        QCOMPARE(
+            m_chat.transport->catchUps.last().afterId, signInAgain ? u"arch-1"_s : u"arch-2"_s);
         QVERIFY(!m_client->hasUnstoredArrivals());
         // The new session's catch-up brings them again, once each and in order.
         for (int n = signInAgain ? 2 : 3; n <= 4; ++n)
@@ -638,9 +658,86 @@ private slots:
         QTRY_COMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s}));
         QCOMPARE(m_received.size(), 4);
         QCOMPARE(notStored.size(), 1);
+        QStringList acknowledged;
+        for (const auto &[to, id] : std::as_const(m_chat.transport->receipts))
+            acknowledged << id;
+        QCOMPARE(acknowledged, QStringList({u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s}));
         m_client->logout();
         QCOMPARE(logIn(), MessagingError());
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-4"_s);
+        m_client->logout();
+    }
+
+    // However a batch of arrivals ends unstored (its transaction cannot begin, its commit fails,
+    // SQLite will not take it back, or the store is closed when it comes), the refusal is
+    // recorded and the mark stays before it; the clock's retry opens the store again if it
+    // closed, and the read from the mark brings the rest, each text acknowledged once.
+    void aBatchThatEndsUnstoredIsRecordedAndHoldsTheMark_data()
+    {
+        QTest::addColumn<int>("step"); // a MessageStore::FailingStep
+        QTest::addColumn<bool>("closedBefore"); // the store closed at an earlier write
+        QTest::newRow("no transaction") << int(MessageStore::FailingStep::Begin) << false;
+        QTest::newRow("commit rolled back") << int(MessageStore::FailingStep::Commit) << false;
+        QTest::newRow("rollback refused")
+            << int(MessageStore::FailingStep::CommitAndRollback) << false;
+        QTest::newRow("store not open")
+            << int(MessageStore::FailingStep::CommitAndRollback) << true;
+    }
+
+    void aBatchThatEndsUnstoredIsRecordedAndHoldsTheMark()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, closedBefore);
+        const QString root
+            = m_dir.path() + u"/points-"_s + QString::fromLatin1(QTest::currentDataTag());
+        useStoreIn(root);
+        auto storedIds = [this] { return storedIdsFrom(u"zt_kefu"_s); };
+        auto record = [&root] {
+            QDirIterator files(
+                root, {u"messages.sqlite"_s}, QDir::Files, QDirIterator::Subdirectories);
+            MessageStore store;
+            return files.hasNext() && store.open(files.next())
+                ? store.mark(u"archive.refusedSince"_s)
+                : u"?"_s;
+        };
+        QCOMPARE(logIn(), MessagingError());
+        arriveFromService(1, true, Clock::nowMSecs() - 1000, true);
+        QTRY_COMPARE(storedIds(), QStringList {u"k1"_s});
+        emit m_chat.transport->catchUpFinished(u"arch-1"_s, true);
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        emit m_chat.transport->catchUpFinished(QString(), true);
+
+        QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
+        MessageStore::setFailingStepForTests(MessageStore::FailingStep(step));
+        if (closedBefore) {
+            m_client->markMessagesAsRead(u"zt_kefu"_s, m_received);
+            MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
+        }
+        arriveFromService(2, false, 0, true);
+        QTRY_COMPARE(notStored.size(), 1);
+        MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
+        QVERIFY(m_client->hasUnstoredArrivals());
+        arriveFromService(3, false, 0, true); // waits for the read from the mark
+        QTest::qWait(5);
+        QCOMPARE(m_received.size(), 1);
+        QCOMPARE(m_chat.transport->receipts.size(), 1);
+
+        const int opens = m_chat.transport->opens;
+        Clock::advance(std::chrono::seconds(10));
+        QTRY_COMPARE(m_chat.transport->opens, opens + 1);
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-2"_s);
+        QCOMPARE(record(), u"mark"_s);
+        QTRY_VERIFY(m_client->isConnected());
+        arriveFromService(3, true, Clock::nowMSecs() - 1000, true);
+        emit m_chat.transport->catchUpFinished(u"arch-3"_s, true);
+        QTRY_COMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s}));
+        QCOMPARE(record(), QString());
+        QStringList acknowledged;
+        for (const auto &[to, id] : std::as_const(m_chat.transport->receipts))
+            acknowledged << id;
+        QCOMPARE(acknowledged, QStringList({u"k1"_s, u"k2"_s, u"k3"_s}));
+        QCOMPARE(notStored.size(), 1);
         m_client->logout();
     }
 
@@ -695,6 +792,37 @@ private slots:
         m_client->logout();
         QCOMPARE(logIn(), MessagingError());
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-9"_s);
+        m_client->logout();
+    }
+
+    // A read by the time of a refused message older than the mark moves the mark as it stores
+    // what it brings: a session that ends early goes on from the last stored entry, not from
+    // that time again.
+    void aReadByTimeThatEndsEarlyGoesOnFromWhereItGot()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        useStoreIn(disk.path());
+        QCOMPARE(logIn(), MessagingError());
+        emit m_chat.transport->catchUpFinished(u"arch-9"_s, true); // the first start's probe
+        const qint64 written = Clock::nowMSecs() - 60'000;
+        QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
+        QVERIFY(disk.fill());
+        arriveFromService(1, false, written + 1);
+        QTRY_COMPARE(notStored.size(), 1);
+        disk.free();
+
+        m_client->logout();
+        QCOMPARE(logIn(), MessagingError());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, QString());
+        QVERIFY(m_chat.transport->catchUps.last().sinceMs <= written + 1);
+        arriveFromService(1, true, written + 1);
+        QTRY_COMPARE(storedIdsFrom(u"zt_kefu"_s), QStringList {u"k1"_s});
+        m_chat.transport->dropConnection();
+        Clock::advance(std::chrono::milliseconds(250));
+        QTRY_VERIFY(m_client->isConnected());
+        QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-1"_s);
         m_client->logout();
     }
 
