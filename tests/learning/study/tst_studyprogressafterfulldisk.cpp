@@ -13,6 +13,7 @@
 #include "support/fulldisk.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -113,8 +114,10 @@ private:
     }
     void waitForRequests(int requests)
     {
-        QTRY_COMPARE(m_server->count(), requests);
-        QTest::qWait(20); // let the completions run
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), requests, TestWaits::kHangMs);
+        // Every answer the server gave has reached the app and been handled.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            manager()->uploadsOnTheirWay(), m_server->heldCount(), TestWaits::kHangMs);
     }
     // Progress stored and pending, as offline saves of an earlier run leave it; `length`: the
     // chapter's length, so a save at its end completes it.
@@ -204,7 +207,7 @@ private slots:
         } else {
             m_server->setJson(u"/api/save_progress"_s, kAccepted);
             m_server->releaseHeld();
-            QTRY_COMPARE(m_server->heldCount(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 0, TestWaits::kHangMs);
             QTest::qWait(50); // the acceptance arrives
         }
         QCOMPARE(storedLocation(u"h1"_s), float(kept));
@@ -218,7 +221,7 @@ private slots:
         m_server->clearRequests();
         manager()->reloadWhenUserLogin();
         Clock::advance(3s);
-        QTRY_VERIFY(!m_server->requests().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), TestWaits::kHangMs);
         QTest::qWait(50);
         QCOMPARE(m_server->last().form.value(u"study_location"_s), QString::number(kept));
         QCOMPARE(pendingOnDisk(), QStringList());
@@ -280,9 +283,11 @@ private slots:
         const auto tell = [&](const QByteArray &line) {
             output.clear();
             child.write(line + '\n');
-            QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()) == "ok\n", 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (output += child.readAllStandardOutput()) == "ok\n", TestWaits::kHangMs);
         };
-        QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()) == "ready\n", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (output += child.readAllStandardOutput()) == "ready\n", TestWaits::kHangMs);
 
         QVERIFY(m_disk->fill());
         for (int i = 1; i <= 5; ++i)
