@@ -1,5 +1,7 @@
 // The real program launched twice at once on one data folder: one keeps running, the other hands
 // its link over to it and quits with success.
+#include "support/waits.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,7 +30,7 @@ private slots:
             }
             QTRY_VERIFY_WITH_TIMEOUT(apps[0]->state() == QProcess::NotRunning
                     || apps[1]->state() == QProcess::NotRunning,
-                30'000);
+                TestWaits::kHangMs);
             const int ended = apps[0]->state() == QProcess::NotRunning ? 0 : 1;
             QProcess &running = *apps[1 - ended];
             QCOMPARE(apps[ended]->exitStatus(), QProcess::NormalExit);
@@ -37,7 +39,7 @@ private slots:
             const QByteArray handedOver = "zhitu-test://launch-" + QByteArray::number(ended);
             QByteArray said;
             QTRY_VERIFY_WITH_TIMEOUT(
-                (said += running.readAllStandardError()).contains(handedOver), 15'000);
+                (said += running.readAllStandardError()).contains(handedOver), TestWaits::kHangMs);
             QCOMPARE(running.state(), QProcess::Running);
             running.kill();
             running.waitForFinished();
