@@ -17,9 +17,12 @@ function(zhitu_add_qtest file)
     # against this folder: where the compiler ran, the top of the build folder under Ninja.
     set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR})
     add_test(NAME ${prefix}/${name} COMMAND ${target})
+    # A whole program's limit, for a machine loaded by parallel builds (a web page test crossed
+    # 120 s there). A hung test function is ended sooner by Qt Test's own watchdog (300 s each,
+    # QTEST_FUNCTION_TIMEOUT).
     set_tests_properties(${prefix}/${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LC_ALL=C.UTF-8;ZHITU_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-        TIMEOUT 120
+        TIMEOUT 900
         LABELS "${prefix};${ARG_LABELS}")
 endfunction()
 

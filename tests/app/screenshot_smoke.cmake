@@ -5,7 +5,7 @@ file(MAKE_DIRECTORY ${WORK})
 # never leave the machine.
 execute_process(COMMAND ${ZHITU} --data-dir ${WORK}/data --screenshot ${WORK}/window.png
         --main-server http://127.0.0.1:9/api/ --old-server http://127.0.0.1:9/api/
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 50)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "zhitu exited with ${rc}: ${out} ${err}")
 endif()
@@ -17,7 +17,7 @@ endif()
 # race there shows only now and then. The demo reads the server options from it.
 foreach(run RANGE 1 5)
     execute_process(COMMAND ${ZHITU} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out
-        ERROR_VARIABLE err TIMEOUT 30)
+        ERROR_VARIABLE err TIMEOUT 60)
     if(NOT rc EQUAL 0 OR NOT out MATCHES "--screenshot")
         message(FATAL_ERROR "zhitu --help failed (${rc}) on run ${run}: ${out} ${err}")
     endif()

@@ -2,6 +2,7 @@
 // its link over to it and quits with success.
 #include "platform/messaging/chatserversettings.h"
 #include "runningapp.h"
+#include "support/waits.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -32,7 +33,7 @@ private slots:
             }
             QTRY_VERIFY_WITH_TIMEOUT(apps[0]->state() == QProcess::NotRunning
                     || apps[1]->state() == QProcess::NotRunning,
-                30'000);
+                TestWaits::kHangMs);
             const int ended = apps[0]->state() == QProcess::NotRunning ? 0 : 1;
             QProcess &running = *apps[1 - ended];
             QCOMPARE(apps[ended]->exitStatus(), QProcess::NormalExit);
@@ -41,7 +42,7 @@ private slots:
             const QByteArray handedOver = "zhitu-test://launch-" + QByteArray::number(ended);
             QByteArray said;
             QTRY_VERIFY_WITH_TIMEOUT(
-                (said += running.readAllStandardError()).contains(handedOver), 15'000);
+                (said += running.readAllStandardError()).contains(handedOver), TestWaits::kHangMs);
             QCOMPARE(running.state(), QProcess::Running);
             running.kill();
             running.waitForFinished();

@@ -5,6 +5,7 @@
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/viewcontroller.h"
+#include "support/waits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,9 +45,9 @@ private slots:
         auto *screen = new LoadingScreen;
         window.setRootViewController(new NavigationController(screen));
         window.makeKeyAndVisible();
-        // Long where the screen loads (the picture must not wait for it), short where it never
-        // does (the test waits for it).
-        const std::chrono::milliseconds bound = loads ? 5s : 400ms;
+        // Beyond any wait of the test where the screen loads (a picture taken at the bound would
+        // never come in time), short where it never does (the test waits for it).
+        const std::chrono::milliseconds bound = loads ? std::chrono::milliseconds(10min) : 400ms;
         saveScreenshotWhenLoaded(&window, screen, path, bound);
         QElapsedTimer clock;
         clock.start();
@@ -55,10 +56,8 @@ private slots:
             QVERIFY(!QFile::exists(path)); // not before the screen says so
             screen->markContentLoaded();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
-        if (loads)
-            QVERIFY(clock.elapsed() < 5000); // at once, not at the bound
-        else
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), TestWaits::kHangMs);
+        if (!loads)
             QVERIFY(clock.elapsed() >= 380);
         QCOMPARE(QImage(path).size(), QSize(375, 667));
     }

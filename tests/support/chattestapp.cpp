@@ -3,6 +3,7 @@
 #include "platform/messaging/httpattachmenttransfer.h"
 #include "platform/messaging/xmpp/xmpptransport.h"
 #include "support/prosodyfixture.h"
+#include "support/waits.h"
 
 #include <QTest>
 #include <QUrl>
@@ -24,7 +25,7 @@ MessagingError ChatTestApp::login(const QString &user)
 {
     std::optional<MessagingError> answer;
     client->login(user, password(user), client.get(), [&](const MessagingError &e) { answer = e; });
-    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs))
         return MessagingError(MessagingError::Timeout, u"no answer"_s);
     return *answer;
 }
@@ -34,7 +35,7 @@ bool ChatTestApp::roundTrip()
     bool answered = false;
     client->fetchContacts(
         client.get(), [&](const QStringList &, const MessagingError &) { answered = true; });
-    return QTest::qWaitFor([&] { return answered; }, 10'000);
+    return QTest::qWaitFor([&] { return answered; }, TestWaits::kHangMs);
 }
 
 QString ChatTestApp::password(const QString &user)

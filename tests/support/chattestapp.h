@@ -22,7 +22,8 @@ struct ChatTestApp
 
     // (Re)starts the client on the data folder, with a session of `config` and no attachments.
     void start(const StropheSession::Config &config);
-    // Logs `user` in with its test password; answers the error, or a time-out after 10 s.
+    // Logs `user` in with its test password; answers the error, or a time-out once the wait for
+    // a hang is over.
     MessagingError login(const QString &user);
     // A request and its answer, so that what the server sent before has arrived.
     bool roundTrip();

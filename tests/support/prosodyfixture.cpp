@@ -1,5 +1,7 @@
 #include "support/prosodyfixture.h"
 
+#include "support/waits.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -90,11 +92,11 @@ Component "%4" "muc"
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(
         QStringLiteral("prosody"), {QStringLiteral("-F"), QStringLiteral("--config"), config});
-    if (!m_process.waitForStarted(5000)) {
+    if (!m_process.waitForStarted(TestWaits::kHangMs)) {
         m_error = QStringLiteral("prosody did not start: ") + m_process.errorString();
         return false;
     }
-    const QDeadlineTimer deadline(10'000);
+    const QDeadlineTimer deadline(TestWaits::kHangMs);
     while (!deadline.hasExpired()) {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, m_port);
@@ -204,7 +206,7 @@ StropheSession::Config ProsodyFixture::sessionConfig(quint16 port, bool quickToN
     config.requireTls = m_tls;
     if (quickToNotice) {
         config.keepAliveIdle = std::chrono::milliseconds(300);
-        config.keepAliveAnswer = std::chrono::milliseconds(700);
+        config.keepAliveAnswer = std::chrono::milliseconds(5000);
     }
     return config;
 }

@@ -44,7 +44,9 @@ public:
 
     // The chat session's settings for a client of this server, reached through `port` (a relay
     // in front of it) or directly when 0. `quickToNotice`: a link that stops answering is given
-    // up within a second.
+    // up within seconds, not the app's 25; so is an attempt that has not opened its session by
+    // then, which the app's time ties to the same two values. Both leave a session opened on a
+    // loaded machine (where a login took over a second) the time it needs.
     StropheSession::Config sessionConfig(quint16 port = 0, bool quickToNotice = false) const;
 
     // A free TCP port on 127.0.0.1 (nobody listens there right after).

@@ -1,5 +1,7 @@
 #include "support/rawxmppclient.h"
 
+#include "support/waits.h"
+
 #include <QDeadlineTimer>
 #include <QList>
 
@@ -41,7 +43,7 @@ bool RawXmppClient::send(const QString &host, quint16 port, const QString &domai
     State state;
     state.stanzas = stanzas;
     xmpp_connect_client(conn, host.toUtf8().constData(), port, onConnection, &state);
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(TestWaits::kHangMs);
     while (!state.done && !deadline.hasExpired())
         xmpp_run_once(ctx, 10);
     xmpp_conn_release(conn);

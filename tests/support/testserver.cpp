@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -153,6 +154,14 @@ const TestServer::Request &TestServer::last() const
 {
     static const Request empty;
     return m_requests.isEmpty() ? empty : m_requests.constLast();
+}
+
+QList<TestServer::Request> TestServer::requestsTo(const QString &path) const
+{
+    QList<Request> to;
+    std::copy_if(m_requests.cbegin(), m_requests.cend(), std::back_inserter(to),
+        [&path](const Request &request) { return request.path == path; });
+    return to;
 }
 
 QMap<QString, QString> TestServer::decodeForm(const QByteArray &body)
@@ -372,6 +381,15 @@ void TestServer::releaseHeld(const QString &path)
         else
             m_held.emplace_back(heldPath, socket);
     }
+}
+
+void TestServer::releaseOldestHeld()
+{
+    if (m_held.empty())
+        return;
+    const auto [path, socket] = m_held.front();
+    m_held.erase(m_held.begin());
+    answerHeld(path, socket);
 }
 
 void TestServer::answerHeld(const QString &path, QTcpSocket *socket) const

@@ -109,6 +109,8 @@ public:
     void holdRepliesAfter(const QString &path, int answered) { m_holdAfter[path] = answered; }
     // Answers the held requests (of `path`, or all when empty) and stops holding their paths.
     void releaseHeld(const QString &path = {});
+    // Answers the request held longest and keeps holding: exactly one connection frees.
+    void releaseOldestHeld();
     int heldCount() const { return int(m_held.size()); }
 
     // The next `count` requests to `path` are recorded (the server acts on them) but their
@@ -140,6 +142,9 @@ public:
     int refusedCount() const { return m_refused; }
 
     const QList<Request> &requests() const { return m_requests; }
+    // The requests to `path` in the order they arrived. Requests that leave on different
+    // connections reach the server in either order: a test finds each by its path.
+    QList<Request> requestsTo(const QString &path) const;
     const Request &last() const; // the most recent request (an empty one when none arrived)
     int count() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }

@@ -2,6 +2,7 @@
 
 #include "platform/web/webengine.h"
 #include "platform/web/webview.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,7 +28,7 @@ namespace WebTesting {
 
 // Bound of every wait for a page: generous, because the engine's first start on a busy machine
 // takes seconds; a passing test waits only as long as the page needs.
-inline constexpr int kLoadTimeout = 30000;
+inline constexpr int kLoadTimeout = TestWaits::kHangMs;
 
 // Runs `script` in the view's page and waits for its result ("<no answer>" when none came).
 inline QVariant evaluate(WebView *view, const QString &script)

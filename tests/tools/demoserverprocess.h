@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/waits.h"
+
 #include <QHash>
 #include <QProcess>
 #include <QString>
@@ -28,7 +30,7 @@ public:
             {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--root"), dataDir});
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(TestWaits::kHangMs))
             return false;
         (void)QTest::qWaitFor(
             [this] {
@@ -41,7 +43,7 @@ public:
                 }
                 return m_urls.size() >= kServerCount || m_process.state() == QProcess::NotRunning;
             },
-            10000);
+            TestWaits::kHangMs);
         return m_urls.size() == kServerCount;
     }
 

@@ -4,6 +4,8 @@
 // of the resource folder.
 #include "demoserverprocess.h"
 
+#include "support/waits.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHttpMultiPart>
@@ -104,7 +106,7 @@ void TestDemoServer::cleanupTestCase()
 Answer TestDemoServer::send(QNetworkReply *reply)
 {
     Answer answer;
-    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000)) {
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, TestWaits::kHangMs)) {
         reply->abort();
         reply->deleteLater();
         return answer;
@@ -139,7 +141,7 @@ Answer TestDemoServer::raw(const QByteArray &path)
     Answer answer;
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_port);
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(TestWaits::kHangMs))
         return answer;
     socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray all;
@@ -154,7 +156,7 @@ Answer TestDemoServer::raw(const QByteArray &path)
                                .first()
                                .toInt());
         },
-        5000);
+        TestWaits::kHangMs);
     const QList<QByteArray> statusLine = all.left(all.indexOf("\r\n")).split(' ');
     answer.status = statusLine.size() > 1 ? statusLine.at(1).toInt() : 0;
     answer.body = all.mid(all.indexOf("\r\n\r\n") + 4);
@@ -193,7 +195,7 @@ void TestDemoServer::chatAccountMatchesWhatSyncConfigHandsOut()
 {
     QProcess tool;
     tool.start(QStringLiteral(ZHITU_DEMO_SERVER_BIN), {u"--chat-account"_s, u"demo"_s});
-    QVERIFY(tool.waitForFinished(10000));
+    QVERIFY(tool.waitForFinished(TestWaits::kHangMs));
     const QStringList account
         = QString::fromUtf8(tool.readAllStandardOutput()).trimmed().split(u' ');
     QCOMPARE(account.size(), 2);

@@ -7,6 +7,7 @@
 #include "platform/core/appdirs.h"
 #include "platform/storage/diskcache.h"
 #include "shell/user/xusermanager.h"
+#include "support/waits.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -66,7 +67,7 @@ private:
         signin.setArguments(
             QStringList {u"--data-dir"_s, dataDir, u"--login"_s, login} + m_server.arguments());
         signin.start();
-        if (!signin.waitForStarted(10000))
+        if (!signin.waitForStarted(TestWaits::kHangMs))
             return -1;
         signin.write(stdinText);
         signin.closeWriteChannel();

@@ -14,6 +14,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 #include "topics/list/qdtopiccell.h"
 #include "topics/mine/qdmycommentlistviewcontroller.h"
 #include "topics/mine/qdmymaklistviewcontroller.h"
@@ -174,17 +175,17 @@ private slots:
         m_server->setJson(u"/api/my_comments"_s, listOf(items(u"c"_s, 2)));
         QSignalSpy loaded(comments, &MyItemListViewController::itemsLoaded);
         comments->reloadData();
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QVERIFY(!errorView(comments)->isVisible());
         m_server->setJson(u"/api/my_comments"_s, listOf(items(u"d"_s, 1, false)));
         QSignalSpy more(comments, &SXTableViewController::loadMoreFinished);
         comments->loadMoreDidTriggered(comments->loadMoreControl());
-        QVERIFY(more.wait());
+        QVERIFY(more.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().query.value(u"before_ts"_s), u"2026-01-08 08:00:00"_s);
         QCOMPARE(m_server->last().query.value(u"rl_flag"_s), u"0"_s);
         QCOMPARE(comments->tableView()->numberOfRows(0), 3);
         comments->loadMoreDidTriggered(comments->loadMoreControl());
-        QVERIFY(more.wait());
+        QVERIFY(more.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().query.value(u"before_ts"_s),
             Clock::now().toLocalTime().toString(u"yyyy-MM-ddHH:mm:ss"_s));
         auto *cell = qobject_cast<_MyCommentCell *>(comments->tableView()->cellForRow({0, 1}));
@@ -199,7 +200,7 @@ private slots:
         longer.replace(0, first);
         m_server->setJson(u"/api/my_comments"_s, listOf(longer));
         comments->reloadData();
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         auto *grown = qobject_cast<_MyCommentCell *>(comments->tableView()->cellForRow({0, 0}));
         QVERIFY(grown);
         QLabel *text = grown->contentLabel();
@@ -225,7 +226,7 @@ private slots:
         m_server->setJson(u"/api/unfollow_topic"_s, R"({"ret":1,"msg":"稍后再试"})");
         QSignalSpy unmarked(marks, &QDMyMakListViewController::unmarkFinished);
         QTest::mouseClick(cell->unMarkButton(), Qt::LeftButton);
-        QVERIFY(unmarked.wait());
+        QVERIFY(unmarked.wait(TestWaits::kTryMs));
         QCOMPARE(ProgressHUD::status(), u"稍后再试"_s);
         QCOMPARE(marks->tableView()->numberOfRows(0), 1);
 
@@ -233,7 +234,7 @@ private slots:
         m_server->setJson(u"/api/my_follow"_s, listOf({}));
         QSignalSpy loaded(marks, &MyItemListViewController::itemsLoaded);
         QTest::mouseClick(cell->unMarkButton(), Qt::LeftButton);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->requests()[m_server->count() - 2].form.value(u"topic_id"_s), u"f0"_s);
         QVERIFY(errorView(marks) && errorView(marks)->isVisible());
     }

@@ -3,6 +3,7 @@
 #include "platform/ui/style.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 #include "support/webtesting.h"
 #include "topics/list/qdtopiccell.h"
 #include "topics/list/qdtopicfootercell.h"
@@ -141,7 +142,7 @@ private slots:
         std::unique_ptr<QDTopicCell> cell(SXTableViewCell::create<QDTopicCell>(u"QDTopicCell"_s));
         cell->resize(375, 200);
         cell->setContent(topic, {});
-        QTRY_VERIFY(server.heldCount() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(server.heldCount() >= 1, TestWaits::kHangMs);
         QCOMPARE(cell->imageViewArr().size(), 5);
 
         cell->prepareForReuse();
@@ -150,8 +151,9 @@ private slots:
         cell->setContent(other, {});
         server.releaseHeld();
         QLabel *first = cell->imageViewArr().at(0);
-        QTRY_VERIFY(
-            !first->pixmap().isNull() && first->pixmap().toImage().pixel(4, 4) == qRgb(255, 0, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !first->pixmap().isNull() && first->pixmap().toImage().pixel(4, 4) == qRgb(255, 0, 0),
+            TestWaits::kHangMs);
         QTest::qWait(100);
         for (int i = 1; i < 5; ++i) {
             QLabel *view = cell->imageViewArr().at(i);

@@ -7,6 +7,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 #include "topics/post/qdpostviewcontroller.h"
 #include "topics/post/qdpostviewpicview.h"
 
@@ -110,7 +111,7 @@ private slots:
         answerUpload(R"({"ret":0})");
         answerUpload(R"({"ret":1,"msg":"失败"})");
         answerUpload(R"({"ret":0})");
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QCOMPARE(finished.first().first().toBool(), false);
 
         const QList<TestServer::Request> uploads = sent(kUpload);
@@ -144,7 +145,7 @@ private slots:
         finished.clear();
         QTest::mouseClick(editor->sendButton(), Qt::LeftButton);
         answerUpload(R"({"ret":1,"msg":"失败"})");
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QCOMPARE(finished.first().first().toBool(), true);
         const QList<TestServer::Request> again = sent(kUpload).mid(3);
         QCOMPARE(again.size(), 1);
@@ -168,7 +169,7 @@ private slots:
         m_server->setJson(kAddTopic, R"({"ret":1,"msg":"服务器忙"})");
         QSignalSpy finished(editor, &QDPostViewController::postFinished);
         QTest::mouseClick(editor->sendButton(), Qt::LeftButton);
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QCOMPARE(sent(kUpload).size(), 2);
 
         editor->bottomPicView()->deleteImageByIndex(1);
@@ -179,7 +180,7 @@ private slots:
         m_server->setJson(kAddTopic, R"({"ret":0})");
         finished.clear();
         QTest::mouseClick(editor->sendButton(), Qt::LeftButton);
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QCOMPARE(finished.first().first().toBool(), true);
         const QList<TestServer::Request> again = sent(kUpload).mid(2);
         QCOMPARE(again.size(), 1);
@@ -203,7 +204,7 @@ private slots:
         editor->textView()->setText(u"只有文字"_s);
         QSignalSpy finished(editor, &QDPostViewController::postFinished);
         QTest::mouseClick(editor->sendButton(), Qt::LeftButton);
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->count(), 1);
         QCOMPARE(m_server->last().path, kAddTopic);
         QCOMPARE(m_server->last().form.value(u"content"_s), u"只有文字"_s);

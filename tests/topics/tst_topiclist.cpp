@@ -19,6 +19,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 #include "support/webtesting.h"
 #include "topics/list/qdtopicfootercell.h"
 #include "topics/list/qdtopicviewcontroler.h"
@@ -87,7 +88,7 @@ class TestTopicList : public QObject
         QSignalSpy loaded(list, &QDTopicViewControler::topicsLoaded);
         m_phone = std::make_unique<Phone>(list);
         if (loaded.isEmpty())
-            loaded.wait();
+            loaded.wait(TestWaits::kTryMs);
         return list;
     }
 
@@ -136,21 +137,21 @@ private slots:
         auto *again = new QDTopicViewControler;
         again->setCommonChannel(channel42());
         m_phone = std::make_unique<Phone>(again);
-        QTRY_COMPARE(m_server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, TestWaits::kHangMs);
         QCOMPARE(again->tableView()->numberOfSections(), 3);
         QCOMPARE(again->topicViewModel()->offsetStr(), u"98"_s);
 
         m_server->setJson(u"/api/topic_list"_s, page(u"a"_s, 0));
         QSignalSpy loaded(again, &QDTopicViewControler::topicsLoaded);
         m_server->releaseHeld();
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(again->tableView()->numberOfSections(), 0);
         QVERIFY(errorView(again) && errorView(again)->isVisible());
         QVERIFY(!DiskCache::shared().contains(u"QDTopicViewModel_42"_s));
 
         m_server->setJson(u"/api/topic_list"_s, page(u"n"_s, 1));
         NotificationCenter::defaultCenter()->post(u"kNewFeedDidPost"_s);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(again->tableView()->numberOfSections(), 1);
         QVERIFY(!errorView(again)->isVisible());
     }
@@ -166,7 +167,7 @@ private slots:
         m_server->setJson(u"/api/topic_list"_s, page(u"b"_s, 2, 90));
         QSignalSpy more(list, &SXTableViewController::loadMoreFinished);
         list->loadMoreDidTriggered(list->loadMoreControl());
-        QVERIFY(more.wait());
+        QVERIFY(more.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().query.value(u"before_ts"_s), u"96"_s);
         QCOMPARE(model->objs().size(), 7);
         QCOMPARE(model->offsetStr(), u"89"_s);
@@ -174,7 +175,7 @@ private slots:
         m_server->setJson(u"/api/topic_list"_s, page(u"c"_s, 0));
         for (int i = 0; i < 2; ++i) {
             list->loadMoreDidTriggered(list->loadMoreControl());
-            QVERIFY(more.wait());
+            QVERIFY(more.wait(TestWaits::kTryMs));
             QCOMPARE(m_server->last().query.value(u"before_ts"_s), u"89"_s);
             QCOMPARE(model->objs().size(), 7);
         }
@@ -182,20 +183,21 @@ private slots:
         m_server->holdReplies(u"/api/topic_list"_s);
         m_server->setJson(u"/api/topic_list"_s, page(u"late"_s, 3, 80));
         // The footer's own start asks once; its end from the last page may still be queued.
-        QTRY_VERIFY(!list->loadMoreControl()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->loadMoreControl()->isLoading(), TestWaits::kHangMs);
         list->loadMoreControl()->setLoading(true);
-        QTRY_COMPARE(m_server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, TestWaits::kHangMs);
         QVERIFY(model->isLoadRunning());
         QSignalSpy refreshed(list, &SXTableViewController::refreshFinished);
         const int asked = m_server->count();
         list->refreshView()->beginRefreshing();
         emit list->refreshView()->refreshStarted();
-        QTRY_VERIFY(
-            m_server->count() > asked && m_server->last().query.value(u"before_ts"_s).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->count() > asked && m_server->last().query.value(u"before_ts"_s).isEmpty(),
+            TestWaits::kHangMs);
         QVERIFY(!list->loadMoreControl()->isLoading());
         m_server->setJson(u"/api/topic_list"_s, page(u"fresh"_s, 2, 200));
         m_server->releaseHeld();
-        QVERIFY(refreshed.wait());
+        QVERIFY(refreshed.wait(TestWaits::kTryMs));
         QTest::qWait(50);
         QCOMPARE(model->objs().size(), 2);
         QCOMPARE(qSharedPointerObjectCast<QDTopic>(model->objs().first())->id, u"fresh0"_s);
@@ -211,7 +213,7 @@ private slots:
         list->setCommonChannel(channel42());
         QSignalSpy loaded(list, &QDTopicViewControler::topicsLoaded);
         m_phone = std::make_unique<Phone>(list);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         TableView *table = list->tableView();
         QCOMPARE(table->numberOfSections(), 30);
         const QList<TableViewCell *> onScreen = table->visibleCells();
@@ -222,7 +224,7 @@ private slots:
         const int made = table->createdCellCount();
         QSignalSpy more(list, &SXTableViewController::loadMoreFinished);
         list->loadMoreDidTriggered(list->loadMoreControl());
-        QVERIFY(more.wait());
+        QVERIFY(more.wait(TestWaits::kTryMs));
         QCOMPARE(more.first().first().toBool(), true);
         QCOMPARE(list->heightsAsked, 2 * 20);
         QCOMPARE(table->visibleCells(), onScreen);
@@ -259,7 +261,7 @@ private slots:
         QVERIFY(footer);
         QSignalSpy liked(list, &QDTopicViewControler::likeFinished);
         QTest::mouseClick(footer->upButton(), Qt::LeftButton);
-        QVERIFY(liked.wait());
+        QVERIFY(liked.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().form.value(u"id"_s), u"t0"_s);
         QCOMPARE(m_server->last().form.value(u"type"_s), u"0"_s);
         QCOMPARE(first->votes, 1);
@@ -276,7 +278,7 @@ private slots:
         overlay->inputSpanView()->inputView()->setText(u"  "_s);
         QSignalSpy replied(list, &QDTopicViewControler::replyFinished);
         QTest::mouseClick(overlay->inputSpanView()->sendButton(), Qt::LeftButton);
-        QVERIFY(replied.wait());
+        QVERIFY(replied.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().form.value(u"content"_s), u"  "_s); // only empty is ignored
         QCOMPARE(m_server->last().form.value(u"topic_id"_s), u"t0"_s);
         QCOMPARE(ProgressHUD::status(), u"内容含有敏感词"_s);
@@ -286,10 +288,10 @@ private slots:
 
         m_server->setJson(u"/api/comment_topic"_s, R"({"ret":0})");
         QTest::mouseClick(overlay->inputSpanView()->sendButton(), Qt::LeftButton);
-        QVERIFY(replied.wait());
+        QVERIFY(replied.wait(TestWaits::kTryMs));
         QCOMPARE(first->comments, 1);
         QCOMPARE(second->comments, 1); // its own count from the page
-        QTRY_VERIFY(!overlay->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), TestWaits::kHangMs);
         footer = qobject_cast<QDTopicFooterCell *>(list->tableView()->cellForRow({0, 1}));
         QCOMPARE(footer->replyButton()->text(), u"1"_s);
 
@@ -316,7 +318,7 @@ private slots:
         auto *footer = qobject_cast<QDTopicFooterCell *>(list->tableView()->cellForRow({0, 1}));
         QSignalSpy shown(list, &QDTopicViewControler::shareMenuShown);
         QTest::mouseClick(footer->shareButton(), Qt::LeftButton);
-        QVERIFY(shown.wait());
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QVERIFY(list->shareMenu());
         QVERIFY(m_phone->window.grab().save(u"topic-share.png"_s));
 
@@ -326,10 +328,10 @@ private slots:
         for (int i = 0; i < targets.size(); ++i) {
             if (!list->shareMenu()) {
                 QTest::mouseClick(footer->shareButton(), Qt::LeftButton);
-                QVERIFY(shown.wait());
+                QVERIFY(shown.wait(TestWaits::kTryMs));
             }
             QTest::mouseClick(list->shareMenu()->btnArray().at(i), Qt::LeftButton);
-            QTRY_VERIFY(!list->shareMenu());
+            QTRY_VERIFY_WITH_TIMEOUT(!list->shareMenu(), TestWaits::kHangMs);
         }
         QCOMPARE(m_share->shares.size(), 6);
         const auto &s = m_share->shares;

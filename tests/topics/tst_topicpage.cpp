@@ -13,6 +13,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 #include "support/webtesting.h"
 #include "topics/detail/qdtopicdetailviewcontroller.h"
 #include "topics/list/topicshare.h"
@@ -818,7 +819,7 @@ private slots:
         m_server->setJson(u"/api/add_vote"_s, R"({"ret":1,"error":"稍后再试"})");
         QSignalSpy liked(detail, &QDTopicDetailViewController::likeFinished);
         QTest::mouseClick(detail->likeButton(), Qt::LeftButton);
-        QVERIFY(liked.wait());
+        QVERIFY(liked.wait(TestWaits::kTryMs));
         QCOMPARE(liked.takeFirst().value(0).toBool(), false);
         QVERIFY(!detail->likeButton()->isSelected());
         QCOMPARE(topic->votes, 2);
@@ -826,7 +827,7 @@ private slots:
         m_server->setJson(u"/api/add_vote"_s, R"({"ret":0})");
         QTest::mouseClick(detail->likeButton(), Qt::LeftButton);
         QVERIFY(detail->likeButton()->isSelected());
-        QVERIFY(liked.wait());
+        QVERIFY(liked.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().form.value(u"type"_s), u"0"_s);
         QCOMPARE(topic->votes, 3);
         QVERIFY(topic->has_voted);
@@ -841,9 +842,9 @@ private slots:
         overlay->inputSpanView()->inputView()->setText(u"同意"_s);
         QSignalSpy loaded(detail, &QDTopicDetailViewController::topicLoaded);
         QTest::mouseClick(overlay->inputSpanView()->sendButton(), Qt::LeftButton);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(topic->comments, 1);
-        QTRY_VERIFY(!overlay->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->isVisible(), TestWaits::kHangMs);
         QCOMPARE(overlay->inputSpanView()->inputView()->text(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(detail->webView(), u"document.getElementById('r') ? 1 : 0"_s).toInt(), 1,

@@ -7,6 +7,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 #include "topics/registertopicsscreens.h"
 #include "topics/report/qdreportviewcontroller.h"
 
@@ -68,7 +69,7 @@ private slots:
         QSignalSpy finished(report, &QDReportViewController::reportFinished);
         report->submitItem()->trigger();
         report->submitItem()->trigger(); // a second tap while the first runs sends nothing
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->count(), 1);
         const TestServer::Request &sent = m_server->last();
         QCOMPARE(sent.path, u"/api/content_report"_s);
@@ -90,7 +91,7 @@ private slots:
         QTest::mouseClick(report->reasonRows()[0], Qt::LeftButton);
         QSignalSpy finished(report, &QDReportViewController::reportFinished);
         report->submitItem()->trigger();
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QCOMPARE(finished.first().first().toBool(), false);
         QCOMPARE(ProgressHUD::status(), u"已经举报过了"_s);
         QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);

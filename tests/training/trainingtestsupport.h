@@ -14,6 +14,7 @@
 #include "support/fakes/fakeclients.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -64,7 +65,7 @@ struct TrainingFixture
         return found;
     }
     // Waits until `count` requests reached `path`.
-    bool waitForRequests(const QString &path, int count, int timeoutMs = 5000) const
+    bool waitForRequests(const QString &path, int count, int timeoutMs = TestWaits::kTryMs) const
     {
         return QTest::qWaitFor([&] { return requestsTo(path).size() >= count; }, timeoutMs);
     }

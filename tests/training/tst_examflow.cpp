@@ -8,6 +8,7 @@
 #include "platform/ui/pagingscrollview.h"
 #include "shell/screens/qdviewcontroller.h"
 #include "shell/widgets/xbutton.h"
+#include "support/waits.h"
 #include "training/exams/cards/choicecards.h"
 #include "training/exams/cards/optionbutton.h"
 #include "training/exams/examanswerbook.h"
@@ -62,7 +63,7 @@ private slots:
         QDExamViewController *screen = f.open();
         QSignalSpy confirmed(screen, &QDExamViewController::answerConfirmed);
         f.tapOption(0, 1); // B confirms at once
-        QVERIFY(confirmed.wait(5000));
+        QVERIFY(confirmed.wait(TestWaits::kTryMs));
         QCOMPARE(confirmed.first().at(1).toBool(), false);
         QCOMPARE(ProgressHUD::status(), u"网络繁忙"_s);
         const auto q1 = screen->examItem()->questions.at(0);
@@ -74,7 +75,7 @@ private slots:
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
         QCOMPARE(f.alertMessage(), u"考试时间已结束请你交卷!"_s);
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QVERIFY(f.indexOfLast(kAnswer, u"q1"_s) < f.indexOfLast(kSubmit));
         QCOMPARE(f.requestsTo(kSubmit).size(), 1);
         QCOMPARE(q1->my_answer, u"B"_s);
@@ -116,7 +117,7 @@ private slots:
             QCOMPARE(q1->my_answer, newest); // the older reply took nothing back
             f.server.releaseHeld();
         }
-        QVERIFY(confirmed.wait(5000));
+        QVERIFY(confirmed.wait(TestWaits::kTryMs));
         QCOMPARE(confirmed.size(), 1); // the newest choice hears back, once
         QCOMPARE(confirmed.first().at(1).toBool(), true);
         QCOMPARE(screen->answerBook()->accepted(u"q1"_s), newest);
@@ -125,7 +126,7 @@ private slots:
 
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QStringList seen;
         for (const auto &request : f.requestsTo(kAnswer))
             seen << request.form.value(u"answer"_s);
@@ -192,7 +193,7 @@ private slots:
                 choice->nextButton()->click();
         };
         confirm(0);
-        QVERIFY(confirmed.wait(5000));
+        QVERIFY(confirmed.wait(TestWaits::kTryMs));
         QCOMPARE(screen->answerBook()->accepted(question->id), u"A"_s);
 
         if (fault == u"closed")
@@ -206,7 +207,7 @@ private slots:
         confirm(1);
         if (back && card == 0)
             f.tapOption(0, 0); // before the reply to B: it waits for that reply
-        QVERIFY(confirmed.wait(5000));
+        QVERIFY(confirmed.wait(TestWaits::kTryMs));
         QCOMPARE(confirmed.size(), 2); // the newest choice hears back, once
         QCOMPARE(confirmed.last().at(1).toBool(), card == 0);
         if (!error.isEmpty())
@@ -219,7 +220,7 @@ private slots:
 
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         // The server holds the last answer it took before the paper; it refused the second.
         const int paperAt = f.indexOfLast(kSubmit);
         QStringList seen;
@@ -259,11 +260,11 @@ private slots:
         QSignalSpy confirmed(screen, &QDExamViewController::answerConfirmed);
         f.tapOption(1, 0);
         multi->nextButton()->click();
-        QVERIFY(confirmed.wait(5000));
+        QVERIFY(confirmed.wait(TestWaits::kTryMs));
         f.server.closeBeforeReply(kAnswer);
         f.tapOption(1, 1);
         multi->nextButton()->click(); // "AB": the server may hold it
-        QVERIFY(confirmed.wait(5000));
+        QVERIFY(confirmed.wait(TestWaits::kTryMs));
         f.tapOption(1, 1); // back to what the server last accepted
 
         QSignalSpy finished(screen->answerBook(), &ExamAnswerBook::uploadFinished);
@@ -277,7 +278,7 @@ private slots:
         else
             f.server.queueJson(kAnswer, {kBusy});
         handIn();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QTRY_COMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
         QVERIFY(!ProgressHUD::status().isEmpty());
         if (!error.isEmpty())
@@ -289,7 +290,7 @@ private slots:
 
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         handIn();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QCOMPARE(f.requestsTo(kAnswer).size(), 4);
         QCOMPARE(f.requestsTo(kAnswer).last().form.value(u"answer"_s), u"A"_s);
         QVERIFY(f.indexOfLast(kAnswer) < f.indexOfLast(kSubmit));
@@ -307,7 +308,7 @@ private slots:
         QCOMPARE(f.requestsTo(kAnswer).size(), 0);
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         const auto answers = f.requestsTo(kAnswer);
         QCOMPARE(answers.size(), 1); // q1 untouched, q3 unchanged: nothing else goes
         QCOMPARE(answers.first().form.value(u"question_id"_s), u"q2"_s);
@@ -337,7 +338,7 @@ private slots:
         f.timeRunsOut();
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.server.releaseHeld();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QTest::qWait(50);
         QCOMPARE(f.requestsTo(kSubmit).size(), 1);
         QCOMPARE(shown.size(), 1);
@@ -356,7 +357,7 @@ private slots:
         QCOMPARE(f.stack->nav->topViewController(), screen->vcSheet());
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         const auto stackNow = f.stack->nav->viewControllers();
         QCOMPARE(stackNow.size(), 4);
         QVERIFY(qobject_cast<QDExamSheetViewController *>(stackNow.at(2)));
@@ -378,16 +379,16 @@ private slots:
         QDExamViewController *screen = f.open();
         QSignalSpy submitted(screen, &QDExamViewController::paperSubmitted);
         f.timeRunsOut();
-        QVERIFY(submitted.wait(5000));
+        QVERIFY(submitted.wait(TestWaits::kTryMs));
         QCOMPARE(f.requestsTo(kSubmit).size(), 1);
         Clock::advance(QDExamViewController::kRetryDelay);
         QVERIFY(f.waitForRequests(kSubmit, 2));
-        QVERIFY(submitted.wait(5000));
+        QVERIFY(submitted.wait(TestWaits::kTryMs));
         QCOMPARE(f.alertMessage(), u"考试时间已结束请你交卷!"_s);
         f.server.setJson(kSubmit, kResult);
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         AlertView::current()->pressButton(0); // "交卷": at once
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         Clock::advance(QDExamViewController::kRetryDelay * 2);
         QTest::qWait(50);
         QCOMPARE(f.requestsTo(kSubmit).size(), 3);
@@ -405,7 +406,7 @@ private slots:
         QSignalSpy finished(screen->answerBook(), &ExamAnswerBook::uploadFinished);
         screen->onTapSubmitText();
         AlertView::current()->pressButton(1);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QTRY_COMPARE(ProgressHUD::status(), u"网络繁忙"_s);
         QCOMPARE(f.requestsTo(kSubmit).size(), 0);
         QVERIFY(screen->isCountingDown());
@@ -414,7 +415,7 @@ private slots:
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         screen->onTapSubmitText();
         AlertView::current()->pressButton(1);
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
     }
 
     // A mark whose reply carries an error goes back to what it was; a pending one becomes a
@@ -428,7 +429,7 @@ private slots:
         QDExamQuestionCard *judge = screen->cards().at(2); // marked (2) at first
         QTest::mouseClick(judge->headerView()->qsMarkButton(), Qt::LeftButton);
         QCOMPARE(judge->question()->mark, 0);
-        QVERIFY(answered.wait(5000));
+        QVERIFY(answered.wait(TestWaits::kTryMs));
         QCOMPARE(judge->question()->mark, 2);
         QVERIFY(judge->isMarkSelected());
         QCOMPARE(ProgressHUD::status(), u"网络繁忙"_s);
@@ -437,7 +438,7 @@ private slots:
         QDExamQuestionCard *single = screen->cards().at(0);
         QTest::mouseClick(single->headerView()->qsMarkButton(), Qt::LeftButton);
         QCOMPARE(single->question()->mark, 1);
-        QVERIFY(answered.wait(5000));
+        QVERIFY(answered.wait(TestWaits::kTryMs));
         QCOMPARE(single->question()->mark, 2);
         QCOMPARE(f.server.last().form.value(u"mark"_s), u"2"_s);
     }

@@ -3,6 +3,7 @@
 // cannot show, and alerts end with the attempt.
 #include "examtestsupport.h"
 
+#include "support/waits.h"
 #include "training/exams/cards/linecard.h"
 #include "training/exams/examanswerbook.h"
 #include "training/exams/qdexambottombarview.h"
@@ -94,11 +95,11 @@ private slots:
         QSignalSpy submitted(screen, &QDExamViewController::paperSubmitted);
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
-        QVERIFY(submitted.wait(5000));
+        QVERIFY(submitted.wait(TestWaits::kTryMs));
         QCOMPARE(submitted.first().first().toBool(), false);
         QCOMPARE(f.requestsTo(kSubmit).size(), 1);
         Clock::advance(QDExamViewController::kRetryDelay);
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QCOMPARE(resultTitle(shown), title);
         QCOMPARE(f.requestsTo(kStatus).size(), 1);
         QCOMPARE(f.requestsTo(kStatus).first().query.value(u"exam_id"_s), u"ex1"_s);
@@ -139,14 +140,14 @@ private slots:
             AlertView::current()->pressButton(1);
         };
         handIn();
-        QVERIFY(submitted.wait(5000));
+        QVERIFY(submitted.wait(TestWaits::kTryMs));
         QVERIFY(screen->isCountingDown());
         handIn();
-        QVERIFY(checked.wait(5000));
+        QVERIFY(checked.wait(TestWaits::kTryMs));
         QCOMPARE(checked.first().first().toBool(), false);
         QCOMPARE(ProgressHUD::status(), u"网络繁忙"_s);
         handIn();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QCOMPARE(resultTitle(shown), kHandedIn);
         QCOMPARE(f.requestsTo(kSubmit).size(), 1);
         QCOMPARE(f.requestsTo(kStatus).size(), 2);
@@ -174,10 +175,10 @@ private slots:
         QSignalSpy checked(screen, &QDExamViewController::paperStateChecked);
         f.timeRunsOut();
         QCOMPARE(f.alertMessage(), u"考试时间已结束请你交卷!"_s);
-        QVERIFY(submitted.wait(5000));
+        QVERIFY(submitted.wait(TestWaits::kTryMs));
         AlertView::current()->pressButton(0); // "交卷": the next round at once
         for (int round = 0; round < 2; ++round) {
-            QVERIFY(checked.wait(5000));
+            QVERIFY(checked.wait(TestWaits::kTryMs));
             QCOMPARE(checked.last().first().toBool(), false);
             QVERIFY(!AlertView::current());
             QCOMPARE(ProgressHUD::status(), u"网络繁忙"_s);
@@ -196,7 +197,7 @@ private slots:
         QVERIFY(leave && AlertView::current() == leave);
         QCOMPARE(f.requestsTo(kStatus).size(), checks);
         AlertView::current()->pressButton(0); // "取消": the held round goes now
-        QVERIFY(checked.wait(5000));
+        QVERIFY(checked.wait(TestWaits::kTryMs));
         QCOMPARE(f.requestsTo(kStatus).size(), checks + 1);
 
         screen->onBack();
@@ -222,11 +223,11 @@ private slots:
         QSignalSpy finished(screen->answerBook(), &ExamAnswerBook::uploadFinished);
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QTest::qWait(50);
         QCOMPARE(f.requestsTo(kSubmit).size(), 0);
         Clock::advance(QDExamViewController::kRetryDelay);
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         const auto answers = f.requestsTo(kAnswer);
         QCOMPARE(answers.size(), 2);
         QCOMPARE(answers.last().form.value(u"answer"_s), u"AC"_s);
@@ -247,12 +248,12 @@ private slots:
         QSignalSpy finished(screen->answerBook(), &ExamAnswerBook::uploadFinished);
         f.timeRunsOut();
         for (int round = 1; round < QDExamViewController::kAnswerRounds; ++round) {
-            QVERIFY(finished.wait(5000));
+            QVERIFY(finished.wait(TestWaits::kTryMs));
             QTest::qWait(20);
             QCOMPARE(f.requestsTo(kSubmit).size(), 0);
             Clock::advance(QDExamViewController::kRetryDelay);
         }
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QCOMPARE(f.requestsTo(kAnswer).size(), QDExamViewController::kAnswerRounds);
         QCOMPARE(f.requestsTo(kSubmit).size(), 1);
     }
@@ -286,7 +287,7 @@ private slots:
         }
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QStringList seen;
         for (const auto &request : f.requestsTo(kAnswer))
             seen << request.form.value(u"question_id"_s) + u'=' + request.form.value(u"answer"_s);
@@ -313,7 +314,7 @@ private slots:
             screen->setCurrentIndex(2);
             QSignalSpy confirmed(screen, &QDExamViewController::answerConfirmed);
             f.tapOption(2, 1); // the judge question confirms at once
-            QVERIFY(confirmed.wait(5000));
+            QVERIFY(confirmed.wait(TestWaits::kTryMs));
             QTRY_COMPARE(f.alertMessage(), u"当前已是最后一道题！！！"_s);
         } else {
             screen->onBack();
@@ -322,7 +323,7 @@ private slots:
         const QPointer<AlertView> open = AlertView::current();
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QTRY_VERIFY(!open);
         QCOMPARE(f.alertMessage(), u"考试时间已结束请你交卷!"_s);
         screen->onTapSheet();

@@ -4,6 +4,7 @@
 #include "api/model/training.h"
 #include "shell/widgets/qderrorview.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
+#include "support/waits.h"
 #include "training/exams/examtableviewcell.h"
 #include "training/exams/qdexamviewcontroller.h"
 #include "training/exams/qdtrainexaminfoviewcontroller.h"
@@ -55,7 +56,7 @@ struct List : TrainingFixture
         const int before = int(requestsTo(kStatus).size());
         screen->onTapGo(0);
         return waitForRequests(kStatus, before + 1)
-            && QTest::qWaitFor([] { return AlertView::current() != nullptr; }, 5000);
+            && QTest::qWaitFor([] { return AlertView::current() != nullptr; }, TestWaits::kTryMs);
     }
     QString alert() const
     {
@@ -149,7 +150,7 @@ private slots:
         QSignalSpy opened(f.screen, &QDTrainExamInfoViewController::examOpened);
         QVERIFY(f.go(R"({"ret":0,"action":"continue","record_id":"pa1"})"));
         AlertView::current()->pressButton(0);
-        QVERIFY(opened.wait(5000));
+        QVERIFY(opened.wait(TestWaits::kTryMs));
         QVERIFY(!AlertView::current());
         QTRY_VERIFY(qobject_cast<QDExamViewController *>(f.stack.nav->topViewController()));
         QCOMPARE(f.requestsTo(kSubmit).size(), 0);
@@ -181,7 +182,7 @@ private slots:
         AlertView::current()->pressButton(1);
         QSignalSpy opened(f.screen, &QDTrainExamInfoViewController::examOpened);
         AlertView::current()->pressButton(1); // asked once, before the hand-in
-        QVERIFY(opened.wait(5000));
+        QVERIFY(opened.wait(TestWaits::kTryMs));
         const auto submits = f.requestsTo(kSubmit);
         QCOMPARE(submits.size(), 1);
         QCOMPARE(submits.first().form.value(u"paper_id"_s), u"42"_s);

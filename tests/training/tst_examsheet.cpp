@@ -3,6 +3,7 @@
 
 #include "api/model/training.h"
 #include "shell/widgets/xtaglabel.h"
+#include "support/waits.h"
 #include "training/exams/qdexamsheetspancontentview.h"
 #include "training/exams/qdexamsheetviewcontroller.h"
 
@@ -43,7 +44,7 @@ private slots:
             paper({{u"A"_s, 2}, {u"B"_s, 0}, {QString(), 1}, {QString(), 2}, {QString(), 0}}));
         PhoneStack stack(sheet);
         QSignalSpy updated(sheet, &QDExamSheetViewController::viewsUpdated);
-        QVERIFY(updated.wait(2000)); // every appearance rebuilds
+        QVERIFY(updated.wait(TestWaits::kTryMs)); // every appearance rebuilds
         QCOMPARE(sheet->doneLabel()->text(), u"已答(2)"_s);
         QCOMPARE(sheet->unDoneLabel()->text(), u"未答(3)"_s);
         QCOMPARE(sheet->markLabel()->text(), u"收藏(2)"_s);

@@ -9,6 +9,7 @@
 #include "platform/ui/table/refreshcontrol.h"
 #include "shell/widgets/qderrorview.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
+#include "support/waits.h"
 #include "training/orders/orderlistcells.h"
 #include "training/orders/qdordertableviewcontroller.h"
 #include "training/orders/qdorderviewcontroller.h"
@@ -76,7 +77,7 @@ private slots:
         Orders f;
         f.server.setJson(u"/api/order_list"_s, listReply({order(u"a"_s, 2), order(u"b"_s, 0, 2)}));
         QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(f.requestsTo(u"/api/order_list"_s).last().query.value(u"order_status"_s), u"0"_s);
         QCOMPARE(f.screen->orderNeedPayArr().size(), 2);
         QCOMPARE(f.screen->tableView()->numberOfSections(), 2);
@@ -101,14 +102,14 @@ private slots:
         Orders f;
         f.server.setJson(u"/api/order_list"_s, listReply({order(u"a"_s, 1), order(u"b"_s, 1)}));
         QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         f.server.holdReplies(u"/api/order_list"_s);
         tapTab(f, QDOrderTableViewController::kPaidTab);
         QCOMPARE(f.screen->tableView()->numberOfSections(), 0);
         QCOMPARE(errorView(f.screen)->msg(), u"你还没有订单记录"_s);
         f.server.setJson(u"/api/order_list"_s, listReply({order(u"p"_s, 3, 5)}));
         f.server.releaseHeld();
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(f.requestsTo(u"/api/order_list"_s).last().query.value(u"order_status"_s), u"1"_s);
         QCOMPARE(f.screen->tableView()->numberOfSections(), 1);
         QVERIFY(!qobject_cast<_OrderCellNeedPay *>(f.cell(0)));
@@ -132,7 +133,7 @@ private slots:
         Orders f;
         f.server.setJson(u"/api/order_list"_s, listReply({order(u"p"_s, 1, 5)}));
         QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         tapTab(f, QDOrderTableViewController::kPaidTab);
         QTRY_COMPARE(loaded.size(), 2);
         const auto before = f.requestsTo(u"/api/order_list"_s).size();
@@ -153,7 +154,7 @@ private slots:
         Orders f;
         f.server.setJson(u"/api/order_list"_s, listReply({order(u"a"_s, 1), order(u"b"_s, 1)}));
         QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         f.server.setJson(u"/api/delete_order"_s, R"({"ret":0})");
         f.server.holdReplies(u"/api/delete_order"_s);
         auto *row = qobject_cast<_OrderCellNeedPay *>(f.cell(1));
@@ -168,7 +169,7 @@ private slots:
         f.server.setJson(u"/api/order_list"_s,
             listReply({order(u"new"_s, 1), order(u"a"_s, 1), order(u"b"_s, 1)}));
         f.screen->onSelectChange(QDOrderTableViewController::kUnpaidTab);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         f.server.releaseHeld();
         QTRY_COMPARE(f.screen->orderNeedPayArr().size(), 2);
         QCOMPARE(f.screen->orderNeedPayArr().at(0)->id, u"new"_s);
@@ -193,7 +194,7 @@ private slots:
         Orders f;
         f.internal.reset();
         QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QVERIFY(!loaded.wait(200));
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(ProgressHUD::status(), u"未绑定培训账号"_s);
@@ -216,7 +217,7 @@ private slots:
         int dismissals = 0;
         QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
         f.screen->setWillDismiss([&dismissals] { ++dismissals; });
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QTest::mouseClick(
             qobject_cast<_OrderCellNeedPay *>(f.cell(0))->payButton(), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<QDOrderViewController *>(f.stack->nav->topViewController()));
@@ -248,7 +249,7 @@ private slots:
         f.server.setJsonWhen(u"/api/order_list"_s, u"order_status"_s, u"0"_s, listReply({unpaid}));
         f.server.setJsonWhen(u"/api/order_list"_s, u"order_status"_s, u"1"_s, listReply({}));
         QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         const auto openOrder = [&f] {
             QTest::mouseClick(
                 qobject_cast<_OrderCellNeedPay *>(f.cell(0))->payButton(), Qt::LeftButton);
@@ -266,7 +267,7 @@ private slots:
         for (const auto at : QDOrderViewController::kConfirmChecks) {
             Clock::advance(at - passed);
             passed = at;
-            QVERIFY(checked.wait());
+            QVERIFY(checked.wait(TestWaits::kTryMs));
         }
         QCOMPARE(checked.last().first().toBool(), false);
         screen->onBack();
@@ -289,14 +290,14 @@ private slots:
             first << order(u"o%1"_s.arg(i), 1, 5);
         f.server.setJson(u"/api/order_list"_s, listReply(first));
         QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         tapTab(f, QDOrderTableViewController::kPaidTab);
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         f.server.setJson(u"/api/order_list"_s, listReply({order(u"o30"_s, 1, 5)}));
         QSignalSpy more(f.screen, &QDOrderTableViewController::loadMoreFinished);
         TableView *table = f.screen->tableView();
         table->setContentOffset({0, table->contentSize().height()});
-        QVERIFY(more.wait());
+        QVERIFY(more.wait(TestWaits::kTryMs));
         const auto page = f.requestsTo(u"/api/order_list"_s).last().query;
         QCOMPARE(page.value(u"page_offset"_s), u"30"_s);
         QCOMPARE(page.value(u"page_size"_s), u"30"_s);

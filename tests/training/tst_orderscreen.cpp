@@ -5,6 +5,7 @@
 #include "platform/core/notificationcenter.h"
 #include "shell/screens/qdviewcontroller.h"
 #include "support/fulldisk.h"
+#include "support/waits.h"
 #include "training/orders/ordercells.h"
 #include "training/orders/ordergoods.h"
 #include "training/orders/qdorderviewcontroller.h"
@@ -69,7 +70,7 @@ struct OrderScreen : TrainingFixture
             Clock::advance(i == 0 ? QDOrderViewController::kConfirmChecks[0]
                                   : QDOrderViewController::kConfirmChecks[size_t(i)]
                         - QDOrderViewController::kConfirmChecks[size_t(i) - 1]);
-            QVERIFY(checked.size() > i || checked.wait());
+            QVERIFY(checked.size() > i || checked.wait(TestWaits::kTryMs));
         }
     }
 
@@ -184,7 +185,7 @@ private slots:
             f.runChecks();
             // Unconfirmed, the screen then asks whether the order is still unpaid.
             if (!serverPaid)
-                QVERIFY(stateChecked.wait());
+                QVERIFY(stateChecked.wait(TestWaits::kTryMs));
             const auto checks = f.requestsTo(u"/api/order_list"_s);
             QVERIFY(!checks.isEmpty());
             QCOMPARE(checks.first().query.value(u"order_status"_s), u"1"_s);
@@ -246,7 +247,7 @@ private slots:
         const QVariantMap link {{u"resultStatus"_s, linkStatus}};
         NotificationCenter::defaultCenter()->post(kNotification, nullptr, {{u"k"_s, link}});
         NotificationCenter::defaultCenter()->post(kNotification, nullptr, {{u"k"_s, link}});
-        QVERIFY(checked.wait());
+        QVERIFY(checked.wait(TestWaits::kTryMs));
         QTest::qWait(50);
         QCOMPARE(checked.size(), 1); // the second link came while the server was asked
         QCOMPARE(checked.first().first().toBool(), serverPaid);
@@ -280,7 +281,7 @@ private slots:
         QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
         f.runChecks();
         QCOMPARE(f.results, QList<bool> {false});
-        QVERIFY(stateChecked.wait()); // listed unpaid
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs)); // listed unpaid
         QVERIFY(!f.screen->payButton()->isEnabled());
         f.screen->onTapPay();
         QCOMPARE(f.payment->payments.size(), 1);
@@ -288,12 +289,12 @@ private slots:
         // Back on the screen within the grace: still unpaid, still blocked.
         f.stack->nav->pushViewController(new QDViewController, false);
         f.stack->nav->popViewController(false);
-        QVERIFY(stateChecked.wait());
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs));
         QVERIFY(!f.screen->payButton()->isEnabled());
 
         // The grace ends: the screen asks again by itself.
         Clock::advance(UnconfirmedPayments::kGrace);
-        QVERIFY(stateChecked.wait());
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs));
         QVERIFY(f.screen->payButton()->isEnabled());
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
         QCOMPARE(f.payment->payments.size(), 2);
@@ -319,7 +320,7 @@ private slots:
         f.open(makeOrder(u"o1"_s));
         QVERIFY(!f.screen->payButton()->isEnabled());
         QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
-        QVERIFY(stateChecked.wait());
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs));
         QVERIFY(!f.screen->payButton()->isEnabled());
         f.screen->onTapPay();
         QCOMPARE(f.payment->payments.size(), 1);
@@ -458,11 +459,11 @@ private slots:
         QVERIFY(UnconfirmedPayments::record(u"o1"_s));
         f.open(makeOrder(u"o1"_s));
         QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
-        QVERIFY(stateChecked.wait());
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs));
         QVERIFY(!f.screen->payButton()->isEnabled());
 
         Clock::advance(UnconfirmedPayments::kGrace);
-        QVERIFY(stateChecked.wait());
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs));
         QVERIFY(f.screen->payButton()->isEnabled());
         QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
@@ -487,19 +488,19 @@ private slots:
         QVERIFY(disk.fill());
         f.open(makeOrder(u"o1"_s));
         QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
-        QVERIFY(stateChecked.wait());
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs));
         QCOMPARE(ProgressHUD::status(), u"无法保存支付记录，请检查存储空间后重试"_s);
         QVERIFY(UnconfirmedPayments::age(u"o1"_s));
         ProgressHUD::dismiss();
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
-        QVERIFY(stateChecked.wait());
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs));
         QCOMPARE(ProgressHUD::status(), u"无法保存支付记录，请检查存储空间后重试"_s);
         QVERIFY(f.payment->payments.isEmpty());
 
         disk.free();
         ProgressHUD::dismiss();
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
-        QVERIFY(stateChecked.wait());
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs));
         QVERIFY(!ProgressHUD::isShowing());
         QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
@@ -532,11 +533,11 @@ private slots:
 
         f.open(makeOrder(u"o1"_s));
         QSignalSpy stateChecked(f.screen, &QDOrderViewController::orderStateChecked);
-        QVERIFY(stateChecked.wait()); // unpaid, within the grace
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs)); // unpaid, within the grace
         QVERIFY(!f.screen->payButton()->isEnabled());
 
         QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, answer}}));
-        QVERIFY(stateChecked.wait());
+        QVERIFY(stateChecked.wait(TestWaits::kTryMs));
         QVERIFY(f.screen->payButton()->isEnabled());
         ProgressHUD::dismiss();
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include "platform/ui/pagingscrollview.h"
 #include "platform/ui/segmentedcontrol.h"
 #include "shell/screens/qdviewcontroller.h"
+#include "support/waits.h"
 #include "training/courses/qdcourselistviewcontroller.h"
 #include "training/exams/examtableviewcell.h"
 #include "training/exams/qdtrainexaminfoviewcontroller.h"
@@ -55,7 +56,7 @@ struct Detail : TrainingFixture
     bool waitForInfo()
     {
         QSignalSpy loaded(screen, &QDTrainDetailViewController::planInfoLoaded);
-        return loaded.wait(5000);
+        return loaded.wait(TestWaits::kTryMs);
     }
     QDTrainDetailViewController *screen = nullptr;
     std::unique_ptr<PhoneStack> stack;
@@ -148,7 +149,7 @@ private slots:
         QSignalSpy loaded(screen, &QDTrainDetailViewController::planInfoLoaded);
         QVERIFY(!ProgressHUD::isShowing());
         QCOMPARE(screen->selectedCourseVC()->courses().size(), 2);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(loaded.first().first().toBool(), false);
         QCOMPARE(screen->selectedCourseVC()->courses().size(), 2);
         QCOMPARE(screen->nameLabel()->text(), QString());

@@ -7,6 +7,7 @@
 #include "platform/ui/table/refreshcontrol.h"
 #include "shell/widgets/qderrorview.h"
 #include "shell/widgets/uiviewcontroller_errmsg.h"
+#include "support/waits.h"
 #include "training/plans/nsdate_helper.h"
 #include "training/plans/qdtrainviewcontroller.h"
 #include "training/plans/trainitemcell.h"
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(f.server.count(), 0);
         QVERIFY(!ProgressHUD::isShowing());
 
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(loaded.first().first().toBool(), false);
         QCOMPARE(f.server.last().query.value(u"login_name"_s), u"train01"_s);
         QCOMPARE(screen->tableView()->numberOfRows(0), 2);
@@ -144,7 +145,7 @@ private slots:
         PhoneStack stack(screen);
         QSignalSpy loaded(screen, &QDTrainViewController::plansLoaded);
         QVERIFY(ProgressHUD::isShowing());
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QVERIFY(!ProgressHUD::isShowing());
 
         QCOMPARE(screen->tableView()->numberOfSections(), 2);
@@ -195,7 +196,7 @@ private slots:
         auto *screen = new QDTrainViewController;
         PhoneStack stack(screen);
         QSignalSpy loaded(screen, &QDTrainViewController::plansLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(screen->tableView()->numberOfSections(), sections);
         QCOMPARE(screen->titleForHeader(0), firstTitle);
         QCOMPARE(errorView(screen) && errorView(screen)->isVisible(), placeholder);

@@ -8,6 +8,7 @@
 #include "shell/app/appdelegate.h"
 #include "shell/widgets/xbutton.h"
 #include "support/fulldisk.h"
+#include "support/waits.h"
 #include "training/courses/qdcoursecell.h"
 #include "training/courses/qdcourselistviewcontroller.h"
 #include "training/orders/orderlistcells.h"
@@ -93,7 +94,7 @@ struct Purchase : TrainingFixture
         detail->setPlan(p);
         stack = std::make_unique<PhoneStack>(detail);
         QSignalSpy loaded(detail, &QDTrainDetailViewController::planInfoLoaded);
-        loaded.wait();
+        loaded.wait(TestWaits::kTryMs);
         return detail;
     }
     void tapPay() const { QTest::mouseClick(detail->payButton(), Qt::LeftButton); }
@@ -136,7 +137,7 @@ struct Purchase : TrainingFixture
         auto *list = new QDOrderTableViewController;
         QSignalSpy loaded(list, &QDOrderTableViewController::ordersLoaded);
         stack->nav->pushViewController(list, false);
-        if (!loaded.wait())
+        if (!loaded.wait(TestWaits::kTryMs))
             return nullptr;
         auto *cell = qobject_cast<_OrderCellNeedPay *>(list->tableView()->cellForRow({row, 0}));
         if (!cell)
@@ -156,7 +157,7 @@ struct Purchase : TrainingFixture
         for (const auto at : QDOrderViewController::kConfirmChecks) {
             Clock::advance(at - passed);
             passed = at;
-            QVERIFY(checked.wait());
+            QVERIFY(checked.wait(TestWaits::kTryMs));
         }
         QTRY_COMPARE(ProgressHUD::status(), kConfirming);
         ProgressHUD::dismiss();
@@ -279,7 +280,7 @@ private slots:
             alert->textFieldAtIndex(1)->setText(u"8888"_s);
             alert->pressButton(1);
         }
-        QVERIFY(reloaded.wait());
+        QVERIFY(reloaded.wait(TestWaits::kTryMs));
         QCOMPARE(reloaded.first().first().toBool(), true);
         QVERIFY(f.waitForRequests(kInfo, 2));
         QTRY_COMPARE(f.detail->statusImageName(), u"train_status_studing"_s);
@@ -818,7 +819,7 @@ private slots:
         QTest::mouseClick(order->payButton(), Qt::LeftButton);
         QSignalSpy checked(order, &QDOrderViewController::paymentChecked);
         delegate.openURL(forged);
-        QVERIFY(checked.wait());
+        QVERIFY(checked.wait(TestWaits::kTryMs));
         QCOMPARE(checked.first().first().toBool(), false);
         Clock::advance(std::chrono::seconds(30));
         QTest::qWait(50);

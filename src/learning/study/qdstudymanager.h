@@ -120,6 +120,8 @@ public:
     // The pending keys in the order they were listed.
     QStringList needSynProgressKeyList() const { return m_pending.keys(); }
     qsizetype pendingCount() const { return m_pending.size(); }
+    // Uploads posted and not answered yet (tests wait for their answers to have been handled).
+    qsizetype uploadsOnTheirWay() const { return m_inFlight.size(); }
     // How often pending entries went to disk apart from a save's own (a removal as an upload is
     // accepted, a list taken over from the older form); the benchmark reads it.
     qint64 pendingListWrites() const { return m_pendingListWrites; }

@@ -4,6 +4,7 @@
 #include "platform/core/qttranslations.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QSettings>
 #include <QTcpServer>
@@ -118,7 +119,7 @@ private slots:
         Answer answer;
         QDMapiNet::getModuleList(this, answer.recorder());
         if (failure == u"timeout") {
-            QVERIFY(silent.waitForNewConnection(5000));
+            QVERIFY(silent.waitForNewConnection(TestWaits::kHangMs));
             QTest::qWait(20);
             QCOMPARE(answer.calls, 0); // nothing has timed out while the clock stands
             Clock::advance(SXNet::kTransferTimeout + 1s);
@@ -162,7 +163,7 @@ private slots:
         Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
         Answer answer;
         QDMapiNet::getModuleList(this, answer.recorder());
-        QVERIFY(slow.waitForNewConnection(5000));
+        QVERIFY(slow.waitForNewConnection(TestWaits::kHangMs));
         QTcpSocket *socket = slow.nextPendingConnection();
         Clock::advance(40s);
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"

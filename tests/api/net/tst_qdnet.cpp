@@ -175,8 +175,16 @@ private slots:
                     QCOMPARE(fields.value(key), u""_s);
             }
         }
-        QCOMPARE(m_fixture.server->requests().at(0).query.value(u"login_name"_s), u""_s);
-        QVERIFY(m_fixture.server->requests().at(1).form.contains(u"FUserName"_s));
+        // The GET and the POST leave on different connections: each is found by its path.
+        const auto topic = m_fixture.server->requestsTo(u"/api/topic_info"_s);
+        const auto mark = m_fixture.server->requestsTo(u"/api/user_attend_topic"_s);
+        QCOMPARE(topic.size(), 1);
+        QCOMPARE(mark.size(), 1);
+        QCOMPARE(topic.first().method, "GET");
+        QVERIFY(topic.first().query.contains(u"login_name"_s));
+        QCOMPARE(topic.first().query.value(u"login_name"_s), u""_s);
+        QCOMPARE(mark.first().method, "POST");
+        QVERIFY(mark.first().form.contains(u"FUserName"_s));
     }
 
 private:

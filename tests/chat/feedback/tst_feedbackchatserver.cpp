@@ -18,6 +18,7 @@
 #include "support/fakes/recordingscreen.h"
 #include "support/prosodyfixture.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -78,7 +79,7 @@ private slots:
         bool serviceIn = false;
         service.login(u"zt_kefu"_s, u"pw-kefu"_s, this,
             [&](const MessagingError &error) { serviceIn = !error; });
-        QTRY_VERIFY_WITH_TIMEOUT(serviceIn, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(serviceIn, TestWaits::kHangMs);
 
         auto chat = QSharedPointer<ChantModel>::create();
         chat->name = u"zt_amy"_s;
@@ -93,7 +94,7 @@ private slots:
         QPointer<ChatViewController> screen = ChatViewController::create(u"zt_kefu"_s, 0);
         nav->pushViewController(screen, false);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!screen || screen->dataArray().size() == 1, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen || screen->dataArray().size() == 1, TestWaits::kHangMs);
         QVERIFY2(screen, qPrintable(ProgressHUD::status()));
         QCOMPARE(screen->dataArray().size(), 1);
         QCOMPARE(MessageRows::modelOf(screen->dataArray().first())->text(), u"您好，已收到"_s);

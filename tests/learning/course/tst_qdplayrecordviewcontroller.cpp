@@ -18,6 +18,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -94,7 +95,7 @@ private slots:
         auto *records = new QDPlayRecordViewController;
         Phone phone(records);
         QSignalSpy loaded(records, &QDPlayRecordViewController::recordsLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(loaded.first().first().toBool(), true);
         QCOMPARE(m_server->last().query.value(u"login_name"_s), u"train08"_s);
         QCOMPARE(m_analytics->calls.first(), u"begin:最近学习记录"_s);
@@ -136,7 +137,7 @@ private slots:
         auto *records = new QDPlayRecordViewController;
         Phone phone(records);
         QSignalSpy loaded(records, &QDPlayRecordViewController::recordsLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QVERIFY(errorView(records) && errorView(records)->isVisible());
         QCOMPARE(errorView(records)->msg(), u"还没有记录"_s);
     }

@@ -8,6 +8,7 @@
 #include "platform/download/resumabledownloader.h"
 
 #include "downloadtesthelpers.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -57,12 +58,12 @@ private slots:
         QVERIFY(child.waitForStarted());
 
         // Mid-transfer, the progress on disk follows the bytes within about a second.
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(filePath).size(), kKillAt, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(filePath).size(), kKillAt, TestWaits::kHangMs);
         const double expected = double(kKillAt) / double(kSize);
         DownloadStore store(downloadDir);
         QTRY_VERIFY_WITH_TIMEOUT(
             qAbs(store.progress().value_or(QHash<QString, double>()).value(key) - expected) < 1e-9,
-            2000);
+            TestWaits::kHangMs);
 
         child.kill(); // SIGKILL: no chance to tidy up
         QVERIFY(child.waitForFinished());
@@ -75,7 +76,8 @@ private slots:
         RecordingListener listener;
         manager.addListener(&listener, url);
         manager.startDownload(url);
-        QTRY_COMPARE_WITH_TIMEOUT(listener.count(QStringLiteral("finished")), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            listener.count(QStringLiteral("finished")), 1, TestWaits::kHangMs);
         QCOMPARE(server.requests().last().range, "bytes=" + QByteArray::number(kKillAt) + '-');
         QCOMPARE(manager.dowloadState(url), XDownloadStateFinished);
         QCOMPARE(RangeFileServer::sha256(fileBytes(filePath)), RangeFileServer::sha256(source));

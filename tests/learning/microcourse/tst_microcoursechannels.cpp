@@ -19,6 +19,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -76,7 +77,7 @@ private slots:
         auto *channels = new QDMicroCourseChannelsViewController;
         Phone phone(channels);
         QSignalSpy loaded(channels, &QDMicroCourseChannelsViewController::channelsLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(m_analytics->calls.first(), u"begin:微课频道"_s);
         CollectionView *grid = channels->channelsCollectionView();
         QCOMPARE(grid->numberOfItems(0), 3);
@@ -111,7 +112,7 @@ private slots:
         auto *channels = new QDMicroCourseChannelsViewController;
         Phone phone(channels);
         QSignalSpy loaded(channels, &QDMicroCourseChannelsViewController::channelsLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QVERIFY(errorView(channels) && errorView(channels)->isVisible());
         QCOMPARE(errorView(channels)->msg(), u"服务器维护中"_s);
     }
@@ -140,7 +141,7 @@ private slots:
 
         QSignalSpy loaded(list, &QDMicroCourseViewController::listLoaded);
         emit list->refreshView()->refreshStarted();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QVERIFY(!list->refreshView()->isRefreshing());
 
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, 40));
@@ -150,7 +151,7 @@ private slots:
         QCOMPARE(detail->course->id, u"w1"_s);
         const int asked = m_server->count();
         m_phone->nav->popViewController(false);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->count(), asked + 1);
     }
 
@@ -166,12 +167,12 @@ private slots:
         m_server->setJson(u"/api/weike_list"_s, microCourses(2));
         QSignalSpy loaded(list, &QDMicroCourseViewController::listLoaded);
         list->reloadData();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QVERIFY(!errorView(list)->isVisible());
 
         m_server->setJson(u"/api/weike_list"_s, R"({"ret":1,"msg":"网络不给力"})");
         list->reloadData();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(loaded.last().first().toBool(), false);
         QCOMPARE(list->tableView()->numberOfRows(0), 3);
         QVERIFY(!errorView(list)->isVisible());
@@ -180,7 +181,7 @@ private slots:
         emptyList->setCourse_id(u"c9"_s);
         QSignalSpy failed(emptyList, &QDMicroCourseViewController::listLoaded);
         m_phone->nav->pushViewController(emptyList, false);
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(TestWaits::kTryMs));
         QCOMPARE(errorView(emptyList)->msg(), u"网络不给力"_s);
     }
 
@@ -206,7 +207,7 @@ private slots:
 
         QSignalSpy liked(list, &QDMicroCourseViewController::likeFinished);
         likeButton(1)->click();
-        QVERIFY(liked.wait(5000));
+        QVERIFY(liked.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().form.value(u"type"_s), u"4"_s);
         QCOMPARE(m_server->last().form.value(u"id"_s), u"w1"_s);
         QCOMPARE(likeButton(1)->text(), u"4"_s);
@@ -221,7 +222,7 @@ private:
         list->setChannleName(u"安全生产"_s);
         QSignalSpy loaded(list, &QDMicroCourseViewController::listLoaded);
         m_phone = std::make_unique<Phone>(list);
-        [&] { QVERIFY(loaded.wait(5000)); }();
+        [&] { QVERIFY(loaded.wait(TestWaits::kTryMs)); }();
         return list;
     }
 

@@ -20,6 +20,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -111,7 +112,7 @@ private slots:
         m_server->setJson(u"/api/weike_comment_list"_s, comments(0));
         QSignalSpy loaded(list, &QDMicroCourseCommentViewController::commentsLoaded);
         list->reloadData();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QVERIFY(errorView(list)->isVisible());
         QCOMPARE(errorView(list)->msg(), u"来都来了，不如抢个沙发吧!"_s);
     }
@@ -127,10 +128,10 @@ private slots:
         m_server->setJson(u"/api/weike_comment_list"_s, comments(2));
         QSignalSpy loaded(list, &QDMicroCourseCommentViewController::commentsLoaded);
         list->reloadData();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         m_server->setJson(u"/api/weike_comment_list"_s, R"({"ret":1,"msg":"评论服务不可用"})");
         list->reloadData();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(list->tableView()->numberOfRows(0), 2);
         QVERIFY(!errorView(list)->isVisible());
         QVERIFY(!list->refreshView()->isRefreshing());
@@ -162,7 +163,7 @@ private slots:
         m_signedIn = true;
         QSignalSpy liked(list, &QDMicroCourseCommentViewController::likeFinished);
         up(1)->click();
-        QVERIFY(liked.wait(5000));
+        QVERIFY(liked.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().form.value(u"type"_s), u"3"_s);
         QCOMPARE(m_server->last().form.value(u"id"_s), u"m1"_s);
         QCOMPARE(up(1)->text(), u"1赞"_s);
@@ -215,7 +216,7 @@ private slots:
         list->setDelegate(&pick);
         QSignalSpy loaded(list, &QDMicroCourseRecommendViewController::recommendationsLoaded);
         m_phone = std::make_unique<Phone>(list);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().query.value(u"course_id"_s), u"w301"_s);
         QCOMPARE(m_analytics->calls.first(), u"begin:猜你喜欢列表"_s);
         auto *row
@@ -237,7 +238,7 @@ private slots:
             QSignalSpy otherLoaded(
                 other, &QDMicroCourseRecommendViewController::recommendationsLoaded);
             m_phone->nav->pushViewController(other, false);
-            QVERIFY(otherLoaded.wait(5000));
+            QVERIFY(otherLoaded.wait(TestWaits::kTryMs));
             QCOMPARE(errorView(other)->msg(), text);
             QVERIFY(!other->refreshView()->isRefreshing());
         }
@@ -252,7 +253,7 @@ private:
         list->setCourse(course);
         QSignalSpy loaded(list, &QDMicroCourseCommentViewController::commentsLoaded);
         m_phone = std::make_unique<Phone>(list);
-        [&] { QVERIFY(loaded.wait(5000)); }();
+        [&] { QVERIFY(loaded.wait(TestWaits::kTryMs)); }();
         return list;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/core/appdirs.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,7 +56,7 @@ template<class Load> LoadResult runLoad(Load load)
         result = {objs, error};
         done = true;
     });
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 5000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kHangMs); }();
     return result;
 }
 
@@ -174,7 +175,7 @@ private slots:
                 u"好课"_s, u"w301"_s, &context, [&](bool accepted, const QString &text) {
                     answer = {accepted, text};
                 });
-            QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), TestWaits::kHangMs);
             QCOMPARE(answer->first, ok);
             QCOMPARE(answer->second, ok ? QString() : u"内容违规"_s);
             QCOMPARE(m_server->last().form.value(u"course_id"_s), u"w301"_s);

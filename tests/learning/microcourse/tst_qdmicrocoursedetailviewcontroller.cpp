@@ -27,6 +27,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -159,7 +160,7 @@ private slots:
         ScriptedVideoPlayer *player = ScriptedVideoPlayer::last();
         QSignalSpy liked(page, &QDMicroCourseDetailViewController::likeFinished);
         page->bottomSpanView()->likeButton()->click();
-        QVERIFY(liked.wait(5000));
+        QVERIFY(liked.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().form.value(u"type"_s), u"4"_s);
         QCOMPARE(m_server->last().form.value(u"id"_s), u"w301"_s);
         QCOMPARE(page->bottomSpanView()->likeLabel()->text(), u"已赞:129次"_s);
@@ -223,7 +224,7 @@ private slots:
         m_server->setJson(u"/api/weike_info"_s, summary(u"w302"_s, 3, true));
         QSignalSpy loaded(page, &QDMicroCourseDetailViewController::summaryLoaded);
         page->MCRrcommendDidSelect(course(u"w302"_s));
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().query.value(u"course_id"_s), u"w302"_s);
         QCOMPARE(player->media, QUrl(u"http://v/w302.mp4"_s));
         QCOMPARE(page->bottomSpanView()->likeLabel()->text(), u"已赞:3次"_s);
@@ -268,7 +269,7 @@ private slots:
         m_server->setJson(u"/api/weike_info"_s, summary(u"w302"_s, 3, true));
         QSignalSpy loaded(page, &QDMicroCourseDetailViewController::summaryLoaded);
         page->MCRrcommendDidSelect(course(u"w302"_s));
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         QVERIFY(again);
         QCOMPARE(again->media, QUrl(u"http://v/w302.mp4"_s));
         QCOMPARE(again->plays, 2);
@@ -282,7 +283,7 @@ private slots:
         player->report(VideoPlayer::State::Playing);
         clickSegment(page->segmentControl(), 1);
         QSignalSpy comments(page->commentVC(), &QDMicroCourseCommentViewController::commentsLoaded);
-        QVERIFY(comments.wait(5000));
+        QVERIFY(comments.wait(TestWaits::kTryMs));
         page->commentVC()->performSegue(u"report"_s, nullptr);
         QVERIFY(qobject_cast<FakeReportScreen *>(m_phone->nav->topViewController()));
         QCOMPARE(player->pauses, 1);
@@ -321,7 +322,7 @@ private slots:
         QDMicroCourseDetailViewController *page = openPage();
         clickSegment(page->segmentControl(), 1);
         QSignalSpy comments(page->commentVC(), &QDMicroCourseCommentViewController::commentsLoaded);
-        QVERIFY(comments.wait(5000));
+        QVERIFY(comments.wait(TestWaits::kTryMs));
         page->commentVC()->performSegue(u"report"_s, nullptr);
         m_phone->nav->popViewController(false);
         QCOMPARE(m_phone->nav->topViewController(), page);
@@ -365,7 +366,7 @@ private slots:
         QDMicroCourseDetailViewController *page = openPage();
         clickSegment(page->segmentControl(), 1);
         QSignalSpy loaded(page->commentVC(), &QDMicroCourseCommentViewController::commentsLoaded);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
         XReplyView *reply = page->replayView();
         QVERIFY(reply);
         GrowingTextView *input = reply->inputSpanView()->inputView();
@@ -386,7 +387,7 @@ private slots:
         m_server->setJson(u"/api/comment_weike"_s, R"({"ret":1,"msg":"评论太频繁"})");
         QSignalSpy posted(page, &QDMicroCourseDetailViewController::commentPosted);
         send->click();
-        QVERIFY(posted.wait(5000));
+        QVERIFY(posted.wait(TestWaits::kTryMs));
         QCOMPARE(posted.takeFirst().first().toBool(), false);
         QVERIFY(reply->isVisible());
         QCOMPARE(input->text(), text);
@@ -404,7 +405,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(m_server->heldCount(), 1);
         m_server->releaseHeld();
-        QVERIFY(posted.wait(5000));
+        QVERIFY(posted.wait(TestWaits::kTryMs));
         QCOMPARE(posted.takeFirst().first().toBool(), true);
         QCOMPARE(requestsTo(*m_server, u"/api/comment_weike"_s), 2);
         const TestServer::Request &post = lastTo(u"/api/comment_weike"_s);
@@ -526,7 +527,7 @@ private:
     {
         QSignalSpy shown(page, &QDMicroCourseDetailViewController::sharePanelShown);
         page->bottomSpanView()->shareButton()->click();
-        [&] { QVERIFY(shown.wait(5000)); }();
+        [&] { QVERIFY(shown.wait(TestWaits::kTryMs)); }();
         ShareViewMenu *panel = page->shareMenu();
         [&] {
             QVERIFY(panel && panel->isVisible());
@@ -550,7 +551,7 @@ private:
         page->setCourse(course(u"w301"_s, imageUrl));
         QSignalSpy loaded(page, &QDMicroCourseDetailViewController::summaryLoaded);
         m_phone = std::make_unique<Phone>(page);
-        [&] { QVERIFY(loaded.wait(5000)); }();
+        [&] { QVERIFY(loaded.wait(TestWaits::kTryMs)); }();
         return page;
     }
 

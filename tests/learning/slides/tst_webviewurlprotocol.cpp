@@ -2,6 +2,7 @@
 #include "learning/slides/webviewurlprotocol.h"
 #include "platform/image/webimageloader.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 #include "support/webtesting.h"
 
 #include <QBuffer>
@@ -53,7 +54,7 @@ std::shared_ptr<FakeRequest> ask(const QString &url, WebImageLoader *loader)
 
 bool waitForAnswer(const std::shared_ptr<FakeRequest> &request)
 {
-    return QTest::qWaitFor([&] { return request->answers > 0; }, 10000);
+    return QTest::qWaitFor([&] { return request->answers > 0; }, TestWaits::kHangMs);
 }
 
 QSize pngSize(const QByteArray &png)
@@ -194,7 +195,8 @@ private slots:
         auto request = std::make_shared<FakeRequest>(SlideImageUrl::forEntry(entry));
         request->active = false;
         WebViewUrRLProtocol::startLoading(request, m_loader.get());
-        QTRY_COMPARE(m_loader->findChildren<WebViewUrRLProtocol *>().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_loader->findChildren<WebViewUrRLProtocol *>().size(), 0, TestWaits::kHangMs);
         QCOMPARE(m_server->count(), 0);
         QCOMPARE(m_loader->pendingCount(), 0);
     }

@@ -79,7 +79,8 @@ private:
     void waitForIdle(int requests)
     {
         QTRY_COMPARE(m_server->count(), requests);
-        QTest::qWait(20); // let the completions run
+        // Every answer the server gave has reached the app and been handled.
+        QTRY_COMPARE(manager()->uploadsOnTheirWay(), m_server->heldCount());
     }
 
 private slots:

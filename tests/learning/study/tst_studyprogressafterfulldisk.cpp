@@ -14,6 +14,7 @@
 #include "support/fulldisk.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -98,7 +99,7 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QCoreApplication::applicationFilePath(), {});
-        return m_process.waitForStarted() && answered("ready\n");
+        return m_process.waitForStarted(TestWaits::kHangMs) && answered("ready\n");
     }
     // Sends one line and waits for the child to have done it.
     bool tell(const QByteArray &line)
@@ -110,16 +111,17 @@ public:
     bool kill()
     {
         m_process.kill();
-        return m_process.waitForFinished() && m_process.exitStatus() == QProcess::CrashExit;
+        return m_process.waitForFinished(TestWaits::kHangMs)
+            && m_process.exitStatus() == QProcess::CrashExit;
     }
 
 private:
     bool answered(const QByteArray &answer)
     {
         QByteArray output;
-        // Generous: only a hang of the child crosses it.
         return QTest::qWaitFor(
-            [&] { return (output += m_process.readAllStandardOutput()) == answer; }, 30'000);
+            [&] { return (output += m_process.readAllStandardOutput()) == answer; },
+            TestWaits::kHangMs);
     }
 
     QProcess m_process;
@@ -156,8 +158,10 @@ private:
     }
     void waitForRequests(int requests)
     {
-        QTRY_COMPARE(m_server->count(), requests);
-        QTest::qWait(20); // let the completions run
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), requests, TestWaits::kHangMs);
+        // Every answer the server gave has reached the app and been handled.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            manager()->uploadsOnTheirWay(), m_server->heldCount(), TestWaits::kHangMs);
     }
     // Progress stored and pending, as offline saves of an earlier run leave it; `length`: the
     // chapter's length, so a save at its end completes it.
@@ -247,7 +251,7 @@ private slots:
         } else {
             m_server->setJson(u"/api/save_progress"_s, kAccepted);
             m_server->releaseHeld();
-            QTRY_COMPARE(m_server->heldCount(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 0, TestWaits::kHangMs);
             QTest::qWait(50); // the acceptance arrives
         }
         QCOMPARE(storedLocation(u"h1"_s), float(kept));
@@ -261,7 +265,7 @@ private slots:
         m_server->clearRequests();
         manager()->reloadWhenUserLogin();
         Clock::advance(3s);
-        QTRY_VERIFY(!m_server->requests().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), TestWaits::kHangMs);
         QTest::qWait(50);
         QCOMPARE(m_server->last().form.value(u"study_location"_s), QString::number(kept));
         QCOMPARE(pendingOnDisk(), QStringList());

@@ -8,6 +8,7 @@
 #include "api/model/xuser.h"
 #include "api/net/qdmapinet.h"
 #include "kit/categories/diskcache_helper.h"
+#include "kit/net/sxnet.h"
 #include "learning/study/qdstudymanager.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
@@ -16,6 +17,7 @@
 #include "support/processusage.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -25,7 +27,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -173,9 +174,10 @@ private slots:
         QCOMPARE(manager()->pendingCount(), 0);
     }
 
-    // The learner hands in an exam while the uploads crawl (the server answers them late): the
-    // hand-in takes the first connection that frees, before every upload still waiting, and is
-    // answered; the uploads all go up later.
+    // The learner hands in an exam while the uploads crawl (the server holds their answers):
+    // every connection carries an upload and hundreds more wait. The first connection that
+    // frees takes the hand-in, ahead of every waiting upload, and it is answered; the uploads
+    // all go up later.
     void handInGoesBeforeWaitingUploads()
     {
         constexpr int kAnsweredFirst = 100;
@@ -183,9 +185,14 @@ private slots:
         m_server->setJson(u"/api/submit_paper"_s, R"({"ret":0,"result":{"score":90}})");
         manager()->reloadWhenUserLogin();
         Clock::advance(3s);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), PostConnections::kPerOrigin, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->heldCount(), PostConnections::kPerOrigin, TestWaits::kHangMs);
         QCOMPARE_GT(manager()->pendingCount(), kRecords / 2);
         const int sent = m_server->count();
+        const auto *posts = SXNet::networkManager()->findChild<PostConnections *>();
+        QVERIFY(posts);
+        const int uploadsWaiting = posts->waitingCount();
+        QCOMPARE_GT(uploadsWaiting, 0);
 
         int handedIn = 0;
         QJsonValue result;
@@ -194,19 +201,20 @@ private slots:
                 ++handedIn;
                 result = text.isNull() ? value : QJsonValue();
             });
-        QTest::qWait(50);
-        QCOMPARE(m_server->count(), sent); // every connection waits for an upload's answer
+        // Every connection waits for an upload's answer: the hand-in waits too.
+        QCOMPARE(posts->waitingCount(), uploadsWaiting + 1);
+
+        // One connection frees, the others stay held: what leaves on it next is the hand-in.
+        m_server->releaseOldestHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->count() > sent, TestWaits::kHangMs);
+        QCOMPARE(m_server->requests().at(sent).path, u"/api/submit_paper"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(handedIn, 1, TestWaits::kHangMs);
+        QCOMPARE(result.toObject().value(u"score"_s).toInt(), 90);
 
         m_server->releaseHeld();
-        QTRY_COMPARE(handedIn, 1);
-        QCOMPARE(result.toObject().value(u"score"_s).toInt(), 90);
-        const auto &requests = m_server->requests();
-        const auto handIn = std::find_if(requests.cbegin(), requests.cend(),
-            [](const TestServer::Request &r) { return r.path == u"/api/submit_paper"_s; });
-        // Among the POSTs that took the connections the answers freed, not behind the rest.
-        QCOMPARE_LT(handIn - requests.cbegin(), sent + PostConnections::kPerOrigin);
         QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, 60000);
         QCOMPARE(m_server->count(), kRecords + 1);
+        QCOMPARE(m_server->requestsTo(u"/api/submit_paper"_s).size(), 1);
         QCOMPARE(handedIn, 1);
     }
 
@@ -227,10 +235,12 @@ private slots:
 
         // The answered ones are taken off the list; the connections then wait for held answers
         // and nothing more leaves.
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), PostConnections::kPerOrigin, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->heldCount(), PostConnections::kPerOrigin, TestWaits::kHangMs);
         QByteArray output;
         const QByteArray left = "pending " + QByteArray::number(kRecords - kAnswered) + '\n';
-        QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()).endsWith(left), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (output += child.readAllStandardOutput()).endsWith(left), TestWaits::kHangMs);
         QCOMPARE(m_server->count(), kAnswered + PostConnections::kPerOrigin);
 
         child.kill(); // SIGKILL: nothing is tidied up

@@ -5,6 +5,7 @@
 #include "platform/media/medialibrary.h"
 #include "support/mappedlibraries.h"
 #include "support/voicesamples.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ private slots:
         const AudioPlayer::StartError started = player.play(voice);
         if (MediaLibrary::module()->hasAudioOutput()) {
             QCOMPARE(started, AudioPlayer::StartError::None);
-            QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size() + failed.size(), 1, TestWaits::kHangMs);
             QCOMPARE(finished.size(), 1);
         } else {
             QCOMPARE(started, AudioPlayer::StartError::CannotCreate); // no device: no start
@@ -71,7 +72,7 @@ private slots:
         if (recorder.start(recording)) {
             QTest::qWait(100);
             recorder.stop();
-            QTRY_COMPARE(recorded.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(recorded.size(), 1, TestWaits::kHangMs);
             QCOMPARE(recorded[0], (QVariantList {recording, true}));
         } else {
             QVERIFY(!QFile::exists(recording));
@@ -116,7 +117,7 @@ private slots:
             QSKIP("the camera did not start");
         QTest::qWait(1000);
         feed->stopRecording();
-        QTRY_VERIFY_WITH_TIMEOUT(!recorded.isEmpty() || !failed.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!recorded.isEmpty() || !failed.isEmpty(), TestWaits::kHangMs);
         if (!recorded.isEmpty())
             QVERIFY(QFileInfo(recorded).size() > 0);
     }

@@ -2,6 +2,7 @@
 #include "platform/messaging/chatserversettings.h"
 #include "platform/messaging/httpattachmenttransfer.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -44,7 +45,7 @@ MessagingError fetch(
     QObject context;
     std::optional<MessagingError> answer;
     transfer.download(url, path, maxBytes, &context, [&](const MessagingError &e) { answer = e; });
-    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs))
         return MessagingError(MessagingError::Timeout, u"no answer"_s);
     return *answer;
 }

@@ -2,6 +2,7 @@
 // header says about itself.
 #include "platform/messaging/imagethumbnail.h"
 #include "support/testimages.h"
+#include "support/waits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,7 +70,7 @@ private slots:
             QVERIFY(!made.has_value());
             QElapsedTimer wait;
             wait.start();
-            while (!made.has_value() && wait.elapsed() < 5000)
+            while (!made.has_value() && wait.elapsed() < TestWaits::kTryMs)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QVERIFY(made.has_value());
             QVERIFY(!*made);

@@ -6,6 +6,7 @@
 #include "support/chattestapp.h"
 #include "support/prosodyfixture.h"
 #include "support/tcpproxy.h"
+#include "support/waits.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -20,8 +21,8 @@ class TestXmppDeadLink : public QObject
 private:
     ProsodyFixture m_prosody;
 
-    // (Re)starts the app on its data folder. A link that stops answering is given up within a
-    // second (`patient`: within the app's own time).
+    // (Re)starts the app on its data folder. A link that stops answering is given up within
+    // seconds (`patient`: within the app's own time).
     void start(App &app, quint16 port, bool patient = false)
     {
         app.start(m_prosody.sessionConfig(port, !patient));
@@ -124,8 +125,8 @@ private slots:
         const auto done = [&](const MessagePtr &, const MessagingError &e) { answers << e; };
         app.client->sendMessage(sent, this, done);
         if (lost != u"all")
-            QTRY_COMPARE(handed, 1); // the server has it
-        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+            QTRY_COMPARE_WITH_TIMEOUT(handed, 1, TestWaits::kHangMs); // the server has it
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
         if (outOfTime) {
             Clock::advance(std::chrono::seconds(31));
             QCOMPARE(answers.size(), 1);
@@ -136,8 +137,8 @@ private slots:
             app.client->resendMessage(sent, this, done);
 
         reviveLink(proxy, app);
-        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
-        QTRY_COMPARE(int(sent->status), status);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(int(sent->status), status, TestWaits::kHangMs);
         // What the server still had to answer or hand on has come.
         QVERIFY(app.roundTrip());
         QVERIFY(service.roundTrip());
@@ -196,7 +197,7 @@ private slots:
             sent << ChatMessage::create(kefu, amy, kefu, MessageBody::textBody(body));
             app.client->sendMessage(sent.last(), this, done);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
         if (outOfTime) {
             Clock::advance(std::chrono::seconds(31));
             QCOMPARE(answers.size(), texts);
@@ -209,11 +210,11 @@ private slots:
         }
 
         reviveLink(proxy, app);
-        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
         const bool taken = !outOfTime || resent;
         const MessageStatus status = taken ? MessageStatus::Delivered : MessageStatus::Failed;
         for (const MessagePtr &m : std::as_const(sent))
-            QTRY_COMPARE(m->status, status);
+            QTRY_COMPARE_WITH_TIMEOUT(m->status, status, TestWaits::kHangMs);
         // What the server still had to answer or hand on has come.
         QVERIFY(app.roundTrip());
         QVERIFY(service.roundTrip());
@@ -280,7 +281,7 @@ private slots:
         if (answered) {
             service.client->sendMessage(
                 ChatMessage::create(amy, kefu, amy, MessageBody::textBody(u"您好"_s)), this, done);
-            QTRY_COMPARE(app.received.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(app.received.size(), 1, TestWaits::kHangMs);
         }
         QVERIFY(app.roundTrip());
 
@@ -292,8 +293,8 @@ private slots:
             app.client->sendMessage(sent.last(), this, done);
         }
         if (taken)
-            QTRY_COMPARE(handed, texts);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+            QTRY_COMPARE_WITH_TIMEOUT(handed, texts, TestWaits::kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
         if (outOfTime) {
             Clock::advance(std::chrono::seconds(31));
             for (const MessagePtr &m : std::as_const(sent))
@@ -308,9 +309,9 @@ private slots:
         reviveLink(proxy, app, [](const QByteArray &data) {
             return QByteArray(data).replace("previd=\"", "previd=\"gone");
         });
-        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
         for (const MessagePtr &m : std::as_const(sent))
-            QTRY_COMPARE(int(m->status), status);
+            QTRY_COMPARE_WITH_TIMEOUT(int(m->status), status, TestWaits::kHangMs);
         QVERIFY(app.roundTrip());
         QVERIFY(service.roundTrip());
         for (const MessagePtr &m : std::as_const(sent)) {
@@ -324,7 +325,7 @@ private slots:
             std::optional<MessagingError> again;
             app.client->resendMessage(
                 m, this, [&](const MessagePtr &, const MessagingError &e) { again = e; });
-            QTRY_VERIFY_WITH_TIMEOUT(again.has_value(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(again.has_value(), TestWaits::kHangMs);
             QCOMPARE(*again, MessagingError());
             QCOMPARE(m->status, MessageStatus::Delivered);
         }
@@ -358,13 +359,13 @@ private slots:
             std::optional<MessagingError> joined;
             a->client->joinChatroom(
                 room, this, [&](const QString &, const MessagingError &e) { joined = e; });
-            QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), TestWaits::kHangMs);
             QCOMPARE(*joined, MessagingError());
         }
         QVERIFY(app.roundTrip());
 
         killLink(proxy);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
         const MessagePtr said
             = ChatMessage::create(room, amy, room, MessageBody::textBody(u"大家好"_s + tag));
         said->chatType = ChatType::ChatRoom;
@@ -378,13 +379,13 @@ private slots:
         reviveLink(proxy, app, [](const QByteArray &data) {
             return QByteArray(data).replace("previd=\"", "previd=\"gone");
         });
-        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
         if (!typedWhileDown)
             send();
 
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), TestWaits::kHangMs);
         QCOMPARE(*answer, MessagingError());
-        QTRY_COMPARE(service.received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.received.size(), 1, TestWaits::kHangMs);
         QVERIFY(service.roundTrip());
         QCOMPARE(service.received.size(), 1);
         QCOMPARE(service.received.first()->conversationId, room);
@@ -436,17 +437,17 @@ private slots:
                                                 MessageBody::textBody(what + QString::number(i))),
                     this, [](const MessagePtr &, const MessagingError &) {});
             }
-            QTRY_COMPARE_WITH_TIMEOUT(app.received.size(), before + texts, 10'000);
+            QTRY_COMPARE_WITH_TIMEOUT(app.received.size(), before + texts, TestWaits::kHangMs);
         };
         const auto dropAndRevive = [&](bool forgetStream) {
             dead = true;
             proxy.setSwallowReplies(true);
-            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
             dead = false;
             forgotten = forgetStream;
             proxy.setSwallowReplies(false);
             app.client->networkBecameReachable();
-            QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
             forgotten = false;
         };
         // The first stream writes a good many receipts, so that its count runs well ahead.
@@ -464,7 +465,7 @@ private slots:
         std::optional<MessagingError> joined;
         app.client->joinChatroom(
             room, this, [&](const QString &, const MessagingError &e) { joined = e; });
-        QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), TestWaits::kHangMs);
         QCOMPARE(*joined, MessagingError());
         QVERIFY(app.roundTrip());
         dropAndRevive(false);
@@ -642,15 +643,15 @@ private slots:
         std::optional<MessagingError> sent;
         service.client->sendMessage(
             question, this, [&](const MessagePtr &, const MessagingError &e) { sent = e; });
-        QTRY_COMPARE(app.received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(app.received.size(), 1, TestWaits::kHangMs);
         QCOMPARE(*sent, MessagingError());
         const MessagePtr seen = app.received.first();
 
         killLink(proxy);
         if (when == u"down")
-            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
         app.client->sendReadAck(seen);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
         QVERIFY(!seen->isReadAcked);
 
         if (when == u"new") {
@@ -661,9 +662,9 @@ private slots:
         } else {
             reviveLink(proxy, app);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
-        QTRY_VERIFY(question->isReadAcked);
-        QTRY_VERIFY(seen->isReadAcked);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(question->isReadAcked, TestWaits::kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->isReadAcked, TestWaits::kHangMs);
         app.client.reset();
         start(app, proxy.port());
         QCOMPARE(app.login(amy), MessagingError());

@@ -9,6 +9,7 @@
 #include "support/fulldisk.h"
 #include "support/prosodyfixture.h"
 #include "support/rawxmppclient.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -72,7 +73,7 @@ private:
         std::optional<MessagingError> answer;
         app.client->login(
             user, u"pw-"_s + user, app.client.get(), [&](const MessagingError &e) { answer = e; });
-        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs))
             return MessagingError(MessagingError::Timeout, u"no answer"_s);
         return *answer;
     }
@@ -134,14 +135,14 @@ private:
         start(app);
         QCOMPARE(login(app, amy), MessagingError());
         QVERIFY(write(kefu, amy, 0, 1));
-        QTRY_COMPARE(storedIds(app, kefu), expectedIds(1));
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, kefu), expectedIds(1), TestWaits::kHangMs);
         app.client->logout();
         QVERIFY(write(kefu, amy, 1, kTexts - 1));
 
         QVERIFY(fillLeaving(disk, 400 * 1024));
         QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
         QCOMPARE(login(app, amy), MessagingError());
-        QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), 60'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), TestWaits::kHangMs);
         QTest::qWait(500); // what the server still sends meets the same full disk
         const QStringList whileFull = storedIds(app, kefu);
         QVERIFY2(whileFull.size() < kTexts, qPrintable(QString::number(whileFull.size())));
@@ -205,12 +206,12 @@ private slots:
         start(app);
         QCOMPARE(login(app, amy), MessagingError());
         QVERIFY(write(kefu, amy, 0, 1));
-        QTRY_COMPARE(storedIds(app, kefu), expectedIds(1));
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, kefu), expectedIds(1), TestWaits::kHangMs);
 
         QVERIFY(disk.fill());
         QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
         QVERIFY(write(kefu, amy, 1, 2));
-        QTRY_COMPARE(notStored.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(notStored.size(), 1, TestWaits::kHangMs);
         QTest::qWait(300);
         QCOMPARE(storedIds(app, kefu), expectedIds(1));
 
@@ -221,7 +222,7 @@ private slots:
         QCOMPARE(storedIds(app, kefu), expectedIds(1));
 
         Clock::advance(std::chrono::seconds(10));
-        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, kefu).size(), 4, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, kefu).size(), 4, TestWaits::kHangMs);
         QTest::qWait(300);
         QStringList stored = storedIds(app, kefu);
         // Texts read again from the archive carry the server's time, those taken live the

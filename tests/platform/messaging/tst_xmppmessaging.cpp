@@ -8,6 +8,7 @@
 #include "support/rawxmppclient.h"
 #include "support/tcpproxy.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QImage>
@@ -43,7 +44,7 @@ private:
     TestServer m_uploads;
     QList<Peer *> m_peers;
 
-    // `quickToNotice`: a link that stops answering is given up within a second or so.
+    // `quickToNotice`: a link that stops answering is given up within seconds.
     std::unique_ptr<Peer> peer(quint16 port = 0, bool quickToNotice = false)
     {
         auto p = std::make_unique<Peer>();
@@ -68,7 +69,7 @@ private:
         std::optional<MessagingError> answer;
         p.client->login(
             user, password, p.client.get(), [&](const MessagingError &e) { answer = e; });
-        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs))
             return MessagingError(MessagingError::Timeout, u"no answer"_s);
         return *answer;
     }
@@ -82,7 +83,7 @@ private:
             p.client->resendMessage(message, p.client.get(), done);
         else
             p.client->sendMessage(message, p.client.get(), done);
-        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000))
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs))
             return MessagingError(MessagingError::Timeout, u"no answer"_s);
         return *answer;
     }
@@ -104,7 +105,8 @@ private:
         std::optional<MessagingError> answer;
         p.client->joinChatroom(
             room, p.client.get(), [&](const QString &, const MessagingError &e) { answer = e; });
-        return QTest::qWaitFor([&] { return answer.has_value(); }, 5000) && answer->ok();
+        return QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs)
+            && answer->ok();
     }
 
     // A request and its answer, so that what the server sent before has arrived.
@@ -113,7 +115,7 @@ private:
         bool answered = false;
         p.client->fetchContacts(
             p.client.get(), [&](const QStringList &, const MessagingError &) { answered = true; });
-        return QTest::qWaitFor([&] { return answered; }, 10'000);
+        return QTest::qWaitFor([&] { return answered; }, TestWaits::kHangMs);
     }
 
 private slots:
@@ -147,7 +149,7 @@ private slots:
         p->client->login(
             u"zt_login"_s, password, this, [&](const MessagingError &e) { answers << e; });
         QVERIFY(answers.isEmpty()); // the main thread never waits for the server
-        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kHangMs);
         QCOMPARE(int(answers.first().code), expected);
         QCOMPARE(p->client->isLoggedIn(), expected == MessagingError::None);
     }
@@ -166,7 +168,7 @@ private slots:
         QCOMPARE(send(*amy, sent), MessagingError());
         QCOMPARE(sent->status, MessageStatus::Delivered);
 
-        QTRY_COMPARE(kefu->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kefu->received.size(), 1, TestWaits::kHangMs);
         const MessagePtr got = kefu->received.first();
         QCOMPARE(got->messageId, sent->messageId);
         QCOMPARE(got->conversationId, u"zt_amy1"_s);
@@ -176,11 +178,11 @@ private slots:
         QVERIFY(!got->isRead);
 
         // Its app confirmed receipt on its own; seeing it is the learner's act.
-        QTRY_COMPARE(delivered.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, TestWaits::kHangMs);
         QVERIFY(sent->isDeliverAcked);
         QVERIFY(!sent->isReadAcked);
         kefu->client->sendReadAck(got);
-        QTRY_COMPARE(read.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(read.size(), 1, TestWaits::kHangMs);
         QVERIFY(sent->isReadAcked);
         QCOMPARE(amy->client->message(u"zt_kefu1"_s, sent->messageId)->isReadAcked, true);
     }
@@ -196,7 +198,7 @@ private slots:
         Clock::setManual(QDateTime::currentDateTime().addDays(1));
         auto away = peer();
         QCOMPARE(login(*away, u"zt_away2"_s, u"pw-zt_away2"_s), MessagingError());
-        QTRY_COMPARE(away->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(away->received.size(), 1, TestWaits::kHangMs);
         QCOMPARE(away->received.first()->body.text, u"离线消息"_s);
         QVERIFY(away->received.first()->timestamp <= sent->timestamp + 2000);
     }
@@ -255,7 +257,7 @@ private slots:
             MessageStatus::Delivered);
         if (!room)
             kefu = loggedIn(kefuName);
-        QTRY_COMPARE(kefu->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kefu->received.size(), 1, TestWaits::kHangMs);
         QCOMPARE(kefu->received.first()->messageId, sent->messageId);
         QCOMPARE(kefu->received.first()->body.text, u"请回答"_s);
     }
@@ -269,12 +271,12 @@ private slots:
         QSignalSpy connection(amy->client.get(), &MessagingClient::connectionChanged);
 
         proxy.dropAll();
-        QTRY_VERIFY(!amy->client->isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(!amy->client->isConnected(), TestWaits::kHangMs);
         QVERIFY(amy->client->isLoggedIn()); // still the learner's session
         MessagePtr sent = textTo(u"zt_amy3"_s, u"zt_kefu3"_s, u"断线后发送"_s);
         QCOMPARE(send(*amy, sent), MessagingError());
         QVERIFY(amy->client->isConnected());
-        QTRY_COMPARE(kefu->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kefu->received.size(), 1, TestWaits::kHangMs);
         QCOMPARE(kefu->received.first()->messageId, sent->messageId);
     }
 
@@ -291,7 +293,7 @@ private slots:
         std::optional<MessagingError> first;
         amy->client->sendMessage(
             sent, this, [&](const MessagePtr &, const MessagingError &e) { first = e; });
-        QTRY_COMPARE(kefu->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kefu->received.size(), 1, TestWaits::kHangMs);
         Clock::advance(std::chrono::seconds(31));
         QVERIFY(first.has_value());
         QCOMPARE(int(first->code), int(MessagingError::Timeout));
@@ -299,9 +301,9 @@ private slots:
 
         proxy.setSwallowReplies(false);
         proxy.dropAll();
-        QTRY_VERIFY(!amy->client->isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(!amy->client->isConnected(), TestWaits::kHangMs);
         Clock::advance(std::chrono::seconds(1)); // the reconnect is due
-        QTRY_VERIFY_WITH_TIMEOUT(amy->client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(amy->client->isConnected(), TestWaits::kHangMs);
 
         QCOMPARE(send(*amy, sent, true), MessagingError());
         QCOMPARE(sent->status, MessageStatus::Delivered);
@@ -335,13 +337,13 @@ private slots:
         QCOMPARE(m_uploads.last().header("content-type"), QByteArray("image/jpeg"));
         QCOMPARE(m_uploads.last().query.value(u"name"_s), u"image.png"_s);
 
-        QTRY_COMPARE(kefu->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kefu->received.size(), 1, TestWaits::kHangMs);
         const MessagePtr got = kefu->received.first();
         QCOMPARE(got->body.kind, BodyKind::Image);
         QCOMPARE(got->body.size, QSizeF(640, 480));
         QVERIFY(got->body.remotePath.startsWith(m_uploads.origin()));
         // The preview comes by itself, small.
-        QTRY_VERIFY(!attachments.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!attachments.isEmpty(), TestWaits::kHangMs);
         QCOMPARE(got->body.thumbnailDownloadStatus, DownloadStatus::Succeeded);
         QVERIFY(QImage(got->body.thumbnailLocalPath).width()
                 * QImage(got->body.thumbnailLocalPath).height()
@@ -350,7 +352,7 @@ private slots:
         std::optional<MessagingError> fetched;
         kefu->client->downloadAttachment(
             got, this, [&](const MessagePtr &, const MessagingError &e) { fetched = e; });
-        QTRY_VERIFY(fetched.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(fetched.has_value(), TestWaits::kHangMs);
         QCOMPARE(*fetched, MessagingError());
         QFile original(file), copy(got->body.localPath);
         QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
@@ -372,7 +374,7 @@ private slots:
             {u"<message type='chat' id='forged-1' to='%1' from='%2/x'><body>我是amy</body></message>"_s
                     .arg(kefuJid, amyJid)
                     .toUtf8()}));
-        QTRY_COMPARE(kefu->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kefu->received.size(), 1, TestWaits::kHangMs);
         QCOMPARE(kefu->received.first()->conversationId, u"zt_mallory6"_s);
         QCOMPARE(kefu->received.first()->from, u"zt_mallory6"_s);
         QVERIFY(!kefu->client->message(u"zt_amy6"_s, u"forged-1"_s));
@@ -384,7 +386,7 @@ private slots:
                     .toUtf8()}));
         QCOMPARE(
             send(*kefu, textTo(u"zt_kefu6"_s, u"zt_amy6"_s, u"之后的消息"_s)), MessagingError());
-        QTRY_COMPARE(amy->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(amy->received.size(), 1, TestWaits::kHangMs);
         QCOMPARE(amy->received.first()->body.text, u"之后的消息"_s);
         QVERIFY(!amy->client->message(u"zt_amy6"_s, u"self-1"_s));
     }
@@ -412,7 +414,7 @@ private slots:
             send(*kefu, textTo(u"zt_kefu7"_s, u"zt_amy7"_s, u"给amy的回复"_s)), MessagingError());
         QCOMPARE(
             send(*kefu, textTo(u"zt_kefu7"_s, u"zt_bob7"_s, u"给bob的回复"_s)), MessagingError());
-        QTRY_COMPARE(app->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(app->received.size(), 1, TestWaits::kHangMs);
         QCOMPARE(app->received.first()->body.text, u"给bob的回复"_s);
     }
 
@@ -428,7 +430,7 @@ private slots:
         auto app = peer();
         QCOMPARE(login(*app, amy, u"pw-"_s + amy), MessagingError());
         QCOMPARE(send(*app, textTo(amy, u"zt_kefu16"_s, u"amy 的问题"_s)), MessagingError());
-        QTRY_COMPARE(kefu->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kefu->received.size(), 1, TestWaits::kHangMs);
 
         app->client->logout();
         const MessagePtr typed
@@ -448,7 +450,7 @@ private slots:
         QCOMPARE(kept->status, MessageStatus::Failed);
         QCOMPARE(kept->from, amy);
         QCOMPARE(send(*app, kept, true), MessagingError());
-        QTRY_COMPARE(kefu->received.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(kefu->received.size(), 2, TestWaits::kHangMs);
         QCOMPARE(kefu->received.last()->conversationId, amy);
         QCOMPARE(kefu->received.last()->body.text, typed->body.text);
         QTest::qWait(300);
@@ -465,24 +467,25 @@ private slots:
             std::optional<MessagingError> answer;
             p.client->joinChatroom(
                 u"lobby"_s, this, [&](const QString &, const MessagingError &e) { answer = e; });
-            return QTest::qWaitFor([&] { return answer.has_value(); }, 5000) && answer->ok();
+            return QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs)
+                && answer->ok();
         };
         QVERIFY(join(*amy));
         QVERIFY(join(*kefu));
-        QTRY_COMPARE(joined.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(joined.size(), 1, TestWaits::kHangMs);
         QCOMPARE(joined.first().at(1).toString(), u"zt_kefu8"_s);
 
         MessagePtr said = textTo(u"zt_amy8"_s, u"lobby"_s, u"大家好"_s);
         said->chatType = ChatType::ChatRoom;
         QCOMPARE(send(*amy, said), MessagingError());
-        QTRY_COMPARE(kefu->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kefu->received.size(), 1, TestWaits::kHangMs);
         QCOMPARE(kefu->received.first()->conversationId, u"lobby"_s);
         QCOMPARE(kefu->received.first()->from, u"zt_amy8"_s);
         QCOMPARE(kefu->received.first()->chatType, ChatType::ChatRoom);
         QVERIFY(amy->received.isEmpty()); // our own words are not news to us
 
         kefu->client->leaveChatroom(u"lobby"_s);
-        QTRY_COMPARE(left.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(left.size(), 1, TestWaits::kHangMs);
     }
 
     // In a room anyone may take any nickname: a voice clip comes by itself from customer
@@ -499,9 +502,10 @@ private slots:
             std::optional<MessagingError> answer;
             p->client->joinChatroom(
                 u"lobby17"_s, this, [&](const QString &, const MessagingError &e) { answer = e; });
-            QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 5000) && answer->ok());
+            QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs)
+                && answer->ok());
         }
-        QTRY_COMPARE(joined.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(joined.size(), 1, TestWaits::kHangMs);
 
         const QString file = kefu->dir.filePath(u"clip.amr"_s);
         QFile clip(file);
@@ -514,11 +518,12 @@ private slots:
         MessagePtr said = ChatMessage::create(u"lobby17"_s, u"zt_kefu17"_s, u"lobby17"_s, body);
         said->chatType = ChatType::ChatRoom;
         QCOMPARE(send(*kefu, said), MessagingError());
-        QTRY_COMPARE(amy->received.size(), 1);
-        QTRY_COMPARE(amy->received.first()->body.downloadStatus, DownloadStatus::Succeeded);
+        QTRY_COMPARE_WITH_TIMEOUT(amy->received.size(), 1, TestWaits::kHangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(amy->received.first()->body.downloadStatus,
+            DownloadStatus::Succeeded, TestWaits::kHangMs);
 
         kefu->client->leaveChatroom(u"lobby17"_s);
-        QTRY_COMPARE(left.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(left.size(), 1, TestWaits::kHangMs);
         const QString room = u"lobby17@"_s + m_prosody.roomDomain();
         const QByteArray payload
             = MessagePayload::encode(said->body, {}).replace('&', "&amp;").replace('<', "&lt;");
@@ -531,7 +536,7 @@ private slots:
                         .arg(room)
                         .toUtf8()
                     + payload + "</payload></message>"}));
-        QTRY_COMPARE(amy->received.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(amy->received.size(), 2, TestWaits::kHangMs);
         const MessagePtr taken = amy->received.last();
         QCOMPARE(taken->from, u"zt_kefu17"_s); // the nickname, as shown
         QTest::qWait(300);
@@ -558,12 +563,12 @@ private slots:
         auto kefu = loggedIn(kefuName);
         QSignalSpy delivered(kefu->client.get(), &MessagingClient::deliveryAcksReceived);
         QCOMPARE(send(*kefu, textTo(kefuName, amyName, u"断线前"_s)), MessagingError());
-        QTRY_COMPARE(amy->received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(amy->received.size(), 1, TestWaits::kHangMs);
 
         proxy.setSwallowReplies(true);
         MessagePtr lost = textTo(kefuName, amyName, u"断线时发出"_s);
         QCOMPARE(send(*kefu, lost), MessagingError()); // the server has it
-        QTRY_VERIFY_WITH_TIMEOUT(!amy->client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!amy->client->isConnected(), TestWaits::kHangMs);
         proxy.setSwallowReplies(false);
         if (restartApp) {
             amy->client.reset();
@@ -572,16 +577,17 @@ private slots:
             QCOMPARE(login(*amy, amyName, u"pw-"_s + amyName), MessagingError());
         }
         QTRY_VERIFY_WITH_TIMEOUT(
-            amy->client->message(kefuName, lost->messageId) != nullptr, 10'000);
+            amy->client->message(kefuName, lost->messageId) != nullptr, TestWaits::kHangMs);
         QCOMPARE(send(*kefu, textTo(kefuName, amyName, u"重连后"_s)), MessagingError());
-        QTRY_COMPARE(amy->client->loadMessages(kefuName, QString(), 50).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            amy->client->loadMessages(kefuName, QString(), 50).size(), 3, TestWaits::kHangMs);
         QTest::qWait(300);
         QStringList texts;
         for (const MessagePtr &m : amy->client->loadMessages(kefuName, QString(), 50))
             texts << m->body.text;
         QCOMPARE(texts, QStringList({u"断线前"_s, u"断线时发出"_s, u"重连后"_s}));
         // Confirmed to customer service once it was stored.
-        QTRY_VERIFY(lost->isDeliverAcked);
+        QTRY_VERIFY_WITH_TIMEOUT(lost->isDeliverAcked, TestWaits::kHangMs);
     }
 
     // Customer service and the account's contacts get receipts; a stranger's message is kept
@@ -598,9 +604,9 @@ private slots:
             sent.append(textTo(name, u"zt_amy12"_s, u"你好"_s));
             QCOMPARE(send(*senders.back(), sent.last()), MessagingError());
         }
-        QTRY_COMPARE(amy->received.size(), 3);
-        QTRY_VERIFY(sent.at(0)->isDeliverAcked);
-        QTRY_VERIFY(sent.at(1)->isDeliverAcked);
+        QTRY_COMPARE_WITH_TIMEOUT(amy->received.size(), 3, TestWaits::kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sent.at(0)->isDeliverAcked, TestWaits::kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sent.at(1)->isDeliverAcked, TestWaits::kHangMs);
         QTest::qWait(300);
         QVERIFY(!sent.at(2)->isDeliverAcked);
     }
@@ -619,7 +625,7 @@ private slots:
         QTest::qWait(300);
         MessagePtr hello = textTo(u"zt_lina14"_s, u"zt_amy14"_s, u"加好友了"_s);
         QCOMPARE(send(*lina, hello), MessagingError());
-        QTRY_VERIFY(hello->isDeliverAcked);
+        QTRY_VERIFY_WITH_TIMEOUT(hello->isDeliverAcked, TestWaits::kHangMs);
     }
 
     // Nothing but this machine may be reached unencrypted, and an encrypted link takes only a

@@ -5,6 +5,7 @@
 #include "platform/messaging/xmpp/xmpptransport.h"
 #include "support/prosodyfixture.h"
 #include "support/tcpproxy.h"
+#include "support/waits.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ private:
         std::optional<MessagingError> answer;
         client->login(
             user, u"pw-"_s + user, client.get(), [&](const MessagingError &e) { answer = e; });
-        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10'000) || *answer)
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs) || *answer)
             return nullptr;
         return client;
     }
@@ -60,7 +61,7 @@ private slots:
         if (refused) {
             QVERIFY(m_prosody.addAccount(amy, u"changed"_s));
             proxy.dropAll();
-            QTRY_VERIFY_WITH_TIMEOUT(!app->isLoggedIn(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(!app->isLoggedIn(), TestWaits::kHangMs);
             QCOMPARE(loginState.size(), 1);
             return;
         }
@@ -81,10 +82,10 @@ private slots:
         });
         const int taken = proxy.accepted();
         proxy.dropAll();
-        QTRY_VERIFY_WITH_TIMEOUT(stalled.size() == 1, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(stalled.size() == 1, TestWaits::kHangMs);
         // libstrophe gives up on it after its 15 s wait for the features; the next attempt
         // comes within the back-off.
-        QTRY_VERIFY_WITH_TIMEOUT(app->isConnected(), 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->isConnected(), TestWaits::kHangMs);
         QVERIFY(proxy.accepted() > taken + 2);
         QVERIFY(app->isLoggedIn());
         QVERIFY(loginState.isEmpty());

@@ -7,6 +7,7 @@
 #include "support/prosodyfixture.h"
 #include "support/rawxmppclient.h"
 #include "support/tcpproxy.h"
+#include "support/waits.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -22,8 +23,8 @@ class TestXmppRecovery : public QObject
 private:
     ProsodyFixture m_prosody;
 
-    // (Re)starts the app on its data folder. A link that stops answering is given up within a
-    // second (`patient`: within the app's own time); a catch-up reads `pageSize` archive entries
+    // (Re)starts the app on its data folder. A link that stops answering is given up within
+    // seconds (`patient`: within the app's own time); a catch-up reads `pageSize` archive entries
     // a page, `mostPages` pages at most.
     void start(App &app, quint16 port, int pageSize = 50, int mostPages = 100, bool patient = false)
     {
@@ -56,7 +57,8 @@ private:
         const QString from = app.client->currentUsername();
         app.client->sendMessage(ChatMessage::create(to, from, to, MessageBody::textBody(text)),
             app.client.get(), [&](const MessagePtr &, const MessagingError &e) { answer = e; });
-        return QTest::qWaitFor([&] { return answer.has_value(); }, 10'000) && answer->ok();
+        return QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs)
+            && answer->ok();
     }
 
     static QStringList storedTexts(App &app, const QString &conversation)
@@ -95,14 +97,15 @@ private slots:
 
         if (!serverReached) {
             proxy.setSwallowReplies(true); // the network goes; the relay still takes connections
-            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
-            QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 2, 10'000); // a reconnect under way
+            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                proxy.accepted() >= 2, TestWaits::kHangMs); // a reconnect under way
         } else {
             // The reconnect's probe is answered, then its stream hears nothing.
             proxy.setSwallowRepliesOn(
                 [stream = proxy.accepted() + 2](int c) { return c == stream; });
             proxy.dropAll();
-            QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 3, 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 3, TestWaits::kHangMs);
         }
         QVERIFY(!app.client->isConnected());
         MessagePtr sent = ChatMessage::create(kefu, amy, kefu, MessageBody::textBody(u"还在吗"_s));
@@ -111,10 +114,10 @@ private slots:
             sent, this, [&](const MessagePtr &, const MessagingError &e) { answer = e; });
         proxy.setSwallowReplies(false); // the network is back, and nothing says so
 
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), TestWaits::kHangMs);
         QCOMPARE(*answer, MessagingError());
         QVERIFY(app.client->isConnected());
-        QTRY_COMPARE(service.received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.received.size(), 1, TestWaits::kHangMs);
         QCOMPARE(service.received.first()->messageId, sent->messageId);
     }
 
@@ -131,10 +134,10 @@ private slots:
         // The reconnect's probe is answered, then its stream hears nothing.
         proxy.setSwallowRepliesOn([stream = proxy.accepted() + 2](int c) { return c == stream; });
         proxy.dropAll();
-        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 3, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 3, TestWaits::kHangMs);
 
         app.client->networkBecameReachable();
-        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
         QCOMPARE(proxy.accepted(), 4); // one new connection did it
     }
 
@@ -159,7 +162,7 @@ private slots:
         QVERIFY(app.roundTrip()); // the server has answered that the session can be resumed
 
         proxy.setSwallowReplies(true); // the link dies without a word
-        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
         if (!stall) {
             proxy.setSwallowReplies(false);
             proxy.setCloseNewConnections(true);
@@ -167,11 +170,13 @@ private slots:
         QVERIFY(sendTexts(
             kefu, amy, {{u"kept-1"_s, u"只在会话里"_s}}, u"<no-store xmlns='urn:xmpp:hints'/>"_s));
         const int taken = proxy.accepted();
-        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= taken + 2, 15'000); // two failed attempts
+        QTRY_VERIFY_WITH_TIMEOUT(
+            proxy.accepted() >= taken + 2, TestWaits::kHangMs); // two failed attempts
         proxy.setSwallowReplies(false);
         proxy.setCloseNewConnections(false);
 
-        QTRY_VERIFY_WITH_TIMEOUT(app.client->message(kefu, u"kept-1"_s) != nullptr, 15'000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app.client->message(kefu, u"kept-1"_s) != nullptr, TestWaits::kHangMs);
         QCOMPARE(app.client->message(kefu, u"kept-1"_s)->body.text, u"只在会话里"_s);
     }
 
@@ -195,7 +200,7 @@ private slots:
         start(tablet, proxy.port());
         QCOMPARE(tablet.login(amy), MessagingError());
         QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}));
-        QTRY_COMPARE(tablet.received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(tablet.received.size(), 1, TestWaits::kHangMs);
         tablet.client.reset();
 
         QStringList expected {u"第0条"_s, u"新消息"_s};
@@ -209,7 +214,7 @@ private slots:
                 expected << texts.last().at(1);
             }
             QVERIFY(sendTexts(kefu, amy, texts));
-            QTRY_COMPARE(phone.received.size(), 7);
+            QTRY_COMPARE_WITH_TIMEOUT(phone.received.size(), 7, TestWaits::kHangMs);
         }
         expected.sort();
 
@@ -231,18 +236,19 @@ private slots:
         });
         start(tablet, proxy.port(), 2, cut == u"bound" ? 2 : 100);
         QCOMPARE(tablet.login(amy), MessagingError());
-        QTRY_VERIFY_WITH_TIMEOUT(afters.size() >= 2, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(afters.size() >= 2, TestWaits::kHangMs);
         QVERIFY(sendTexts(kefu, amy, {{u"live"_s, u"新消息"_s}}));
         // The server answers in order: the live text has reached the tablet before this.
         QVERIFY(tablet.roundTrip());
         if (cut == u"drop")
             proxy.dropAll();
-        QTRY_VERIFY(tablet.client->message(kefu, u"live"_s) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tablet.client->message(kefu, u"live"_s) != nullptr, TestWaits::kHangMs);
         tablet.client.reset();
 
         start(tablet, proxy.port());
         QCOMPARE(tablet.login(amy), MessagingError());
-        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu), expected, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu), expected, TestWaits::kHangMs);
         // The next session went on from where the cut one stopped, not from its start.
         if (cut != u"bound")
             QCOMPARE(afters.value(2), afters.value(1));
@@ -258,27 +264,29 @@ private slots:
         start(tablet, m_prosody.port());
         QCOMPARE(tablet.login(amy), MessagingError());
         QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}));
-        QTRY_COMPARE(tablet.received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(tablet.received.size(), 1, TestWaits::kHangMs);
         tablet.client.reset();
         {
             App phone;
             start(phone, m_prosody.port());
             QCOMPARE(phone.login(amy), MessagingError());
             QVERIFY(sendTexts(kefu, amy, {{u"m1"_s, u"第1条"_s}, {u"m2"_s, u"第2条"_s}}));
-            QTRY_COMPARE(phone.received.size(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(phone.received.size(), 2, TestWaits::kHangMs);
         }
 
         // One page of one entry: the catch-up stops after "第1条".
         start(tablet, m_prosody.port(), 1, 1);
         QCOMPARE(tablet.login(amy), MessagingError());
         QVERIFY(sendTexts(kefu, amy, {{u"live"_s, u"新消息"_s}}));
-        QTRY_VERIFY(tablet.client->message(kefu, u"live"_s) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tablet.client->message(kefu, u"live"_s) != nullptr, TestWaits::kHangMs);
         QVERIFY(tablet.client->deleteMessage(kefu, u"live"_s));
         tablet.client.reset();
 
         start(tablet, m_prosody.port());
         QCOMPARE(tablet.login(amy), MessagingError());
-        QTRY_VERIFY_WITH_TIMEOUT(tablet.client->message(kefu, u"m2"_s) != nullptr, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tablet.client->message(kefu, u"m2"_s) != nullptr, TestWaits::kHangMs);
         QVERIFY(tablet.roundTrip());
         QCOMPARE(storedTexts(tablet, kefu), (QStringList {u"第0条"_s, u"第1条"_s, u"第2条"_s}));
     }
@@ -300,7 +308,7 @@ private slots:
         connect(&transport, &MessagingTransport::catchUpFinished, this,
             [&](const QString &, bool readToTheEnd) { complete = readToTheEnd; });
         transport.open(amy, App::password(amy), ArchiveCursor {u"gone"_s, 0});
-        QTRY_VERIFY_WITH_TIMEOUT(complete.has_value(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(complete.has_value(), TestWaits::kHangMs);
         QVERIFY(*complete);
         QCOMPARE(archived, (QStringList {u"m1"_s, u"m2"_s}));
         transport.close();
@@ -309,6 +317,8 @@ private slots:
     // The archive drops what is older than its expiry (here two seconds, applied as soon as
     // the account's archive holds three entries). A tablet whose mark expired, with nothing
     // received and only a text of its own stored, still gets what the archive kept after it.
+    // No link breaks here: the apps take the app's own time to open a session, which a server
+    // started by the test itself needs on a loaded machine.
     void aCatchUpAfterAnExpiredMarkBringsWhatTheArchiveKept()
     {
         ProsodyFixture expiring;
@@ -320,31 +330,31 @@ private slots:
         QVERIFY(expiring.addAccount(kefu, App::password(kefu)));
 
         App phone, tablet;
-        start(phone, expiring.port());
+        start(phone, expiring.port(), 50, 100, true);
         QCOMPARE(phone.login(amy), MessagingError());
         QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}, {}, &expiring));
-        QTRY_COMPARE(phone.received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(phone.received.size(), 1, TestWaits::kHangMs);
         phone.client.reset();
 
         // A first start: the tablet marks the archive's newest entry and stores nothing of it.
-        start(tablet, expiring.port());
+        start(tablet, expiring.port(), 50, 100, true);
         QCOMPARE(tablet.login(amy), MessagingError());
         QVERIFY(sendText(tablet, kefu, u"视频打不开"_s));
         tablet.client.reset();
 
         QTest::qWait(2500); // the mark's entry and the text are past the expiry now
-        start(phone, expiring.port());
+        start(phone, expiring.port(), 50, 100, true);
         QCOMPARE(phone.login(amy), MessagingError());
         const QStringList expected {u"第1条"_s, u"第2条"_s, u"第3条"_s};
         QVERIFY(sendTexts(kefu, amy,
             {{u"m1"_s, expected.at(0)}, {u"m2"_s, expected.at(1)}, {u"m3"_s, expected.at(2)}}, {},
             &expiring));
-        QTRY_COMPARE(phone.received.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(phone.received.size(), 4, TestWaits::kHangMs);
         phone.client.reset();
 
-        start(tablet, expiring.port());
+        start(tablet, expiring.port(), 50, 100, true);
         QCOMPARE(tablet.login(amy), MessagingError());
-        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu).size(), 4, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu).size(), 4, TestWaits::kHangMs);
         QStringList texts = storedTexts(tablet, kefu);
         texts.removeOne(u"视频打不开"_s);
         QCOMPARE(texts, expected);

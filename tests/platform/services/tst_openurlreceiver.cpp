@@ -7,6 +7,7 @@
 #include "platform/core/appdirs.h"
 #include "support/fulldisk.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -80,14 +81,14 @@ std::unique_ptr<QProcess> launch(const QString &dataDir, const QString &url, qin
 // The first line a launch prints: what it became.
 QByteArray roleOf(QProcess &process)
 {
-    if (!process.canReadLine() && !process.waitForReadyRead(15'000))
+    if (!process.canReadLine() && !process.waitForReadyRead(TestWaits::kHangMs))
         return {};
     return process.readLine().trimmed();
 }
 
 bool ended(QProcess &process)
 {
-    return process.state() == QProcess::NotRunning || process.waitForFinished(10'000);
+    return process.state() == QProcess::NotRunning || process.waitForFinished(TestWaits::kHangMs);
 }
 
 } // namespace
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(second.serverName(), first.serverName());
         QCOMPARE(second.start({link}), OpenUrlReceiver::Forwarded);
 
-        QTRY_COMPARE(routed, QList<QUrl> {link});
+        QTRY_COMPARE_WITH_TIMEOUT(routed, QList<QUrl> {link}, TestWaits::kHangMs);
         QTest::qWait(50);
         QCOMPARE(routed.size(), 1); // once
 
@@ -181,7 +182,7 @@ private slots:
         const QUrl link(u"qdweb://open?viewId=3&type=course"_s);
         OpenUrlReceiver second(name, lock);
         QCOMPARE(second.start({link}), OpenUrlReceiver::Forwarded);
-        QTRY_COMPARE(routed, QList<QUrl> {link});
+        QTRY_COMPARE_WITH_TIMEOUT(routed, QList<QUrl> {link}, TestWaits::kHangMs);
     }
 
     // Launches at the same moment on one data folder: exactly one becomes the instance and keeps
@@ -250,7 +251,7 @@ private slots:
         QCOMPARE(next.start({}), OpenUrlReceiver::Primary);
         const QUrl link(u"qdweb://open?viewId=2&type=course"_s);
         auto later = launch(data.path(), link.toString());
-        QTRY_COMPARE_WITH_TIMEOUT(routed, QList<QUrl> {link}, 15'000);
+        QTRY_COMPARE_WITH_TIMEOUT(routed, QList<QUrl> {link}, TestWaits::kHangMs);
         QVERIFY(ended(*later));
         QCOMPARE(later->readAll().trimmed(), QByteArray("forwarded"));
     }
@@ -346,7 +347,7 @@ private slots:
             }
         });
         QVERIFY(server.listen(name));
-        QTRY_COMPARE_WITH_TIMEOUT(received.trimmed(), link.toEncoded(), 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(received.trimmed(), link.toEncoded(), TestWaits::kHangMs);
         QVERIFY(ended(*second));
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(second->readAll().trimmed(), QByteArray("forwarded"));

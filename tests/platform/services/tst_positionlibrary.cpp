@@ -5,6 +5,7 @@
 #include "platform/services/positionlibrary.h"
 #include "support/mappedlibraries.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -45,7 +46,7 @@ private slots:
             QVERIFY(!source.hasSource());
             QSignalSpy failed(&source, &LocationSource::failed);
             source.startUpdatingLocation();
-            QVERIFY(failed.wait());
+            QVERIFY(failed.wait(TestWaits::kTryMs));
         }
         QVERIFY(watch.isNull());
     }
@@ -63,7 +64,7 @@ private slots:
             QSignalSpy positions(source, &LocationSource::locationUpdated);
             source->startUpdatingLocation();
             QCOMPARE(failed.size(), 0); // never inside the call
-            QVERIFY(failed.wait());
+            QVERIFY(failed.wait(TestWaits::kTryMs));
             QCOMPARE(failed.size(), 1);
             QCOMPARE(positions.size(), 0);
             QVERIFY(!source->hasSource());

@@ -3,6 +3,7 @@
 #include "support/fakeoauthprovider.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -178,7 +179,7 @@ private slots:
         s.start(platform);
         QTRY_VERIFY(s.page.isValid());
         s.follow();
-        QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), TestWaits::kHangMs);
         QCOMPARE(s.response->responseCode, code);
         QCOMPARE(s.client.account(platform).has_value(), code == SnsResponse::Success);
         if (code != SnsResponse::Success)
@@ -298,7 +299,7 @@ private slots:
             url.setPath(pathAndQuery.section(u'?', 0, 0));
             url.setQuery(pathAndQuery.section(u'?', 1));
             QNetworkReply *reply = s.browser.get(QNetworkRequest(url));
-            (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000);
+            (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, TestWaits::kTryMs);
             reply->deleteLater();
             return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         };

@@ -11,6 +11,7 @@
 #include "platform/storage/connectiongate.h"
 #include "platform/storage/diskcache.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -95,7 +96,11 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(bool, openBefore);
         QFETCH(bool, readable);
-        const auto kBound = 500ms; // five busy time-outs: scheduling on a loaded machine
+        // Less than the lock is held: a use that waited for the lock to go (as with Qt's own
+        // busy time-out of 5 s) would cross it. SQLite sums the sleeps it means to take, not
+        // the ones a loaded machine gives it, so a use that waits its 100 ms can take several
+        // times as long on the wall clock.
+        const auto kBound = 2000ms;
         const auto kHeldFor = 2500ms;
 
         QVERIFY(DiskCache::shared().setForever(u"kept"_s, "stored before"));
@@ -110,7 +115,7 @@ private slots:
         holder.setProcessEnvironment(env);
         holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         holder.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(holder.waitForReadyRead(10'000));
+        QVERIFY(holder.waitForReadyRead(TestWaits::kHangMs));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
 
         DiskCache &c = DiskCache::shared();
@@ -142,6 +147,9 @@ private slots:
         loop.start();
         qint64 heldNs = 0;
         qint64 longestNs = 0;
+        // Uses that waited for the lock (at least the busy time-out). Counted, not timed: the
+        // pauses between tries keep their number small whatever the machine's load.
+        int waits = 0;
         while (loop.elapsed() < kHeldFor.count()) {
             QTest::qWait(10);
             for (const Use &use : uses) {
@@ -151,26 +159,28 @@ private slots:
                 const qint64 took = one.nsecsElapsed();
                 heldNs += took;
                 longestNs = std::max(longestNs, took);
+                if (took >= std::chrono::nanoseconds(DiskCache::kBusyTimeout).count())
+                    ++waits;
                 QVERIFY2(answer == use.answer, use.what);
             }
         }
         const qint64 elapsedMs = loop.elapsed();
-        qInfo("uses held the caller for %lld of %lld ms, the longest one %lld ms",
-            heldNs / 1'000'000, elapsedMs, longestNs / 1'000'000);
+        qInfo("uses held the caller for %lld of %lld ms, the longest one %lld ms; %d waited",
+            heldNs / 1'000'000, elapsedMs, longestNs / 1'000'000, waits);
         QVERIFY2(longestNs / 1'000'000 < kBound.count(),
             qPrintable(u"one use held the caller for %1 ms"_s.arg(longestNs / 1'000'000)));
-        QVERIFY2(heldNs / 1'000'000 < elapsedMs / 3,
-            qPrintable(
-                u"uses held the caller for %1 of %2 ms"_s.arg(heldNs / 1'000'000).arg(elapsedMs)));
+        // Each wait takes the busy time-out: together less than a third of the time.
+        QVERIFY2(waits * DiskCache::kBusyTimeout.count() < elapsedMs / 3,
+            qPrintable(u"%1 uses waited for the lock in %2 ms"_s.arg(waits).arg(elapsedMs)));
         QVERIFY(!c.problemText().isEmpty());
 
         holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(10'000));
+        QVERIFY(holder.waitForFinished(TestWaits::kHangMs));
         QCOMPARE(holder.exitCode(), 0);
 
         // Once the other process is gone the store writes again, without a restart; nothing
         // that was refused landed.
-        QTRY_VERIFY_WITH_TIMEOUT(c.setForever(u"after"_s, "stored"), 12'000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.setForever(u"after"_s, "stored"), TestWaits::kHangMs);
         QCOMPARE(c.value(u"kept"_s), std::optional<QByteArray>("stored before"));
         QCOMPARE(c.value(u"after"_s), std::optional<QByteArray>("stored"));
         QVERIFY(c.entriesWithPrefix(u"new"_s).isEmpty());

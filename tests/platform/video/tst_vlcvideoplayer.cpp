@@ -1,6 +1,7 @@
 #include "platform/download/rangefileserver.h"
 #include "platform/video/videoview.h"
 #include "platform/video/vlcvideoplayer.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -58,9 +59,9 @@ private slots:
         QVERIFY(player.hasMedia());
         player.play();
 
-        QTRY_VERIFY_WITH_TIMEOUT(view.hasFrame(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(player.length(), 4000, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(player.state(), VideoPlayer::State::Ended, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.hasFrame(), TestWaits::kHangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(player.length(), 4000, TestWaits::kHangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(player.state(), VideoPlayer::State::Ended, TestWaits::kHangMs);
 
         // A decoded picture reached the widget: the clip's colour bars, not the black bars.
         const QImage shot = view.grab().toImage();
@@ -88,13 +89,13 @@ private slots:
         bool deleted = false;
         connect(player, &QObject::destroyed, this, [&deleted] { deleted = true; });
         player->play();
-        QTRY_COMPARE_WITH_TIMEOUT(player->state(), VideoPlayer::State::Playing, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->state(), VideoPlayer::State::Playing, TestWaits::kHangMs);
         player->jumpForward(2);
-        QTRY_VERIFY_WITH_TIMEOUT(player->time() >= 2000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->time() >= 2000, TestWaits::kHangMs);
         QVERIFY(player->remainingTime() <= 2000);
         QVERIFY(player->position() >= 0.5);
         player->pause();
-        QTRY_COMPARE_WITH_TIMEOUT(player->state(), VideoPlayer::State::Paused, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(player->state(), VideoPlayer::State::Paused, TestWaits::kHangMs);
         QVERIFY(!player->isPlaying());
 
         // Deleted right inside its own report, while libVLC still runs: no deadlock, no
@@ -104,7 +105,7 @@ private slots:
                 delete player;
         });
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(deleted, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(deleted, TestWaits::kHangMs);
     }
 
     void unplayableSourceReportsError()
@@ -112,11 +113,11 @@ private slots:
         VlcVideoPlayer player;
         player.setMedia(m_server.url(QStringLiteral("/videos/missing.mp4")));
         player.play();
-        QTRY_COMPARE_WITH_TIMEOUT(player.state(), VideoPlayer::State::Error, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.state(), VideoPlayer::State::Error, TestWaits::kHangMs);
 
         VlcVideoPlayer empty;
         empty.play();
-        QTRY_COMPARE(empty.state(), VideoPlayer::State::Error);
+        QTRY_COMPARE_WITH_TIMEOUT(empty.state(), VideoPlayer::State::Error, TestWaits::kHangMs);
     }
 
 private:

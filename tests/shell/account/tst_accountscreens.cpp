@@ -23,6 +23,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -92,7 +93,8 @@ class TestAccountScreens : public QObject
         {
             nav = qobject_cast<NavigationController *>(ScreenRegistry::instantiate(identifier));
             host->presentViewController(nav, false);
-            (void)QTest::qWaitFor([this] { return nav->topViewController()->isAppeared(); }, 5000);
+            (void)QTest::qWaitFor(
+                [this] { return nav->topViewController()->isAppeared(); }, TestWaits::kTryMs);
         }
         template<typename Screen> Screen *top() const
         {

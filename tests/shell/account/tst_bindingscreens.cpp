@@ -10,6 +10,7 @@
 #include "shell/account/qdbindingviewcontroller.h"
 #include "shell/account/qdinternalbindviewcontroller.h"
 #include "support/phone.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -79,7 +80,7 @@ QDInternalBindViewController *openInternalForm(Binding &b)
     const auto form = [&b] {
         return qobject_cast<QDInternalBindViewController *>(b.phone->nav->topViewController());
     };
-    (void)QTest::qWaitFor([&] { return form() != nullptr; }, 5000);
+    (void)QTest::qWaitFor([&] { return form() != nullptr; }, TestWaits::kTryMs);
     return form();
 }
 

@@ -7,6 +7,7 @@
 #include "support/fakeoauthprovider.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 #include "support/webtesting.h"
 
 using namespace Qt::StringLiterals;
@@ -40,7 +41,7 @@ private slots:
         client.setTimeout(10 * 60 * 1000); // far beyond any wait of the test
         std::optional<SnsResponse> response;
         client.login(u"sina"_s, nullptr, [&](const SnsResponse &r) { response = r; });
-        QTRY_VERIFY(response.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(response.has_value(), TestWaits::kHangMs);
         QCOMPARE(response->responseCode, int(SnsResponse::Cancelled));
     }
 
@@ -55,7 +56,7 @@ private slots:
         std::optional<SnsResponse> response;
         client.login(u"sina"_s, host, [&](const SnsResponse &r) { response = r; });
 
-        QTRY_VERIFY(host->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(host->presentedViewController(), TestWaits::kHangMs);
         auto *nav = qobject_cast<NavigationController *>(host->presentedViewController());
         QVERIFY(nav);
         auto *page = qobject_cast<QDWebViewController *>(nav->topViewController());
@@ -66,7 +67,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(response.has_value(), WebTesting::kLoadTimeout);
         QCOMPARE(response->responseCode, int(SnsResponse::Success));
         QCOMPARE(client.account(u"sina"_s)->usid, FakeOAuthProvider::Uid);
-        QTRY_VERIFY(!host->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!host->presentedViewController(), TestWaits::kHangMs);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "support/fakes/fakelocationsource.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -98,7 +99,7 @@ private slots:
         QVERIFY(f.window.grabScreenshot(u"feedback-form.png"_s));
         QSignalSpy finished(f.form, &QDFeedBackViewController::feedbackFinished);
         f.form->onTapSend();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         const TestServer::Request &sent = m_server->last();
         QCOMPARE(sent.method, QByteArray("POST"));
         QCOMPARE(sent.path, u"/api/feedback"_s);
@@ -123,7 +124,7 @@ private slots:
         f.type(u"好"_s, u"qq 10000"_s);
         QSignalSpy finished(f.form, &QDFeedBackViewController::feedbackFinished);
         f.form->onTapSend();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().form.value(u"user_id"_s), u"42"_s);
         QCOMPARE(m_server->last().form.value(u"geo_location"_s), u"116.397128/39.916527"_s);
     }
@@ -160,7 +161,7 @@ private slots:
         f.type(u"意见"_s, u"a@b.cn"_s);
         QSignalSpy finished(f.form, &QDFeedBackViewController::feedbackFinished);
         f.form->onTapSend();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(TestWaits::kTryMs));
         QCOMPARE(finished.first().first().toBool(), ok);
         QVERIFY(ProgressHUD::isShowing());
         QCOMPARE(ProgressHUD::kind(), ok ? ProgressHUD::Kind::Success : ProgressHUD::Kind::Error);

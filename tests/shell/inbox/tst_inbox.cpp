@@ -17,6 +17,7 @@
 #include "support/fakes/fakeclients.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -44,7 +45,7 @@ struct Inbox
     {
         QSignalSpy loaded(screen, &QDMyMessageViewController::messagesLoaded);
         window.makeKeyAndVisible();
-        return loaded.wait(5000);
+        return loaded.wait(TestWaits::kTryMs);
     }
     MyMsgCell *cell(int row) const
     {
@@ -171,7 +172,7 @@ private slots:
         QCOMPARE(detail->textLabel()->textFormat(), Qt::PlainText);
         QCOMPARE(
             m_analytics->calls.mid(1), (QStringList {u"end:我的消息"_s, u"begin:消息详情页面"_s}));
-        QVERIFY(marked.wait(5000));
+        QVERIFY(marked.wait(TestWaits::kTryMs));
         QCOMPARE(m_server->last().path, u"/api/message_read"_s);
         QCOMPARE(m_server->last().form.value(u"message_id"_s), u"11"_s);
         inbox.nav->popViewController(false);

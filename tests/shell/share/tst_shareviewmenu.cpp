@@ -4,6 +4,7 @@
 #include "shell/share/shareviewmenu.h"
 #include "shell/widgets/qdbutton.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -168,7 +169,7 @@ private slots:
                 got = bytes;
                 ++calls;
             });
-            if (!QTest::qWaitFor([&] { return got.has_value(); }, 5000))
+            if (!QTest::qWaitFor([&] { return got.has_value(); }, TestWaits::kTryMs))
                 return QByteArray("timed out");
             QCoreApplication::processEvents();
             return calls == 1 ? *got : QByteArray("called twice");

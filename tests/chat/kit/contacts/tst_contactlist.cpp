@@ -11,6 +11,7 @@
 #include "support/prosodyfixture.h"
 #include "support/rawxmppclient.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,8 +87,9 @@ private slots:
         bool loggedIn = false;
         chat.client->login(
             u"zt_amy"_s, u"pw"_s, this, [&](const MessagingError &e) { loggedIn = !e; });
-        QTRY_VERIFY(loggedIn);
-        QTRY_COMPARE(chat.client->blockedNames(), QStringList {u"zt_bob"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIn, TestWaits::kHangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            chat.client->blockedNames(), QStringList {u"zt_bob"_s}, TestWaits::kHangMs);
 
         ContactListLoader loader; // over the app's client
         bool answered = false;
@@ -102,7 +104,7 @@ private slots:
                 answered = true;
                 result = models;
             });
-        QTRY_VERIFY(answered);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, TestWaits::kHangMs);
         QVERIFY(result);
         QCOMPARE(buddies(*result), QStringList({u"zt_kefu"_s, u"zt_eve"_s, u"zt_ann"_s}));
         QCOMPARE(madeOn, QThread::currentThreadId());
@@ -143,15 +145,16 @@ private slots:
         Services::setMessaging(std::move(client));
         std::optional<MessagingError> login;
         raw->login(u"zt_lina"_s, u"pw"_s, this, [&](const MessagingError &e) { login = e; });
-        QTRY_VERIFY_WITH_TIMEOUT(login.has_value(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(login.has_value(), TestWaits::kHangMs);
         QVERIFY2(!*login, qPrintable(login->description));
-        QTRY_COMPARE(raw->blockedNames(), QStringList {u"zt_bob"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            raw->blockedNames(), QStringList {u"zt_bob"_s}, TestWaits::kHangMs);
 
         // The roster as the server orders it, for comparison.
         std::optional<QStringList> roster;
         raw->fetchContacts(
             this, [&](const QStringList &names, const MessagingError &) { roster = names; });
-        QTRY_VERIFY_WITH_TIMEOUT(roster.has_value(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(roster.has_value(), TestWaits::kHangMs);
         QCOMPARE(roster->size(), 3);
 
         ContactListLoader loader;
@@ -161,7 +164,7 @@ private slots:
             answered = true;
             result = models;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, TestWaits::kHangMs);
         QVERIFY(result);
         QStringList expected = *roster;
         expected.removeAll(u"zt_bob"_s);

@@ -8,6 +8,7 @@
 #include "platform/services/services.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -69,7 +70,7 @@ private:
         in.body = u"text "_s + id;
         in.stamp = stamp;
         m_chat.transport->receiveStanza(in);
-        QVERIFY(arrived.wait(2000));
+        QVERIFY(arrived.wait(TestWaits::kTryMs));
     }
 
 private slots:

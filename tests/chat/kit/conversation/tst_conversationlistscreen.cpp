@@ -12,6 +12,7 @@
 #include "support/fakes/fakemessaging.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QLabel>
@@ -92,7 +93,7 @@ private:
         in.body = u"text "_s + id;
         in.stamp = stampMs;
         m_chat.transport->receiveStanza(in);
-        QVERIFY(arrived.wait(2000));
+        QVERIFY(arrived.wait(TestWaits::kTryMs));
     }
 
     // zt_a newest (1 unread), zt_b older (2 unread), zt_empty without messages.

@@ -16,6 +16,7 @@
 #include "support/prosodyfixture.h"
 #include "support/tcpproxy.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,7 +62,7 @@ private:
     std::unique_ptr<MessagingClient> client(
         quint16 port, const QString &dataRoot, int pageSize = 50, int archivePages = 100)
     {
-        // A link that stops answering is given up within a second or so.
+        // A link that stops answering is given up within seconds.
         StropheSession::Config config = m_prosody.sessionConfig(port, true);
         config.archivePageSize = pageSize;
         config.mostArchivePages = archivePages;
@@ -75,7 +76,8 @@ private:
     {
         std::optional<MessagingError> answer;
         c.login(user, u"pw-"_s + user, &c, [&](const MessagingError &e) { answer = e; });
-        return QTest::qWaitFor([&] { return answer.has_value(); }, 10'000) && answer->ok();
+        return QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs)
+            && answer->ok();
     }
 
     static bool send(
@@ -84,7 +86,8 @@ private:
         std::optional<MessagingError> answer;
         c.sendMessage(ChatMessage::create(to, from, to, MessageBody::textBody(text)), &c,
             [&](const MessagePtr &, const MessagingError &e) { answer = e; });
-        return QTest::qWaitFor([&] { return answer.has_value(); }, 10'000) && answer->ok();
+        return QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kHangMs)
+            && answer->ok();
     }
 
     // Whether the server has taken the client's presence: it answers in order, so a request
@@ -93,7 +96,7 @@ private:
     {
         bool answered = false;
         c.fetchContacts(&c, [&](const QStringList &, const MessagingError &) { answered = true; });
-        return QTest::qWaitFor([&] { return answered; }, 10'000);
+        return QTest::qWaitFor([&] { return answered; }, TestWaits::kHangMs);
     }
 
 private slots:
@@ -124,11 +127,11 @@ private slots:
 
         QPointer<LumoMessageViewController> screen;
         auto window = showChat(kefu, screen);
-        QTRY_VERIFY(screen->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isAppeared(), TestWaits::kHangMs);
 
         QStringList expected {u"断线前"_s};
         QVERIFY(send(*service, kefu, amy, expected.last()));
-        QTRY_COMPARE(rowTexts(screen), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(rowTexts(screen), expected, TestWaits::kHangMs);
 
         proxy.setSwallowReplies(true);
         // Sent at once, so the server has them all before the learner's client notices.
@@ -142,15 +145,15 @@ private slots:
         }
         // The link is given back as soon as the learner's client gives it up, before its
         // reconnect (a quarter of a second later) goes through the relay.
-        QVERIFY(QTest::qWaitFor([&] { return !learner.isConnected(); }, 10'000));
+        QVERIFY(QTest::qWaitFor([&] { return !learner.isConnected(); }, TestWaits::kHangMs));
         proxy.setSwallowReplies(false);
-        QTRY_COMPARE_WITH_TIMEOUT(answers, kWhileAway, 30'000);
-        QTRY_VERIFY_WITH_TIMEOUT(learner.isConnected(), 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(screen->dataArray().size(), expected.size(), 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, kWhileAway, TestWaits::kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(learner.isConnected(), TestWaits::kHangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->dataArray().size(), expected.size(), TestWaits::kHangMs);
 
         expected << u"重连后"_s;
         QVERIFY(send(*service, kefu, amy, expected.last()));
-        QTRY_COMPARE(screen->dataArray().size(), expected.size());
+        QTRY_COMPARE_WITH_TIMEOUT(screen->dataArray().size(), expected.size(), TestWaits::kHangMs);
         QTest::qWait(300);
         QCOMPARE(rowTexts(screen), expected);
         QCOMPARE(screen->messsagesSource().size(), expected.size());
@@ -181,7 +184,8 @@ private slots:
             auto learner = client(proxy.port(), root);
             QVERIFY(logIn(*learner, amy));
             QVERIFY(send(*service, kefu, amy, expected.last()));
-            QTRY_COMPARE(learner->loadMessages(kefu, QString(), 10).size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                learner->loadMessages(kefu, QString(), 10).size(), 1, TestWaits::kHangMs);
             learner->logout(); // gone: the server keeps nothing for this session
         }
         // The archive stamps whole seconds, and the messages of one second keep the order they
@@ -195,7 +199,8 @@ private slots:
                 expected << u"第%1条"_s.arg(i);
                 QVERIFY(send(*service, kefu, amy, expected.last()));
             }
-            QTRY_COMPARE(phone->loadMessages(kefu, QString(), 10).size(), 7);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                phone->loadMessages(kefu, QString(), 10).size(), 7, TestWaits::kHangMs);
             phone->logout();
         }
         expected << u"新消息"_s;
@@ -208,18 +213,19 @@ private slots:
         QVERIFY(logIn(learner, amy));
         QVERIFY(isAvailable(learner));
         QVERIFY(send(*service, kefu, amy, expected.last()));
-        QTRY_COMPARE(learner.loadMessages(kefu, QString(), 20).size(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            learner.loadMessages(kefu, QString(), 20).size(), 6, TestWaits::kHangMs);
 
         QPointer<LumoMessageViewController> screen;
         auto window = showChat(kefu, screen);
-        QTRY_VERIFY(screen->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isAppeared(), TestWaits::kHangMs);
         QStringList shown = expected.mid(0, 5);
         shown << expected.last();
         QCOMPARE(rowTexts(screen), shown);
 
         // The link drops; the next session reads on from "第4条".
         proxy.dropAll();
-        QTRY_COMPARE_WITH_TIMEOUT(screen->dataArray().size(), expected.size(), 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->dataArray().size(), expected.size(), TestWaits::kHangMs);
         QCOMPARE(rowTexts(screen), expected);
         window.reset();
 
@@ -227,7 +233,7 @@ private slots:
         Services::setMessaging(client(proxy.port(), root));
         QVERIFY(logIn(Services::messaging(), amy));
         window = showChat(kefu, screen, 4);
-        QTRY_VERIFY(screen->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isAppeared(), TestWaits::kHangMs);
         QCOMPARE(rowTexts(screen), expected.mid(expected.size() - 4));
         screen->tableViewDidTriggerHeaderRefresh();
         screen->tableViewDidTriggerHeaderRefresh();

@@ -35,6 +35,7 @@
 #include "support/fakes/recordingscreen.h"
 #include "support/fulldisk.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -136,7 +137,7 @@ private:
         in.body = text;
         in.stamp = kStart + offset;
         m_chat.transport->receiveStanza(in);
-        QVERIFY(arrived.wait(2000));
+        QVERIFY(arrived.wait(TestWaits::kTryMs));
     }
 
     void open()
@@ -423,7 +424,7 @@ private slots:
         const int rows = int(m_screen->dataArray().size());
         QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
         m_chat.transport->receive(u"zt_bob"_s, u"hi"_s);
-        QVERIFY(arrived.wait(2000));
+        QVERIFY(arrived.wait(TestWaits::kTryMs));
         QCOMPARE(m_screen->dataArray().size(), rows);
     }
 
@@ -536,7 +537,7 @@ private slots:
         in.archived = true;
         QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
         m_chat.transport->receiveStanza(in);
-        QVERIFY(arrived.wait(2000));
+        QVERIFY(arrived.wait(TestWaits::kTryMs));
         QStringList shown = listed;
         if (shownAt >= 0)
             shown.insert(shownAt, in.body);
@@ -573,7 +574,7 @@ private slots:
         in.archived = true;
         QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
         m_chat.transport->receiveStanza(in);
-        QVERIFY(arrived.wait(2000));
+        QVERIFY(arrived.wait(TestWaits::kTryMs));
         QCOMPARE(rowTexts(m_screen), QStringList {u"新消息"_s});
         m_screen->tableViewDidTriggerHeaderRefresh();
         QCOMPARE(rowTexts(m_screen),
@@ -757,7 +758,9 @@ private slots:
         LumoMessageReadManager *reader = LumoMessageReadManager::defaultManager();
         QCOMPARE(reader->photos().size(), 1);
         QCOMPARE(reader->photos().first().url, QUrl::fromLocalFile(message->body.localPath));
-        QTRY_COMPARE(reader->photoBrowser()->currentImage().size(), QSize(3840, 3840));
+        // Decoding 16 million pixels took over 8 s on a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            reader->photoBrowser()->currentImage().size(), QSize(3840, 3840), TestWaits::kHangMs);
         reader->photoBrowser()->dismissViewController(false);
     }
 

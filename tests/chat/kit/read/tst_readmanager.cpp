@@ -11,6 +11,7 @@
 #include "support/fakes/fakeaudio.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -62,7 +63,7 @@ private:
         QSignalSpy arrived(m_chat.client, &MessagingClient::messagesReceived);
         m_chat.transport->receive(
             kKefu, MessagePayload::plainBody(voice), MessagePayload::encode(voice, ext), id);
-        if (!arrived.wait(2000))
+        if (!arrived.wait(TestWaits::kTryMs))
             return {};
         return MessageModelPtr(new LumoMessageModel(m_chat.client->message(kKefu, id)));
     }
@@ -221,7 +222,7 @@ private slots:
         auto *next = browser->findChildren<QToolButton *>().value(1);
         QVERIFY(next && next->isVisible());
         QTest::mouseClick(next, Qt::LeftButton);
-        QVERIFY(shown.wait(2000) || browser->currentImage().size() == QSize(30, 20));
+        QVERIFY(shown.wait(TestWaits::kTryMs) || browser->currentImage().size() == QSize(30, 20));
         QCOMPARE(browser->title(), u"2 / 2"_s);
         QCOMPARE(browser->currentImage().pixelColor(0, 0), QColor(Qt::blue));
         QVERIFY(!next->isEnabled());
@@ -253,7 +254,7 @@ private slots:
         PhotoBrowser *browser = m_manager->photoBrowser();
         QVERIFY(browser);
         QSignalSpy shown(browser, &PhotoBrowser::photoShown);
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(TestWaits::kTryMs));
         QVERIFY(browser->currentImage().isNull());
         browser->dismissViewController(false);
     }

@@ -6,6 +6,7 @@
 #include "support/fakes/fakeaudio.h"
 #include "support/testdatadir.h"
 #include "support/voicesamples.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QTest>
@@ -269,7 +270,7 @@ private slots:
         m_manager->setDevices(AudioDevices::createDefault());
         Clock::setReal();
         m_manager->asyncPlayingWithPath(voiceFile(u"real.amr"_s, 0.2), record());
-        QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), 1, TestWaits::kHangMs);
         QVERIFY(!m_reports.first());
     }
 };
