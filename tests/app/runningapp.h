@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/app/openurlreceiver.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QLocalSocket>
@@ -45,7 +46,7 @@ public:
         m_said += m_process->readAllStandardError();
         return m_said;
     }
-    bool ended(int timeoutMs = 30'000)
+    bool ended(int timeoutMs = TestWaits::kHangMs)
     {
         return m_process->state() == QProcess::NotRunning || m_process->waitForFinished(timeoutMs);
     }
@@ -78,7 +79,8 @@ inline bool handsOverTo(RunningApp &instance, const QString &dataDir, const QStr
     const QStringList &extra = {})
 {
     const auto gone = [&instance] { return instance.process().state() == QProcess::NotRunning; };
-    if (!QTest::qWaitFor([&] { return gone() || isListening(dataDir); }, 30'000) || gone()) {
+    if (!QTest::qWaitFor([&] { return gone() || isListening(dataDir); }, TestWaits::kHangMs)
+        || gone()) {
         qWarning("the instance does not listen: %s", instance.said().constData());
         return false;
     }
@@ -92,7 +94,7 @@ inline bool handsOverTo(RunningApp &instance, const QString &dataDir, const QStr
     }
     // The instance logs where a handed-over link came from.
     const QByteArray scheme = link.section(u'/', 0, 2).toUtf8();
-    if (!QTest::qWaitFor([&] { return instance.said().contains(scheme); }, 15'000)) {
+    if (!QTest::qWaitFor([&] { return instance.said().contains(scheme); }, TestWaits::kHangMs)) {
         qWarning("the instance did not take %s", scheme.constData());
         return false;
     }

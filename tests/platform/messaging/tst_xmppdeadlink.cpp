@@ -564,8 +564,8 @@ private slots:
                                             MessageBody::textBody(u"问题"_s + QString::number(i))),
                 this, [](const MessagePtr &, const MessagingError &) {});
         }
-        QTRY_COMPARE_WITH_TIMEOUT(app.received.size(), receipts, 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(receiptsWritten, receipts, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.received.size(), receipts, TestWaits::kHangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(receiptsWritten, receipts, TestWaits::kHangMs);
         std::optional<MessagingError> joined;
         std::optional<MessagingError> contacts;
         const QByteArray presenceToRoom = QString(u"to=\""_s + room + u'@').toUtf8();
@@ -575,16 +575,17 @@ private slots:
                 room, this, [&](const QString &, const MessagingError &e) { joined = e; });
             app.client->fetchContacts(
                 this, [&](const QStringList &, const MessagingError &e) { contacts = e; });
-            QTRY_VERIFY_WITH_TIMEOUT(written.contains(presenceToRoom), 10'000);
-            QTRY_COMPARE_WITH_TIMEOUT(written.count("jabber:iq:roster"), rosterAsked + 1, 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(written.contains(presenceToRoom), TestWaits::kHangMs);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                written.count("jabber:iq:roster"), rosterAsked + 1, TestWaits::kHangMs);
         }
 
         // The link goes; the app resumes its stream through a new one.
         reaching = -1;
         swallowing = false;
         proxy.dropAll();
-        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 2, 10'000);
-        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() >= 2, TestWaits::kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
         QVERIFY(app.roundTrip());
         QVERIFY(relayed.contains("<resume ")); // the stream resumed, not a new one
 
@@ -595,7 +596,7 @@ private slots:
                 ++counted[m.captured(1)];
             return counted;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(receiptsHanded().size(), receipts, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(receiptsHanded().size(), receipts, TestWaits::kHangMs);
         QVERIFY(service.roundTrip());
         const QHash<QString, int> counted = receiptsHanded();
         for (auto it = counted.cbegin(); it != counted.cend(); ++it)
@@ -613,9 +614,9 @@ private slots:
             QVERIFY2(it.value() == 1, qPrintable(it.key()));
         if (joinAndAsk) {
             QCOMPARE(relayed.count(presenceToRoom), 1);
-            QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), TestWaits::kHangMs);
             QCOMPARE(*joined, MessagingError());
-            QTRY_VERIFY_WITH_TIMEOUT(contacts.has_value(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(contacts.has_value(), TestWaits::kHangMs);
             QCOMPARE(*contacts, MessagingError());
         }
     }

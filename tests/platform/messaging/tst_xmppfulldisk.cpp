@@ -256,7 +256,7 @@ private slots:
             std::optional<MessagingError> joined;
             a->client->joinChatroom(
                 room, this, [&](const QString &, const MessagingError &e) { joined = e; });
-            QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 10'000);
+            QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), TestWaits::kHangMs);
             QCOMPARE(*joined, MessagingError());
         }
         QStringList said;
@@ -268,11 +268,11 @@ private slots:
             service.client->sendMessage(
                 text, this, [&](const MessagePtr &, const MessagingError &e) { taken = e; });
             said.append(text->messageId);
-            return QTest::qWaitFor([&] { return taken.has_value(); }, 10'000)
+            return QTest::qWaitFor([&] { return taken.has_value(); }, TestWaits::kHangMs)
                 && *taken == MessagingError();
         };
         QVERIFY(say() && say());
-        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room), said, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room), said, TestWaits::kHangMs);
 
         QVERIFY(disk.fill());
         QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
@@ -289,10 +289,10 @@ private slots:
         QSignalSpy rejoined(app.client.get(), &MessagingClient::groupListChanged);
         disk.free();
         Clock::advance(std::chrono::minutes(5));
-        QTRY_VERIFY_WITH_TIMEOUT(!rejoined.isEmpty(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rejoined.isEmpty(), TestWaits::kHangMs);
         Clock::advance(std::chrono::minutes(1));
         QVERIFY(say());
-        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room).size(), said.size(), 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room).size(), said.size(), TestWaits::kHangMs);
         QCOMPARE(storedIds(app, room), said);
     }
 };
