@@ -6,7 +6,6 @@
 #include "platform/app/openurlreceiver.h"
 #include "platform/app/quitonsignals.h"
 #include "platform/core/processheap.h"
-#include "platform/storage/diskcache.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
@@ -18,7 +17,6 @@
 #include "warmup.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -28,8 +26,6 @@ int main(int argc, char *argv[])
     WebEngine::prepare();
     QApplication app(argc, argv);
     identifyApplication();
-    // Last of all at every end: the shared store closes, its journal folded back into the file.
-    const auto closeSharedStore = qScopeGuard([] { DiskCache::resetShared(); });
     // A session's end or `kill` quits as the window does: stores closed, the lock released.
     const QuitOnSignals quitOnSignals;
 

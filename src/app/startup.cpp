@@ -6,6 +6,7 @@
 #include "platform/app/openurlreceiver.h"
 #include "platform/core/qttranslations.h"
 #include "platform/image/webimageloader.h"
+#include "platform/storage/diskcache.h"
 #include "platform/web/webengine.h"
 #include "shell/app/appdelegate.h"
 #include "wiring.h"
@@ -16,7 +17,16 @@
 
 Startup::Startup() = default;
 Startup::Startup(Startup &&) noexcept = default;
-Startup::~Startup() = default;
+Startup::~Startup()
+{
+    if (!urls)
+        return; // moved from
+    delegate.reset();
+    // The shared store closes, its journal folded back into the file, before the receiver lets
+    // the folder's lock go: a launch that takes the folder next never meets this one's last use.
+    if (!otherInstance)
+        DiskCache::resetShared();
+}
 
 void identifyApplication()
 {
