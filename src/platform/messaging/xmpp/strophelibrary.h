@@ -4,6 +4,8 @@
 
 #include <strophe.h>
 
+#include <csignal>
+
 // The libstrophe functions the XMPP session calls, listed once; the table below holds one
 // pointer per name, typed by libstrophe's own declaration.
 #define ZT_STROPHE_FUNCTIONS(X)                                                                    \
@@ -66,7 +68,14 @@ struct Strophe
     ZT_RUNTIME_FUNCTIONS(ZT_STROPHE_FUNCTIONS)
     static constexpr char kName[] = "strophe";
     static constexpr int kVersion = 0;
-    static void initialise(const Functions &functions) { functions.xmpp_initialize(); }
+    static void initialise(const Functions &functions)
+    {
+        // libstrophe writes with a plain send(): a write into a link the server has just closed
+        // would end the whole app with SIGPIPE instead of failing the write. Qt's own sockets
+        // and processes handle EPIPE, so the signal is ignored for the process.
+        std::signal(SIGPIPE, SIG_IGN);
+        functions.xmpp_initialize();
+    }
 };
 using StropheLibrary = RuntimeFunctions<Strophe>;
 
