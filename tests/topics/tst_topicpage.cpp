@@ -675,10 +675,12 @@ private slots:
         QCOMPARE(m_server->count(), 3);
         QSignalSpy followed(detail, &QDTopicDetailViewController::followFinished);
         QSignalSpy liked(detail, &QDTopicDetailViewController::likeFinished);
+        QSignalSpy itemLiked(detail, &QDTopicDetailViewController::itemLikeFinished);
         m_server->releaseHeld();
-        QVERIFY(followed.wait(kLoadTimeout));
+        // Each of the three answers comes on its own connection, in any order.
+        QTRY_COMPARE_WITH_TIMEOUT(followed.size(), 1, kLoadTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(liked.size(), 1, kLoadTimeout);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(itemLiked.size(), 1, kLoadTimeout);
         clickRow(detail, 2);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 4, kLoadTimeout);
         QCOMPARE(m_server->last().form.value(u"id"_s), u"9"_s);

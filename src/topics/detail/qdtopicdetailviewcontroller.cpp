@@ -195,6 +195,7 @@ void QDTopicDetailViewController::likeItem(const QString &id)
             m_itemLikesRunning.remove(id);
             if (!ok)
                 ProgressHUD::showErrorWithStatus(text);
+            emit itemLikeFinished(ok);
         });
 }
 

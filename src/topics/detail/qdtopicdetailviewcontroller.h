@@ -60,6 +60,8 @@ signals:
     // The web view finished a load and the follow state went into the page.
     void pageShown(bool ok);
     void likeFinished(bool ok);
+    // A like of an item of the page ended, and that item's like control acts again.
+    void itemLikeFinished(bool ok);
     void replyFinished(bool ok);
     void followFinished(bool ok);
 
