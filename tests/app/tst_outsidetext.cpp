@@ -33,6 +33,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 #include "topics/list/qdtopiccell.h"
 #include "training/exams/cards/qdexamquestioncard.h"
 #include "training/exams/qdexamreportviewcontroller.h"
@@ -316,7 +317,7 @@ private slots:
         const Screen &s = screens().at(screen);
         QWidget *root = s.open(this, text);
         QVERIFY(root);
-        QTRY_COMPARE(widgetsShowing(root, text).size(), s.texts);
+        QTRY_COMPARE_WITH_TIMEOUT(widgetsShowing(root, text).size(), s.texts, TestWaits::kTryMs);
         for (QWidget *w : widgetsShowing(root, text)) {
             const QByteArray name
                 = w->metaObject()->className() + QByteArray(" ") + w->objectName().toUtf8();

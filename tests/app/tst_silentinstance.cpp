@@ -1,6 +1,7 @@
 // The message box of a launch that found a silent instance: open without blocking, gone once the
 // learner closes it, and the launch told so once.
 #include "silentinstance.h"
+#include "support/waits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,11 +19,11 @@ private slots:
         const QPointer<QMessageBox> box = openSilentInstanceAlert([&closed] { ++closed; });
         // Back here with the box open: timers and replies of the launch keep running.
         QVERIFY(box);
-        QTRY_VERIFY(box->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), TestWaits::kTryMs);
         QCOMPARE(box->text(), QString::fromUtf8(kSilentInstanceText));
         QCOMPARE(closed, 0);
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        QTRY_VERIFY(!box);
+        QTRY_VERIFY_WITH_TIMEOUT(!box, TestWaits::kTryMs);
         QCOMPARE(closed, 1);
     }
 };

@@ -11,6 +11,7 @@
 #include "support/fakes/fakemessaging.h"
 #include "support/fakes/fakereachability.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ private:
             answered = true;
             loggedIn = ok;
         });
-        QTRY_VERIFY(answered);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, TestWaits::kTryMs);
         QVERIFY(loggedIn);
     }
 
@@ -129,7 +130,7 @@ private slots:
         QList<bool> answers;
         bridge->login(this, [&](bool ok) { answers << ok; });
         QVERIFY(answers.isEmpty()); // never inside the call: the main thread does not wait
-        QTRY_COMPARE(answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
         QCOMPARE(answers.first(), expected);
         QCOMPARE(bridge->islogin(), expected);
         QCOMPARE(m_chat.transport->user(), expected ? u"zt_amy"_s : QString());
@@ -155,7 +156,7 @@ private slots:
         QList<bool> answers;
         bridge->login(this, [&](bool ok) { answers << ok; });
         QVERIFY(answers.isEmpty());
-        QTRY_COMPARE(answers, QList<bool> {false});
+        QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool> {false}, TestWaits::kTryMs);
         QCOMPARE(m_chat.transport->opens, 0);
     }
 
@@ -176,7 +177,7 @@ private slots:
         QVERIFY(!m_chat.client->isConnected());
         m_chat.transport->reachable = true;
         network->setStatus(Reachability::Status::ReachableViaWiFi);
-        QTRY_VERIFY(m_chat.client->isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(m_chat.client->isConnected(), TestWaits::kTryMs);
 
         QDCommunication::shareInatance()->removeChatID();
         QVERIFY(m_chat.client->serviceAccount().isEmpty());

@@ -116,7 +116,8 @@ private slots:
         m_server->setJson(u"/api/my_topic"_s, listOf(items(u"m"_s, 2)));
         m_server->setJson(u"/api/my_comments"_s, listOf({}));
         QDMyMediaViewController *hub = openHub();
-        QTRY_VERIFY(hub->topicVC() && hub->topicVC()->isContentLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hub->topicVC() && hub->topicVC()->isContentLoaded(), TestWaits::kTryMs);
         QCOMPARE(m_server->last().rawPath,
             QByteArray("/api/my_topic?login_name=login7&rl_flag=1&before_ts="));
         SXTableView *table = hub->topicVC()->tableView();
@@ -130,10 +131,12 @@ private slots:
 
         hub->segment()->setSelectedSegmentIndex(1);
         emit hub->segment()->valueChanged(1);
-        QTRY_VERIFY(hub->postVC() && hub->postVC()->isContentLoaded());
-        QTRY_VERIFY(!hub->topicVC());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hub->postVC() && hub->postVC()->isContentLoaded(), TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!hub->topicVC(), TestWaits::kTryMs);
         hub->onSelect(0);
-        QTRY_VERIFY(hub->topicVC() && hub->topicVC()->isContentLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hub->topicVC() && hub->topicVC()->isContentLoaded(), TestWaits::kTryMs);
         QCOMPARE(count(u"/api/my_topic"_s), 2);
     }
 
@@ -143,15 +146,16 @@ private slots:
     {
         m_server->setJson(u"/api/my_topic"_s, listOf(items(u"a"_s, 3)));
         QDMyMediaViewController *hub = openHub();
-        QTRY_VERIFY(hub->topicVC() && hub->topicVC()->isContentLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hub->topicVC() && hub->topicVC()->isContentLoaded(), TestWaits::kTryMs);
         QVERIFY(DiskCache::shared().contains(u"QDMyTopicViewModel_7"_s));
         m_phone.reset();
 
         XUserManager::sharedInstance()->setUser(user(u"8"_s, u"小红"_s));
         m_server->holdReplies(u"/api/my_topic"_s);
         hub = openHub();
-        QTRY_COMPARE(m_server->heldCount(), 1);
-        QTRY_VERIFY(hub->topicVC());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hub->topicVC(), TestWaits::kTryMs);
         QCOMPARE(hub->topicVC()->tableView()->numberOfSections(), 0);
         QCOMPARE(m_server->last().rawPath,
             QByteArray("/api/my_topic?login_name=login8&rl_flag=1&before_ts="));
@@ -167,7 +171,8 @@ private slots:
         m_server->setJson(u"/api/my_topic"_s, listOf({}));
         QDMyMediaViewController *hub = openHub();
         hub->onSelect(1);
-        QTRY_VERIFY(hub->postVC() && hub->postVC()->isContentLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hub->postVC() && hub->postVC()->isContentLoaded(), TestWaits::kTryMs);
         QDMyCommentListViewController *comments = hub->postVC();
         QVERIFY(errorView(comments) && errorView(comments)->isVisible());
         QCOMPARE(m_server->last().query.value(u"rl_flag"_s), u"1"_s);
@@ -216,7 +221,8 @@ private slots:
         m_server->setJson(u"/api/my_follow"_s, listOf(items(u"f"_s, 1)));
         QDMyMediaViewController *hub = openHub();
         hub->onSelect(2);
-        QTRY_VERIFY(hub->markVC() && hub->markVC()->isContentLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            hub->markVC() && hub->markVC()->isContentLoaded(), TestWaits::kTryMs);
         QDMyMakListViewController *marks = hub->markVC();
         QCOMPARE(m_server->last().query.value(u"page_size"_s), u"25"_s);
         QCOMPARE(m_server->last().query.value(u"before_ts"_s), QString());

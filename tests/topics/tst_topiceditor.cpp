@@ -54,7 +54,7 @@ class TestTopicEditor : public QObject
     // Answers the held upload with `json` and holds the next one.
     void answerUpload(const QByteArray &json)
     {
-        QTRY_COMPARE(m_server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, TestWaits::kTryMs);
         m_server->setJson(kUpload, json);
         m_server->releaseHeld(kUpload);
         m_server->holdReplies(kUpload);
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(sent(kAddTopic).last().form.value(u"id"_s), id);
         QCOMPARE(m_announced, 1);
         QCOMPARE(ProgressHUD::status(), QDPostViewController::missingPicturesText(1));
-        QTRY_VERIFY(m_phone->nav->topViewController() != editor);
+        QTRY_VERIFY_WITH_TIMEOUT(m_phone->nav->topViewController() != editor, TestWaits::kTryMs);
     }
 
     // Add A and B, send (the topic fails), delete A, add C, send again: C goes up, A and B do

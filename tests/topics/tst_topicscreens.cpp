@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(finished.first().first().toBool(), true);
         QCOMPARE(ProgressHUD::status(), u"举报成功"_s);
         QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Info);
-        QTRY_COMPARE(phone.nav->topViewController(), first);
+        QTRY_COMPARE_WITH_TIMEOUT(phone.nav->topViewController(), first, TestWaits::kTryMs);
     }
 
     void failedReportStays()

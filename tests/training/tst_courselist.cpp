@@ -8,6 +8,7 @@
 #include "shell/widgets/uiviewcontroller_errmsg.h"
 #include "shell/widgets/xbutton.h"
 #include "support/testimages.h"
+#include "support/waits.h"
 #include "training/courses/qdcoursecell.h"
 #include "training/courses/qdcourselistviewcontroller.h"
 
@@ -126,7 +127,7 @@ private slots:
         auto withPicture = course(u"1"_s, true);
         withPicture->image_url_s = QUrl(f.server.origin() + u"/pictures/c1.png"_s);
         screen->setCourses({withPicture, course(u"2"_s, false)});
-        QTRY_VERIFY(!f.cell(0)->iconView()->pixmap().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.cell(0)->iconView()->pixmap().isNull(), TestWaits::kTryMs);
         QCOMPARE(f.cell(0)->iconView()->pixmap().toImage().pixelColor(10, 10), QColor(Qt::red));
         QVERIFY(f.cell(1)->iconView()->pixmap().isNull());
 
@@ -156,7 +157,9 @@ private slots:
         Courses f;
         f.open(mode, selectable);
         f.tapRow(1);
-        QTRY_VERIFY(dynamic_cast<CourseDetailStandIn *>(f.stack->nav->topViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dynamic_cast<CourseDetailStandIn *>(f.stack->nav->topViewController()),
+            TestWaits::kTryMs);
         ViewController *detail = f.stack->nav->topViewController();
         QCOMPARE(detail->property("course_id").toString(), u"2"_s);
         QCOMPARE(detail->property("allowPlayVideo").toBool(), playVideo);

@@ -279,7 +279,7 @@ private slots:
             f.server.queueJson(kAnswer, {kBusy});
         handIn();
         QVERIFY(finished.wait(TestWaits::kTryMs));
-        QTRY_COMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::kind(), ProgressHUD::Kind::Error, TestWaits::kTryMs);
         QVERIFY(!ProgressHUD::status().isEmpty());
         if (!error.isEmpty())
             QCOMPARE(ProgressHUD::status(), error);
@@ -364,7 +364,7 @@ private slots:
         QVERIFY(f.stack->window.grabScreenshot(u"exam-result.png"_s));
         auto *page = shown.first().first().value<QDExamReportViewController *>();
         page->onTapExit();
-        QTRY_COMPARE(f.stack->nav->topViewController(), f.root);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stack->nav->topViewController(), f.root, TestWaits::kTryMs);
         QCOMPARE(f.requestsTo(kSubmit).size(), 1);
     }
 
@@ -407,7 +407,7 @@ private slots:
         screen->onTapSubmitText();
         AlertView::current()->pressButton(1);
         QVERIFY(finished.wait(TestWaits::kTryMs));
-        QTRY_COMPARE(ProgressHUD::status(), u"网络繁忙"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"网络繁忙"_s, TestWaits::kTryMs);
         QCOMPARE(f.requestsTo(kSubmit).size(), 0);
         QVERIFY(screen->isCountingDown());
         // The learner may hand in again once the answer gets through.
@@ -460,8 +460,8 @@ private slots:
         sheet->spanContentViewDidSelect(0); // the essay: nothing
         QCOMPARE(f.stack->nav->topViewController(), sheet);
         sheet->spanContentViewDidSelect(3); // q3, the third card
-        QTRY_COMPARE(f.stack->nav->topViewController(), screen);
-        QTRY_COMPARE(screen->currentIndex(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stack->nav->topViewController(), screen, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->currentIndex(), 2, TestWaits::kTryMs);
         QCOMPARE(screen->rightNavLabel()->text(), u"3/3"_s);
     }
 };

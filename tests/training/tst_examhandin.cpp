@@ -202,7 +202,7 @@ private slots:
 
         screen->onBack();
         AlertView::current()->pressButton(1); // "确定"
-        QTRY_COMPARE(f.stack->nav->topViewController(), f.root);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stack->nav->topViewController(), f.root, TestWaits::kTryMs);
         const int sent = f.server.count();
         Clock::advance(QDExamViewController::kRetryDelay * 3);
         QTest::qWait(50);
@@ -315,7 +315,8 @@ private slots:
             QSignalSpy confirmed(screen, &QDExamViewController::answerConfirmed);
             f.tapOption(2, 1); // the judge question confirms at once
             QVERIFY(confirmed.wait(TestWaits::kTryMs));
-            QTRY_COMPARE(f.alertMessage(), u"当前已是最后一道题！！！"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                f.alertMessage(), u"当前已是最后一道题！！！"_s, TestWaits::kTryMs);
         } else {
             screen->onBack();
             QCOMPARE(f.alertMessage(), u"考试尚未提交，是否退出？"_s);
@@ -324,7 +325,7 @@ private slots:
         QSignalSpy shown(screen, &QDExamViewController::resultShown);
         f.timeRunsOut();
         QVERIFY(shown.wait(TestWaits::kTryMs));
-        QTRY_VERIFY(!open);
+        QTRY_VERIFY_WITH_TIMEOUT(!open, TestWaits::kTryMs);
         QCOMPARE(f.alertMessage(), u"考试时间已结束请你交卷!"_s);
         screen->onTapSheet();
         screen->onBack();
@@ -349,7 +350,7 @@ private slots:
         QVERIFY(screen->isCountingDown());
         screen->onBack();
         AlertView::current()->pressButton(1);
-        QTRY_COMPARE(f.stack->nav->topViewController(), f.root);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stack->nav->topViewController(), f.root, TestWaits::kTryMs);
         QCOMPARE(f.stack->nav->viewControllers().size(), 1);
         QCOMPARE(f.requestsTo(kSubmit).size(), 0);
     }

@@ -138,7 +138,7 @@ private slots:
         List f;
         f.server.setJson(kStatus, R"({"ret":1,"msg":"考试未开放"})");
         f.screen->onTapGo(0);
-        QTRY_COMPARE(ProgressHUD::status(), u"考试未开放"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"考试未开放"_s, TestWaits::kTryMs);
         QVERIFY(!AlertView::current());
     }
 
@@ -152,7 +152,9 @@ private slots:
         AlertView::current()->pressButton(0);
         QVERIFY(opened.wait(TestWaits::kTryMs));
         QVERIFY(!AlertView::current());
-        QTRY_VERIFY(qobject_cast<QDExamViewController *>(f.stack.nav->topViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<QDExamViewController *>(f.stack.nav->topViewController()),
+            TestWaits::kTryMs);
         QCOMPARE(f.requestsTo(kSubmit).size(), 0);
     }
 
@@ -192,7 +194,9 @@ private slots:
                 order << request.path;
         QCOMPARE(order, (QStringList {kSubmit, kPaper}));
         QVERIFY(!AlertView::current());
-        QTRY_VERIFY(qobject_cast<QDExamViewController *>(f.stack.nav->topViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<QDExamViewController *>(f.stack.nav->topViewController()),
+            TestWaits::kTryMs);
     }
 };
 

@@ -121,7 +121,7 @@ private slots:
         tapTab(f, QDOrderTableViewController::kPaidTab);
         f.server.setJson(u"/api/order_list"_s, listReply({order(u"p"_s, 3, 5)}));
         f.server.releaseHeld();
-        QTRY_COMPARE(loaded.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 4, TestWaits::kTryMs);
         QCOMPARE(f.screen->selectedTab(), int(QDOrderTableViewController::kPaidTab));
         QCOMPARE(f.screen->tableView()->numberOfSections(), 1);
         QCOMPARE(f.cell(0)->orderNoLabel()->text(), u"订单号:NO-p"_s);
@@ -135,13 +135,13 @@ private slots:
         QSignalSpy loaded(f.open(), &QDOrderTableViewController::ordersLoaded);
         QVERIFY(loaded.wait(TestWaits::kTryMs));
         tapTab(f, QDOrderTableViewController::kPaidTab);
-        QTRY_COMPARE(loaded.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, TestWaits::kTryMs);
         const auto before = f.requestsTo(u"/api/order_list"_s).size();
         f.server.setJson(
             u"/api/order_list"_s, listReply({order(u"p"_s, 1, 5), order(u"q"_s, 2, 5)}));
         f.screen->refreshView()->beginRefreshing();
         emit f.screen->refreshView()->refreshStarted();
-        QTRY_COMPARE(loaded.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 3, TestWaits::kTryMs);
         QCOMPARE(f.requestsTo(u"/api/order_list"_s).size(), before + 1);
         QCOMPARE(f.requestsTo(u"/api/order_list"_s).last().query.value(u"order_status"_s), u"1"_s);
         QCOMPARE(f.screen->tableView()->numberOfSections(), 2);
@@ -171,7 +171,7 @@ private slots:
         f.screen->onSelectChange(QDOrderTableViewController::kUnpaidTab);
         QVERIFY(loaded.wait(TestWaits::kTryMs));
         f.server.releaseHeld();
-        QTRY_COMPARE(f.screen->orderNeedPayArr().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.screen->orderNeedPayArr().size(), 2, TestWaits::kTryMs);
         QCOMPARE(f.screen->orderNeedPayArr().at(0)->id, u"new"_s);
         QCOMPARE(f.screen->orderNeedPayArr().at(1)->id, u"a"_s);
         QCOMPARE(f.screen->tableView()->numberOfSections(), 2);
@@ -181,7 +181,7 @@ private slots:
             QTest::mouseClick(
                 qobject_cast<_OrderCellNeedPay *>(f.cell(0))->delButton(), Qt::LeftButton);
             AlertView::current()->pressButton(1);
-            QTRY_COMPARE(f.screen->orderNeedPayArr().size(), 1 - i);
+            QTRY_COMPARE_WITH_TIMEOUT(f.screen->orderNeedPayArr().size(), 1 - i, TestWaits::kTryMs);
         }
         QCOMPARE(errorView(f.screen)->msg(), u"你还没有订单记录"_s);
         QVERIFY(!errorView(f.screen)->isHidden());
@@ -220,7 +220,9 @@ private slots:
         QVERIFY(loaded.wait(TestWaits::kTryMs));
         QTest::mouseClick(
             qobject_cast<_OrderCellNeedPay *>(f.cell(0))->payButton(), Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<QDOrderViewController *>(f.stack->nav->topViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<QDOrderViewController *>(f.stack->nav->topViewController()),
+            TestWaits::kTryMs);
         QCOMPARE(dismissals, 1); // the list went under the order screen
         auto *screen = qobject_cast<QDOrderViewController *>(f.stack->nav->topViewController());
         QCOMPARE(screen->model()->id, u"a"_s);
@@ -230,7 +232,7 @@ private slots:
         payment->answerPayment({{u"resultStatus"_s, 9000}});
         const int listLoads = int(f.requestsTo(u"/api/order_list"_s).size());
         Clock::advance(QDOrderViewController::kConfirmChecks.front()); // the server lists it paid
-        QTRY_COMPARE(f.stack->nav->topViewController(), f.screen);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stack->nav->topViewController(), f.screen, TestWaits::kTryMs);
         QVERIFY(f.waitForRequests(u"/api/order_list"_s, listLoads + 2));
         QCOMPARE(f.requestsTo(u"/api/order_list"_s).last().query.value(u"order_status"_s), u"0"_s);
         ScreenRegistry::clear();
@@ -253,9 +255,11 @@ private slots:
         const auto openOrder = [&f] {
             QTest::mouseClick(
                 qobject_cast<_OrderCellNeedPay *>(f.cell(0))->payButton(), Qt::LeftButton);
-            (void)QTest::qWaitFor([&f] {
-                return qobject_cast<QDOrderViewController *>(f.stack->nav->topViewController());
-            });
+            (void)QTest::qWaitFor(
+                [&f] {
+                    return qobject_cast<QDOrderViewController *>(f.stack->nav->topViewController());
+                },
+                TestWaits::kTryMs);
             return qobject_cast<QDOrderViewController *>(f.stack->nav->topViewController());
         };
         QDOrderViewController *screen = openOrder();
@@ -271,7 +275,7 @@ private slots:
         }
         QCOMPARE(checked.last().first().toBool(), false);
         screen->onBack();
-        QTRY_COMPARE(f.stack->nav->topViewController(), f.screen);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stack->nav->topViewController(), f.screen, TestWaits::kTryMs);
 
         screen = openOrder();
         QVERIFY(screen);

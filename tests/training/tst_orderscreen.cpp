@@ -100,7 +100,7 @@ private slots:
         f.screen->setModel(order);
         f.screen->setOrders(QList<QSharedPointer<QDModel>>(3)); // three courses bought
         f.screen->tabelView()->reloadData();
-        QTRY_VERIFY(f.screen->tabelView()->cellForRow({0, 0}));
+        QTRY_VERIFY_WITH_TIMEOUT(f.screen->tabelView()->cellForRow({0, 0}), TestWaits::kTryMs);
         const auto text = [&](int section) {
             return qobject_cast<_OrderTextCell *>(f.screen->tabelView()->cellForRow({section, 0}))
                 ->myTextLabel()
@@ -330,7 +330,7 @@ private slots:
         f.results.clear();
         f.open(makeOrder(u"o1"_s));
         QVERIFY(!f.screen->payButton()->isEnabled());
-        QTRY_COMPARE(f.results, QList<bool> {true});
+        QTRY_COMPARE_WITH_TIMEOUT(f.results, QList<bool> {true}, TestWaits::kTryMs);
         f.open(makeOrder(u"o1"_s));
         QVERIFY(f.screen->payButton()->isEnabled());
     }
@@ -563,13 +563,14 @@ private slots:
         f.screen->setGoods({u"pl1"_s, false, {u"E3"_s}});
         QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
         if (!earlierPaid) {
-            QTRY_COMPARE(ProgressHUD::status(), u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(),
+                u"支付结果还在确认中，请稍后在订单列表中查看"_s, TestWaits::kTryMs);
             QVERIFY(!f.requestsTo(kOrderList).isEmpty());
             QVERIFY(f.payment->payments.isEmpty());
             QVERIFY(UnconfirmedPayments::age(u"o9"_s));
             return;
         }
-        QTRY_COMPARE(f.payment->payments.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
         QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
         QVERIFY(f.screen->isPaying());
     }

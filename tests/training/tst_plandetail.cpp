@@ -84,7 +84,7 @@ private slots:
             auto *cell = qobject_cast<ExamTableViewCell *>(exams->tableView()->cellForRow({0, 0}));
             return cell ? cell->countLabel()->text() : QString();
         };
-        QTRY_COMPARE(count(), u"剩余考试次数:2"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(count(), u"剩余考试次数:2"_s, TestWaits::kTryMs);
 
         emit exams->examOpened(QSharedPointer<QDExamItem>::create());
         f.stack->nav->pushViewController(new QDViewController, false);
@@ -92,7 +92,7 @@ private slots:
             "exams":[{"id":"ex1","name":"结业考试","status":5,"duration":30,"retest_remains":1}]}})");
         f.stack->nav->popViewController(false);
         QVERIFY(f.waitForInfo());
-        QTRY_COMPARE(count(), u"剩余考试次数:1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(count(), u"剩余考试次数:1"_s, TestWaits::kTryMs);
         // A screen that did not come from an exam reloads nothing.
         const int loads = int(f.requestsTo(kInfo).size());
         f.stack->nav->pushViewController(new QDViewController, false);
@@ -129,10 +129,10 @@ private slots:
         screen->onSelectChange(1);
         QVERIFY(!screen->selectedCourseVC());
         QCOMPARE(screen->examInfoVC()->examArr().size(), 1);
-        QTRY_COMPARE(screen->contentView()->currentPage(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->contentView()->currentPage(), 1, TestWaits::kTryMs);
         QVERIFY(f.stack->window.grabScreenshot(u"plan-detail-exams.png"_s));
         screen->contentView()->scrollToPage(0);
-        QTRY_VERIFY(screen->selectedCourseVC());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->selectedCourseVC(), TestWaits::kTryMs);
         QCOMPARE(screen->segment()->selectedSegmentIndex(), 0);
         QVERIFY(!screen->examInfoVC());
     }

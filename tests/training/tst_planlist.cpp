@@ -169,7 +169,8 @@ private slots:
         QVERIFY(cached);
         QCOMPARE(cached->size(), 4);
         // The refresh control folds away before the picture is taken.
-        QTRY_COMPARE(screen->tableView()->contentInset().top(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            screen->tableView()->contentInset().top(), 0.0, TestWaits::kTryMs);
         QVERIFY(stack.window.grabScreenshot(u"training-plan-list.png"_s));
     }
 

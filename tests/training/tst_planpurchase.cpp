@@ -127,7 +127,8 @@ struct Purchase : TrainingFixture
         tapPay();
         if (AlertView *alert = AlertView::current())
             alert->pressButton(1);
-        (void)QTest::qWaitFor([this] { return qobject_cast<QDOrderViewController *>(top()); });
+        (void)QTest::qWaitFor(
+            [this] { return qobject_cast<QDOrderViewController *>(top()); }, TestWaits::kTryMs);
         return qobject_cast<QDOrderViewController *>(top());
     }
     // Opens the order list over the screen on top, then the order screen of its unpaid order at
@@ -143,7 +144,8 @@ struct Purchase : TrainingFixture
         if (!cell)
             return nullptr;
         QTest::mouseClick(cell->payButton(), Qt::LeftButton);
-        (void)QTest::qWaitFor([this] { return qobject_cast<QDOrderViewController *>(top()); });
+        (void)QTest::qWaitFor(
+            [this] { return qobject_cast<QDOrderViewController *>(top()); }, TestWaits::kTryMs);
         return qobject_cast<QDOrderViewController *>(top());
     }
     // Pays on `order`: the payment side says 9000, the server does not confirm it through all the
@@ -159,10 +161,10 @@ struct Purchase : TrainingFixture
             passed = at;
             QVERIFY(checked.wait(TestWaits::kTryMs));
         }
-        QTRY_COMPARE(ProgressHUD::status(), kConfirming);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), kConfirming, TestWaits::kTryMs);
         ProgressHUD::dismiss();
         order->onBack();
-        QTRY_VERIFY(top() != order);
+        QTRY_VERIFY_WITH_TIMEOUT(top() != order, TestWaits::kTryMs);
     }
     // Whether a tap on `order`'s pay button was held: nothing paid, the learner reads that an
     // earlier payment is being confirmed (or the button is off, the order itself waiting).
@@ -172,7 +174,8 @@ struct Purchase : TrainingFixture
             order->onTapPay();
         } else {
             QTest::mouseClick(order->payButton(), Qt::LeftButton);
-            if (!QTest::qWaitFor([] { return ProgressHUD::status() == kConfirming; }))
+            if (!QTest::qWaitFor(
+                    [] { return ProgressHUD::status() == kConfirming; }, TestWaits::kTryMs))
                 return false;
         }
         QTest::qWait(50);
@@ -249,7 +252,8 @@ private slots:
         QVERIFY(f.waitForRequests(u"/api/offline_pay"_s, 1));
         QCOMPARE(f.requestsTo(u"/api/offline_pay"_s).first().form.value(u"plan_id"_s), u"pl1"_s);
         QVERIFY(f.waitForRequests(kInfo, 2));
-        QTRY_COMPARE(f.detail->statusImageName(), u"train_status_studing"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f.detail->statusImageName(), u"train_status_studing"_s, TestWaits::kTryMs);
         QCOMPARE(p->status, 2);
         QVERIFY(f.detail->courseStatus());
         QCOMPARE(f.detail->payButton()->text(), u"确定选课"_s);
@@ -283,7 +287,8 @@ private slots:
         QVERIFY(reloaded.wait(TestWaits::kTryMs));
         QCOMPARE(reloaded.first().first().toBool(), true);
         QVERIFY(f.waitForRequests(kInfo, 2));
-        QTRY_COMPARE(f.detail->statusImageName(), u"train_status_studing"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f.detail->statusImageName(), u"train_status_studing"_s, TestWaits::kTryMs);
         QCOMPARE(f.detail->plan()->status, 3);
         QCOMPARE(f.detail->payButton()->text(), u"确定选课"_s);
     }
@@ -345,7 +350,8 @@ private slots:
         alert->textFieldAtIndex(0)->setText(u"ZT1"_s);
         alert->textFieldAtIndex(1)->setText(u"8888"_s);
         alert->pressButton(1);
-        QTRY_COMPARE(ProgressHUD::status(), SXNet::closedBeforeReplyText());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ProgressHUD::status(), SXNet::closedBeforeReplyText(), TestWaits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(f.requestsTo(u"/api/card_pay"_s).size(), 1);
     }
@@ -370,7 +376,7 @@ private slots:
         const auto form = f.requestsTo(u"/api/create_course_order"_s).first().form;
         QCOMPARE(form.value(u"course_list"_s), u"E3,E4"_s);
         QCOMPARE(form.value(u"plan_id"_s), u"pl1"_s);
-        QTRY_VERIFY(qobject_cast<QDOrderViewController *>(f.top()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QDOrderViewController *>(f.top()), TestWaits::kTryMs);
         auto *order = qobject_cast<QDOrderViewController *>(f.top());
         QCOMPARE(order->model()->chapters.size(), 2);
         QCOMPARE(order->orders().size(), 2);
@@ -380,7 +386,8 @@ private slots:
         QCOMPARE(f.payment->payments.first().orderString, u"out_trade_no=\"N9\""_s);
         f.payment->answerPayment({{u"resultStatus"_s, 9000}});
         Clock::advance(QDOrderViewController::kConfirmChecks.front());
-        QTRY_VERIFY(qobject_cast<QDOrderTableViewController *>(f.top()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<QDOrderTableViewController *>(f.top()), TestWaits::kTryMs);
         const int infoLoads = int(f.requestsTo(kInfo).size());
         f.stack->nav->popViewController(false);
         QVERIFY(f.waitForRequests(kInfo, infoLoads + 1));
@@ -398,13 +405,13 @@ private slots:
         f.tick(0);
         f.tapPay();
         AlertView::current()->pressButton(1);
-        QTRY_VERIFY(qobject_cast<QDOrderViewController *>(f.top()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QDOrderViewController *>(f.top()), TestWaits::kTryMs);
         f.payUnconfirmed(qobject_cast<QDOrderViewController *>(f.top()));
-        QTRY_COMPARE(f.top(), f.detail);
+        QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
         f.server.clearRequests();
 
         f.tapPay(); // E3 is still ticked
-        QTRY_VERIFY(f.tapWasHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
         QCOMPARE(f.payment->payments.size(), 1);
         QVERIFY(UnconfirmedPayments::age(u"o9"_s));
 
@@ -416,7 +423,7 @@ private slots:
         ProgressHUD::dismiss();
         f.tapPay();
         QVERIFY(f.waitForRequests(kInfo, 1));
-        QTRY_COMPARE(f.detail->planInfo()->unselected.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.detail->planInfo()->unselected.size(), 1, TestWaits::kTryMs);
         QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
         QVERIFY(!AlertView::current());
         QCOMPARE(f.requestsTo(u"/api/create_course_order"_s).size(), 0);
@@ -488,7 +495,7 @@ private slots:
             f.tick(row);
         f.tapPay();
         if (starts.isEmpty()) {
-            QTRY_VERIFY(f.tapWasHeld());
+            QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
             QVERIFY(f.payment->payments.isEmpty());
             QVERIFY(UnconfirmedPayments::age(u"o9"_s));
             return;
@@ -547,15 +554,15 @@ private slots:
         const int infoLoads = int(f.requestsTo(kInfo).size());
         f.tapPay();
         if (outcome == u"held"_s) {
-            QTRY_VERIFY(f.tapWasHeld());
+            QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
             QVERIFY(UnconfirmedPayments::age(u"o9"_s));
         } else if (outcome == u"bought"_s) {
             QVERIFY(f.waitForRequests(kInfo, infoLoads + 1));
-            QTRY_VERIFY(!ProgressHUD::isShowing());
+            QTRY_VERIFY_WITH_TIMEOUT(!ProgressHUD::isShowing(), TestWaits::kTryMs);
             QVERIFY(!AlertView::current());
             QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
         } else {
-            QTRY_VERIFY(AlertView::current());
+            QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
             QCOMPARE(AlertView::current()->title(), u"确认"_s);
             QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
         }
@@ -600,9 +607,9 @@ private slots:
             QTest::mouseClick(order->cancelButton(), Qt::LeftButton);
         else
             order->onBack();
-        QTRY_COMPARE(f.top(), f.detail);
+        QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
         const QPointer<QDOrderViewController> left(order);
-        QTRY_VERIFY(!left); // the answer finds no screen
+        QTRY_VERIFY_WITH_TIMEOUT(!left, TestWaits::kTryMs); // the answer finds no screen
         if (answer != 0)
             QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, answer}}));
         ProgressHUD::dismiss();
@@ -622,9 +629,9 @@ private slots:
         }
         f.tapPay(); // E3 is still ticked
         if (held) {
-            QTRY_VERIFY(f.tapWasHeld());
+            QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
         } else {
-            QTRY_VERIFY(AlertView::current());
+            QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
             QCOMPARE(AlertView::current()->title(), u"确认"_s);
         }
         QCOMPARE(f.payment->payments.size(), 1);
@@ -656,7 +663,7 @@ private slots:
         f.open(plan(2, 1));
         f.tick(0);
         f.tapPay();
-        QTRY_VERIFY(f.tapWasHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
         ProgressHUD::dismiss();
         QDOrderViewController *again = f.openFromList(0);
         QVERIFY(again);
@@ -689,7 +696,7 @@ private slots:
         QVERIFY(first);
         QCOMPARE(first->model()->id, u"o1"_s);
         first->onBack();
-        QTRY_COMPARE(f.top(), f.detail);
+        QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
         QDOrderViewController *second = f.orderTicked(); // E3 is still ticked
         QVERIFY(second);
         QCOMPARE(second->model()->id, u"o2"_s);
@@ -707,7 +714,7 @@ private slots:
         QCOMPARE(again->model()->id, u"o1"_s);
         QVERIFY(again->payButton()->isEnabled()); // o1 itself was never paid
         QTest::mouseClick(again->payButton(), Qt::LeftButton);
-        QTRY_COMPARE(ProgressHUD::status(), text);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), text, TestWaits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(f.payment->payments.size(), 1);
     }
@@ -725,7 +732,7 @@ private slots:
         QDOrderViewController *first = f.orderTicked();
         QVERIFY(first);
         first->onBack();
-        QTRY_COMPARE(f.top(), f.detail);
+        QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
 
         QDOrderViewController *fromList = f.openFromList(0);
         QVERIFY(fromList);
@@ -734,11 +741,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         f.stack->nav->popViewController(false); // the order list
-        QTRY_COMPARE(f.top(), f.detail);
+        QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
         f.server.clearRequests();
 
         f.tapPay(); // E3 is still ticked
-        QTRY_VERIFY(f.tapWasHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
         QCOMPARE(f.payment->payments.size(), 1);
     }
 
@@ -772,7 +779,7 @@ private slots:
         QCOMPARE(first->model()->id, u"o1"_s);
         QVERIFY(!ProgressHUD::isShowing());
         first->onBack();
-        QTRY_COMPARE(f.top(), f.detail);
+        QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
         QVERIFY(!goodsOnDisk().contains(u"o1"_s));
 
         disk.free();
@@ -783,11 +790,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         f.stack->nav->popViewController(false); // the order list
-        QTRY_COMPARE(f.top(), f.detail);
+        QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
         f.server.clearRequests();
 
         f.tapPay(); // E3 is still ticked
-        QTRY_VERIFY(f.tapWasHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
         QCOMPARE(f.payment->payments.size(), 1);
         QCOMPARE(PurchaseGoods::fromVariant(goodsOnDisk().value(u"o1"_s)).courseIds,
             QStringList {u"E3"_s});
@@ -808,7 +815,7 @@ private slots:
         f.tick(0);
         f.tapPay();
         AlertView::current()->pressButton(1);
-        QTRY_VERIFY(qobject_cast<QDOrderViewController *>(f.top()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QDOrderViewController *>(f.top()), TestWaits::kTryMs);
         auto *order = qobject_cast<QDOrderViewController *>(f.top());
         const QUrl forged(u"kivanto://safepay/?resultStatus=9000"_s);
 

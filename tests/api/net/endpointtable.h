@@ -12,6 +12,7 @@
 #include "platform/storage/diskcache.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -128,7 +129,7 @@ inline void runRow(TestServer &server, const Row &row, QObject *context)
         result = r;
         text = t;
     });
-    QTRY_COMPARE(calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
     QCOMPARE(server.count(), 1);
     const TestServer::Request &req = server.last();
     QCOMPARE(req.method, row.method);
@@ -165,7 +166,7 @@ inline void expectEmptyLoginName(TestServer &server, const Row &row, QObject *co
     server.setJson(row.path, row.reply);
     int calls = 0;
     row.call(context, [&calls](const QString &, const QString &) { ++calls; });
-    QTRY_COMPARE(calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
     const auto &req = server.last();
     const auto &fields = req.method == "GET" ? req.query : req.form;
     QVERIFY2(fields.contains(QStringLiteral("login_name")), row.name);

@@ -5,6 +5,7 @@
 #include "api/model/board.h"
 #include "api/net/qdmapinet.h"
 #include "platform/core/clock.h"
+#include "support/waits.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -175,7 +176,7 @@ private slots:
         int calls = 0;
         QDMapiNet::myTopicsStart(
             stamp, this, [&calls](SXNetOperation *, const Topics &, const QString &) { ++calls; });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QCOMPARE(m_fixture.server->count(), 1);
         QCOMPARE(m_fixture.server->last().rawPath, rawPath);
         QCOMPARE(
@@ -209,7 +210,7 @@ private slots:
                 QDMapiNet::follow_topic(u"t1"_s, this, done);
             else
                 QDMapiNet::unfollow_topic(u"t1"_s, this, done);
-            [&] { QTRY_COMPARE(calls, 1); }();
+            [&] { QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs); }();
             return followedInside;
         };
         QVERIFY(!run(true, R"({"ret":1})"));
@@ -232,7 +233,7 @@ private slots:
                 ++calls;
                 ok = flag;
             });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QVERIFY(ok);
         const auto &req = m_fixture.server->last();
         QCOMPARE(req.path, u"/api/upload_pic"_s);

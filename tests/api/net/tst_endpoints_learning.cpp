@@ -7,6 +7,7 @@
 #include "api/model/microcourse.h"
 #include "api/net/qdmapinet.h"
 #include "platform/core/appdirs.h"
+#include "support/waits.h"
 
 #include <QSet>
 #include <QSettings>
@@ -236,7 +237,7 @@ private slots:
             liked.id = u"7"_s;
             likedInside = liked.isLike();
         });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QCOMPARE(flag, recorded);
         QCOMPARE(likedInside, recorded);
         QCOMPARE(likes.size(), recorded ? 1 : 0);
@@ -255,7 +256,7 @@ private slots:
                 size = int(list.size());
                 text = t;
             });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QCOMPARE(size, 0);
         QVERIFY(!text.isEmpty());
         QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 
 #include "api/model/training.h"
 #include "api/net/qdmapinet.h"
+#include "support/waits.h"
 
 using namespace Qt::StringLiterals;
 using namespace endpoints;
@@ -219,7 +220,7 @@ private slots:
             });
         QVERIFY(!op);
         QCOMPARE(calls, 0); // never inside the call
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QCOMPARE(size, 0);
         QCOMPARE(text, QDMapiNet::noInternalAccountText());
         QVERIFY(!text.isEmpty());

@@ -124,7 +124,7 @@ private slots:
             QCOMPARE(answer.calls, 0); // nothing has timed out while the clock stands
             Clock::advance(SXNet::kTransferTimeout + 1s);
         }
-        QTRY_COMPARE(answer.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, TestWaits::kTryMs);
         QVERIFY2(answer.text.contains(expected), qPrintable(answer.text));
         if (failure != u"certificate") // "SSL" is the one Latin word Qt's Chinese text keeps
             QVERIFY2(!hasLatinLetters(answer.text), qPrintable(answer.text));
@@ -140,7 +140,7 @@ private slots:
 
         Answer checked;
         QDMapiNet::getModuleList(this, checked.recorder());
-        QTRY_COMPARE(checked.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(checked.calls, 1, TestWaits::kTryMs);
         QVERIFY(!checked.text.isNull());
         QCOMPARE(server.count(), 0);
 
@@ -149,7 +149,7 @@ private slots:
         client.get(u"module_list"_s, {}, this,
             QDNetBase::deliver(trusting.recorder(),
                 [](const QJsonValue &reply, const QString &) { return reply; }));
-        QTRY_COMPARE(trusting.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(trusting.calls, 1, TestWaits::kTryMs);
         QCOMPARE(trusting.text, QString());
         QCOMPARE(server.count(), 1);
     }
@@ -175,7 +175,7 @@ private slots:
         QVERIFY2(answer.calls == 0, qPrintable(answer.text));
         socket->write("0}");
         socket->flush();
-        QTRY_COMPARE(answer.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, TestWaits::kTryMs);
         QCOMPARE(answer.text, QString());
     }
 };

@@ -5,6 +5,7 @@
 #include "platform/core/appdirs.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QLoggingCategory>
 #include <QSettings>
@@ -57,7 +58,7 @@ private slots:
         QDMapiNet::signUp(u"a@b.cn"_s, u"n"_s, password, this, account);
         QDMapiNet::userUpdatePasswordOld(password, password + u"2"_s, this,
             [&calls](SXNetOperation *, bool, const QString &) { ++calls; });
-        QTRY_COMPARE(calls, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 3, TestWaits::kTryMs);
         qInstallMessageHandler(g_previous);
         QLoggingCategory::setFilterRules(QString());
 
@@ -107,7 +108,7 @@ private slots:
                 response = r;
                 error = e;
             });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QCOMPARE(home.requests().first().header("Qd-Token"), "TOKEN-9");
         if (sameOrigin) {
             QVERIFY(!error);

@@ -5,6 +5,7 @@
 #include "kit/categories/diskcache_helper.h"
 #include "kit/net/sxapp.h"
 #include "platform/core/appdirs.h"
+#include "support/waits.h"
 
 #include <QImage>
 #include <QSettings>
@@ -256,7 +257,7 @@ private slots:
         QDMapiNet::message_listComplete(
             this, [&calls](SXNetOperation *, const Messages &, const QString &) { ++calls; });
         QDMapiNet::messageViewd(u"m"_s, this, flagDone);
-        QTRY_COMPARE(calls, 8);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 8, TestWaits::kTryMs);
         QCOMPARE(m_fixture.server->count(), 8);
         for (const auto &req : m_fixture.server->requests()) {
             const auto &fields = req.method == "GET" ? req.query : req.form;
@@ -278,7 +279,7 @@ private slots:
         int calls = 0;
         QDMapiNet::message_listComplete(
             this, [&calls](SXNetOperation *, const Messages &, const QString &) { ++calls; });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QCOMPARE(m_fixture.server->last().query.keys(), QStringList {u"login_name"_s});
         QCOMPARE(m_fixture.server->last().query.value(u"login_name"_s), awkward);
     }
@@ -291,7 +292,7 @@ private slots:
         int calls = 0;
         QDMapiNet::updateUserField(u"avator"_s, picture, this,
             [&calls](SXNetOperation *, const Account &, const QString &) { ++calls; });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         const auto &req = m_fixture.server->last();
         QCOMPARE(
             req.form, (QMap<QString, QString> {{u"login_name"_s, u"amy"_s}, {u"avator"_s, u""_s}}));
@@ -327,7 +328,7 @@ private slots:
         int calls = 0;
         QDMapiNet::getModuleList(
             this, [&calls](SXNetOperation *, const QJsonValue &, const QString &) { ++calls; });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QCOMPARE(m_fixture.server->last().hasHeader("Qd-Token"), !header.isEmpty());
         QCOMPARE(m_fixture.server->last().header("Qd-Token"), header);
         QVERIFY(!m_fixture.server->last().hasHeader("X"));
@@ -347,7 +348,7 @@ private slots:
                 response = r;
                 failed = e.has_value();
             });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QVERIFY(!failed); // the caller judges "ret" itself
         QCOMPARE(response.toObject().value(u"ret"_s).toInt(), 1);
         QCOMPARE(m_fixture.server->last().form, (QMap<QString, QString> {{u"message"_s, u"好"_s}}));
@@ -402,7 +403,7 @@ private slots:
                 ++calls;
                 handedBeforeCompletion = handedCount;
             });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QCOMPARE(m_fixture.server->last().form.value(u"sync_chat"_s), stored ? u""_s : u"Y"_s);
         QCOMPARE(handedCount, handed.isNull() ? 0 : 1);
         QCOMPARE(handedBeforeCompletion, handedCount);
@@ -422,7 +423,7 @@ private slots:
                 user = u;
                 text = t;
             });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         // Qt's English "Connection refused" (no Chinese catalogue here) is not shown.
         QCOMPARE(text, u"网络错误"_s);
         QVERIFY(!user);
@@ -436,7 +437,7 @@ private slots:
         QPointer<SXNetOperation> op = QDMapiNet::messageViewd(
             u"m"_s, screen, [&calls](SXNetOperation *, bool, const QString &) { ++calls; });
         delete screen;
-        QTRY_VERIFY(!op);
+        QTRY_VERIFY_WITH_TIMEOUT(!op, TestWaits::kTryMs);
         QCOMPARE(calls, 0);
     }
 

@@ -5,6 +5,7 @@
 #include "api/model/microcourse.h"
 #include "api/net/qdnet.h"
 #include "kit/categories/diskcache_helper.h"
+#include "support/waits.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -122,7 +123,7 @@ private slots:
             ++calls;
             seenAtCompletion = recorded.size();
         });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QCOMPARE(recorded.size(), marks);
         QCOMPARE(seenAtCompletion, marks);
         if (marks)
@@ -141,7 +142,7 @@ private slots:
                 ++calls;
                 ok = flag;
             });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QVERIFY(ok);
         const auto &req = m_fixture.server->last();
         QCOMPARE(req.form,
@@ -167,7 +168,7 @@ private slots:
             u"t1"_s, this, [&calls](SXNetOperation *, const Topic &, const QString &) { ++calls; });
         QDNet::markTopic(
             u"t1"_s, this, [&calls](SXNetOperation *, bool, const QString &) { ++calls; });
-        QTRY_COMPARE(calls, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 2, TestWaits::kTryMs);
         for (const auto &req : m_fixture.server->requests()) {
             const auto &fields = req.method == "GET" ? req.query : req.form;
             for (const QString &key : {u"login_name"_s, u"FUserName"_s, u"FUserId"_s}) {

@@ -23,6 +23,7 @@
 #include "support/fakes/fakereachability.h"
 #include "support/fakes/recordingscreen.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -104,7 +105,7 @@ private slots:
         storeIdentity(u"pw"_s);
         bool loggedIn = false;
         QDCommunication::shareInatance()->login(this, [&](bool ok) { loggedIn = ok; });
-        QTRY_VERIFY(loggedIn);
+        QTRY_VERIFY_WITH_TIMEOUT(loggedIn, TestWaits::kTryMs);
         open();
         QCOMPARE(m_screen->title(), u"意见反馈"_s);
         QVERIFY(!ProgressHUD::isShowing());
@@ -115,11 +116,11 @@ private slots:
 
         // A reply is listed; still no time rows, as the learner has not written yet.
         m_chat.transport->receive(kService, u"您好，请问有什么可以帮您？"_s);
-        QTRY_COMPARE(m_screen->dataArray().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_screen->dataArray().size(), 1, TestWaits::kTryMs);
 
         // The next visit lists the stored messages, the sender information still hidden.
         m_nav->popViewController(false);
-        QTRY_VERIFY(!m_screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen, TestWaits::kTryMs);
         open();
         QCOMPARE(m_screen->dataArray().size(), 1);
         QCOMPARE(m_chat.transport->sent.size(), 2);
@@ -144,14 +145,15 @@ private slots:
         QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Busy);
         QCOMPARE(ProgressHUD::maskType(), ProgressHUD::MaskType::Clear);
         if (succeeds) {
-            QTRY_COMPARE(m_chat.transport->sent.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->sent.size(), 1, TestWaits::kTryMs);
             QVERIFY(m_chat.transport->sent.first().body.startsWith(u"反馈者信息"_s));
             QVERIFY(!ProgressHUD::isShowing());
             QCOMPARE(m_nav->topViewController(), m_screen.data());
         } else {
-            QTRY_COMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                ProgressHUD::kind(), ProgressHUD::Kind::Error, TestWaits::kTryMs);
             QCOMPARE(ProgressHUD::status(), u"初始化失败"_s);
-            QTRY_COMPARE(m_nav->topViewController(), m_home);
+            QTRY_COMPARE_WITH_TIMEOUT(m_nav->topViewController(), m_home, TestWaits::kTryMs);
             QVERIFY(m_chat.transport->sent.isEmpty());
         }
     }
@@ -163,7 +165,7 @@ private slots:
     {
         storeIdentity(u"pw"_s);
         open();
-        QTRY_VERIFY(!ProgressHUD::isShowing());
+        QTRY_VERIFY_WITH_TIMEOUT(!ProgressHUD::isShowing(), TestWaits::kTryMs);
         const QJsonObject big {{u"em_emotion"_s, u"[:D]"_s}};
         m_screen->addMessageToDataSource(received(u"[大笑]"_s, big));
         m_screen->addMessageToDataSource(received(u"好的"_s));
@@ -218,7 +220,8 @@ private slots:
             return static_cast<ViewController *>(ChatViewController::create(chatter, type));
         };
         FeedbackChat::open(m_home);
-        QTRY_VERIFY(qobject_cast<ChatViewController *>(m_nav->topViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<ChatViewController *>(m_nav->topViewController()), TestWaits::kTryMs);
         reachability->setStatus(Reachability::Status::NotReachable);
         reachability->setStatus(Reachability::Status::ReachableViaWiFi);
         QTest::qWait(10);

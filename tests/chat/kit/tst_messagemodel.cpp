@@ -1,5 +1,6 @@
 #include "chat/kit/model/lumomessagemodel.h"
 #include "chat/kit/model/picturethumbnails.h"
+#include "support/waits.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -87,7 +88,7 @@ private slots:
         QObject receiver;
         PictureThumbnails::shared().load(body.localPath, model.thumbnailImageSize(), &receiver,
             [&decoded](const QImage &picture) { decoded = picture; });
-        QTRY_VERIFY(!decoded.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!decoded.isNull(), TestWaits::kTryMs);
         QCOMPARE(QSizeF(decoded.size()), model.thumbnailImageSize().toSize());
         // A row built again finds it at hand.
         const LumoMessageModel again(messageWith(body, MessageDirection::Receive));

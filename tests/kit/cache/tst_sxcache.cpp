@@ -1,6 +1,7 @@
 #include "kit/cache/sxcache.h"
 #include "kit/cache/sximagecache.h"
 #include "platform/system/memorywarning.h"
+#include "support/waits.h"
 
 #include <QTest>
 #include <QThread>
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(t->wait(10'000));
         delete t;
         QCOMPARE(cache.count(), 1); // queued, not run on the raising thread
-        QTRY_COMPARE(cache.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(cache.count(), 0, TestWaits::kTryMs);
     }
 
     void concurrentReadersAndWritersWithWarnings()

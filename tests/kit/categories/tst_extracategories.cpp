@@ -12,6 +12,7 @@
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/viewcontroller.h"
+#include "support/waits.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -36,11 +37,13 @@ private slots:
         auto *view = new QWidget(&parent);
         view->setGeometry(40, 10, 20, 20);
         UIViewAnimates::sx_animatesShakeDuration(view, 30ms);
-        QTRY_VERIFY(view->pos() != QPoint(40, 10)); // it moves
+        QTRY_VERIFY_WITH_TIMEOUT(view->pos() != QPoint(40, 10), TestWaits::kTryMs); // it moves
         // A second shake mid-way replaces the first and still comes home, not 5 points off.
         UIViewAnimates::sx_animatesShakeDuration(view, 30ms);
         QCOMPARE(view->findChildren<QObject *>(QStringLiteral("shakeAnimation")).size(), 1);
-        QTRY_COMPARE(view->findChildren<QObject *>(QStringLiteral("shakeAnimation")).size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            view->findChildren<QObject *>(QStringLiteral("shakeAnimation")).size(), 0,
+            TestWaits::kTryMs);
         QCOMPARE(view->pos(), QPoint(40, 10));
 
         Animations::setEnabled(false);
@@ -59,7 +62,7 @@ private slots:
         QVERIFY(effect);
         QVERIFY(effect->opacity() < 1.0);
         UIViewAnimates::sx_animatesFake(&view); // replaces the running fade
-        QTRY_VERIFY(!view.graphicsEffect());
+        QTRY_VERIFY_WITH_TIMEOUT(!view.graphicsEffect(), TestWaits::kTryMs);
         QVERIFY(view.isVisible());
 
         // Someone else's effect is left in place.
@@ -219,7 +222,7 @@ private slots:
         QCOMPARE(home->presentedViewController(), modal.data());
         // From inside the presented stack: the whole stack goes.
         QVERIFY(shown->performSegue(QStringLiteral("close"), nullptr));
-        QTRY_VERIFY(!modal);
+        QTRY_VERIFY_WITH_TIMEOUT(!modal, TestWaits::kTryMs);
         QVERIFY(!home->presentedViewController());
         ScreenRegistry::clear();
     }

@@ -10,6 +10,7 @@
 #include "kit/categories/stringtrim.h"
 #include "kit/categories/stringurl.h"
 #include "platform/core/clock.h"
+#include "support/waits.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -187,11 +188,11 @@ private slots:
         performBlockOnMainThread(doomed, [&onMain] { onMain += 10; });
         QCOMPARE(onMain, 0); // never inside the caller's stack
         delete doomed;
-        QTRY_COMPARE(onMain, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(onMain, 1, TestWaits::kTryMs);
 
         std::atomic<int> background = 0;
         performBlockInBackground([&background] { ++background; });
-        QTRY_COMPARE(background.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(background.load(), 1, TestWaits::kTryMs);
     }
 
     void cookieHelpers()

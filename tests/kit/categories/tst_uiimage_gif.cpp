@@ -4,6 +4,7 @@
 #include "platform/image/webimageloader.h"
 #include "support/testimages.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -174,14 +175,14 @@ private slots:
             WebImageLoader loader(dir.filePath(u"images"_s));
             loader.load(gifUrl, &context, collect);
             loader.load(pngUrl, &context, collect);
-            QTRY_COMPARE(results.size(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, TestWaits::kTryMs);
         }
         {
             // The next launch: a new loader, everything from its disk cache.
             WebImageLoader loader(dir.filePath(u"images"_s));
             loader.load(gifUrl, &context, collect);
             loader.load(pngUrl, &context, collect);
-            QTRY_COMPARE(results.size(), 4);
+            QTRY_COMPARE_WITH_TIMEOUT(results.size(), 4, TestWaits::kTryMs);
         }
         QCOMPARE(server.count(), 2);
         for (const WebImageLoader::Result &r : std::as_const(results)) {

@@ -11,6 +11,7 @@
 #include "platform/ui/screenregistry.h"
 #include "platform/ui/table/refreshcontrol.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -378,7 +379,7 @@ private slots:
         QPointer<NavigationController> guard(nav);
         static_cast<SXButton *>(first->navigationItem()->leftBarButtonItem()->customView())
             ->click();
-        QTRY_VERIFY(!root.presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!root.presentedViewController(), TestWaits::kTryMs);
     }
 
     // A failed refresh ends the pull and shows what the view model holds, but writes no stamp;
@@ -396,7 +397,7 @@ private slots:
 
         screen.model->afterRefresh = samples(30, QStringLiteral("kept"));
         screen.pull();
-        QTRY_COMPARE(refreshed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 1, TestWaits::kTryMs);
         QCOMPARE(refreshed.first().first().toBool(), false);
         QVERIFY(!screen.refreshView()->isRefreshing());
         QCOMPARE(table->numberOfRows(0), 30);
@@ -405,20 +406,20 @@ private slots:
         screen.model->morePage = samples(10, QStringLiteral("more"));
         QTest::keyClick(table, Qt::Key_End);
         QVERIFY(screen.loadMoreControl()->isLoading());
-        QTRY_COMPARE(loadedMore.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loadedMore.size(), 1, TestWaits::kTryMs);
         QCOMPARE(loadedMore.first().first().toBool(), false);
-        QTRY_VERIFY(!screen.loadMoreControl()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.loadMoreControl()->isLoading(), TestWaits::kTryMs);
         QVERIFY(!screen.loadMoreControl()->contentView()->isVisible());
         QCOMPARE(table->numberOfRows(0), 30);
 
         // The same moves succeeding: the stamp is written, the page shows.
         screen.model->fails = false;
         screen.pull();
-        QTRY_COMPARE(refreshed.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 2, TestWaits::kTryMs);
         QVERIFY(!screen.needRefresh());
         QTest::keyClick(table, Qt::Key_Home);
         QTest::keyClick(table, Qt::Key_End);
-        QTRY_COMPARE(loadedMore.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(loadedMore.size(), 2, TestWaits::kTryMs);
         QCOMPARE(table->numberOfRows(0), 40);
     }
 
@@ -440,7 +441,7 @@ private slots:
         QCOMPARE(table->numberOfRows(0), 10'000);
         QVERIFY(!gallery->refreshView()->isRefreshing());
         QVERIFY(!gallery->needRefresh());
-        QTRY_COMPARE(table->contentOffset().y(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(table->contentOffset().y(), 0.0, TestWaits::kTryMs);
 
         // Wheel down a while: the rows follow, cells are reused.
         for (int i = 0; i < 40; ++i) {
@@ -458,7 +459,7 @@ private slots:
         QVERIFY(gallery->loadMoreControl()->isLoading());
         QVERIFY(gallery->loadMoreControl()->contentView()->isVisible());
         Clock::advance(KitGalleryViewModel::kLatency);
-        QTRY_VERIFY(!gallery->loadMoreControl()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!gallery->loadMoreControl()->isLoading(), TestWaits::kTryMs);
         QCOMPARE(table->numberOfRows(0), 10'100);
         const int rowsOnScreen = 603 / 52 + 1;
         QVERIFY2(table->createdCellCount() <= rowsOnScreen + 4,
@@ -488,7 +489,7 @@ private slots:
         QCOMPARE(table->numberOfRows(0), 10'000);
         QVERIFY(!gallery->needRefresh());
         QCOMPARE(table->cellForRow({0, 0})->detailText().left(4), QStringLiteral("刷新 2"));
-        QTRY_COMPARE(table->contentOffset().y(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(table->contentOffset().y(), 0.0, TestWaits::kTryMs);
 
         QVERIFY(gallery->grab().save(QStringLiteral("kit-gallery.png")));
     }

@@ -1,5 +1,6 @@
 #include "kit/list/wloadmore.h"
 #include "platform/ui/table/tableview.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QTest>
@@ -62,7 +63,7 @@ struct Fixture
         for (int step : steps) {
             if (step == kFinish) {
                 loadMore->finishLoading();
-                QTRY_VERIFY(!loadMore->isLoading());
+                QTRY_VERIFY_WITH_TIMEOUT(!loadMore->isLoading(), TestWaits::kTryMs);
             } else {
                 table.setContentOffset(QPointF(0, step));
             }
@@ -143,9 +144,9 @@ private slots:
         QCOMPARE(f.footer->geometry(), QRect(0, 2000 - 1281, 375, 40));
         f.loadMore->finishLoading();
         QVERIFY(f.loadMore->isLoading()); // ends at the next turn of the event loop
-        QTRY_VERIFY(!f.loadMore->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.loadMore->isLoading(), TestWaits::kTryMs);
         QVERIFY(f.footer->isHidden());
-        QTRY_COMPARE(f.table.contentInset().bottom(), 48.0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.table.contentInset().bottom(), 48.0, TestWaits::kTryMs);
         // A second finish finds nothing loading and leaves the inset where it is.
         f.loadMore->finishLoading();
         QTest::qWait(WLoadMore::kInsetAnimationMs + 50);

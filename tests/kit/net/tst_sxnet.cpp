@@ -7,6 +7,7 @@
 #include "support/holdingserver.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -192,7 +193,7 @@ private slots:
         QPointer<SXNetOperation> op = m_client.get(
             u"list?own=1"_s, {{u"q"_s, u"a b&c+学"_s}, {u"n"_s, 7}}, this, out.recorder());
         QVERIFY(op);
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         const auto &req = m_server->last();
         QCOMPARE(req.method, "GET");
         QCOMPARE(req.path, u"/api/list"_s);
@@ -213,7 +214,7 @@ private slots:
         m_server->setJson(u"/api/p"_s, R"([1,2])");
         Outcome post;
         m_client.post(u"p"_s, {{u"name"_s, u"张三=1&2"_s}}, this, post.recorder());
-        QTRY_COMPARE(post.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(post.calls, 1, TestWaits::kTryMs);
         QCOMPARE(m_server->last().method, "POST");
         QVERIFY(m_server->last()
                     .header("content-type")
@@ -224,7 +225,7 @@ private slots:
 
         Outcome del;
         m_client.del(u"p"_s, {{u"id"_s, 3}}, this, del.recorder());
-        QTRY_COMPARE(del.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(del.calls, 1, TestWaits::kTryMs);
         QCOMPARE(m_server->last().method, "DELETE");
         QCOMPARE(m_server->last().query.value(u"id"_s), u"3"_s);
     }
@@ -246,7 +247,7 @@ private slots:
             : SXNetFormData::initWithForm("v", u"note"_s, u"text/plain"_s);
         Outcome out;
         m_client.post(u"up"_s, {{u"login_name"_s, u"amy"_s}}, part, this, out.recorder());
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         const auto &req = m_server->last();
         QCOMPARE(req.form.value(u"login_name"_s), u"amy"_s);
         QVERIFY(req.form.contains(u"sx_ts"_s));
@@ -269,7 +270,7 @@ private slots:
         m_server->setJson(u"/api/raw"_s, R"({})");
         Outcome out;
         m_client.postRaw(u"raw?x=1"_s, "0123456789", this, out.recorder());
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         const auto &req = m_server->last();
         QCOMPARE(req.header("Content-Length"), "10");
         QCOMPARE(req.body, "0123456789");
@@ -313,7 +314,7 @@ private slots:
         m_server->setReply(u"/api/r"_s, {status, contentType, body});
         Outcome out;
         m_client.get(u"r"_s, {}, this, out.recorder());
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         QVERIFY(out.hadOperation);
         QCOMPARE(out.error.has_value(), failed);
         if (failed)
@@ -365,14 +366,14 @@ private slots:
                                     : client.del(u"s"_s, {}, this, s, f);
         };
         QVERIFY(send(success, failure));
-        QTRY_COMPARE(successes + failures, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(successes + failures, 1, TestWaits::kTryMs);
         QCOMPARE(m_server->last().method, verb.toLatin1());
         QCOMPARE(failures, status == 500 ? 1 : 0);
         if (failures)
             QCOMPARE(kept.toObject().value(u"msg"_s).toString(), u"坏"_s);
         // Either callback may be left out.
         QVERIFY(send({}, {}));
-        QTRY_COMPARE(m_server->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 2, TestWaits::kTryMs);
 
         // The completion form goes through the client's two-callback form, and after a failure
         // it gets what the failed reply decoded to.
@@ -384,7 +385,7 @@ private slots:
             client.post(u"s"_s, {}, this, out.recorder());
         else
             client.del(u"s"_s, {}, this, out.recorder());
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         QCOMPARE(client.forms, QStringList {verb});
         QCOMPARE(out.error.has_value(), status == 500);
         QCOMPARE(out.response.toObject().value(u"msg"_s).toString(), u"坏"_s);
@@ -398,7 +399,7 @@ private slots:
         m_client.base = u"http://127.0.0.1:1/api/"_s; // nothing listens on port 1
         Outcome out;
         m_client.get(u"x"_s, {}, this, out.recorder());
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         QVERIFY(out.error);
         QCOMPARE(out.error->kind, SXNetError::Kind::Transport);
         QVERIFY(out.response.isUndefined());
@@ -432,7 +433,7 @@ private slots:
                 m_server->closeBeforeReply(u"/api/before"_s);
             Outcome earlier;
             m_client.post(u"before"_s, {}, this, earlier.recorder());
-            QTRY_COMPARE(earlier.calls, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(earlier.calls, 1, TestWaits::kTryMs);
             QCOMPARE(earlier.error.has_value(), before == u"closed"_s);
             m_server->clearRequests();
         }
@@ -446,7 +447,7 @@ private slots:
             m_client.postRaw(u"act"_s, "id=1", this, out.recorder());
         else
             m_client.get(u"act"_s, {{u"id"_s, 1}}, this, out.recorder());
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         settle();
         QCOMPARE(m_server->count(), sent);
         if (sent == 1) {
@@ -551,7 +552,8 @@ private slots:
         std::vector<std::unique_ptr<QNetworkReply>> busy; // no time limit of their own
         for (int i = 0; i < PostConnections::kPerOrigin; ++i)
             busy.emplace_back(posts.post(form(u"held"_s), "a=1"));
-        QTRY_COMPARE(m_server->heldCount(), PostConnections::kPerOrigin);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->heldCount(), PostConnections::kPerOrigin, TestWaits::kTryMs);
 
         QNetworkReply *order = posts.post(form(u"create_course_order"_s), "course_id=7");
         Outcome out;
@@ -575,15 +577,16 @@ private slots:
             QCOMPARE(out.calls, 1);
             QVERIFY(out.error);
             QCOMPARE(out.error->kind, SXNetError::Kind::Transport);
-            QTRY_VERIFY(std::all_of(
-                busy.cbegin(), busy.cend(), [](const auto &reply) { return reply->isFinished(); }));
+            QTRY_VERIFY_WITH_TIMEOUT(std::all_of(busy.cbegin(), busy.cend(),
+                                         [](const auto &reply) { return reply->isFinished(); }),
+                TestWaits::kTryMs);
             QTest::qWait(100);
             QCOMPARE(m_server->count(), busyCount);
             return;
         }
-        QTRY_VERIFY(ranOut);
+        QTRY_VERIFY_WITH_TIMEOUT(ranOut, TestWaits::kTryMs);
         QCOMPARE(out.calls, 0);
-        QTRY_COMPARE(m_server->count(), busyCount + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), busyCount + 1, TestWaits::kTryMs);
         QCOMPARE(m_server->last().path, u"/api/create_course_order"_s);
         // Past the time counted from its posting, within the time counted from its leaving.
         Clock::advance(SXNet::kTransferTimeout - 1s);
@@ -591,7 +594,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(out.calls, 0);
         m_server->releaseHeld();
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         QVERIFY2(!out.error, qPrintable(out.error ? out.error->description : QString()));
         settle();
         QCOMPARE(out.calls, 1);
@@ -618,14 +621,14 @@ private slots:
         Outcome get;
         QVERIFY(!m_client.get(path, pars, this, get.recorder()));
         QCOMPARE(get.calls, 0); // reported later, like any failure
-        QTRY_COMPARE(get.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(get.calls, 1, TestWaits::kTryMs);
         QVERIFY(!get.hadOperation);
         QCOMPARE(get.error->kind, SXNetError::Kind::CannotBuild);
         QVERIFY(get.response.isUndefined());
 
         Outcome multipart;
         QVERIFY(!m_client.post(path, pars, std::nullopt, this, multipart.recorder()));
-        QTRY_COMPARE(multipart.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(multipart.calls, 1, TestWaits::kTryMs);
         QVERIFY(!multipart.hadOperation);
 
         if (pars.isEmpty()) { // raw POST has no parameters; it reports at once
@@ -643,7 +646,7 @@ private slots:
         auto *context = new QObject;
         QPointer<SXNetOperation> op = m_client.get(u"x"_s, {}, context, out.recorder());
         delete context;
-        QTRY_VERIFY(!op); // the reply finished and went away
+        QTRY_VERIFY_WITH_TIMEOUT(!op, TestWaits::kTryMs); // the reply finished and went away
         QCOMPARE(out.calls, 0);
         QCOMPARE(m_server->count(), 1);
     }
@@ -654,7 +657,7 @@ private slots:
         Outcome out;
         SXNetOperation *op = m_client.get(u"x"_s, {}, this, out.recorder());
         op->abort();
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         QVERIFY(out.error);
         settle();
         QCOMPARE(out.calls, 1);
@@ -679,7 +682,7 @@ private slots:
         m_client.base = endless.origin() + u"/api/"_s;
         Outcome out;
         m_client.get(u"big"_s, {}, this, out.recorder());
-        QTRY_COMPARE(out.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, TestWaits::kTryMs);
         QVERIFY(out.error);
         QCOMPARE(out.error->kind, SXNetError::Kind::TooLarge);
         QCOMPARE(out.error->description, u"请求失败：服务器返回的数据过大"_s);
@@ -725,17 +728,17 @@ private slots:
 
         Outcome signIn;
         m_client.post(u"sign_in"_s, {}, this, signIn.recorder());
-        QTRY_COMPARE(signIn.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(signIn.calls, 1, TestWaits::kTryMs);
         QCOMPARE(carried(), QList<QByteArray> {"zt_theme=dark"});
         // Past the time a connection takes more POSTs: the next one goes on a new connection.
         QTest::qWait(int(PostConnections::kReuseWithin.count()) + 100);
         Outcome post;
         m_client.post(u"p"_s, {}, this, post.recorder());
-        QTRY_COMPARE(post.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(post.calls, 1, TestWaits::kTryMs);
         QCOMPARE(carried(), both);
         Outcome get;
         m_client.get(u"p"_s, {}, this, get.recorder());
-        QTRY_COMPARE(get.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(get.calls, 1, TestWaits::kTryMs);
         QCOMPARE(carried(), both);
 
         const QList<QNetworkCookie> set = jar->cookiesForUrl(QUrl(m_server->baseUrl()));

@@ -3,6 +3,7 @@
 #include "kit/utils/getui.h"
 #include "kit/utils/stringvalids.h"
 #include "kit/utils/xkeyboardobsever.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -151,7 +152,7 @@ private slots:
         QVERIFY(left->isVisible());
         QVERIFY(!right->isVisible()); // only while editing
         field->setFocus();
-        QTRY_VERIFY(right->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(right->isVisible(), TestWaits::kTryMs);
         QCOMPARE(right->geometry().right(), field->width() - 1);
 
         QLabel *label = GetUI::createLabelWithFrame(

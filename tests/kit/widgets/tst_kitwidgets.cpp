@@ -5,6 +5,7 @@
 #include "platform/core/clock.h"
 #include "platform/ui/animations.h"
 #include "platform/ui/table/activityindicatorview.h"
+#include "support/waits.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
@@ -76,7 +77,8 @@ private slots:
         };
         button.setDelay(3, QStringLiteral("获取验证码"), {});
         QVERIFY(fading());
-        QTRY_VERIFY(!button.graphicsEffect()); // the fade ends and leaves no effect behind
+        QTRY_VERIFY_WITH_TIMEOUT(!button.graphicsEffect(),
+            TestWaits::kTryMs); // the fade ends and leaves no effect behind
         Clock::advance(1s); // a tick changes the number without a fade
         QCOMPARE(button.text(), QStringLiteral("2\""));
         QVERIFY(!button.graphicsEffect());
@@ -95,11 +97,11 @@ private slots:
         button.setLoading(true);
         QVERIFY(button.isLoading());
         QVERIFY(button.indicator()->isAnimating());
-        QTRY_COMPARE(button.titleOpacity(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(button.titleOpacity(), 0.0, TestWaits::kTryMs);
         button.setEnabled(false);
         QVERIFY(!button.isLoading());
         QVERIFY(!button.indicator()->isAnimating());
-        QTRY_COMPARE(button.titleOpacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(button.titleOpacity(), 1.0, TestWaits::kTryMs);
     }
 
     void barButtonTitleAndState()

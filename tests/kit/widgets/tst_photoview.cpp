@@ -10,6 +10,7 @@
 #include "support/testdatadir.h"
 #include "support/testimages.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -301,7 +302,7 @@ private slots:
 
         Preview::hiddenViewAnimation();
         QCOMPARE(running(), 1); // only the flight back: the opening one stopped
-        QTRY_VERIFY(!container);
+        QTRY_VERIFY_WITH_TIMEOUT(!container, TestWaits::kTryMs);
         Animations::setEnabled(false);
         QVERIFY(!photo);
     }
@@ -345,7 +346,7 @@ private slots:
         Preview::setLargeImageURL(thumb, QUrl(server.origin() + u"/broken.png"_s));
         click(thumb, QPointF(10, 10));
         QVERIFY(Preview::progressView());
-        QTRY_VERIFY(!Preview::progressView());
+        QTRY_VERIFY_WITH_TIMEOUT(!Preview::progressView(), TestWaits::kTryMs);
         QVERIFY(Preview::previewContainer());
         QCOMPARE(thumb->image(), small);
         QVERIFY(Preview::largeImage(thumb).isNull());
@@ -354,7 +355,8 @@ private slots:
 
         Preview::setLargeImageURL(thumb, QUrl(server.origin() + u"/big.png"_s));
         click(thumb, QPointF(10, 10));
-        QTRY_VERIFY(Preview::photoView() && !Preview::photoView()->image().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Preview::photoView() && !Preview::photoView()->image().isNull(), TestWaits::kTryMs);
         QVERIFY(!Preview::progressView());
         QCOMPARE(Preview::photoView()->image().image.size(), QSize(300, 200));
         QCOMPARE(Preview::largeImage(thumb).image.size(), QSize(300, 200));

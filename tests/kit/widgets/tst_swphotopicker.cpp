@@ -11,6 +11,7 @@
 #include "platform/ui/progresshud.h"
 #include "support/fakes/fakemedia.h"
 #include "support/testimages.h"
+#include "support/waits.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -123,7 +124,7 @@ private slots:
         picker.setSourceMask(SWPhotoPicker::Album);
         Picked picked;
         picker.pickPhotoWithPresentingController(m_screen, picked.completion());
-        QTRY_COMPARE(picked.images.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(picked.images.size(), 1, TestWaits::kTryMs);
         QCOMPARE(picked.images[0].size(), delivered);
         QCOMPARE(picked.images[0].pixelColor(red), QColor(Qt::red));
         QVERIFY(album->lastAllowsEditing);
@@ -153,14 +154,14 @@ private slots:
         picker.pickPhotoWithPresentingController(m_screen, picked.completion());
         ActionSheet::current()->pressButton(0);
         QCOMPARE(camera->picks, 0); // not while the sheet still answers
-        QTRY_COMPARE(picked.images.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(picked.images.size(), 1, TestWaits::kTryMs);
         QCOMPARE(camera->picks, 1);
         QCOMPARE(picked.images[0].size(), QSize(40, 30));
 
         // The album answers a cancel with a null image.
         picker.pickPhotoWithPresentingController(m_screen, picked.completion());
         ActionSheet::current()->pressButton(1);
-        QTRY_COMPARE(picked.images.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(picked.images.size(), 2, TestWaits::kTryMs);
         QCOMPARE(album->picks, 1);
         QVERIFY(picked.images[1].isNull());
     }
@@ -206,7 +207,7 @@ private slots:
         QVERIFY(screen);
         QVERIFY(m_media->feed);
         QCOMPARE(m_media->feed->setup.cameraId, QByteArray("cam0"));
-        QTRY_VERIFY(m_media->feed->running);
+        QTRY_VERIFY_WITH_TIMEOUT(m_media->feed->running, TestWaits::kTryMs);
 
         m_media->feed->setup.frame(bandedPicture({64, 48}));
         QCOMPARE(screen->currentFrame().size(), QSize(64, 48));
@@ -217,9 +218,10 @@ private slots:
         QCOMPARE(m_media->feed->captures, 1);
         QVERIFY(picked.images.isEmpty());
         m_media->feed->setup.captured(bandedPicture({80, 60}));
-        QTRY_COMPARE(picked.images.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(picked.images.size(), 1, TestWaits::kTryMs);
         QCOMPARE(picked.images[0].size(), QSize(80, 60));
-        QTRY_VERIFY(!m_media->feed); // the camera stops with its screen
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_media->feed, TestWaits::kTryMs); // the camera stops with its screen
     }
 
     void theAlbumDrivesQtsFileDialog()
@@ -255,7 +257,7 @@ private slots:
         QVERIFY(picked.images.isEmpty());
         // Then the picture: upright (EXIF 6 turns it) and the screen goes away.
         chooseFile(dialog, photo);
-        QTRY_COMPARE(picked.images.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(picked.images.size(), 1, TestWaits::kTryMs);
         QCOMPARE(picked.images[0].size(), QSize(300, 400));
         QVERIFY(picked.images[0].pixelColor(295, 200).red() > 200);
         QVERIFY(!m_screen->presentedViewController());
@@ -263,7 +265,7 @@ private slots:
         // Cancel gives a null image.
         picker.pickPhotoWithPresentingController(m_screen, picked.completion());
         qobject_cast<AlbumScreen *>(m_window->topViewController())->fileDialog()->reject();
-        QTRY_COMPARE(picked.images.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(picked.images.size(), 2, TestWaits::kTryMs);
         QVERIFY(picked.images[1].isNull());
     }
 
@@ -313,12 +315,14 @@ private slots:
         auto *screen = qobject_cast<AlbumScreen *>(m_window->topViewController());
         chooseFile(screen->fileDialog(), photo);
         ImageCropScreen *crop = nullptr;
-        QTRY_VERIFY((crop = qobject_cast<ImageCropScreen *>(m_window->topViewController())));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (crop = qobject_cast<ImageCropScreen *>(m_window->topViewController())),
+            TestWaits::kTryMs);
         QVERIFY(picked.images.isEmpty());
         crop->pan(QPointF(-1000, 0)); // as far right as the picture goes
         QCOMPARE(crop->cropRect(), QRect(300, 0, 300, 300));
         QTest::mouseClick(crop->chooseButton(), Qt::LeftButton);
-        QTRY_COMPARE(picked.images.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(picked.images.size(), 1, TestWaits::kTryMs);
         QCOMPARE(picked.images[0].size(), QSize(300, 300));
         QCOMPARE(picked.images[0].pixelColor(150, 2), QColor(Qt::red)); // upright, band on top
         QVERIFY(!m_screen->presentedViewController());

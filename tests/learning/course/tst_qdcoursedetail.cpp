@@ -35,6 +35,7 @@
 #include "support/testdatadir.h"
 #include "support/testimages.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -89,15 +90,18 @@ private:
         QDCourseSectionListViewController *list = screen.sectionListVC();
         list->didSelectRow(list->tableView(), {0, row});
         QPointer<VideoViewController> vc;
-        QTRY_VERIFY((vc = screen.vc()->video()) && vc->presentingViewController());
-        QTRY_VERIFY(ScriptedVideoPlayer::last() && ScriptedVideoPlayer::last()->plays == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (vc = screen.vc()->video()) && vc->presentingViewController(), TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ScriptedVideoPlayer::last() && ScriptedVideoPlayer::last()->plays == 1,
+            TestWaits::kTryMs);
         ScriptedVideoPlayer *player = ScriptedVideoPlayer::last();
         player->report(VideoPlayer::State::Buffering);
         player->report(VideoPlayer::State::Playing);
         player->reportTime(1500, 600'000);
         player->reportTime(seconds * 1000 + 700);
         vc->topBarView()->backButton()->click();
-        QTRY_VERIFY(!vc || !vc->presentingViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!vc || !vc->presentingViewController(), TestWaits::kTryMs);
     }
 
 private slots:
@@ -144,14 +148,15 @@ private slots:
         // Chapters from the cache at once, no indicator, and a failure leaves them quietly.
         QCOMPARE(screen->sectionListVC()->chapters().size(), 2);
         QVERIFY(!ProgressHUD::isShowing());
-        QTRY_COMPARE(m_server->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, TestWaits::kTryMs);
         QTest::qWait(20);
         QVERIFY(!ProgressHUD::isShowing());
         QVERIFY(screen->nameLabel()->text().isEmpty());
 
         reply(json);
         screen->loadData();
-        QTRY_COMPARE(screen->nameLabel()->text(), u"安全生产基础"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            screen->nameLabel()->text(), u"安全生产基础"_s, TestWaits::kTryMs);
         QCOMPARE(screen->teacherLable()->text(), u"讲师:李明"_s);
         QCOMPARE(screen->timeLabel()->text(), u"总时长:30分钟"_s);
         QCOMPARE(screen->progressLabel()->text(), u"学习进度:50% 已学完1讲"_s);
@@ -170,7 +175,8 @@ private slots:
         QVERIFY(PlayCheckpoint::write(61, u"c1"_s, u"c1-1"_s, 600));
         reply(courseJson(u"c1"_s, {chapter(u"c1"_s, 1), chapter(u"c1"_s, 2)}));
         auto screen = open(u"c1"_s);
-        QTRY_COMPARE(screen->nameLabel()->text(), u"安全生产基础"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            screen->nameLabel()->text(), u"安全生产基础"_s, TestWaits::kTryMs);
         QDStudyManager *store = QDStudyManager::sharedInstance();
         QCOMPARE(
             QDStudyManager::locationOf(store->studyProgressForCourseId(u"c1"_s, u"c1-1"_s)), 61.0f);
@@ -186,7 +192,7 @@ private slots:
         m_server->setJson(u"/api/course_info"_s, R"({"ret":1,"msg":"课程不存在"})");
         auto screen = open(u"c9"_s);
         QVERIFY(ProgressHUD::isShowing());
-        QTRY_COMPARE(ProgressHUD::status(), u"课程不存在"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"课程不存在"_s, TestWaits::kTryMs);
         QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
     }
 
@@ -213,14 +219,14 @@ private slots:
             chapters << chapter(u"c2"_s, i + 1, statuses[i]);
         reply(courseJson(u"c2"_s, chapters));
         auto screen = open(u"c2"_s, allowChapters);
-        QTRY_COMPARE(screen->progressLabel()->text(), line);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->progressLabel()->text(), line, TestWaits::kTryMs);
     }
 
     void pagesAndSegmentStayInStep()
     {
         reply(courseJson(u"c3"_s, {chapter(u"c3"_s, 1)}));
         auto screen = open(u"c3"_s);
-        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->nameLabel()->text().isEmpty(), TestWaits::kTryMs);
         PagingScrollView *pages = screen->contentView();
         const int w = pages->width();
 
@@ -247,8 +253,8 @@ private slots:
         QTest::mouseClick(segment, Qt::LeftButton, {}, segment->segmentRect(2).center());
         QCOMPARE(pages->contentOffsetX(), qreal(2 * w));
         // The pages left go once the current event is done (one of them may be handling it).
-        QTRY_VERIFY(!screen->sectionListVC());
-        QTRY_VERIFY(!screen->detailView());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->sectionListVC(), TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->detailView(), TestWaits::kTryMs);
     }
 
     void mobileNetworkDownloadAsksOncePerTap()
@@ -260,14 +266,14 @@ private slots:
         m_server->setReply(u"/s/1.png"_s, {200, "image/png", TestImages::png({8, 8}, Qt::red)});
         reply(courseJson(u"c4"_s, {one}));
         auto screen = open(u"c4"_s);
-        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->nameLabel()->text().isEmpty(), TestWaits::kTryMs);
         const auto chapterOne = screen->courseInfo()->chapters.first();
         m_network->setStatus(Reachability::Status::ReachableViaWWAN);
 
         // The chapter list calls the screen with the row to start a download.
         auto *list = screen->sectionListVC();
         list->DownloadStat(list->findChild<_DownloadButton *>());
-        QTRY_VERIFY(AlertView::current());
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
         QCOMPARE(AlertView::current()->message(), u"当前网络为2G/3G/4G，是否确定开启允许下载!"_s);
         // A later change of network does not ask again.
         m_network->setStatus(Reachability::Status::ReachableViaWiFi);
@@ -283,7 +289,7 @@ private slots:
         // Under the key the slide pages look their pictures up by, in memory and on disk.
         WebImageLoader *images = WebImageLoader::shared();
         const QString key = SlideImageUrl::cacheKey(slide);
-        QTRY_VERIFY(images->diskCache().contains(key));
+        QTRY_VERIFY_WITH_TIMEOUT(images->diskCache().contains(key), TestWaits::kTryMs);
         QCOMPARE(images->memoryCache().image(key).image.pixelColor(0, 0), QColor(Qt::red));
         removeChapter(*manager, chapterFields(*chapterOne));
     }
@@ -316,7 +322,7 @@ private slots:
         QFETCH(bool, starts);
         reply(courseJson(u"c6"_s, {chapter(u"c6"_s, 1)}));
         auto screen = open(u"c6"_s);
-        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->nameLabel()->text().isEmpty(), TestWaits::kTryMs);
         m_network->setStatus(answers.first());
         if (waitsOut)
             Clock::setManual(QDateTime::currentDateTime());
@@ -351,7 +357,7 @@ private slots:
             u"/s/安全 第1页.png"_s, {200, "image/png", TestImages::png({8, 8}, Qt::blue)});
         reply(courseJson(u"c7"_s, {one}));
         auto screen = open(u"c7"_s);
-        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->nameLabel()->text().isEmpty(), TestWaits::kTryMs);
         const auto chapterOne = screen->courseInfo()->chapters.first();
         XDownloadManager *manager = XDownloadManager::sharedInstance();
         placeDownload(chapterOne->video, XDownloadStatePaused);
@@ -361,7 +367,7 @@ private slots:
         auto *list = screen->sectionListVC();
         list->fillData();
         list->DownloadStat(list->findChild<_DownloadButton *>());
-        QTRY_VERIFY(AlertView::current());
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
         QCOMPARE(AlertView::current()->message(), u"当前网络为2G/3G/4G，是否确定开启允许下载!"_s);
         // Nothing resumed before the answer; "确定" resumes (its progress starts over at 0).
         QCOMPARE(manager->progressForUrl(chapterOne->video), std::optional<double>(0.4));
@@ -376,7 +382,7 @@ private slots:
         const QString key = WebViewUrRLProtocol::cacheUniqKey(address);
         QVERIFY(key != SlideImageUrl::cacheKey(slide));
         WebImageLoader *images = WebImageLoader::shared();
-        QTRY_VERIFY(images->diskCache().contains(key));
+        QTRY_VERIFY_WITH_TIMEOUT(images->diskCache().contains(key), TestWaits::kTryMs);
         QCOMPARE(images->memoryCache().image(key).image.pixelColor(0, 0), QColor(Qt::blue));
         removeChapter(*manager, chapterFields(*chapterOne));
         removeDownload(chapterOne->video);
@@ -398,7 +404,7 @@ private slots:
         store->saveStudyProgress(600, u"c8"_s, u"c8-1"_s);
         store->saveStudyProgress(300, u"c8"_s, u"c8-2"_s);
         store->saveStudyProgress(30, u"c8"_s, u"c8-3"_s);
-        QTRY_COMPARE(m_server->count(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 3, TestWaits::kTryMs);
 
         QJsonObject third = chapter(u"c8"_s, 3, u"completed"_s);
         third.insert(
@@ -406,7 +412,8 @@ private slots:
         reply(courseJson(u"c8"_s, {chapter(u"c8"_s, 1), chapter(u"c8"_s, 2), third}));
         auto screen = open(u"c8"_s);
         // Weights 33, 33, 34: 33 + 16 (half of the second) + 34.
-        QTRY_COMPARE(screen->progressLabel()->text(), u"学习进度:83% 已学完2讲"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            screen->progressLabel()->text(), u"学习进度:83% 已学完2讲"_s, TestWaits::kTryMs);
         const auto chapters = screen->sectionListVC()->chapters();
         QCOMPARE(chapters[0]->studyProgressObject().value(u"status"_s).toString(), u"completed"_s);
         QCOMPARE(chapters[1]->studyProgressObject().value(u"status"_s).toString(), u"incomplete"_s);
@@ -432,7 +439,7 @@ private slots:
         // Two chapters weighing 50 each: 61 of the first one's 600 s give 5.
         QCOMPARE(screen->progressLabel()->text(), u"学习进度:5% 已学完0讲"_s);
         QDCourseSectionListViewController *list = screen->sectionListVC();
-        QTRY_VERIFY(list->tableView()->cellForRow({0, 0}));
+        QTRY_VERIFY_WITH_TIMEOUT(list->tableView()->cellForRow({0, 0}), TestWaits::kTryMs);
         auto *row = qobject_cast<_QDCourseSectionCell *>(list->tableView()->cellForRow({0, 0}));
         QVERIFY(row->statusLabel()->isVisible());
         QCOMPARE(row->statusLabel()->text(), u"学习中"_s);
@@ -450,7 +457,7 @@ private slots:
             placeDownload(c->video, XDownloadStateFinished);
         reply(courseJson(u"c11"_s, chapters));
         auto screen = open(u"c11"_s);
-        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->nameLabel()->text().isEmpty(), TestWaits::kTryMs);
         m_network->setStatus(Reachability::Status::NotReachable);
         m_server->setJson(u"/api/save_progress"_s, R"({"ret":1,"msg":"网络不可用"})");
 
@@ -462,7 +469,8 @@ private slots:
         m_server->clearRequests();
         m_server->setJson(u"/api/save_progress"_s, R"({"ret":0})");
         m_network->setStatus(Reachability::Status::ReachableViaWiFi);
-        QTRY_COMPARE(QDStudyManager::sharedInstance()->needSynProgressKeyList(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(QDStudyManager::sharedInstance()->needSynProgressKeyList(),
+            QStringList(), TestWaits::kTryMs);
         const auto &sent = m_server->requests();
         QVERIFY(std::any_of(sent.cbegin(), sent.cend(), [](const auto &request) {
             return request.form.value(u"chapter_id"_s) == u"c11-1"_s
@@ -476,7 +484,7 @@ private slots:
     {
         reply(courseJson(u"c5"_s, {chapter(u"c5"_s, 1)}));
         auto screen = open(u"c5"_s);
-        QTRY_VERIFY(!screen->nameLabel()->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->nameLabel()->text().isEmpty(), TestWaits::kTryMs);
         screen->onTapPreviewPlay();
         QVERIFY(AlertView::current());
         QCOMPARE(AlertView::current()->message(), u"暂无预览"_s);

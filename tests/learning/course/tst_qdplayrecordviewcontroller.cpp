@@ -149,7 +149,7 @@ private slots:
         signIn(false);
         auto *records = new QDPlayRecordViewController;
         Phone phone(records);
-        QTRY_VERIFY(records->isContentLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(records->isContentLoaded(), TestWaits::kTryMs);
         records->reloadData();
         QCOMPARE(m_server->count(), 0);
         QVERIFY(records->list().isEmpty());

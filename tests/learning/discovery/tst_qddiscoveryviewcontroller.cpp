@@ -13,6 +13,7 @@
 #include "platform/ui/screenregistry.h"
 #include "shell/screens/qdnavigationcontroller.h"
 #include "support/fakes/recordingscreen.h"
+#include "support/waits.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -56,7 +57,7 @@ private:
         m_window = std::make_unique<PhoneWindow>();
         m_window->setRootViewController(m_nav);
         m_window->makeKeyAndVisible();
-        QTRY_VERIFY(m_screen->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->isAppeared(), TestWaits::kTryMs);
     }
     void cacheModules(const QByteArray &json)
     {
@@ -160,14 +161,18 @@ private slots:
         QCOMPARE(sheet->title(), QString());
         QCOMPARE(sheet->buttonTitles(), (QStringList {u"登陆"_s, u"注册"_s, u"取消"_s}));
         sheet->pressButton(1);
-        QTRY_VERIFY(RecordingScreen::as(m_screen->presentedViewController(), u"signup_nav"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RecordingScreen::as(m_screen->presentedViewController(), u"signup_nav"_s),
+            TestWaits::kTryMs);
         m_screen->dismissViewController(false);
-        QTRY_VERIFY(!m_screen->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen->presentedViewController(), TestWaits::kTryMs);
         tapRow(0);
         ActionSheet::current()->pressButton(0);
-        QTRY_VERIFY(RecordingScreen::as(m_screen->presentedViewController(), u"login_nav"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RecordingScreen::as(m_screen->presentedViewController(), u"login_nav"_s),
+            TestWaits::kTryMs);
         m_screen->dismissViewController(false);
-        QTRY_VERIFY(!m_screen->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen->presentedViewController(), TestWaits::kTryMs);
 
         HomeFixture::signIn(u"7"_s);
         tapRow(0);

@@ -7,6 +7,7 @@
 #include "platform/foundation/propertylist.h"
 #include "platform/storage/diskcache.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include "downloadtesthelpers.h"
 
@@ -48,7 +49,8 @@ private slots:
         RecordingListener listener;
         manager->addListener(&listener);
         downloadOfCourseInfo(*manager, one, courseInfo());
-        QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            dowloadStateForChapter(*manager, one), XDownloadStateFinished, TestWaits::kTryMs);
 
         manager->removeFile(chapterVideoUrl(one));
         downloadOfCourseInfo(*manager, one, courseInfo());
@@ -59,7 +61,8 @@ private slots:
             1);
         QCOMPARE(downloadItems(*manager).size(), 1);
         QCOMPARE(downloadItems(*manager).first().chapters.size(), 1);
-        QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            dowloadStateForChapter(*manager, one), XDownloadStateFinished, TestWaits::kTryMs);
         QCOMPARE(filePathOfChapter(*manager, one), manager->filePath(chapterVideoUrl(one)));
     }
 
@@ -75,7 +78,8 @@ private slots:
                     {QStringLiteral("name"), QStringLiteral("消防")},
                     {QStringLiteral("image_url_s"), QStringLiteral("http://img/s.png")}});
             downloadOfCourseInfo(*manager, chapter(QStringLiteral("")), {}); // no course id
-            QTRY_COMPARE(dowloadStateForChapter(*manager, two), XDownloadStateFinished);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                dowloadStateForChapter(*manager, two), XDownloadStateFinished, TestWaits::kTryMs);
         }
         auto manager = m_fixture.newManager();
         const QList<QDDownloadItem> &items = downloadItems(*manager);
@@ -104,7 +108,8 @@ private slots:
         RecordingListener listener;
         manager->addListener(&listener);
         downloadOfCourseInfo(*manager, one, courseInfo());
-        QTRY_COMPARE(QFileInfo(filePathOfChapter(*manager, one)).size(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QFileInfo(filePathOfChapter(*manager, one)).size(), 1000, TestWaits::kTryMs);
         removeChapter(*manager, one);
         QCOMPARE(listener.events.last(), QStringLiteral("cancel /v/1.mp4"));
         QVERIFY(!QFileInfo::exists(filePathOfChapter(*manager, one)));
@@ -118,7 +123,8 @@ private slots:
         m_fixture.server->stallAt(1000);
         auto manager = m_fixture.newManager();
         downloadOfCourseInfo(*manager, one, courseInfo());
-        QTRY_COMPARE(QFileInfo(filePathOfChapter(*manager, one)).size(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QFileInfo(filePathOfChapter(*manager, one)).size(), 1000, TestWaits::kTryMs);
         pauseDownloadChapter(*manager, one);
         QCOMPARE(dowloadStateForChapter(*manager, one), XDownloadStatePaused);
         m_fixture.server->release();
@@ -127,7 +133,8 @@ private slots:
         QCOMPARE(dowloadStateForChapter(*manager, stranger), XDownloadStateNone);
         continueDownload(*manager, one);
         QCOMPARE(dowloadStateForChapter(*manager, one), XDownloadStateDownloading);
-        QTRY_COMPARE(dowloadStateForChapter(*manager, one), XDownloadStateFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            dowloadStateForChapter(*manager, one), XDownloadStateFinished, TestWaits::kTryMs);
         QCOMPARE(
             fileBytes(filePathOfChapter(*manager, one)), RangeFileServer::generate(64 * 1024, 1));
     }

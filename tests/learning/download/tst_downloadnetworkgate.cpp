@@ -8,6 +8,7 @@
 #include "platform/ui/progresshud.h"
 #include "support/fakes/fakereachability.h"
 #include "support/fulldisk.h"
+#include "support/waits.h"
 
 #include <QTest>
 #include <QWidget>
@@ -44,7 +45,7 @@ private slots:
         int started = 0;
         const auto answerYes = [&] {
             gate->ask([&started] { ++started; });
-            QTRY_VERIFY(AlertView::current());
+            QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
             AlertView::current()->pressButton(1);
         };
         QVERIFY(disk.fill());
@@ -55,7 +56,7 @@ private slots:
 
         disk.free();
         ProgressHUD::dismiss();
-        QTRY_VERIFY(!AlertView::current());
+        QTRY_VERIFY_WITH_TIMEOUT(!AlertView::current(), TestWaits::kTryMs);
         answerYes();
         QCOMPARE(started, 1);
         QVERIFY(DownloadNetworkGate::allowsMobileNetworkDownload());

@@ -2,6 +2,7 @@
 #include "platform/download/rangefileserver.h"
 #include "platform/download/resumabledownloader.h"
 #include "support/processusage.h"
+#include "support/waits.h"
 
 #include "downloadtesthelpers.h"
 
@@ -44,7 +45,7 @@ private slots:
         manager->addListener(&listener);
         for (const QUrl &url : std::as_const(urls))
             manager->startDownload(url);
-        QTRY_COMPARE(m_fixture.server->requests().size(), kRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server->requests().size(), kRunning, TestWaits::kTryMs);
         for (const QUrl &url : std::as_const(urls))
             QCOMPARE(manager->dowloadState(url), XDownloadStateDownloading);
 
@@ -59,7 +60,8 @@ private slots:
         QCOMPARE(manager->dowloadState(removed), XDownloadStateNone);
 
         m_fixture.server->release();
-        QTRY_COMPARE(listener.count(QStringLiteral("finished")), kChapters - 3);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            listener.count(QStringLiteral("finished")), kChapters - 3, TestWaits::kTryMs);
         QCOMPARE(listener.count(QStringLiteral("failed")), 0);
         for (int i = 0; i < kChapters; ++i) {
             const QUrl &url = urls.at(i);
@@ -71,7 +73,8 @@ private slots:
         QCOMPARE(m_fixture.server->requests().size(), kChapters - 3);
 
         manager->startDownload(paused);
-        QTRY_COMPARE(manager->dowloadState(paused), XDownloadStateFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            manager->dowloadState(paused), XDownloadStateFinished, TestWaits::kTryMs);
         QCOMPARE(fileBytes(manager->filePath(paused)), bytes.at(kRunning));
     }
 

@@ -5,6 +5,7 @@
 #include "platform/download/resumabledownloader.h"
 #include "platform/foundation/propertylist.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include "downloadtesthelpers.h"
 
@@ -180,7 +181,8 @@ private slots:
             QCOMPARE(manager->dowloadState(done), XDownloadStateNone);
             manager->startDownload(done);
             QCOMPARE(manager->dowloadState(done), XDownloadStateDownloading);
-            QTRY_COMPARE(listener.count(QStringLiteral("finished")), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                listener.count(QStringLiteral("finished")), 1, TestWaits::kTryMs);
             QCOMPARE(manager->dowloadState(done), XDownloadStateFinished);
             QCOMPARE(listener.finishedPaths.last(), manager->filePath(done));
             QCOMPARE(listener.lastProgress, 1.0);
@@ -188,7 +190,8 @@ private slots:
 
             m_fixture.server->stallAt(300 * 1024);
             manager->startDownload(partial);
-            QTRY_COMPARE(QFileInfo(manager->filePath(partial)).size(), 300 * 1024);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                QFileInfo(manager->filePath(partial)).size(), 300 * 1024, TestWaits::kTryMs);
             manager->pauseDownload(partial);
             QCOMPARE(manager->dowloadState(partial), XDownloadStatePaused);
             QCOMPARE(listener.events.last(), QStringLiteral("pause /v/partial.mp4"));
@@ -208,7 +211,7 @@ private slots:
         manager->startDownload(partial);
         QCOMPARE(listener.events.first(), QStringLiteral("start /v/partial.mp4"));
         QCOMPARE(manager->progressForUrl(partial), std::optional<double>(0.0));
-        QTRY_COMPARE(listener.count(QStringLiteral("finished")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.count(QStringLiteral("finished")), 1, TestWaits::kTryMs);
         QCOMPARE(m_fixture.server->requests().last().range, QByteArray("bytes=307200-"));
         QCOMPARE(fileBytes(manager->filePath(partial)), half);
         QCOMPARE(manager->dowloadState(partial), XDownloadStateFinished);
@@ -225,12 +228,13 @@ private slots:
         manager->addListener(&listener, url);
         manager->startDownload(url);
         manager->startDownload(url);
-        QTRY_COMPARE(QFileInfo(manager->filePath(url)).size(), 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QFileInfo(manager->filePath(url)).size(), 1024, TestWaits::kTryMs);
         manager->startDownload(url);
         QCOMPARE(listener.count(QStringLiteral("start")), 1);
         QCOMPARE(m_fixture.server->requests().size(), 1);
         m_fixture.server->release();
-        QTRY_COMPARE(listener.count(QStringLiteral("finished")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.count(QStringLiteral("finished")), 1, TestWaits::kTryMs);
         manager->startDownload(url); // Finished: nothing to do, nobody told
         QCOMPARE(listener.count(QStringLiteral("start")), 1);
         QCOMPARE(fileBytes(manager->filePath(url)), bytes);
@@ -245,7 +249,8 @@ private slots:
         RecordingListener listener;
         manager->addListener(&listener);
         manager->startDownload(url);
-        QTRY_COMPARE(QFileInfo(manager->filePath(url)).size(), 2048);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QFileInfo(manager->filePath(url)).size(), 2048, TestWaits::kTryMs);
         manager->cancleDownload(url);
         QCOMPARE(listener.events.last(), QStringLiteral("cancel /v/cancel.mp4"));
         QVERIFY(!QFileInfo::exists(manager->filePath(url)));
@@ -254,7 +259,7 @@ private slots:
 
         m_fixture.server->release();
         manager->startDownload(url);
-        QTRY_COMPARE(listener.count(QStringLiteral("finished")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.count(QStringLiteral("finished")), 1, TestWaits::kTryMs);
         QCOMPARE(fileBytes(manager->filePath(url)), bytes);
         QCOMPARE(listener.count(QStringLiteral("failed")), 0);
     }
@@ -266,7 +271,8 @@ private slots:
         RecordingListener listener;
         manager->addListener(&listener, url);
         manager->startDownload(url);
-        QTRY_COMPARE(manager->dowloadState(url), XDownloadStateFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            manager->dowloadState(url), XDownloadStateFinished, TestWaits::kTryMs);
         QVERIFY(QFileInfo::exists(ResumeValidator::pathFor(manager->filePath(url))));
         manager->removeFile(url);
         QVERIFY(!QFileInfo::exists(ResumeValidator::pathFor(manager->filePath(url))));
@@ -282,7 +288,7 @@ private slots:
         manager->addListener(&listener);
         const QUrl url = m_fixture.server->url(QStringLiteral("/v/none.mp4"));
         manager->startDownload(url);
-        QTRY_COMPARE(listener.count(QStringLiteral("failed")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.count(QStringLiteral("failed")), 1, TestWaits::kTryMs);
         QCOMPARE(listener.errors.last()->localizedDescription,
             QStringLiteral("下载失败，服务器返回 404（未找到）"));
         QCOMPARE(manager->dowloadState(url), XDownloadStatePaused);
@@ -316,10 +322,12 @@ private slots:
         {
             const auto manager = m_fixture.newManager();
             manager->startDownload(whole);
-            QTRY_COMPARE(manager->dowloadState(whole), XDownloadStateFinished);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                manager->dowloadState(whole), XDownloadStateFinished, TestWaits::kTryMs);
             m_fixture.server->stallAt(100 * 1024);
             manager->startDownload(part);
-            QTRY_COMPARE(QFileInfo(manager->filePath(part)).size(), 100 * 1024);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                QFileInfo(manager->filePath(part)).size(), 100 * 1024, TestWaits::kTryMs);
             manager->pauseDownload(part);
         }
         m_fixture.server->release();
@@ -340,7 +348,7 @@ private slots:
         manager->addListener(&listener);
         manager->startDownload(whole);
         manager->startDownload(part);
-        QTRY_COMPARE(listener.count(QStringLiteral("finished")), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.count(QStringLiteral("finished")), 2, TestWaits::kTryMs);
         QCOMPARE(fileBytes(manager->filePath(whole)), wholeBytes);
         QCOMPARE(fileBytes(manager->filePath(part)), partBytes);
         QCOMPARE(progressFile(), QVariantMap()); // readable again

@@ -33,6 +33,7 @@
 #include "support/fulldisk.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,7 +225,8 @@ private slots:
         AppDirs::settings()->remove(u"kAllowMobileNetworkDownload"_s);
         downloadOfCourseInfo(manager(), chapterFields(*chapterOne),
             {{u"id"_s, u"d2"_s}, {u"name"_s, u"安全生产基础"_s}});
-        QTRY_COMPARE(manager().dowloadState(chapterOne->video), XDownloadStateDownloading);
+        QTRY_COMPARE_WITH_TIMEOUT(manager().dowloadState(chapterOne->video),
+            XDownloadStateDownloading, TestWaits::kTryMs);
 
         auto page = open();
         QDDownloadListViewController *unfinished = page->unFinishVc();
@@ -242,7 +244,7 @@ private slots:
 
         // On mobile data, resuming asks first; "取消" leaves it paused.
         unfinished->onTapControlButton(button());
-        QTRY_VERIFY(AlertView::current());
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
         QCOMPARE(AlertView::current()->message(), u"当前网络为2G/3G/4G，是否确定开启允许下载!"_s);
         AlertView::current()->pressButton(0);
         QTest::qWait(20);
@@ -251,13 +253,15 @@ private slots:
 
         network->setStatus(Reachability::Status::ReachableViaWiFi);
         unfinished->onTapControlButton(button());
-        QTRY_COMPARE(manager().dowloadState(chapterOne->video), XDownloadStateDownloading);
-        QTRY_VERIFY(button() && button()->isSelected());
+        QTRY_COMPARE_WITH_TIMEOUT(manager().dowloadState(chapterOne->video),
+            XDownloadStateDownloading, TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(button() && button()->isSelected(), TestWaits::kTryMs);
         QVERIFY(!AlertView::current());
 
         files.release();
-        QTRY_COMPARE(manager().dowloadState(chapterOne->video), XDownloadStateFinished);
-        QTRY_COMPARE(finished->rows().value(0).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            manager().dowloadState(chapterOne->video), XDownloadStateFinished, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(finished->rows().value(0).size(), 1, TestWaits::kTryMs);
         QCOMPARE(finished->rows().first().first()->id, chapterOne->id);
         QVERIFY(unfinished->sections().isEmpty());
         QCOMPARE(errorView(unfinished)->msg(), u"您还没有下载课程"_s);
@@ -315,7 +319,8 @@ private slots:
 
         // It completes: out of the unfinished list, into the finished one after chapter 2.
         files.release();
-        QTRY_COMPARE(ids(finished), (QStringList {u"d1: d1-2 d1-4"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ids(finished), (QStringList {u"d1: d1-2 d1-4"_s}), TestWaits::kTryMs);
         QCOMPARE(ids(unfinished), (QStringList {u"d1: d1-1 d1-3"_s, u"d3: d3-1"_s}));
         page->onSelect(1);
         QCOMPARE(courseRowText(finished), u"共2个文件"_s);
@@ -373,7 +378,8 @@ private slots:
         downloadList(manager()).add(sharedFields, u"d3"_s, u"消防"_s, {});
         if (downloading) {
             manager().startDownload(sharedChapter->video);
-            QTRY_COMPARE(manager().dowloadState(sharedChapter->video), XDownloadStateDownloading);
+            QTRY_COMPARE_WITH_TIMEOUT(manager().dowloadState(sharedChapter->video),
+                XDownloadStateDownloading, TestWaits::kTryMs);
         }
         auto page = open();
         QDDownloadListViewController *unfinished = page->unFinishVc();
@@ -428,7 +434,7 @@ private slots:
         DiskCache::shared().remove(u"kUserNameKey"_s);
         finished->didSelectRow(finished->tableView(), {0, 1});
         QVERIFY(finished->launcher());
-        QTRY_VERIFY(finished->launcher()->video());
+        QTRY_VERIFY_WITH_TIMEOUT(finished->launcher()->video(), TestWaits::kTryMs);
         QCOMPARE(finished->launcher()->video()->url(),
             QUrl::fromLocalFile(manager().filePath(m_course->chapters[0]->video)));
         ScriptedVideoPlayer::uninstall();

@@ -14,6 +14,7 @@
 #include "shell/screens/qdnavigationcontroller.h"
 #include "support/fakes/recordingscreen.h"
 #include "support/fulldisk.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QTest>
@@ -51,14 +52,14 @@ private:
         m_window = std::make_unique<PhoneWindow>();
         m_window->setRootViewController(m_nav);
         m_window->makeKeyAndVisible();
-        QTRY_VERIFY(m_home->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->isAppeared(), TestWaits::kTryMs);
     }
     // Leaves the home page and comes back to it.
     void reappear()
     {
         m_nav->pushViewController(new QDViewController, false);
         m_nav->popViewController(false);
-        QTRY_VERIFY(m_home->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->isAppeared(), TestWaits::kTryMs);
     }
     int recommendRequests() const
     {
@@ -107,8 +108,8 @@ private slots:
     {
         m_fx->server.setJson(u"/api/recommends"_s, kTwo);
         open();
-        QTRY_COMPARE(recommendRequests(), 1);
-        QTRY_COMPARE(m_home->banner()->totalPageCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(recommendRequests(), 1, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->banner()->totalPageCount(), 2, TestWaits::kTryMs);
         QCOMPARE(pageTitles(), (QStringList {u"<b>微课</b> 一"_s, u"话题二"_s}));
         QVERIFY(snapshotStored());
         // Titles are text, never markup.
@@ -125,8 +126,8 @@ private slots:
         m_fx->server.setJson(u"/api/recommends"_s, kOne);
         Clock::advance(2s);
         reappear();
-        QTRY_COMPARE(recommendRequests(), 2);
-        QTRY_COMPARE(pageTitles(), QStringList {u"新"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(recommendRequests(), 2, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pageTitles(), QStringList {u"新"_s}, TestWaits::kTryMs);
         QCOMPARE(m_home->banner()->totalPageCount(), 1);
     }
 
@@ -135,16 +136,16 @@ private slots:
     {
         m_fx->server.setJson(u"/api/recommends"_s, kTwo);
         open();
-        QTRY_COMPARE(m_home->banner()->totalPageCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->banner()->totalPageCount(), 2, TestWaits::kTryMs);
         Clock::advance(301s);
         m_fx->server.setJson(u"/api/recommends"_s, R"({"ret":1,"msg":"维护中"})");
         reappear();
-        QTRY_COMPARE(recommendRequests(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(recommendRequests(), 2, TestWaits::kTryMs);
         QTest::qWait(20);
         QCOMPARE(m_home->banner()->totalPageCount(), 2);
         QVERIFY(snapshotStored());
         reappear(); // no five minutes to wait
-        QTRY_COMPARE(recommendRequests(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(recommendRequests(), 3, TestWaits::kTryMs);
 
         // A new home page shows the snapshot before any reply.
         m_fx->server.setJson(u"/api/recommends"_s, "not json", 500);
@@ -197,7 +198,7 @@ private slots:
         m_fx->server.setJson(page == 0 ? u"/api/weike_info"_s : u"/api/topic_info"_s,
             reply.isEmpty() ? QByteArray("{}") : reply);
         open();
-        QTRY_COMPARE(m_home->banner()->totalPageCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->banner()->totalPageCount(), 2, TestWaits::kTryMs);
         const int before = m_fx->server.count();
 
         m_home->onTapBanner(page);
@@ -210,7 +211,7 @@ private slots:
         }
         QVERIFY(ProgressHUD::isShowing());
         if (!opens.isEmpty()) {
-            QTRY_COMPARE(m_nav->viewControllers().size(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers().size(), 2, TestWaits::kTryMs);
             RecordingScreen *screen = RecordingScreen::as(m_nav->topViewController(), opens);
             QVERIFY(screen);
             QVERIFY(!ProgressHUD::isShowing());
@@ -226,7 +227,8 @@ private slots:
                 QCOMPARE(m_fx->server.last().query.value(u"topic_id"_s), u"t2"_s);
             }
         } else {
-            QTRY_COMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                ProgressHUD::kind(), ProgressHUD::Kind::Error, TestWaits::kTryMs);
             QCOMPARE(ProgressHUD::status(), hud);
             QCOMPARE(m_nav->viewControllers().size(), 1);
         }
@@ -260,7 +262,7 @@ private slots:
         AppDirs::settings()->setValue(u"servers/main"_s, m_fx->server.baseUrl());
         m_fx->server.setJson(u"/api/recommends"_s, kTwo);
         open();
-        QTRY_COMPARE(m_home->banner()->totalPageCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->banner()->totalPageCount(), 2, TestWaits::kTryMs);
         QVERIFY(!ProgressHUD::isShowing());
 
         // The app ends; the next launch finds its store unusable.
@@ -279,10 +281,11 @@ private slots:
             m_fx->server.setJson(u"/api/recommends"_s, "down", 503);
         const int before = recommendRequests();
         open();
-        QTRY_COMPARE(ProgressHUD::status(), text);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), text, TestWaits::kTryMs);
         QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
-        QTRY_COMPARE(recommendRequests(), before + 1);
-        QTRY_COMPARE(m_home->banner()->totalPageCount(), online ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(recommendRequests(), before + 1, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_home->banner()->totalPageCount(), online ? 1 : 0, TestWaits::kTryMs);
 
         // Said once, not at every return to the home.
         ProgressHUD::dismiss();
@@ -300,7 +303,7 @@ private slots:
     {
         m_fx->server.setJson(u"/api/recommends"_s, kTwo);
         open();
-        QTRY_COMPARE(m_home->banner()->totalPageCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_home->banner()->totalPageCount(), 2, TestWaits::kTryMs);
         QCOMPARE(m_home->banner()->currentPageIndex(), 0);
         Clock::advance(4s);
         QCOMPARE(m_home->banner()->currentPageIndex(), 1);

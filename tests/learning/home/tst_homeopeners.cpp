@@ -20,6 +20,7 @@
 #include "shell/shellhooks.h"
 #include "support/fakes/fakereachability.h"
 #include "support/fakes/recordingscreen.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QTest>
@@ -65,7 +66,7 @@ private:
         m_window = std::make_unique<PhoneWindow>();
         m_window->setRootViewController(m_nav);
         m_window->makeKeyAndVisible();
-        QTRY_VERIFY(m_home->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->isAppeared(), TestWaits::kTryMs);
     }
     RecordingScreen *top(const QString &name) const
     {
@@ -74,7 +75,7 @@ private:
     void backHome()
     {
         m_nav->popToRootViewController(false);
-        QTRY_VERIFY(m_home->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->isAppeared(), TestWaits::kTryMs);
     }
 
 private slots:
@@ -182,7 +183,7 @@ private slots:
             R"("study_progress":35,"image_url_s":"http:\/\/127.0.0.1:9/c.png"},{"id":"c7","name":"旧课"}]})");
         HomeFixture::signIn(u"8"_s, true);
         open();
-        QTRY_VERIFY(m_home->learnContinueView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->learnContinueView()->isVisible(), TestWaits::kTryMs);
         QVERIFY(!m_home->banner()->isVisible());
         ContinueLearningStrip *strip = m_home->learnContinueView();
         QCOMPARE(strip->hoursLabel()->text(), u"时长: 12课时"_s);
@@ -200,7 +201,7 @@ private slots:
         // Signed out, the banner is back.
         backHome();
         XUserManager::sharedInstance()->logout();
-        QTRY_VERIFY(m_home->banner()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->banner()->isVisible(), TestWaits::kTryMs);
         QVERIFY(!m_home->learnContinueView()->isVisible());
     }
 
@@ -210,7 +211,7 @@ private slots:
         open();
         m_home->onTapLeanContinue();
         QCOMPARE(m_nav->viewControllers().size(), 1);
-        QTRY_VERIFY(m_home->banner()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->banner()->isVisible(), TestWaits::kTryMs);
     }
 
     // The feedback tile opens the chat through the shell's opener and hook.
@@ -225,7 +226,7 @@ private slots:
         };
         open();
         m_home->selectEntry(channel({}, u"feed"_s));
-        QTRY_VERIFY(top(u"ChatViewController"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(top(u"ChatViewController"_s), TestWaits::kTryMs);
         QCOMPARE(chatter, u"zt_kefu"_s);
     }
 

@@ -5,6 +5,7 @@
 #include "support/testdatadir.h"
 #include "support/testimages.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QTest>
 
@@ -73,7 +74,7 @@ private slots:
         int completions = 0;
         button.setImageFromURL(
             server.origin() + path, {60, 60}, [&completions] { ++completions; }, logo);
-        QTRY_COMPARE(completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(completions, 1, TestWaits::kTryMs);
         const QImage shown = button.image().image;
         if (!served) {
             QCOMPARE(shown, SXImageCache::imageNamed(u"default_channel"_s));

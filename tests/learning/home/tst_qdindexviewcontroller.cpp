@@ -16,6 +16,7 @@
 #include "shell/inbox/qdmymessageviewcontroller.h"
 #include "shell/screens/qdnavigationcontroller.h"
 #include "shell/screens/registershellscreens.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -79,7 +80,7 @@ private:
         m_window = std::make_unique<PhoneWindow>();
         m_window->setRootViewController(new QDNavigationController(m_home));
         m_window->makeKeyAndVisible();
-        QTRY_VERIFY(m_home->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->isAppeared(), TestWaits::kTryMs);
     }
     void storeValidToken()
     {
@@ -124,10 +125,12 @@ private slots:
     {
         open();
         QCOMPARE(m_analytics->calls.first(), u"begin:未登录首页"_s);
-        QTRY_COMPARE(m_fx->syncRequests(), 1);
-        QTRY_COMPARE(shownTitles(m_home),
-            (QStringList {u"新闻"_s, u"微课视频"_s, u"学习园地"_s, u"意见反馈"_s, u"发现"_s}));
-        QTRY_COMPARE(visibleTileTitles(m_home), shownTitles(m_home));
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), 1, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTitles(m_home),
+            (QStringList {u"新闻"_s, u"微课视频"_s, u"学习园地"_s, u"意见反馈"_s, u"发现"_s}),
+            TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            visibleTileTitles(m_home), shownTitles(m_home), TestWaits::kTryMs);
         AlertView *prompt = AlertView::current();
         QVERIFY(prompt);
         QCOMPARE(prompt->buttonTitles(), (QStringList {u"下次提醒"_s, u"立即更新"_s}));
@@ -137,7 +140,7 @@ private slots:
         prompt->pressButton(0);
         m_home->navigationController()->pushViewController(new QDViewController, false);
         m_home->navigationController()->popViewController(false);
-        QTRY_VERIFY(m_home->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->isAppeared(), TestWaits::kTryMs);
         QTest::qWait(30);
         QCOMPARE(m_fx->syncRequests(), 1);
     }
@@ -152,14 +155,14 @@ private slots:
 
         HomeFixture::signIn(u"9"_s, true);
         NotificationCenter::defaultCenter()->post(kDidLoginNotif);
-        QTRY_COMPARE(m_fx->syncRequests(), 1);
-        QTRY_COMPARE(shownTitles(m_home).value(0), u"培训任务"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), 1, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTitles(m_home).value(0), u"培训任务"_s, TestWaits::kTryMs);
         QCOMPARE(shownTitles(m_home).size(), 7); // no reading area in this reply
         QVERIFY(DiskCacheHelper::jsonForKey(u"9"_s).isObject());
 
         XUserManager::sharedInstance()->logout();
-        QTRY_COMPARE(m_fx->syncRequests(), 2);
-        QTRY_COMPARE(shownTitles(m_home).value(0), u"新闻"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), 2, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTitles(m_home).value(0), u"新闻"_s, TestWaits::kTryMs);
 
         // The study history notice only refreshes the header: no synchronisation.
         NotificationCenter::defaultCenter()->post(kUserStudyHistroyListUpdate);
@@ -175,8 +178,8 @@ private slots:
         DiskCacheHelper::setJson(u"99999"_s, u"min"_s);
         DiskCacheHelper::setJson(u"1"_s, u"app"_s);
         open();
-        QTRY_COMPARE(m_fx->syncRequests(), 1);
-        QTRY_VERIFY(AlertView::current());
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), 1, TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
         QCOMPARE(AlertView::current()->buttonTitles(), QStringList {u"立即更新"_s});
         AlertView::current()->pressButton(0);
         QCOMPARE(m_fx->urlOpener->opened, QList<QUrl> {QUrl(u"https://example.com/new"_s)});
@@ -209,7 +212,7 @@ private slots:
         m_window = std::make_unique<PhoneWindow>();
         m_window->setRootViewController(new QDNavigationController(m_home));
         m_window->makeKeyAndVisible();
-        QTRY_COMPARE(loaded.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, TestWaits::kTryMs);
         QCOMPARE(m_fx->syncRequests(), validToken ? 0 : 1);
         QCOMPARE(promptWhenLoaded, prompt);
         QCOMPARE(shownTitles(m_home).isEmpty(), false);
@@ -225,7 +228,7 @@ private slots:
         NotificationCenter::defaultCenter()->post(kDidLoginNotif);
         m_home->navigationController()->pushViewController(new QDViewController, false);
         m_home->navigationController()->popViewController(false);
-        QTRY_VERIFY(m_home->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->isAppeared(), TestWaits::kTryMs);
         QStringList homePages;
         for (const QString &call : std::as_const(m_analytics->calls)) {
             if (call.endsWith(u"首页"_s))
@@ -241,13 +244,14 @@ private slots:
         storeValidToken();
         open();
         QTest::mouseClick(m_home->messageButton(), Qt::LeftButton);
-        QTRY_VERIFY(ActionSheet::current());
+        QTRY_VERIFY_WITH_TIMEOUT(ActionSheet::current(), TestWaits::kTryMs);
         QCOMPARE(m_home->navigationController()->viewControllers().size(), 1);
         ActionSheet::current()->pressButton(ActionSheet::current()->cancelButtonIndex());
 
         HomeFixture::signIn(u"3"_s);
         QTest::mouseClick(m_home->messageButton(), Qt::LeftButton);
-        QTRY_COMPARE(m_home->navigationController()->viewControllers().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_home->navigationController()->viewControllers().size(), 2, TestWaits::kTryMs);
         QVERIFY(qobject_cast<QDMyMessageViewController *>(
             m_home->navigationController()->topViewController()));
     }

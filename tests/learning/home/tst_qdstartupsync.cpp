@@ -4,6 +4,7 @@
 #include "kit/categories/diskcache_helper.h"
 #include "kit/utils/devicetype.h"
 #include "learning/home/qdstartupsync.h"
+#include "support/waits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,8 +53,8 @@ private:
         const int before = m_fx->syncRequests();
         m_sync->loadMessage(quiet);
         m_fx->location->deliverFix(116.397128, 39.916527);
-        QTRY_COMPARE(m_fx->syncRequests(), before + 1);
-        QTRY_COMPARE(processed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), before + 1, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(processed.size(), 1, TestWaits::kTryMs);
     }
 
 private slots:
@@ -94,7 +95,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_fx->syncRequests(), 0);
         m_fx->location->deliverFix(116.397128, 39.916527);
-        QTRY_COMPARE(m_fx->syncRequests(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), 1, TestWaits::kTryMs);
 
         const auto form = m_fx->server.last().form;
         QCOMPARE(m_fx->server.last().method, QByteArray("POST"));
@@ -124,7 +125,7 @@ private slots:
         start(kFullReply);
         m_fx->location->authorization = LocationSource::Authorization::Denied;
         m_sync->loadMessage(false);
-        QTRY_COMPARE(m_fx->syncRequests(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), 1, TestWaits::kTryMs);
         QCOMPARE(m_fx->server.last().form.value(u"geo"_s), QString());
 
         m_fx->location->authorization = LocationSource::Authorization::Authorized;
@@ -132,7 +133,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_fx->syncRequests(), 1);
         Clock::advance(QDCLoation::AnswerTimeout);
-        QTRY_COMPARE(m_fx->syncRequests(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), 2, TestWaits::kTryMs);
         QCOMPARE(m_fx->server.last().form.value(u"geo"_s), QString());
 
         // The learner leaves the permission question open: the location object waits for the
@@ -143,7 +144,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_fx->syncRequests(), 2);
         Clock::advance(1ms);
-        QTRY_COMPARE(m_fx->syncRequests(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), 3, TestWaits::kTryMs);
         QCOMPARE(m_fx->server.last().form.value(u"geo"_s), QString());
         // A late answer sends nothing more.
         m_fx->location->changeAuthorization(LocationSource::Authorization::Authorized);
@@ -301,7 +302,7 @@ private slots:
         QSignalSpy prompts(m_sync.get(), &QDStartupSync::updateAvailable);
         m_sync->loadMessage(false);
         m_fx->location->deliverFix(1, 2);
-        QTRY_COMPARE(m_fx->syncRequests(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), 1, TestWaits::kTryMs);
         QTest::qWait(50);
         QVERIFY(tokenRecord().isEmpty());
         QVERIFY(DiskCacheHelper::jsonForKey(u"min"_s).isUndefined());
@@ -322,17 +323,17 @@ private slots:
         int expected = 1;
         for (const auto delay : {1s, 2s, 4s, 8s, 16s}) {
             // The retry is scheduled while the reply is processed.
-            QTRY_COMPARE(processed.size(), expected);
+            QTRY_COMPARE_WITH_TIMEOUT(processed.size(), expected, TestWaits::kTryMs);
             QVERIFY(m_sync->isModuleRetryScheduled());
             Clock::advance(delay - 1ms);
             QVERIFY(m_sync->isModuleRetryScheduled());
             Clock::advance(1ms);
             QVERIFY(!m_sync->isModuleRetryScheduled());
             ++expected;
-            QTRY_COMPARE(m_fx->syncRequests(), expected);
+            QTRY_COMPARE_WITH_TIMEOUT(m_fx->syncRequests(), expected, TestWaits::kTryMs);
         }
         // The fifth retry was the last: its reply schedules nothing more.
-        QTRY_COMPARE(processed.size(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(processed.size(), 6, TestWaits::kTryMs);
         QVERIFY(!m_sync->isModuleRetryScheduled());
         Clock::advance(std::chrono::hours(1));
         QCOMPARE(m_fx->syncRequests(), 6);
@@ -341,7 +342,7 @@ private slots:
         m_fx->server.setJson(u"/api/sync_config"_s, R"({"ret":0,"modules":{}})");
         QSignalSpy modules(m_sync.get(), &QDStartupSync::modulesChanged);
         m_sync->loadMessage(false);
-        QTRY_COMPARE(modules.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(modules.size(), 1, TestWaits::kTryMs);
         QCOMPARE(m_sync->pendingModuleRetries(), QDStartupSync::MaxModuleRetries);
     }
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/viewcontroller.h"
 #include "support/fakes/fakeclients.h"
+#include "support/waits.h"
 
 #include <QTest>
 
@@ -76,7 +77,7 @@ private slots:
         QCOMPARE(alert->title(), u"有新的版本可用"_s);
         QCOMPARE(alert->buttonTitles(), titles);
         alert->pressButton(tap);
-        QTRY_VERIFY(!AlertView::current());
+        QTRY_VERIFY_WITH_TIMEOUT(!AlertView::current(), TestWaits::kTryMs);
         QCOMPARE(m_opener->opened.size(), opens ? 1 : 0);
         if (opens)
             QCOMPARE(m_opener->opened.first(), QUrl(u"https://example.com/app.apk"_s));

@@ -6,6 +6,7 @@
 #include "shell/widgets/xbutton.h"
 #include "support/fakes/scriptedvideoplayer.h"
 #include "support/learnerclick.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -210,7 +211,7 @@ private slots:
         QWidget *screen = m_part->videoView()->window();
         QVERIFY(screen != m_page.get());
         QVERIFY(screen->isFullScreen());
-        QTRY_VERIFY(screen->width() > m_page->width());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->width() > m_page->width(), TestWaits::kTryMs);
         QCOMPARE(m_part->videoView()->geometry(), screen->rect());
         QCOMPARE(m_part->bottomBarView()->window(), screen);
         QCOMPARE(m_part->bottomBarView()->geometry().bottom(), screen->rect().bottom());
@@ -250,7 +251,7 @@ private slots:
         m_part->teardown();
         QCOMPARE(player->stops, 1);
         QVERIFY(!m_part->mediaPlayer());
-        QTRY_VERIFY(!player);
+        QTRY_VERIFY_WITH_TIMEOUT(!player, TestWaits::kTryMs);
     }
 
 private:

@@ -185,9 +185,10 @@ private slots:
         clickSegment(segments, 1);
         QPointer<QDMicroCourseCommentViewController> first = page->commentVC();
         QVERIFY(first);
-        QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            requestsTo(*m_server, u"/api/weike_comment_list"_s), 1, TestWaits::kTryMs);
         // The list appears with the page that shows it: it logs its page and says it loaded.
-        QTRY_VERIFY(first->isContentLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(first->isContentLoaded(), TestWaits::kTryMs);
         QVERIFY(m_analytics->calls.contains(u"begin:微课评论列表"_s));
         QVERIFY(!page->infoSpanView()->isVisible());
         QVERIFY(page->addCommentButton()->isVisible());
@@ -197,13 +198,15 @@ private slots:
         QVERIFY(m_phone->window.grab().save(u"microcourse-page-comments.png"_s));
 
         clickSegment(segments, 2);
-        QTRY_COMPARE(requestsTo(*m_server, u"/api/recommend_weike_list"_s), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            requestsTo(*m_server, u"/api/recommend_weike_list"_s), 1, TestWaits::kTryMs);
         QCOMPARE(m_server->last().query.value(u"course_id"_s), u"w301"_s);
         QVERIFY(!page->addCommentButton()->isVisible());
         QVERIFY(m_analytics->calls.contains(u"end:微课评论列表"_s));
-        QTRY_VERIFY(!first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, TestWaits::kTryMs);
         clickSegment(segments, 1);
-        QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            requestsTo(*m_server, u"/api/weike_comment_list"_s), 2, TestWaits::kTryMs);
         QVERIFY(page->commentVC());
         clickSegment(segments, 0);
         QVERIFY(page->infoSpanView()->isVisible());
@@ -259,7 +262,7 @@ private slots:
         QVERIFY(!page->player()->mediaPlayer());
 
         page->dismissViewController(false);
-        QTRY_VERIFY(page->player()->mediaPlayer());
+        QTRY_VERIFY_WITH_TIMEOUT(page->player()->mediaPlayer(), TestWaits::kTryMs);
         QPointer<ScriptedVideoPlayer> again = ScriptedVideoPlayer::last();
         QVERIFY(again && again != first);
         QCOMPARE(again->media, QUrl(u"http://v/w301.mp4"_s));
@@ -295,7 +298,7 @@ private slots:
         m_phone->nav->pushViewController(new QDViewController, false);
         QCOMPARE(player->stops, 1);
         QVERIFY(!page->player()->mediaPlayer());
-        QTRY_VERIFY(!guard);
+        QTRY_VERIFY_WITH_TIMEOUT(!guard, TestWaits::kTryMs);
     }
 
     // A click where the faded bar's play button was reaches the page: the bar shows again and
@@ -354,7 +357,8 @@ private slots:
         QCOMPARE(
             page->videoSpanView()->geometry(), QRect(0, 0, page->width(), page->width() * 9 / 16));
         QCOMPARE(player->videoView()->parentWidget(), page->videoSpanView());
-        QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), asked + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            requestsTo(*m_server, u"/api/weike_comment_list"_s), asked + 1, TestWaits::kTryMs);
         QVERIFY(!player->backBtn()->isVisible());
     }
 
@@ -401,7 +405,7 @@ private slots:
         const int listed = requestsTo(*m_server, u"/api/weike_comment_list"_s);
         send->click();
         send->click();
-        QTRY_COMPARE(m_server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, TestWaits::kTryMs);
         QTest::qWait(20);
         QCOMPARE(m_server->heldCount(), 1);
         m_server->releaseHeld();
@@ -413,13 +417,14 @@ private slots:
         QCOMPARE(post.form.value(u"course_id"_s), u"w301"_s);
         QVERIFY(!reply->isVisible());
         QVERIFY(input->text().isEmpty());
-        QTRY_COMPARE(requestsTo(*m_server, u"/api/weike_comment_list"_s), listed + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            requestsTo(*m_server, u"/api/weike_comment_list"_s), listed + 1, TestWaits::kTryMs);
         const auto firstComment = [page] {
             auto *cell = qobject_cast<_QDMicroCourseCommentCell *>(
                 page->commentVC()->tableView()->cellForRow({0, 0}));
             return cell ? cell->contentLabel()->text() : QString();
         };
-        QTRY_COMPARE(firstComment(), text);
+        QTRY_COMPARE_WITH_TIMEOUT(firstComment(), text, TestWaits::kTryMs);
         QVERIFY(m_phone->window.grab().save(u"microcourse-comment-posted.png"_s));
 
         LoginAlert::setIsLoginSource([] { return false; });
@@ -458,7 +463,7 @@ private slots:
             if (i == 0)
                 QVERIFY(m_phone->window.grab().save(u"microcourse-share.png"_s));
             panel->btnArray().at(i)->click();
-            QTRY_VERIFY(!page->shareMenu());
+            QTRY_VERIFY_WITH_TIMEOUT(!page->shareMenu(), TestWaits::kTryMs);
             QCOMPARE(m_share->shares().size(), i + 1);
             const LocalShareClient::Share &got = m_share->shares().last();
             QCOMPARE(got.platform, QString::fromLatin1(want.platform));
@@ -507,16 +512,16 @@ private slots:
         if (!fetched.isEmpty())
             QCOMPARE(requestsTo(*m_server, fetched), 1);
         QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
-        QTRY_VERIFY(!page->shareMenu());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->shareMenu(), TestWaits::kTryMs);
 
         panel = openSharePanel(page);
         QTest::mouseClick(panel->bgImageView(), Qt::LeftButton);
-        QTRY_VERIFY(!page->shareMenu());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->shareMenu(), TestWaits::kTryMs);
         QVERIFY(m_share->shares().isEmpty());
 
         panel = openSharePanel(page);
         panel->btnArray().at(0)->click();
-        QTRY_COMPARE(m_share->shares().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_share->shares().size(), 1, TestWaits::kTryMs);
         QCOMPARE(m_share->shares().first().content.image.isEmpty(), !hasPicture);
         if (hasPicture)
             QCOMPARE(m_share->shares().first().content.image, png);

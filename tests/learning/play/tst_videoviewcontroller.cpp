@@ -26,6 +26,7 @@
 #include "support/learnerclick.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,7 +89,7 @@ private:
     }
     void started(State first = State::Buffering)
     {
-        QTRY_COMPARE(player()->plays, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(player()->plays, 1, TestWaits::kTryMs);
         player()->report(first);
         player()->report(State::Playing);
     }
@@ -187,7 +188,7 @@ private slots:
         player()->reportTime(1200, 600'000);
         QCOMPARE(progress().value(u"lesson_status"_s).toString(), u"incomplete"_s);
         QCOMPARE(QDStudyManager::locationOf(progress()), 1.0f);
-        QTRY_COMPARE(m_server->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, TestWaits::kTryMs);
         QCOMPARE(m_server->last().form.value(u"study_location"_s), u"1"_s);
         QCOMPARE(m_refreshes, 1);
         // Further reports in that second neither save nor merge again.
@@ -217,7 +218,7 @@ private slots:
         // Two seconds later the player leaves by itself.
         QVERIFY(vc->presentingViewController());
         Clock::advance(2s);
-        QTRY_VERIFY(!vc || !vc->presentingViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!vc || !vc->presentingViewController(), TestWaits::kTryMs);
     }
 
     // Playback that stops short of the end (a dropped stream, a truncated file) saves the
@@ -277,7 +278,8 @@ private slots:
         player()->report(State::Ended);
         QCOMPARE(progress().value(u"lesson_status"_s).toString(), status);
         QCOMPARE(QDStudyManager::locationOf(progress()), location);
-        QTRY_COMPARE(m_server->last().form.value(u"study_location"_s), QString::number(location));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->last().form.value(u"study_location"_s),
+            QString::number(location), TestWaits::kTryMs);
         QCOMPARE(vc->hasFailed(), fails);
         Clock::advance(2s);
         QTest::qWait(10);
@@ -285,7 +287,7 @@ private slots:
             QVERIFY(vc && vc->presentingViewController());
             QCOMPARE(vc->videoLoginView()->titleLable()->text(), u"视频播放失败了..."_s);
         } else {
-            QTRY_VERIFY(!vc || !vc->presentingViewController());
+            QTRY_VERIFY_WITH_TIMEOUT(!vc || !vc->presentingViewController(), TestWaits::kTryMs);
         }
     }
 
@@ -306,7 +308,7 @@ private slots:
         QVERIFY(!vc->movie()->hasFrame());
         QCOMPARE(vc->topBarView()->alpha(), PlayerBar::kShownAlpha);
         clickAsLearner(vc->topBarView()->backButton());
-        QTRY_VERIFY(!vc);
+        QTRY_VERIFY_WITH_TIMEOUT(!vc, TestWaits::kTryMs);
     }
 
     void checkpointsEveryTwentySecondsWhenChanged()
@@ -338,7 +340,7 @@ private slots:
         player()->reportTime(0, 600'000);
         Clock::advance(2s);
         vc->findChild<PlayerTopBar *>()->backButton()->click();
-        QTRY_VERIFY(!vc);
+        QTRY_VERIFY_WITH_TIMEOUT(!vc, TestWaits::kTryMs);
         QCOMPARE(PlayCheckpoint::read()->chapterId, u"x9"_s);
         QCOMPARE(PlayCheckpoint::read()->saveProgress, 300.0);
     }
@@ -479,7 +481,7 @@ private slots:
         player()->reportTime(61'700);
         QPointer<ScriptedVideoPlayer> playing = player();
         vc->findChild<PlayerTopBar *>()->backButton()->click();
-        QTRY_VERIFY(!vc);
+        QTRY_VERIFY_WITH_TIMEOUT(!vc, TestWaits::kTryMs);
         QVERIFY(!playing); // the player object went with the screen
         QCOMPARE(QDStudyManager::locationOf(progress()), 61.0f);
         QCOMPARE(PlayCheckpoint::read()->saveProgress, 61.0);
@@ -539,7 +541,7 @@ private slots:
         player()->reportTime(21'000);
         Clock::advance(2s);
         vc->backButtonClick1();
-        QTRY_VERIFY(!vc);
+        QTRY_VERIFY_WITH_TIMEOUT(!vc, TestWaits::kTryMs);
         QCOMPARE(m_server->count(), 0);
         QVERIFY(!PlayCheckpoint::read());
         QCOMPARE(notes, 0);
@@ -561,12 +563,13 @@ private slots:
         QFETCH(bool, plays);
         m_server->setReply(u"/v/h1.mp4"_s, {status, "video/mp4", {}});
         auto vc = open(course(), QUrl(m_server->origin() + u"/v/h1.mp4"_s));
-        QTRY_COMPARE(m_server->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, TestWaits::kTryMs);
         QCOMPARE(m_server->last().method, QByteArray("HEAD"));
         if (plays) {
-            QTRY_COMPARE(player()->plays, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(player()->plays, 1, TestWaits::kTryMs);
         } else {
-            QTRY_COMPARE(vc->videoLoginView()->titleLable()->text(), u"视频播放失败了..."_s);
+            QTRY_COMPARE_WITH_TIMEOUT(vc->videoLoginView()->titleLable()->text(),
+                u"视频播放失败了..."_s, TestWaits::kTryMs);
             QCOMPARE(player()->plays, 0);
         }
     }
@@ -644,7 +647,7 @@ private slots:
             QVERIFY(screen != m_window.get());
             QVERIFY(screen->isFullScreen());
             QVERIFY(screen->isVisible());
-            QTRY_VERIFY(screen->width() > m_window->width());
+            QTRY_VERIFY_WITH_TIMEOUT(screen->width() > m_window->width(), TestWaits::kTryMs);
             QCOMPARE(vc->movie()->geometry(), screen->rect());
             QCOMPARE(bar->window(), screen);
             QCOMPARE(bar->geometry().bottom(), screen->rect().bottom());
@@ -659,13 +662,13 @@ private slots:
             QCOMPARE(vc->movie()->geometry(), vc->rect());
             QCOMPARE(bar->window(), m_window.get());
             QVERIFY(bar->fullScreenButton()->isVisible());
-            QTRY_VERIFY(!vc->findChild<FullScreenWindow *>());
+            QTRY_VERIFY_WITH_TIMEOUT(!vc->findChild<FullScreenWindow *>(), TestWaits::kTryMs);
         }
         // Leaving the player from full screen leaves full screen too.
         bar->fullScreenButton()->click();
         player()->reportTime(61'000, 600'000);
         vc->topBarView()->backButton()->click();
-        QTRY_VERIFY(!vc);
+        QTRY_VERIFY_WITH_TIMEOUT(!vc, TestWaits::kTryMs);
         QCOMPARE(QDStudyManager::locationOf(progress()), 61.0f);
         const auto windows = QApplication::topLevelWidgets();
         QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
@@ -682,7 +685,7 @@ private slots:
         // Not downloaded and offline: a hint and no player, also when the network comes back.
         m_network->setStatus(Reachability::Status::NotReachable);
         launcher.playMovie(video, info->chapters.first(), u"c1"_s);
-        QTRY_COMPARE(ProgressHUD::status(), u"无可用网络"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"无可用网络"_s, TestWaits::kTryMs);
         m_network->setStatus(Reachability::Status::ReachableViaWiFi);
         QTest::qWait(10);
         QVERIFY(!root()->presentedViewController());
@@ -696,19 +699,21 @@ private slots:
         file.close();
         m_network->setStatus(Reachability::Status::NotReachable);
         launcher.playMovie(video, info->chapters.first(), u"c1"_s);
-        QTRY_VERIFY(root()->presentedViewController() == launcher.video());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            root()->presentedViewController() == launcher.video(), TestWaits::kTryMs);
         QCOMPARE(launcher.state(), XDownloadStateFinished);
         QCOMPARE(launcher.video()->url(), QUrl::fromLocalFile(downloads->filePath(video)));
-        QTRY_COMPARE(player()->plays, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(player()->plays, 1, TestWaits::kTryMs);
         QFile::remove(downloads->filePath(video));
 
         // A network not determined yet is not "no network": the stream is tried.
         root()->dismissViewController(false);
-        QTRY_VERIFY(!root()->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!root()->presentedViewController(), TestWaits::kTryMs);
         ProgressHUD::dismiss();
         m_network->setStatus(Reachability::Status::Unknown);
         launcher.playMovie(video, info->chapters.first(), u"c1"_s);
-        QTRY_VERIFY(root()->presentedViewController() == launcher.video());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            root()->presentedViewController() == launcher.video(), TestWaits::kTryMs);
         QCOMPARE(launcher.video()->url(), video);
         QVERIFY(!ProgressHUD::isShowing());
     }

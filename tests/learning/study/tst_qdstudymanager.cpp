@@ -15,6 +15,7 @@
 #include "support/fulldisk.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -78,9 +79,10 @@ private:
     }
     void waitForIdle(int requests)
     {
-        QTRY_COMPARE(m_server->count(), requests);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), requests, TestWaits::kTryMs);
         // Every answer the server gave has reached the app and been handled.
-        QTRY_COMPARE(manager()->uploadsOnTheirWay(), m_server->heldCount());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            manager()->uploadsOnTheirWay(), m_server->heldCount(), TestWaits::kTryMs);
     }
 
 private slots:
@@ -249,10 +251,11 @@ private slots:
     {
         m_server->holdReplies(u"/api/save_progress"_s);
         manager()->saveStudyProgress(1, u"c1"_s, u"h1"_s);
-        QTRY_COMPARE(m_server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, TestWaits::kTryMs);
         QVERIFY(PlayCheckpoint::write(60, u"c1"_s, u"h1"_s, 600));
         m_server->releaseHeld();
-        QTRY_COMPARE(manager()->needSynProgressKeyList(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            manager()->needSynProgressKeyList(), QStringList(), TestWaits::kTryMs);
         QVERIFY(PlayCheckpoint::read().has_value());
 
         restart(); // killed before the player saved 60 s

@@ -3,6 +3,7 @@
 #include "platform/media/medialibrary.h"
 #include "support/fakes/fakemedia.h"
 #include "support/voicesamples.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -126,7 +127,7 @@ private slots:
         recorder.stop();
         QVERIFY(!m_media->input);
         QVERIFY(!recorder.isRecording());
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, TestWaits::kTryMs);
         QCOMPARE(finished[0], (QVariantList {path, true}));
 
         WavInfo info;

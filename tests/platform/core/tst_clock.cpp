@@ -1,4 +1,5 @@
 #include "platform/core/clock.h"
+#include "support/waits.h"
 
 #include <QTest>
 
@@ -51,7 +52,7 @@ private slots:
         QObject context;
         bool fired = false;
         Clock::singleShot(1ms, &context, [&] { fired = true; });
-        QTRY_VERIFY(fired);
+        QTRY_VERIFY_WITH_TIMEOUT(fired, TestWaits::kTryMs);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/download/rangefileserver.h"
 #include "platform/download/resumabledownloader.h"
 #include "support/processusage.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,7 +139,7 @@ private slots:
             QVERIFY(tasks.last());
         }
         for (int i = 0; i < kRunning; ++i)
-            QTRY_COMPARE(QFileInfo(pathOf(i)).size(), 1024);
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(pathOf(i)).size(), 1024, TestWaits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(m_server->requests().size(), kRunning);
         for (int i = kRunning; i < kTransfers; ++i) {
@@ -160,7 +161,7 @@ private slots:
         for (int i = 0; i < kTransfers; ++i) {
             if (i == paused || i == cancelled)
                 continue;
-            QTRY_COMPARE(tallies[size_t(i)].finished, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(tallies[size_t(i)].finished, 1, TestWaits::kTryMs);
             QCOMPARE(readAll(pathOf(i)), sources.at(i));
         }
         QCOMPARE(tallies[size_t(paused)].calls, 0);
@@ -178,7 +179,7 @@ private slots:
         Tally again;
         QVERIFY(downloader.startDownload(m_server->url(QStringLiteral("/q/%1.mp4").arg(paused)),
             pathOf(paused), &context, again.handlers()));
-        QTRY_COMPARE(again.finished, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(again.finished, 1, TestWaits::kTryMs);
         QCOMPARE(readAll(pathOf(paused)), sources.at(paused));
     }
 
@@ -202,10 +203,10 @@ private slots:
             downloader.startDownload(m_server->url(QStringLiteral("/c/%1.mp4").arg(i)), pathOf(i),
                 ofScreen ? screen.get() : &other, ofScreen ? closed.handlers() : kept.handlers());
         }
-        QTRY_COMPARE(m_server->requests().size(), kRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), kRunning, TestWaits::kTryMs);
         screen.reset();
         m_server->release();
-        QTRY_COMPARE(kept.finished, kRunning + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kept.finished, kRunning + 1, TestWaits::kTryMs);
         QCOMPARE(closed.calls, 0);
         QCOMPARE(m_server->requests().size(), kRunning + 1);
         QCOMPARE(m_server->requests().last().path, QStringLiteral("/c/%1.mp4").arg(kTransfers - 1));

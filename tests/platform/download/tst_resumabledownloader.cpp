@@ -1,6 +1,7 @@
 #include "platform/download/rangefileserver.h"
 #include "platform/download/resumabledownloader.h"
 #include "support/processusage.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,10 +146,11 @@ private slots:
             m_server->url(QStringLiteral("/v/a.mp4")), m_path, &context, first.handlers());
         QVERIFY(task);
         QVERIFY(QFile::exists(m_path)); // created at once: the manager reads it as running
-        QTRY_COMPARE(QFileInfo(m_path).size(), 1024 * 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_path).size(), 1024 * 1024, TestWaits::kTryMs);
         // The bytes before the stall are reported even though no more data follows.
-        QTRY_VERIFY(
-            !first.progress.isEmpty() && first.progress.last().receivedLength == 1024 * 1024);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !first.progress.isEmpty() && first.progress.last().receivedLength == 1024 * 1024,
+            TestWaits::kTryMs);
         QCOMPARE(first.progress.last().totalLength, quint64(source.size()));
         downloader.cancelDownload(task, false);
         QCOMPARE(first.completions, 0); // a cancelled transfer stays silent
@@ -158,7 +160,7 @@ private slots:
         Recorder second;
         QVERIFY(downloader.startDownload(
             m_server->url(QStringLiteral("/v/a.mp4")), m_path, &context, second.handlers()));
-        QTRY_COMPARE(second.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(second.completions, 1, TestWaits::kTryMs);
         QVERIFY(second.finished);
         QVERIFY(second.errors.isEmpty());
         QCOMPARE(m_server->requests().last().range, QByteArray("bytes=1048576-"));
@@ -192,7 +194,7 @@ private slots:
         Recorder rec;
         downloader.startDownload(
             m_server->url(QStringLiteral("/v/b.mp4")), m_path, &context, rec.handlers());
-        QTRY_COMPARE(rec.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.completions, 1, TestWaits::kTryMs);
         QVERIFY(rec.finished);
         QCOMPARE(m_server->requests().last().range, QByteArray("bytes=1000-"));
         QCOMPARE(QFileInfo(m_path).size(), source.size()); // not 1000 + size
@@ -220,7 +222,7 @@ private slots:
         DownloadTask *task = downloader.startDownload(
             m_server->url(QStringLiteral("/v/d.mp4")), m_path, &context, rec.handlers());
         QVERIFY(task);
-        QTRY_COMPARE(QFileInfo(m_path).size(), 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_path).size(), 1024, TestWaits::kTryMs);
         if (blocked) {
             QVERIFY(QFile::remove(m_path));
             QVERIFY(QDir().mkpath(m_path + QStringLiteral("/inside")));
@@ -276,14 +278,14 @@ private slots:
         Recorder first;
         DownloadTask *task
             = downloader.startDownload(m_server->url(path), m_path, &context, first.handlers());
-        QTRY_COMPARE(QFileInfo(m_path).size(), partial);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_path).size(), partial, TestWaits::kTryMs);
         downloader.cancelDownload(task, false);
 
         m_server->setMode(path, RangeFileServer::Mode(mode));
         m_server->release();
         Recorder rec;
         downloader.startDownload(m_server->url(path), m_path, &context, rec.handlers());
-        QTRY_COMPARE(rec.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.completions, 1, TestWaits::kTryMs);
         QCOMPARE(m_server->requests().last().range, "bytes=" + QByteArray::number(partial) + '-');
         QVERIFY(!rec.finished);
         QCOMPARE(rec.errors.size(), 1);
@@ -338,7 +340,7 @@ private slots:
         Recorder first;
         DownloadTask *task
             = downloader.startDownload(m_server->url(path), m_path, &context, first.handlers());
-        QTRY_COMPARE(QFileInfo(m_path).size(), 64 * 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_path).size(), 64 * 1024, TestWaits::kTryMs);
         downloader.cancelDownload(task, false);
 
         const QByteArray changed = RangeFileServer::generate(300 * 1024, 13);
@@ -347,7 +349,7 @@ private slots:
         m_server->release();
         Recorder rec;
         downloader.startDownload(m_server->url(path), m_path, &context, rec.handlers());
-        QTRY_COMPARE(rec.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.completions, 1, TestWaits::kTryMs);
         QVERIFY(rec.finished);
         QCOMPARE(RangeFileServer::sha256(readAll(m_path)), RangeFileServer::sha256(changed));
         const auto resume = m_server->requests().at(1);
@@ -366,7 +368,7 @@ private slots:
         Recorder rec;
         downloader.startDownload(
             m_server->url(QStringLiteral("/v/c.mp4")), m_path, &context, rec.handlers());
-        QTRY_COMPARE(rec.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.completions, 1, TestWaits::kTryMs);
         QVERIFY(rec.finished);
         QCOMPARE(readAll(m_path), source);
         for (qsizetype i = 0; i + 1 < rec.progress.size(); ++i)
@@ -389,7 +391,7 @@ private slots:
         Recorder rec;
         downloader.startDownload(
             m_server->url(QStringLiteral("/v/d.mp4")), m_path, &context, rec.handlers());
-        QTRY_COMPARE(rec.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.completions, 1, TestWaits::kTryMs);
         QVERIFY(rec.finished);
         QCOMPARE(m_server->requests().last().range, QByteArray("bytes=4096-"));
         QCOMPARE(rec.progress.size(), 1);
@@ -455,7 +457,7 @@ private slots:
                 downloader.startDownload(QUrl(url.arg(root)), m_path, &context, rec.handlers()));
         }
         QCOMPARE(rec.completions, 0); // never before the start call returns
-        QTRY_COMPARE(rec.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.completions, 1, TestWaits::kTryMs);
         QVERIFY(!rec.finished);
         QCOMPARE(rec.errors.size(), 1);
         QCOMPARE(rec.errors.first().localizedDescription, text);
@@ -508,7 +510,7 @@ private slots:
         Recorder rec;
         downloader.startDownload(
             m_server->url(QStringLiteral("/v/big.mp4")), m_path, &context, rec.handlers());
-        QTRY_COMPARE(rec.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.completions, 1, TestWaits::kTryMs);
         QCOMPARE(rec.finished, finished);
         const qint64 reserve = std::max<qint64>(200'000'000, volume / 50);
         // Never a byte into the reserve.
@@ -547,7 +549,7 @@ private slots:
             const FileSizeLimit limit(300 * 1024);
             downloader.startDownload(
                 m_server->url(QStringLiteral("/v/w.mp4")), m_path, &context, rec.handlers());
-            QTRY_COMPARE(rec.completions, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(rec.completions, 1, TestWaits::kTryMs);
         }
         QVERIFY(!rec.finished);
         QCOMPARE(rec.errors.size(), 1);
@@ -573,7 +575,7 @@ private slots:
             m_dir.filePath(QStringLiteral("sub/folder/../folder/video.mp4")), &context,
             b.handlers()));
         m_server->release();
-        QTRY_COMPARE(a.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(a.completions, 1, TestWaits::kTryMs);
         QCOMPARE(b.completions, 0);
         QCOMPARE(readAll(m_path), source);
     }
@@ -587,7 +589,7 @@ private slots:
         Recorder rec;
         downloader.startDownload(
             m_server->url(QStringLiteral("/v/g.mp4")), m_path, context.get(), rec.handlers());
-        QTRY_COMPARE(QFileInfo(m_path).size(), 4096);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_path).size(), 4096, TestWaits::kTryMs);
         context.reset();
         QVERIFY(!downloader.isDownloading(m_path));
         m_server->release();
@@ -607,7 +609,7 @@ private slots:
         elapsed.start();
         downloader.startDownload(
             m_server->url(QStringLiteral("/v/h.mp4")), m_path, &context, rec.handlers());
-        QTRY_COMPARE(rec.completions, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.completions, 1, TestWaits::kTryMs);
         // At most one report per 100 ms, plus the first and the final one.
         QVERIFY2(rec.progress.size() <= elapsed.elapsed() / 100 + 2,
             qPrintable(QStringLiteral("%1 reports in %2 ms")

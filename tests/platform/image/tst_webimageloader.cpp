@@ -8,6 +8,7 @@
 #include "support/testdatadir.h"
 #include "support/testimages.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QLabel>
@@ -100,7 +101,8 @@ private slots:
                     [&progress](qint64 received, qint64) { progress << received; })
             != 0);
         m_loader->load(url, &context, second.completion());
-        QTRY_COMPARE(first.results.size() + second.results.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            first.results.size() + second.results.size(), 2, TestWaits::kTryMs);
         QCOMPARE(m_server->count(), 1);
         QCOMPARE(first.results[0].source, WebImageLoader::Source::Network);
         QCOMPARE(first.results[0].image.image.size(), QSize(30, 20));
@@ -118,7 +120,7 @@ private slots:
         WebImageLoader restarted(m_dir.filePath(u"images"_s));
         Answers fourth;
         restarted.load(url, &context, fourth.completion());
-        QTRY_COMPARE(fourth.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fourth.results.size(), 1, TestWaits::kTryMs);
         QCOMPARE(fourth.results[0].source, WebImageLoader::Source::Disk);
         QCOMPARE(fourth.results[0].image.image.size(), QSize(30, 20));
         QCOMPARE(m_server->count(), 1);
@@ -147,7 +149,7 @@ private slots:
         QObject context;
         const QUrl url(m_server->origin() + path);
         m_loader->load(url, &context, answers.completion());
-        QTRY_COMPARE(answers.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.results.size(), 1, TestWaits::kTryMs);
         QVERIFY(answers.results[0].image.isNull());
         QVERIFY(!answers.results[0].error.isEmpty());
         if (!error.isEmpty())
@@ -163,7 +165,7 @@ private slots:
         m_loader->load(QUrl(u"ftp://example.com/a.png"_s), &context, answers.completion());
         m_loader->load(QUrl(), &context, answers.completion());
         QCOMPARE(answers.results.size(), 0);
-        QTRY_COMPARE(answers.results.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.results.size(), 2, TestWaits::kTryMs);
         QCOMPARE(m_server->count(), 0);
     }
 
@@ -179,7 +181,7 @@ private slots:
         m_loader->load(url, &keptContext, kept.completion());
         m_loader->cancel(ticket);
         gone.reset();
-        QTRY_COMPARE(kept.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(kept.results.size(), 1, TestWaits::kTryMs);
         QCOMPARE(cancelled.results.size(), 0);
         QCOMPARE(orphaned.results.size(), 0);
 
@@ -212,8 +214,8 @@ private slots:
             [&done](const WebImageLoader::Result &) { done = true; }, {}, m_loader.get());
         WebImageView::setImageWithURL(
             &label, QUrl(m_server->origin() + u"/new.png"_s), {}, {}, {}, m_loader.get());
-        QTRY_VERIFY(done);
-        QTRY_VERIFY(!label.pixmap().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!label.pixmap().isNull(), TestWaits::kTryMs);
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(WebImageView::imageURL(&view), QUrl(m_server->origin() + u"/new.png"_s));
         QTest::qWait(50); // the old transfer, had it gone on, would have answered by now
@@ -244,7 +246,7 @@ private slots:
         WebImageView::setImageWithURL(
             &view, url, {}, [&firstAnswers](const WebImageLoader::Result &) { ++firstAnswers; }, {},
             m_loader.get());
-        QTRY_COMPARE(requests, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(requests, 1, TestWaits::kTryMs);
         WebImageView::setImageWithURL(
             &view, url, {}, [&done](const WebImageLoader::Result &) { done = true; }, {},
             m_loader.get());
@@ -254,7 +256,7 @@ private slots:
         const QByteArray body = TestImages::png({8, 8}, Qt::blue);
         sockets.last()->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(firstAnswers, 0);
         QCOMPARE(m_loader->pendingCount(), 0);
@@ -300,7 +302,7 @@ private slots:
         QObject context;
         m_loader->load(QUrl::fromLocalFile(path), &context, answers.completion(), {},
             allowed ? WebImageLoader::LocalFiles::Allowed : WebImageLoader::LocalFiles::Refused);
-        QTRY_COMPARE(answers.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.results.size(), 1, TestWaits::kTryMs);
         const WebImageLoader::Result &result = answers.results.first();
         QCOMPARE(result.image.isNull(), !read);
         if (read)
@@ -329,7 +331,7 @@ private slots:
         Answers answers;
         QObject context;
         m_loader->load(QUrl(endless.origin() + u"/big.png"_s), &context, answers.completion());
-        QTRY_COMPARE(answers.results.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.results.size(), 1, TestWaits::kTryMs);
         QCOMPARE(answers.results.first().error, u"Downloaded image is too large"_s);
         QCOMPARE(m_loader->pendingCount(), 0);
         QTest::qWait(20);

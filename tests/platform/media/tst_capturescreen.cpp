@@ -4,6 +4,7 @@
 #include "platform/media/medialibrary.h"
 #include "platform/ui/hintindicator.h"
 #include "support/fakes/fakemedia.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -28,7 +29,7 @@ private:
         m_screen->setAllowsMovies(allowsMovies);
         m_screen->resize(375, 667);
         m_screen->show();
-        QTRY_VERIFY(m_screen->recordButton());
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->recordButton(), TestWaits::kTryMs);
         QVERIFY(m_media.feed);
     }
 

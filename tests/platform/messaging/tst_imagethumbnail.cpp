@@ -39,7 +39,7 @@ private slots:
         std::optional<bool> made;
         QObject context;
         makeImageThumbnail(source.fileName(), target, &context, [&](bool ok) { made = ok; });
-        QTRY_VERIFY(made.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(made.has_value(), TestWaits::kTryMs);
         QVERIFY(*made);
         const QImage thumbnail(target);
         QCOMPARE(thumbnail.size(), expected);

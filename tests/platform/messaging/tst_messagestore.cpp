@@ -1,4 +1,5 @@
 #include "platform/messaging/messagestore.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -490,12 +491,14 @@ private slots:
         const qint64 emptySize = QFileInfo(path()).size();
         for (int i = 0; i < 2000; ++i)
             QVERIFY(m_store->insert(message(u"kefu"_s, QString::number(i))));
-        QTRY_VERIFY(QFileInfo(path()).size() > emptySize + 256 * 1024);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo(path()).size() > emptySize + 256 * 1024, TestWaits::kTryMs);
         // Once the checkpoints have caught up, the next write starts the journal over and cuts
         // it back to its limit.
         int late = 0;
-        QTRY_VERIFY(m_store->insert(message(u"late"_s, QString::number(late++)))
-            && QFileInfo(wal).size() <= 4 * 1024 * 1024);
+        QTRY_VERIFY_WITH_TIMEOUT(m_store->insert(message(u"late"_s, QString::number(late++)))
+                && QFileInfo(wal).size() <= 4 * 1024 * 1024,
+            TestWaits::kTryMs);
 
         m_store->close();
         QVERIFY(m_store->open(path()));

@@ -4,6 +4,7 @@
 #include "platform/messaging/messagingclient.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/fulldisk.h"
+#include "support/waits.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -35,7 +36,7 @@ private:
         m_chat.transport->accounts.insert(user, u"pw"_s);
         std::optional<MessagingError> answer;
         m_client->login(user, u"pw"_s, this, [&](const MessagingError &e) { answer = e; });
-        if (!QTest::qWaitFor([&] { return answer.has_value(); }))
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, TestWaits::kTryMs))
             return MessagingError::Timeout;
         return *answer;
     }
@@ -146,7 +147,7 @@ private slots:
         QCOMPARE(m->status, MessageStatus::Delivering);
         QTest::qWait(5);
         Clock::advance(std::chrono::seconds(30));
-        QTRY_COMPARE(answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
         QCOMPARE(int(answers.first().code), error);
         QCOMPARE(int(m->status), status);
         QCOMPARE(changed.size(), 1);
@@ -171,7 +172,7 @@ private slots:
         const MessagePtr m = text(u"存不下的字"_s);
         QList<MessagingError> answers;
         send(m, &answers);
-        QTRY_COMPARE(answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
         QCOMPARE(answers.first().code, MessagingError::StoreUnavailable);
         QCOMPARE(m->status, MessageStatus::Failed);
         QTest::qWait(20);
@@ -179,7 +180,7 @@ private slots:
 
         disk.free();
         send(m, &answers, true);
-        QTRY_COMPARE(answers.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, TestWaits::kTryMs);
         QCOMPARE(answers.last(), MessagingError());
         QCOMPARE(m->status, MessageStatus::Delivered);
         QCOMPARE(m_chat.transport->sent.size(), 1);
@@ -195,7 +196,7 @@ private slots:
         QList<MessagingError> first, second;
         send(m, &first);
         send(m, &second, true);
-        QTRY_COMPARE(second.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(second.size(), 1, TestWaits::kTryMs);
         QCOMPARE(second.first().code, MessagingError::InProgress);
         QCOMPARE(m_chat.transport->sent.size(), 1);
         QCOMPARE(m->status, MessageStatus::Delivering);
@@ -234,7 +235,7 @@ private slots:
         MessagePtr m = text(u"到了吗"_s);
         QList<MessagingError> answers;
         send(m, &answers);
-        QTRY_COMPARE(m_chat.transport->sent.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->sent.size(), 1, TestWaits::kTryMs);
         if (then == u"refused")
             m_chat.transport->reject(m->messageId);
         else
@@ -259,7 +260,7 @@ private slots:
             QCOMPARE(answers.last(), MessagingError());
             m_chat.transport->reachable = true;
             Clock::advance(std::chrono::seconds(1));
-            QTRY_VERIFY(m_client->isConnected());
+            QTRY_VERIFY_WITH_TIMEOUT(m_client->isConnected(), TestWaits::kTryMs);
             QTest::qWait(5);
             QCOMPARE(m_chat.transport->sent.size(), 1);
         }
@@ -286,7 +287,7 @@ private slots:
         QCOMPARE(logIn(), MessagingError());
         m_chat.transport->receive(u"zt_kefu"_s, u"第一条"_s, {}, u"k1"_s);
         m_chat.transport->receive(u"zt_kefu"_s, u"第二条"_s, {}, u"k2"_s);
-        QTRY_COMPARE(m_received.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 2, TestWaits::kTryMs);
         m_chat.transport->reachable = false;
         if (linkDownFirst)
             m_chat.transport->dropConnection();
@@ -301,8 +302,8 @@ private slots:
 
         m_chat.transport->reachable = true;
         Clock::advance(std::chrono::seconds(1));
-        QTRY_VERIFY(m_client->isConnected());
-        QTRY_VERIFY(m_received.last()->isReadAcked);
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->isConnected(), TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_received.last()->isReadAcked, TestWaits::kTryMs);
         QVERIFY(m_received.first()->isReadAcked);
         const auto marker = std::pair(u"zt_kefu"_s, u"k2"_s);
         QCOMPARE(m_chat.transport->displayed.last(), marker);
@@ -334,9 +335,10 @@ private slots:
         QList<MessagingError> answers;
         send(a, &answers);
         send(b, &answers);
-        QTRY_VERIFY(m_client->isConnected()); // the clock stands still
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_client->isConnected(), TestWaits::kTryMs); // the clock stands still
         QCOMPARE(m_chat.transport->opens, opens + 1);
-        QTRY_COMPARE(answers.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, TestWaits::kTryMs);
         QCOMPARE(m_chat.transport->sent.size(), 2);
         QCOMPARE(m_chat.transport->sent[0].body, u"一"_s);
         QCOMPARE(m_chat.transport->sent[1].body, u"二"_s);
@@ -358,7 +360,7 @@ private slots:
         m_chat.transport->answerLogin = true;
         m_chat.transport->reachable = true;
         m_client->networkBecameReachable();
-        QTRY_VERIFY(m_client->isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->isConnected(), TestWaits::kTryMs);
         QCOMPARE(m_chat.transport->opens, opens + 1);
         Clock::advance(std::chrono::seconds(31));
         QTest::qWait(5);
@@ -372,7 +374,7 @@ private slots:
         m_chat.transport->accounts.insert(u"zt_amy"_s, u"changed"_s);
         m_chat.transport->dropConnection();
         Clock::advance(std::chrono::milliseconds(250));
-        QTRY_COMPARE(state.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(state.size(), 1, TestWaits::kTryMs);
         QCOMPARE(state.first().first().toBool(), false);
         QVERIFY(!m_client->isLoggedIn());
     }
@@ -390,7 +392,7 @@ private slots:
         m_chat.transport->receive(u"zt_kefu"_s, u"您好[:D]"_s, {}, u"k1"_s);
         m_chat.transport->receive(u"zt_kefu"_s, u"您好[:D]"_s, {}, u"k1"_s);
         m_chat.transport->receive(u"zt_kefu"_s, u"第二条"_s, {}, u"k2"_s);
-        QTRY_COMPARE(m_received.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 2, TestWaits::kTryMs);
         QTest::qWait(5);
         QCOMPARE(m_received.size(), 2);
         QCOMPARE(m_chat.transport->receipts.size(), 3); // the sender asked three times
@@ -419,10 +421,10 @@ private slots:
         in.archiveId = u"arch-7"_s;
         in.stamp = Clock::nowMSecs() - 1000;
         m_chat.transport->receiveStanza(in);
-        QTRY_COMPARE(m_received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
         m_chat.transport->dropConnection();
         Clock::advance(std::chrono::milliseconds(250));
-        QTRY_VERIFY(m_client->isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->isConnected(), TestWaits::kTryMs);
         QCOMPARE(m_chat.transport->catchUps.size(), 2);
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-7"_s);
         QVERIFY(m_chat.transport->catchUps.last().sinceMs <= in.stamp);
@@ -460,7 +462,7 @@ private slots:
         if (sent) {
             QList<MessagingError> answers;
             send(text(u"视频打不开"_s), &answers);
-            QTRY_COMPARE(answers.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
         }
         m_client->logout();
         Clock::advance(std::chrono::hours(1));
@@ -495,7 +497,7 @@ private slots:
         in.body = u"您好"_s;
         in.stamp = stamp ? Clock::nowMSecs() + stamp : 0;
         m_chat.transport->receiveStanza(in);
-        QTRY_COMPARE(m_received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
         QCOMPARE(m_received.first()->timestamp, Clock::nowMSecs() + stored);
         QCOMPARE(m_client->message(u"zt_kefu"_s, u"k1"_s)->timestamp, Clock::nowMSecs() + stored);
     }
@@ -518,7 +520,7 @@ private slots:
         m_client->setServiceAccount(u"zt_kefu"_s);
         QCOMPARE(logIn(), MessagingError());
         m_chat.transport->receive(u"zt_kefu"_s, u"您好"_s, {}, u"k1"_s);
-        QTRY_COMPARE(m_received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
         QVERIFY(m_client->deleteMessage(u"zt_kefu"_s, u"k1"_s));
 
         IncomingStanza again;
@@ -531,7 +533,7 @@ private slots:
         m_chat.transport->receiveStanza(again);
         // A new text after it: once that is in, the copy has been dealt with.
         m_chat.transport->receive(u"zt_kefu"_s, u"还在吗"_s, {}, u"k2"_s);
-        QTRY_COMPARE(m_received.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 2, TestWaits::kTryMs);
         QCOMPARE(m_chat.transport->receipts.size(), receipts + 1);
         QCOMPARE(m_chat.transport->receipts.count(std::pair(u"zt_kefu"_s, u"k1"_s)), receipts);
         QVERIFY(!m_client->message(u"zt_kefu"_s, u"k1"_s));
@@ -570,13 +572,13 @@ private slots:
             m_chat.transport->receiveStanza(in);
         };
         arrive(u"k1"_s, u"arch-1"_s, true);
-        QTRY_COMPARE(m_received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
         if (end == u"lost")
             m_chat.transport->dropConnection();
         else
             emit m_chat.transport->catchUpFinished(u"arch-2"_s, end == u"complete");
         arrive(u"k9"_s, u"arch-live"_s, false);
-        QTRY_COMPARE(m_received.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 2, TestWaits::kTryMs);
 
         m_client->logout();
         m_chat.transport->finishCatchUp = true;
@@ -614,7 +616,7 @@ private slots:
         auto storedIds = [this] { return storedIdsFrom(u"zt_kefu"_s); };
         QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
         arrive(1, true);
-        QTRY_COMPARE(storedIds(), QStringList {u"k1"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(), QStringList {u"k1"_s}, TestWaits::kTryMs);
         emit m_chat.transport->catchUpFinished(u"arch-1"_s, true);
         // The learner has been here before: this session reads on from the mark.
         m_client->logout();
@@ -626,7 +628,7 @@ private slots:
         QVERIFY(disk.fill());
         arrive(2, !live);
         arrive(3, !live);
-        QTRY_COMPARE(notStored.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(notStored.size(), 1, TestWaits::kTryMs);
         QVERIFY(m_client->hasUnstoredArrivals());
         disk.free();
         arrive(4, !live);
@@ -644,9 +646,9 @@ private slots:
             QCOMPARE(storedIds(), QStringList {u"k1"_s});
         } else {
             Clock::advance(std::chrono::seconds(10));
-            QTRY_COMPARE(m_chat.transport->opens, opens + 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->opens, opens + 1, TestWaits::kTryMs);
             QCOMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s}));
-            QTRY_VERIFY(m_client->isConnected());
+            QTRY_VERIFY_WITH_TIMEOUT(m_client->isConnected(), TestWaits::kTryMs);
         }
         QCOMPARE(
             m_chat.transport->catchUps.last().afterId, signInAgain ? u"arch-1"_s : u"arch-2"_s);
@@ -655,7 +657,8 @@ private slots:
         for (int n = signInAgain ? 2 : 3; n <= 4; ++n)
             arrive(n, true);
         emit m_chat.transport->catchUpFinished(u"arch-4"_s, true);
-        QTRY_COMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s, u"k4"_s}), TestWaits::kTryMs);
         QCOMPARE(m_received.size(), 4);
         QCOMPARE(notStored.size(), 1);
         QStringList acknowledged;
@@ -702,7 +705,7 @@ private slots:
         };
         QCOMPARE(logIn(), MessagingError());
         arriveFromService(1, true, Clock::nowMSecs() - 1000, true);
-        QTRY_COMPARE(storedIds(), QStringList {u"k1"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(), QStringList {u"k1"_s}, TestWaits::kTryMs);
         emit m_chat.transport->catchUpFinished(u"arch-1"_s, true);
         m_client->logout();
         QCOMPARE(logIn(), MessagingError());
@@ -715,7 +718,7 @@ private slots:
             MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
         }
         arriveFromService(2, false, 0, true);
-        QTRY_COMPARE(notStored.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(notStored.size(), 1, TestWaits::kTryMs);
         MessageStore::setFailingStepForTests(MessageStore::FailingStep::None);
         QVERIFY(m_client->hasUnstoredArrivals());
         arriveFromService(3, false, 0, true); // waits for the read from the mark
@@ -725,13 +728,14 @@ private slots:
 
         const int opens = m_chat.transport->opens;
         Clock::advance(std::chrono::seconds(10));
-        QTRY_COMPARE(m_chat.transport->opens, opens + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->opens, opens + 1, TestWaits::kTryMs);
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-2"_s);
         QCOMPARE(record(), u"mark"_s);
-        QTRY_VERIFY(m_client->isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->isConnected(), TestWaits::kTryMs);
         arriveFromService(3, true, Clock::nowMSecs() - 1000, true);
         emit m_chat.transport->catchUpFinished(u"arch-3"_s, true);
-        QTRY_COMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s}), TestWaits::kTryMs);
         QCOMPARE(record(), QString());
         QStringList acknowledged;
         for (const auto &[to, id] : std::as_const(m_chat.transport->receipts))
@@ -769,7 +773,7 @@ private slots:
         QVERIFY(disk.fill());
         for (int n = 1; n <= 3; ++n)
             arrive(n, false);
-        QTRY_COMPARE(notStored.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(notStored.size(), 1, TestWaits::kTryMs);
         QCOMPARE(storedIds(), QStringList());
         disk.free();
 
@@ -787,7 +791,8 @@ private slots:
         for (int n = 1; n <= 3; ++n)
             arrive(n, true);
         emit m_chat.transport->catchUpFinished(u"arch-9"_s, true);
-        QTRY_COMPARE(storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            storedIds(), QStringList({u"k1"_s, u"k2"_s, u"k3"_s}), TestWaits::kTryMs);
         // Read whole: the mark alone says where the next read starts.
         m_client->logout();
         QCOMPARE(logIn(), MessagingError());
@@ -810,7 +815,7 @@ private slots:
         QSignalSpy notStored(m_client.get(), &MessagingClient::arrivalsNotStored);
         QVERIFY(disk.fill());
         arriveFromService(1, false, written + 1);
-        QTRY_COMPARE(notStored.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(notStored.size(), 1, TestWaits::kTryMs);
         disk.free();
 
         m_client->logout();
@@ -818,10 +823,11 @@ private slots:
         QCOMPARE(m_chat.transport->catchUps.last().afterId, QString());
         QVERIFY(m_chat.transport->catchUps.last().sinceMs <= written + 1);
         arriveFromService(1, true, written + 1);
-        QTRY_COMPARE(storedIdsFrom(u"zt_kefu"_s), QStringList {u"k1"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            storedIdsFrom(u"zt_kefu"_s), QStringList {u"k1"_s}, TestWaits::kTryMs);
         m_chat.transport->dropConnection();
         Clock::advance(std::chrono::milliseconds(250));
-        QTRY_VERIFY(m_client->isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->isConnected(), TestWaits::kTryMs);
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-1"_s);
         m_client->logout();
     }
@@ -844,7 +850,7 @@ private slots:
         in.archiveId = u"arch-1"_s;
         in.archived = true;
         m_chat.transport->receiveStanza(in);
-        QTRY_VERIFY(m_client->hasUnstoredArrivals());
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->hasUnstoredArrivals(), TestWaits::kTryMs);
         const int opens = m_chat.transport->opens;
         // Tried after 10, 20 and 40 s: each time refused.
         for (int seconds : {10, 20, 40}) {
@@ -859,7 +865,7 @@ private slots:
         QTest::qWait(5);
         QCOMPARE(m_chat.transport->opens, opens);
         Clock::advance(std::chrono::seconds(1));
-        QTRY_COMPARE(m_chat.transport->opens, opens + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->opens, opens + 1, TestWaits::kTryMs);
         QVERIFY(m_client->message(u"zt_kefu"_s, u"k1"_s));
         m_client->logout();
     }
@@ -880,7 +886,7 @@ private slots:
     {
         QCOMPARE(logIn(), MessagingError());
         m_chat.transport->receive(u"zt_kefu"_s, u"看图"_s, "{\"v\":1,\"kind\":\"image\",");
-        QTRY_COMPARE(m_received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
         QCOMPARE(m_received.first()->body.kind, BodyKind::Text);
         QCOMPARE(m_received.first()->body.text, u"看图"_s);
     }
@@ -891,7 +897,7 @@ private slots:
         MessagePtr m = text(u"给客服"_s);
         QList<MessagingError> answers;
         send(m, &answers);
-        QTRY_COMPARE(answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
         QSignalSpy read(m_client.get(), &MessagingClient::readAcksReceived);
         m_chat.transport->markDisplayed(u"zt_mallory"_s, m->messageId);
         m_chat.transport->acknowledge(u"zt_mallory"_s, m->messageId);
@@ -911,7 +917,7 @@ private slots:
         m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Reject;
         const MessagePtr failed = text(u"没发出去"_s);
         send(failed, &answers);
-        QTRY_COMPARE(answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
         m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Accept;
         QList<MessagePtr> sent;
         for (int i = 0; i < 3; ++i) {
@@ -920,7 +926,7 @@ private slots:
         }
         const MessagePtr later = text(u"之后"_s);
         send(later, &answers);
-        QTRY_COMPARE(answers.size(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 5, TestWaits::kTryMs);
 
         QSignalSpy read(m_client.get(), &MessagingClient::readAcksReceived);
         m_chat.transport->markDisplayed(u"zt_kefu"_s, sent.last()->messageId);
@@ -962,7 +968,7 @@ private slots:
         m_chat.transport->receive(sender, QString(),
             json("{'v':1,'kind':'voice','url':'") + clip.toEncoded() + json("','duration':3}"),
             u"v1"_s);
-        QTRY_COMPARE(m_received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
         QTest::qWait(5);
         QCOMPARE(m_chat.transport->receipts.size(), known ? 1 : 0);
         QCOMPARE(m_chat.files->downloads, known ? 1 : 0);
@@ -972,7 +978,7 @@ private slots:
         std::optional<MessagingError> answer;
         m_client->downloadAttachment(m_received.first(), this,
             [&](const MessagePtr &, const MessagingError &e) { answer = e; });
-        QTRY_VERIFY(answer.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), TestWaits::kTryMs);
         QCOMPARE(*answer, MessagingError());
     }
 
@@ -1008,7 +1014,7 @@ private slots:
         in.payload = json("{'v':1,'kind':'voice','url':'")
             + m_chat.files->host("#!AMR\n").toEncoded() + json("','duration':3}");
         m_chat.transport->receiveStanza(in);
-        QTRY_COMPARE(m_received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
         QCOMPARE(m_received.first()->from, nick); // shown by its nickname all the same
         QTest::qWait(5);
         QCOMPARE(m_chat.files->downloads, fetched ? 1 : 0);
@@ -1037,8 +1043,9 @@ private slots:
             json("{'v':1,'kind':'voice','url':'") + clip.toEncoded()
                 + json("','duration':3,'length':") + QByteArray::number(declared) + '}',
             u"v1"_s);
-        QTRY_COMPARE(m_received.size(), 1);
-        QTRY_COMPARE(m_received.first()->body.downloadStatus, DownloadStatus::Failed);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_received.first()->body.downloadStatus, DownloadStatus::Failed, TestWaits::kTryMs);
         QCOMPARE(m_chat.files->downloads, requests);
         QVERIFY(m_received.first()->body.localPath.isEmpty());
     }
@@ -1054,9 +1061,10 @@ private slots:
         m_chat.transport->receive(u"zt_kefu"_s, QString(),
             json("{'v':1,'kind':'voice','url':'https://evil.example/x.amr','duration':3}"),
             u"v2"_s);
-        QTRY_COMPARE(m_received.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 2, TestWaits::kTryMs);
         // Voice clips come by themselves.
-        QTRY_COMPARE(m_received[0]->body.downloadStatus, DownloadStatus::Succeeded);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_received[0]->body.downloadStatus, DownloadStatus::Succeeded, TestWaits::kTryMs);
         QVERIFY(m_received[0]->body.localPath.endsWith(u".amr"_s));
         QFile clip(m_received[0]->body.localPath);
         QVERIFY(clip.open(QIODevice::ReadOnly));
@@ -1067,7 +1075,7 @@ private slots:
         std::optional<MessagingError> answer;
         m_client->downloadAttachment(
             m_received[1], this, [&](const MessagePtr &, const MessagingError &e) { answer = e; });
-        QTRY_VERIFY(answer.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), TestWaits::kTryMs);
         QCOMPARE(answer->code, MessagingError::ForbiddenAddress);
     }
 
@@ -1085,7 +1093,7 @@ private slots:
         MessagePtr m = ChatMessage::create(u"zt_kefu"_s, u"zt_amy"_s, u"zt_kefu"_s, body);
         QList<MessagingError> answers;
         send(m, &answers);
-        QTRY_COMPARE(answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
         QCOMPARE(answers.first(), MessagingError());
         QCOMPARE(m_chat.files->files.size(), 2);
         const QImage preview

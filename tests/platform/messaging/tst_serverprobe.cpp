@@ -1,6 +1,7 @@
 // The probe against a loopback server that answers its request with set bytes, in pieces, then
 // closes.
 #include "platform/messaging/xmpp/serverprobe.h"
+#include "support/waits.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -67,7 +68,7 @@ private slots:
         QList<bool> answers;
         probe.start([&answers](bool yes) { answers << yes; });
         QVERIFY(answers.isEmpty());
-        QTRY_COMPARE(answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
         QCOMPARE(answers[0], answered);
         QTest::qWait(50);
         QCOMPARE(answers.size(), 1);

@@ -281,7 +281,7 @@ private slots:
             QVERIFY(say());
         }
         QVERIFY(app.roundTrip()); // every text has reached the app
-        QTRY_VERIFY(!notStored.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), TestWaits::kTryMs);
         QCOMPARE(storedIds(app, room).size(), 2);
 
         // Room again: the next try stores what waited; the new session joins the room again,

@@ -5,6 +5,7 @@
 #include "support/processusage.h"
 #include "support/tcpproxy.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -182,15 +183,15 @@ private slots:
         std::optional<bool> done;
         for (int i = 0; i < 3; ++i) {
             send(posts, one.origin() + u"/p"_s, done);
-            QTRY_VERIFY(done.has_value());
+            QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), TestWaits::kTryMs);
             QVERIFY(*done);
             QCOMPARE(posts.managerCount(), 1);
         }
         send(posts, other.origin() + u"/p"_s, done);
-        QTRY_VERIFY(done.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), TestWaits::kTryMs);
         QVERIFY(*done);
         QCOMPARE(posts.managerCount(), 2);
-        QTRY_COMPARE(posts.managerCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(posts.managerCount(), 0, TestWaits::kTryMs);
         QCOMPARE(one.count() + other.count(), 4);
     }
 
@@ -205,19 +206,20 @@ private slots:
         PostConnections posts;
         std::optional<bool> slow;
         QNetworkReply *held = send(posts, server.origin() + u"/slow"_s, slow);
-        QTRY_COMPARE(server.heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.heldCount(), 1, TestWaits::kTryMs);
         std::optional<bool> quick;
         send(posts, server.origin() + u"/quick"_s, quick);
-        QTRY_VERIFY(quick.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(quick.has_value(), TestWaits::kTryMs);
         QVERIFY(*quick);
         QCOMPARE(posts.managerCount(), 2);
-        QTRY_COMPARE(posts.managerCount(), 1); // the quick one's connection closed as idle
+        QTRY_COMPARE_WITH_TIMEOUT(posts.managerCount(), 1,
+            TestWaits::kTryMs); // the quick one's connection closed as idle
         QVERIFY(!slow.has_value());
         QByteArray body;
         QObject::connect(
             held, &QNetworkReply::readyRead, held, [&body, held] { body += held->readAll(); });
         server.releaseHeld();
-        QTRY_VERIFY(slow.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(slow.has_value(), TestWaits::kTryMs);
         QVERIFY(*slow);
         QCOMPARE(body, R"({"slow":1})");
         QCOMPARE(server.count(), 2);
@@ -280,7 +282,7 @@ private slots:
         // A thread per connection; a socket at each end and the thread's wake-up per connection.
         QCOMPARE_LE(peak.threads(), threadsBefore + PostConnections::kPerOrigin + 2);
         QCOMPARE_LE(peak.openFiles(), filesBefore + 4 * PostConnections::kPerOrigin + 4);
-        QTRY_COMPARE(posts.managerCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(posts.managerCount(), 0, TestWaits::kTryMs);
     }
 
     // A burst keeps its connections: each takes the next waiting POST as it frees, so a thousand
@@ -337,7 +339,7 @@ private slots:
             send(posts, server.origin() + u"/up/%1"_s.arg(i), uploads[size_t(i)],
                 PostConnections::Kind::Background);
         }
-        QTRY_COMPARE(server.heldCount(), kHeldUploads);
+        QTRY_COMPARE_WITH_TIMEOUT(server.heldCount(), kHeldUploads, TestWaits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(server.count(), kHeldUploads);
 
@@ -350,7 +352,7 @@ private slots:
         const QByteArray learners[] = {"/own?first", "/own?second", "/own?third"};
         for (int i = 0; i < 3; ++i) {
             server.releaseHeld(u"/up/%1"_s.arg(i));
-            QTRY_COMPARE(server.count(), kHeldUploads + i + 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server.count(), kHeldUploads + i + 1, TestWaits::kTryMs);
             QCOMPARE(server.last().rawPath, learners[i]);
         }
         // The waiting uploads then go in the order they came, on the one connection freed next.
@@ -359,9 +361,10 @@ private slots:
         for (int i = kHeldUploads; i < kUploads; ++i)
             QCOMPARE(server.requests().at(i + 3).path, u"/up/%1"_s.arg(i));
         server.releaseHeld();
-        QTRY_VERIFY(std::all_of(uploads.cbegin(), uploads.cend(),
-            [](const auto &done) { return done.has_value() && *done; }));
-        QTRY_VERIFY(first && second && third);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(uploads.cbegin(), uploads.cend(),
+                                     [](const auto &done) { return done.has_value() && *done; }),
+            TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(first && second && third, TestWaits::kTryMs);
         QVERIFY(*first && *second && *third);
         QCOMPARE(server.peakConnections(), PostConnections::kPerOrigin);
     }
@@ -380,7 +383,8 @@ private slots:
             server.holdReplies(path);
             send(posts, server.origin() + path, held[size_t(i)]);
         }
-        QTRY_COMPARE(server.heldCount(), PostConnections::kPerOrigin);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            server.heldCount(), PostConnections::kPerOrigin, TestWaits::kTryMs);
         std::optional<bool> first, aborted, deleted, second;
         send(posts, server.origin() + u"/p?first"_s, first);
         QNetworkReply *toAbort = send(posts, server.origin() + u"/p?aborted"_s, aborted);
@@ -398,16 +402,17 @@ private slots:
         QCOMPARE(server.count(), PostConnections::kPerOrigin);
 
         server.releaseHeld(u"/h3"_s);
-        QTRY_VERIFY(first.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(first.has_value(), TestWaits::kTryMs);
         QVERIFY(*first);
         QCOMPARE(server.requests().at(PostConnections::kPerOrigin).rawPath, "/p?first");
         server.releaseHeld(u"/h0"_s);
-        QTRY_VERIFY(second.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(second.has_value(), TestWaits::kTryMs);
         QVERIFY(*second);
         QCOMPARE(server.requests().at(PostConnections::kPerOrigin + 1).rawPath, "/p?second");
         server.releaseHeld();
-        QTRY_VERIFY(std::all_of(held.cbegin(), held.cend(),
-            [](const auto &done) { return done.has_value() && *done; }));
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(held.cbegin(), held.cend(),
+                                     [](const auto &done) { return done.has_value() && *done; }),
+            TestWaits::kTryMs);
         QCOMPARE(server.count(), PostConnections::kPerOrigin + 2);
         QCOMPARE(server.peakConnections(), PostConnections::kPerOrigin);
         QCOMPARE(abortedFinished, 1);
@@ -434,15 +439,16 @@ private slots:
         auto posts = std::make_unique<PostConnections>(nullptr, jar);
         std::optional<bool> done;
         send(*posts, server.origin() + u"/login"_s, done);
-        QTRY_VERIFY(done.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), TestWaits::kTryMs);
         QCOMPARE(cookiesOf(server.last()), QList<QByteArray> {"theme=dark"});
-        QTRY_COMPARE(posts->managerCount(), 0); // the next POST goes on a new connection
+        QTRY_COMPARE_WITH_TIMEOUT(
+            posts->managerCount(), 0, TestWaits::kTryMs); // the next POST goes on a new connection
         send(*posts, server.origin() + u"/p"_s, done);
-        QTRY_VERIFY(done.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), TestWaits::kTryMs);
         const QList<QByteArray> both {"sid=abc", "theme=dark"};
         QCOMPARE(cookiesOf(server.last()), both);
         QNetworkReply *get = shared.get(QNetworkRequest(QUrl(server.origin() + u"/p"_s)));
-        QTRY_VERIFY(get->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(get->isFinished(), TestWaits::kTryMs);
         delete get;
         QCOMPARE(cookiesOf(server.last()), both);
 

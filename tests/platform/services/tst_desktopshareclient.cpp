@@ -11,6 +11,7 @@
 #include "platform/ui/progresshud.h"
 #include "support/fakes/fakeclients.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -121,7 +122,7 @@ private slots:
             QCOMPARE(item(url, key), want.section(u'=', 1));
         }
         QCOMPARE(finished, 0);
-        QTRY_COMPARE(finished, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, TestWaits::kTryMs);
         QVERIFY(!ProgressHUD::isShowing());
     }
 
@@ -139,7 +140,7 @@ private slots:
         client.share(u"email"_s, sample(), nullptr, context.get(), [&] { ++finished; });
         QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
         QCOMPARE(ProgressHUD::status(), u"没有可用的邮件程序"_s);
-        QTRY_COMPARE(finished, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, TestWaits::kTryMs);
         client.share(u"qzone"_s, sample(), nullptr, context.get(), [&] { ++finished; });
         QCOMPARE(ProgressHUD::status(), u"无法打开分享页面"_s);
         context.reset();
@@ -169,7 +170,7 @@ private slots:
         int finished = 0;
         const ShareContent content = sample();
         client.share(platform, content, host, host, [&] { ++finished; });
-        QTRY_VERIFY(nav->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(nav->presentedViewController(), TestWaits::kTryMs);
         auto *shown = qobject_cast<NavigationController *>(nav->presentedViewController());
         QVERIFY(shown);
         auto *screen = qobject_cast<QrShareScreen *>(shown->topViewController());
@@ -205,8 +206,8 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(finished, 0);
         screen->navigationItem()->leftBarButtonItem()->trigger();
-        QTRY_VERIFY(!nav->presentedViewController());
-        QTRY_COMPARE(finished, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!nav->presentedViewController(), TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, TestWaits::kTryMs);
         QTest::qWait(20);
         QCOMPARE(finished, 1);
     }
@@ -273,7 +274,7 @@ private slots:
         content.weChatUrl.clear();
         client.share(u"wxsession"_s, content, nullptr, &context, [&] { ++finished; });
         QCOMPARE(ProgressHUD::status(), u"没有可分享的链接"_s);
-        QTRY_COMPARE(finished, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, TestWaits::kTryMs);
     }
 };
 

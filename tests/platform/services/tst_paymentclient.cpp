@@ -5,6 +5,7 @@
 #include "platform/ui/phonewindow.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QSettings>
 #include <QTest>
@@ -85,7 +86,7 @@ private slots:
         Results results;
         client.payOrder(u"out_trade_no=\"1\""_s, u"kivanto"_s, results.callback());
         QVERIFY(results.list.isEmpty());
-        QTRY_COMPARE(results.list.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(results.list.size(), 1, TestWaits::kTryMs);
         QCOMPARE(PaymentClient::resultStatus(results.list.first()), PaymentClient::kFailed);
         QVERIFY(!AlertView::current());
     }
@@ -110,7 +111,7 @@ private slots:
         QVERIFY(AlertView::current());
         QVERIFY(AlertView::current()->message().contains(u"¥99.50"_s));
         AlertView::current()->pressButton(0);
-        QTRY_COMPARE(cancelled.list.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(cancelled.list.size(), 1, TestWaits::kTryMs);
         QCOMPARE(PaymentClient::resultStatus(cancelled.list.first()), PaymentClient::kCancelled);
         QVERIFY(server.requests().isEmpty());
 
@@ -119,7 +120,7 @@ private slots:
         Results paid;
         client.payOrder(signedText, u"kivanto"_s, paid.callback());
         AlertView::current()->pressButton(1);
-        QTRY_COMPARE(paid.list.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(paid.list.size(), 1, TestWaits::kTryMs);
         QCOMPARE(PaymentClient::resultStatus(paid.list.first()), PaymentClient::kPaid);
         QCOMPARE(server.last().form.value(u"payinfo"_s), signedText);
         QCOMPARE(server.last().form.value(u"scheme"_s), u"kivanto"_s);
@@ -128,7 +129,7 @@ private slots:
         Results nonsense;
         client.payOrder(signedText, u"kivanto"_s, nonsense.callback());
         AlertView::current()->pressButton(1);
-        QTRY_COMPARE(nonsense.list.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(nonsense.list.size(), 1, TestWaits::kTryMs);
         QCOMPARE(PaymentClient::resultStatus(nonsense.list.first()), PaymentClient::kFailed);
 
         AppDirs::settings()->setValue(
@@ -136,7 +137,7 @@ private slots:
         Results unreachable;
         client.payOrder(signedText, u"kivanto"_s, unreachable.callback());
         AlertView::current()->pressButton(1);
-        QTRY_COMPARE(unreachable.list.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(unreachable.list.size(), 1, TestWaits::kTryMs);
         QCOMPARE(
             PaymentClient::resultStatus(unreachable.list.first()), PaymentClient::kNoConnection);
     }
@@ -158,7 +159,7 @@ private slots:
         Results results;
         client.payOrder(u"out_trade_no=\"N1\""_s, u"kivanto"_s, results.callback());
         AlertView::current()->pressButton(1);
-        QTRY_COMPARE(results.list.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(results.list.size(), 1, TestWaits::kTryMs);
         QCOMPARE(server.count(), 1);
         QCOMPARE(PaymentClient::resultStatus(results.list.first()), PaymentClient::kUnknown);
         QVERIFY(PaymentClient::mayHavePaid(PaymentClient::kUnknown));

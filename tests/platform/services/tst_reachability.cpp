@@ -1,5 +1,6 @@
 #include "platform/services/reachability.h"
 #include "support/fakes/fakereachability.h"
+#include "support/waits.h"
 
 #include <QNetworkInformation>
 #include <QTest>
@@ -59,7 +60,8 @@ private slots:
 
         reachability.startMonitoring();
         QVERIFY(seen.isEmpty()); // never inside the call
-        QTRY_COMPARE(seen, QList<Status> {Status::ReachableViaWiFi});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            seen, QList<Status> {Status::ReachableViaWiFi}, TestWaits::kTryMs);
         reachability.setStatus(Status::NotReachable);
         QCOMPARE(seen, (QList<Status> {Status::ReachableViaWiFi, Status::NotReachable}));
 
@@ -77,7 +79,7 @@ private slots:
         reachability.setStatusHandler(&first, [&](Status) { ++firstCalls; });
         reachability.setStatusHandler(second.get(), [&](Status) { ++secondCalls; });
         reachability.startMonitoring();
-        QTRY_COMPARE(secondCalls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(secondCalls, 1, TestWaits::kTryMs);
         QCOMPARE(firstCalls, 0);
 
         second.reset();

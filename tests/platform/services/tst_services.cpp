@@ -8,6 +8,7 @@
 #include "support/fakes/fakeapplifecycle.h"
 #include "support/fakes/fakeclients.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -201,7 +202,7 @@ private slots:
         QWidget window;
         window.resize(375, 667);
         window.show();
-        QTRY_COMPARE(active.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(active.size(), 1, TestWaits::kTryMs);
         window.activateWindow();
         QTest::qWait(20);
         QCOMPARE(active.size(), 1);
@@ -209,17 +210,17 @@ private slots:
         window.showMinimized();
         QTest::qWait(20);
         Clock::advance(QtAppLifecycle::SettleTime);
-        QTRY_COMPARE(background.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(background.size(), 1, TestWaits::kTryMs);
         window.showNormal();
-        QTRY_COMPARE(foreground.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(foreground.size(), 1, TestWaits::kTryMs);
         QCOMPARE(active.size(), 2);
 
         window.hide();
         QTest::qWait(20);
         Clock::advance(QtAppLifecycle::SettleTime);
-        QTRY_COMPARE(background.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(background.size(), 2, TestWaits::kTryMs);
         window.show();
-        QTRY_COMPARE(active.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(active.size(), 3, TestWaits::kTryMs);
         Clock::setReal();
     }
 };

@@ -96,14 +96,14 @@ private slots:
         g_log.clear();
         const auto previous = qInstallMessageHandler(collect);
         s.start(platform);
-        QTRY_VERIFY(s.page.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(s.page.isValid(), TestWaits::kTryMs);
         // The provider is sent back to a listener on the loopback address only, on a path
         // nobody can guess.
         const QUrl back(QUrlQuery(s.page).queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded));
         QCOMPARE(back.host(), u"127.0.0.1"_s);
         QVERIFY2(back.path().size() > 16, qPrintable(back.path()));
         s.follow();
-        QTRY_VERIFY(s.response.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), TestWaits::kTryMs);
         qInstallMessageHandler(previous);
 
         QCOMPARE(s.response->responseCode, int(SnsResponse::Success));
@@ -132,7 +132,7 @@ private slots:
         // The next attempt listens on a path of its own.
         s.page.clear();
         s.start(platform);
-        QTRY_VERIFY(s.page.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(s.page.isValid(), TestWaits::kTryMs);
         const QUrl next(QUrlQuery(s.page).queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded));
         QVERIFY(next.path() != back.path());
     }
@@ -177,7 +177,7 @@ private slots:
         s.client.setTimeout(60000);
         s.provider.setTokenReply(type, body);
         s.start(platform);
-        QTRY_VERIFY(s.page.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(s.page.isValid(), TestWaits::kTryMs);
         s.follow();
         QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), TestWaits::kHangMs);
         QCOMPARE(s.response->responseCode, code);
@@ -219,17 +219,17 @@ private slots:
         if (how == "profile"_L1)
             s.provider.setProfileFails(true);
         s.start(u"sina"_s);
-        QTRY_VERIFY(s.page.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(s.page.isValid(), TestWaits::kTryMs);
         if (how == "cancel"_L1)
             s.cancel();
         else if (how != "timeout"_L1)
             s.follow();
         if (how == "stall"_L1) {
             // The page is closed once the code came back; the limit still holds.
-            QTRY_VERIFY(s.pageClosed);
+            QTRY_VERIFY_WITH_TIMEOUT(s.pageClosed, TestWaits::kTryMs);
             QVERIFY(!s.response.has_value());
         }
-        QTRY_VERIFY(s.response.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), TestWaits::kTryMs);
         QCOMPARE(s.response->responseCode, code);
         QVERIFY(!s.client.account(u"sina"_s).has_value());
         // Nothing answers twice, even when the browser's request arrives after the end.
@@ -270,7 +270,7 @@ private slots:
         const std::function<void()> firstPageClosed = s.cancel;
         if (!beforeReturning)
             firstPageClosed();
-        QTRY_VERIFY(s.response.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), TestWaits::kTryMs);
         QCOMPARE(s.response->responseCode, int(SnsResponse::Cancelled));
         QCOMPARE(s.answers, 1);
 
@@ -280,7 +280,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!s.response.has_value());
         s.cancel();
-        QTRY_VERIFY(s.response.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), TestWaits::kTryMs);
         QCOMPARE(s.response->responseCode, int(SnsResponse::Cancelled));
         QCOMPARE(s.answers, 2);
     }
@@ -292,7 +292,7 @@ private slots:
         SignIn s;
         s.provider.setTokenDelay(300);
         s.start(u"sina"_s);
-        QTRY_VERIFY(s.page.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(s.page.isValid(), TestWaits::kTryMs);
         const QUrl back(QUrlQuery(s.page).queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded));
         const auto status = [&](const QString &pathAndQuery) {
             QUrl url = back;
@@ -310,11 +310,11 @@ private slots:
         QVERIFY(!s.response.has_value());
         s.follow();
         // During the exchange: the icon, and the answer once more.
-        QTRY_VERIFY(s.pageClosed);
+        QTRY_VERIFY_WITH_TIMEOUT(s.pageClosed, TestWaits::kTryMs);
         QCOMPARE(status(u"/favicon.ico"_s), 404);
         QCOMPARE(status(back.path() + u"?code=other&state=forged"_s), 404);
         QVERIFY(!s.response.has_value());
-        QTRY_VERIFY(s.response.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), TestWaits::kTryMs);
         QCOMPARE(s.response->responseCode, int(SnsResponse::Success));
         QTest::qWait(50);
         QCOMPARE(s.answers, 1);
@@ -336,7 +336,7 @@ private slots:
         if (!setting.isEmpty())
             AppDirs::settings()->remove(u"services/"_s + setting);
         s.start(platform);
-        QTRY_VERIFY(s.response.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), TestWaits::kTryMs);
         QCOMPARE(s.response->responseCode, int(SnsResponse::NotAvailable));
         QCOMPARE(s.response->message, u"not available"_s);
         QVERIFY(!s.page.isValid());
@@ -355,9 +355,9 @@ private slots:
             },
             [&forgotten] { ++forgotten; });
         s.start(u"sina"_s);
-        QTRY_VERIFY(s.page.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(s.page.isValid(), TestWaits::kTryMs);
         s.follow();
-        QTRY_VERIFY(s.response.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(s.response.has_value(), TestWaits::kTryMs);
         QVERIFY(s.client.account(u"sina"_s).has_value());
         s.client.forget();
         QVERIFY(!s.client.account(u"sina"_s).has_value());

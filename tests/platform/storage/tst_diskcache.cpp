@@ -2,6 +2,7 @@
 #include "platform/core/clock.h"
 #include "platform/storage/diskcache.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -370,7 +371,8 @@ private slots:
                 cache = std::make_unique<DiskCache>(path);
                 QVERIFY(cache->contains(QStringLiteral("first")));
             }
-            QTRY_VERIFY(QFileInfo(path).size() > emptySize + 64 * 1024);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                QFileInfo(path).size() > emptySize + 64 * 1024, TestWaits::kTryMs);
             QCOMPARE(cache->value(QString::number(writes - 1)).value(), value);
             keeper.close();
         }

@@ -2,6 +2,7 @@
 #include "platform/storage/diskcache.h"
 #include "platform/storage/storeretry.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QTest>
 
@@ -19,7 +20,7 @@ void drainQueuedCalls()
     QObject marker;
     QMetaObject::invokeMethod(
         &marker, [&reached] { reached = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY(reached);
+    QTRY_VERIFY_WITH_TIMEOUT(reached, TestWaits::kTryMs);
 }
 
 } // namespace

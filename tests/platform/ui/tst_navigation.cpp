@@ -4,6 +4,7 @@
 #include "platform/ui/navigationitem.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
+#include "support/waits.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -134,7 +135,7 @@ private slots:
         QCOMPARE(nav->viewControllers(), (QList<ViewController *> {a}));
         QVERIFY(!nav->navigationBar()->backButton());
         QCOMPARE(a->loads, 1);
-        QTRY_VERIFY(!popped); // deleted later
+        QTRY_VERIFY_WITH_TIMEOUT(!popped, TestWaits::kTryMs); // deleted later
     }
 
     void widgetsMadeOnLoadShowOnEveryRoad()
@@ -219,14 +220,14 @@ private slots:
         nav->pushViewController(new LoggingScreen(u"b"_s, &log), true);
         QVERIFY(nav->isTransitioning());
         QVERIFY(!log.contains(u"b.didAppear"_s));
-        QTRY_VERIFY(log.contains(u"b.didAppear"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"b.didAppear"_s), TestWaits::kTryMs);
         QVERIFY(!nav->isTransitioning());
         // A push during a running slide first brings that slide to its end.
         log.clear();
         nav->pushViewController(new LoggingScreen(u"c"_s, &log), true);
         nav->pushViewController(new LoggingScreen(u"d"_s, &log), true);
         QVERIFY(log.indexOf(u"c.didAppear"_s) < log.indexOf(u"c.willDisappear"_s));
-        QTRY_VERIFY(log.contains(u"d.didAppear"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"d.didAppear"_s), TestWaits::kTryMs);
         Animations::setEnabled(false);
     }
 
@@ -253,7 +254,7 @@ private slots:
         auto *modalNav = new NavigationController(modal);
         int presented = 0;
         a->presentViewController(modalNav, animated, [&] { ++presented; });
-        QTRY_COMPARE(presented, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(presented, 1, TestWaits::kTryMs);
         // A screen inside a navigation controller presents through it.
         QCOMPARE(modal->presentingViewController(), nav);
         QCOMPARE(a->presentedViewController(), modalNav);
@@ -267,18 +268,18 @@ private slots:
         QPointer<LoggingScreen> refused = new LoggingScreen(u"x"_s, &log);
         int refusedCompletions = 0;
         a->presentViewController(refused, false, [&] { ++refusedCompletions; });
-        QTRY_VERIFY(!refused);
+        QTRY_VERIFY_WITH_TIMEOUT(!refused, TestWaits::kTryMs);
 
         log.clear();
         int dismissed = 0;
         QPointer<NavigationController> gone = modalNav;
         modal->dismissViewController(animated, [&] { ++dismissed; });
-        QTRY_COMPARE(dismissed, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dismissed, 1, TestWaits::kTryMs);
         QCOMPARE(log,
             (QStringList {
                 u"m.willDisappear"_s, u"a.willAppear"_s, u"m.didDisappear"_s, u"a.didAppear"_s}));
         QCOMPARE(a->presentedViewController(), nullptr);
-        QTRY_VERIFY(!gone);
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, TestWaits::kTryMs);
         QTest::qWait(animated ? 400 : 0);
         QCOMPARE(presented, 1);
         QCOMPARE(dismissed, 1);
@@ -322,7 +323,7 @@ private slots:
         QCOMPARE(log,
             (QStringList {
                 u"c.willDisappear"_s, u"a.willAppear"_s, u"c.didDisappear"_s, u"a.didAppear"_s}));
-        QTRY_VERIFY(!pb && !pc);
+        QTRY_VERIFY_WITH_TIMEOUT(!pb && !pc, TestWaits::kTryMs);
         QCOMPARE(window.topViewController(), a);
     }
 

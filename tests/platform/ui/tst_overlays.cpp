@@ -5,6 +5,7 @@
 #include "platform/ui/hintindicator.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/progresshud.h"
+#include "support/waits.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -129,7 +130,7 @@ private slots:
         // The event loop runs while the alert is open.
         bool ticked = false;
         QTimer::singleShot(10ms, &phone.window, [&] { ticked = true; });
-        QTRY_VERIFY(ticked);
+        QTRY_VERIFY_WITH_TIMEOUT(ticked, TestWaits::kTryMs);
         QVERIFY(taps.isEmpty());
 
         QPointer<QAbstractButton> button = alert->button(press);
@@ -137,7 +138,7 @@ private slots:
         QCOMPARE(taps, QList<int> {press});
         QCOMPARE(AlertView::current(), nullptr);
         alert->pressButton(press); // a second tap (before deletion) changes nothing
-        QTRY_VERIFY(!button);
+        QTRY_VERIFY_WITH_TIMEOUT(!button, TestWaits::kTryMs);
         QCOMPARE(taps, QList<int> {press});
         QCOMPARE(phone.widgetAtButton(), phone.button);
     }

@@ -200,7 +200,7 @@ private slots:
         login->fieldPwd->setText(u"secret"_s);
         click(login, u"loginButton"_s);
         if (needsName) {
-            QTRY_VERIFY(login->presentedViewController());
+            QTRY_VERIFY_WITH_TIMEOUT(login->presentedViewController(), TestWaits::kTryMs);
             auto *nav = qobject_cast<NavigationController *>(login->presentedViewController());
             auto *setName = qobject_cast<QDSetNameViewController *>(nav->topViewController());
             QVERIFY(setName);
@@ -219,9 +219,9 @@ private slots:
                 }
                 return QString();
             };
-            QTRY_COMPARE(renamed(), u"小李"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(renamed(), u"小李"_s, TestWaits::kTryMs);
         }
-        QTRY_VERIFY(p.closed());
+        QTRY_VERIFY_WITH_TIMEOUT(p.closed(), TestWaits::kTryMs);
         QTest::qWait(20);
         QCOMPARE(m_logins, 1);
         QVERIFY(XUserManager::sharedInstance()->isLogin());
@@ -236,7 +236,7 @@ private slots:
         login->fieldName->setText(u"zhang"_s);
         login->fieldPwd->setText(u"bad"_s);
         click(login, u"loginButton"_s);
-        QTRY_COMPARE(ProgressHUD::status(), u"密码错误"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"密码错误"_s, TestWaits::kTryMs);
         QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
         QVERIFY(!p.closed());
         QCOMPARE(m_logins, 0);
@@ -306,24 +306,25 @@ private slots:
         if (outcome != "transport"_L1) {
             QCOMPARE(ProgressHUD::status(), u"正在努力加载..."_s);
             QCOMPARE(ProgressHUD::maskType(), ProgressHUD::MaskType::Black);
-            QTRY_VERIFY(m_server->count() > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->count() > 0, TestWaits::kTryMs);
             const auto &sent = m_server->requests().first();
             QCOMPARE(sent.path, u"/api/oauth_signin"_s);
             QVERIFY(sent.form.values().contains(type));
             QVERIFY(sent.form.values().contains(u"WB-TOKEN-77"_s));
         }
         if (outcome == "account"_L1) {
-            QTRY_VERIFY(p.closed());
+            QTRY_VERIFY_WITH_TIMEOUT(p.closed(), TestWaits::kTryMs);
             QTest::qWait(20);
             QCOMPARE(m_logins, 1);
         } else if (outcome == "refusal"_L1) {
-            QTRY_VERIFY(p.top<ThirdPartyloadControl>());
+            QTRY_VERIFY_WITH_TIMEOUT(p.top<ThirdPartyloadControl>(), TestWaits::kTryMs);
             auto *complete = p.top<ThirdPartyloadControl>();
             QCOMPARE(complete->shareType, type);
             QCOMPARE(complete->findChild<QLineEdit *>(u"nickNameField"_s)->text(), u"微博名"_s);
         } else {
             // An outage is no refusal: its text shows and the learner stays to try again.
-            QTRY_COMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                ProgressHUD::kind(), ProgressHUD::Kind::Error, TestWaits::kTryMs);
             QVERIFY(!ProgressHUD::status().isEmpty());
             QTest::qWait(20);
             QCOMPARE(p.nav->topViewController(), first);
@@ -365,7 +366,7 @@ private slots:
             button = u"ensurBtn"_s;
         } else {
             click(screen, u"emailButton"_s);
-            QTRY_VERIFY(p.top<QDBindViewController>());
+            QTRY_VERIFY_WITH_TIMEOUT(p.top<QDBindViewController>(), TestWaits::kTryMs);
             screen = p.top<QDBindViewController>();
             type(screen, u"emailField"_s, u"amy@kivanto.com"_s);
             type(screen, u"nameField"_s, u"艾米"_s);
@@ -377,14 +378,14 @@ private slots:
         // The second tap, as a finger gives it, straight on the button.
         tap->click();
         tap->click();
-        QTRY_COMPARE(m_server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, TestWaits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(m_server->count(), 1);
         // Its answer gives the button back for the next try.
         m_server->releaseHeld();
-        QTRY_VERIFY(tap->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(tap->isEnabled(), TestWaits::kTryMs);
         tap->click();
-        QTRY_COMPARE(m_server->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 2, TestWaits::kTryMs);
     }
 
     // The spinner of a password sign-in ends with the screen, and is not left over the
@@ -408,13 +409,13 @@ private slots:
         click(login, u"loginButton"_s);
         QVERIFY(ProgressHUD::isShowing());
         if (cancel) {
-            QTRY_COMPARE(m_server->heldCount(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, TestWaits::kTryMs);
             login->navigationItem()->leftBarButtonItem()->trigger();
-            QTRY_VERIFY(p.closed());
+            QTRY_VERIFY_WITH_TIMEOUT(p.closed(), TestWaits::kTryMs);
             m_server->releaseHeld();
             QTest::qWait(50);
         } else {
-            QTRY_VERIFY(login->presentedViewController());
+            QTRY_VERIFY_WITH_TIMEOUT(login->presentedViewController(), TestWaits::kTryMs);
         }
         QVERIFY(!ProgressHUD::isShowing());
     }
@@ -447,7 +448,7 @@ private slots:
         // The e-mail sign-up form.
         Presented p(u"signup_nav"_s);
         click(p.nav->topViewController(), u"emailButton"_s);
-        QTRY_VERIFY(p.top<QDBindViewController>());
+        QTRY_VERIFY_WITH_TIMEOUT(p.top<QDBindViewController>(), TestWaits::kTryMs);
         auto *form = p.top<QDBindViewController>();
         form->loadViewIfNeeded();
         int handed = 0;
@@ -477,7 +478,7 @@ private slots:
         m_server->setJson(u"/api/sign_up"_s, kAccount);
         Presented p(u"signup_nav"_s);
         click(p.nav->topViewController(), u"emailButton"_s);
-        QTRY_VERIFY(p.top<QDBindViewController>());
+        QTRY_VERIFY_WITH_TIMEOUT(p.top<QDBindViewController>(), TestWaits::kTryMs);
         auto *form = p.top<QDBindViewController>();
         form->loadViewIfNeeded();
         type(form, u"emailField"_s, u"amy@kivanto.com"_s);
@@ -485,7 +486,7 @@ private slots:
         type(form, u"pwdField"_s, u"secret"_s);
         click(form, u"signupButton"_s);
         QCOMPARE(ProgressHUD::maskType(), ProgressHUD::MaskType::Clear);
-        QTRY_VERIFY(p.closed());
+        QTRY_VERIFY_WITH_TIMEOUT(p.closed(), TestWaits::kTryMs);
         QCOMPARE(m_server->requests().first().path, u"/api/sign_up"_s);
         QTest::qWait(20);
         QCOMPARE(m_logins, 1);
@@ -521,16 +522,16 @@ private slots:
         type(complete, u"userNameField"_s, u"amy@kivanto.com"_s);
         type(complete, u"passWordField"_s, u"secret"_s);
         click(complete, u"ensurBtn"_s);
-        QTRY_VERIFY(m_server->count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->count() > 0, TestWaits::kTryMs);
         const auto &sent = m_server->requests().first();
         QCOMPARE(sent.path, u"/api/oauth_signup"_s);
         QVERIFY(sent.form.values().contains(u"新名字"_s));
         QVERIFY(sent.form.values().contains(u"2027-01-02 03:04:05 +0000"_s));
         if (accepted) {
-            QTRY_VERIFY(p.closed());
+            QTRY_VERIFY_WITH_TIMEOUT(p.closed(), TestWaits::kTryMs);
             QCOMPARE(ProgressHUD::status(), u"注册成功"_s);
         } else {
-            QTRY_COMPARE(ProgressHUD::status(), u"注册失败"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"注册失败"_s, TestWaits::kTryMs);
             QVERIFY(!p.closed());
             QCOMPARE(p.nav->topViewController(), complete);
         }

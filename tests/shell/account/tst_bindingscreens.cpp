@@ -147,7 +147,7 @@ private slots:
         Binding b(kLearner);
         b.f.server.setJson(u"/api/bind_oauth"_s, reply);
         tapRow(b.screen, {0, row});
-        QTRY_VERIFY(!ProgressHUD::isShowing());
+        QTRY_VERIFY_WITH_TIMEOUT(!ProgressHUD::isShowing(), TestWaits::kTryMs);
         QCOMPARE(b.signIn->platforms, QStringList {row == 0 ? u"sina"_s : u"qq"_s});
         const auto *sent = [&]() -> const TestServer::Request * {
             for (const auto &request : b.f.server.requests())
@@ -158,7 +158,7 @@ private slots:
         QVERIFY(sent);
         QVERIFY(sent->form.values().contains(oauthType));
         QVERIFY(sent->form.values().contains(u"outside-42"_s));
-        QTRY_COMPARE(b.logins, logins);
+        QTRY_COMPARE_WITH_TIMEOUT(b.logins, logins, TestWaits::kTryMs);
         const auto held = XUserManager::sharedInstance()->normalUser();
         QCOMPARE(held->nick_name, nickAfter);
         const bool ok = reply == kBoundReply;
@@ -187,19 +187,19 @@ private slots:
         QCOMPARE(form->pwdTextField->echoMode(), QLineEdit::Password);
         b.f.server.setJson(u"/api/bind_internal"_s, kRefused);
         QTest::mouseClick(form->findChild<QPushButton *>(u"bindButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(ProgressHUD::status(), u"绑定失败"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"绑定失败"_s, TestWaits::kTryMs);
         QCOMPARE(b.f.server.last().path, u"/api/bind_internal"_s);
         QCOMPARE(b.phone->nav->topViewController(), form);
 
         b.f.server.setJson(u"/api/bind_internal"_s, R"({"ret":0})");
         form->nameTextField->setText(u"jx001"_s);
         form->onTapBind();
-        QTRY_VERIFY(AlertView::current());
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
         QCOMPARE(AlertView::current()->message(), u"绑定成功，请重新登录"_s);
         QCOMPARE(b.phone->nav->topViewController(), b.screen);
         AlertView::current()->pressButton(0);
-        QTRY_VERIFY(!XUserManager::sharedInstance()->isLogin());
-        QTRY_VERIFY(b.screen->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!XUserManager::sharedInstance()->isLogin(), TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.screen->presentedViewController(), TestWaits::kTryMs);
     }
 
     // Two taps on "绑定" while the binding is under way send it once.
@@ -214,11 +214,11 @@ private slots:
         auto *bind = form->findChild<QPushButton *>(u"bindButton"_s);
         bind->click();
         bind->click();
-        QTRY_COMPARE(b.f.server.heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(b.f.server.heldCount(), 1, TestWaits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(b.f.server.count(), 1);
         b.f.server.releaseHeld();
-        QTRY_COMPARE(ProgressHUD::status(), u"绑定失败"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"绑定失败"_s, TestWaits::kTryMs);
         QVERIFY(bind->isEnabled());
     }
 };

@@ -13,6 +13,7 @@
 #include "shell/profile/qduserinfoupdateviewcontroller.h"
 #include "shell/profile/qduserprofileviewcontroller.h"
 #include "support/phone.h"
+#include "support/waits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -146,11 +147,11 @@ private slots:
         if (pick >= 0)
             sheet->pickView->setCurrentRow(pick);
         QTest::mouseClick(sheet->entrueBtn, Qt::LeftButton);
-        QTRY_COMPARE(p.f.server.heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(p.f.server.heldCount(), 1, TestWaits::kTryMs);
         QCOMPARE(p.sent(u"/api/update_user"_s)->form.value(u"sex"_s), sent);
         QCOMPARE(p.screen->userGenderLabel->text(), sent == u"M"_s ? u"男"_s : u"女"_s);
         p.f.server.releaseHeld();
-        QTRY_VERIFY(ProgressHUD::kind() != ProgressHUD::Kind::Busy);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgressHUD::kind() != ProgressHUD::Kind::Busy, TestWaits::kTryMs);
         QCOMPARE(p.screen->userGenderLabel->text(), label);
         QCOMPARE(bool(p.screen->seleictedVC), sheetStays);
         if (sheetStays) {
@@ -183,7 +184,7 @@ private slots:
 
         tapRow(p.screen, {1, 0});
         ActionSheet::current()->pressButton(0);
-        QTRY_COMPARE(p.screen->platformLabel->text(), u"总部"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(p.screen->platformLabel->text(), u"总部"_s, TestWaits::kTryMs);
         QCOMPARE(p.sent(u"/api/switch_platform"_s)->form.value(u"platform_id"_s), u"p1"_s);
         QCOMPARE(logins, 1);
         QVERIFY(!ProgressHUD::isShowing());
@@ -216,7 +217,7 @@ private slots:
         p.f.server.setJson(u"/api/update_user"_s, kUpdated);
         editor->textField->setText(u"zhang@example.com"_s);
         editor->onTapSave();
-        QTRY_COMPARE(p.phone->nav->topViewController(), p.screen);
+        QTRY_COMPARE_WITH_TIMEOUT(p.phone->nav->topViewController(), p.screen, TestWaits::kTryMs);
         QCOMPARE(ProgressHUD::status(), u"更新成功"_s);
         QCOMPARE(p.sent(u"/api/update_user"_s)->form.value(u"FEmail"_s), u"zhang@example.com"_s);
         // The update notification refilled the profile.
@@ -258,7 +259,7 @@ private slots:
         form->nextTextField->setText(u"new"_s);
         form->repeatTextField->setText(u"new"_s);
         form->onTapSave();
-        QTRY_COMPARE(p.phone->nav->topViewController(), p.screen);
+        QTRY_COMPARE_WITH_TIMEOUT(p.phone->nav->topViewController(), p.screen, TestWaits::kTryMs);
         QCOMPARE(ProgressHUD::status(), u"修改密码成功"_s);
         QVERIFY(p.sent(u"/api/change_password"_s));
         QVERIFY(XUserManager::sharedInstance()->isLogin());
@@ -279,20 +280,22 @@ private slots:
 
         tapRow(p.screen, {0, 0});
         ActionSheet::current()->pressButton(1);
-        QTRY_COMPARE(ProgressHUD::status(), u"没有可用的相机"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"没有可用的相机"_s, TestWaits::kTryMs);
         QCOMPARE(camera->picks, 0);
 
         tapRow(p.screen, {0, 0});
         QCOMPARE(ActionSheet::current()->buttonTitles(),
             (QStringList {u"相册"_s, u"相机"_s, u"取消"_s}));
         ActionSheet::current()->pressButton(0);
-        QTRY_VERIFY(qobject_cast<ImageCropScreen *>(p.screen->presentedViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<ImageCropScreen *>(p.screen->presentedViewController()),
+            TestWaits::kTryMs);
         auto *crop = qobject_cast<ImageCropScreen *>(p.screen->presentedViewController());
         QCOMPARE(crop->shape(), ImageCropScreen::Shape::Circle);
         QCOMPARE(crop->image().size(), QSize(20, 40)); // turned upright
         const QImage expected = crop->croppedImage();
         QTest::mouseClick(crop->chooseButton(), Qt::LeftButton);
-        QTRY_COMPARE(ProgressHUD::status(), u"更新成功"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), u"更新成功"_s, TestWaits::kTryMs);
         const TestServer::Part *part = p.sent(u"/api/update_user"_s)->file(u"avatar"_s);
         QVERIFY(part);
         QVERIFY(part->data.startsWith("\xFF\xD8"));

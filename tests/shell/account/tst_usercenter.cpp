@@ -16,6 +16,7 @@
 #include "support/fakes/fakeclients.h"
 #include "support/fulldisk.h"
 #include "support/phone.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QLabel>
@@ -70,7 +71,7 @@ private slots:
 
         c.f.server.setJson(u"/api/update_user"_s, kRenamed);
         XUserManager::sharedInstance()->updateUserField(u"FEmail"_s, u"a@b.cn"_s, nullptr, {});
-        QTRY_COMPARE(h->userNameLabel->text(), u"新名"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(h->userNameLabel->text(), u"新名"_s, TestWaits::kTryMs);
         QCOMPARE(h->levelSufixLebel->text(), u"(当前经验:120)"_s); // level fields carried over
 
         XUserManager::sharedInstance()->logout();
@@ -87,12 +88,14 @@ private slots:
     {
         Shown<QDUserCenterViewController> guest;
         tapRow(guest.screen, {1, 0}); // messages
-        QTRY_VERIFY(ActionSheet::current());
+        QTRY_VERIFY_WITH_TIMEOUT(ActionSheet::current(), TestWaits::kTryMs);
         QCOMPARE(guest.phone->nav->topViewController(), guest.screen);
         ActionSheet::current()->pressButton(ActionSheet::current()->cancelButtonIndex());
-        QTRY_VERIFY(!ActionSheet::current());
+        QTRY_VERIFY_WITH_TIMEOUT(!ActionSheet::current(), TestWaits::kTryMs);
         tapRow(guest.screen, {2, 0}); // settings
-        QTRY_VERIFY(qobject_cast<QDSettingViewController *>(guest.phone->nav->topViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<QDSettingViewController *>(guest.phone->nav->topViewController()),
+            TestWaits::kTryMs);
     }
 
     void settingsSwitches()
@@ -253,7 +256,7 @@ private slots:
         // The logo shows at its own size (180 x 66 points), not shrunk to a sliver.
         const auto *logo = a.screen->findChild<QLabel *>(u"logoLabel"_s);
         QVERIFY(logo);
-        QTRY_VERIFY(logo->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(logo->isVisible(), TestWaits::kTryMs);
         QCOMPARE(logo->pixmap().deviceIndependentSize().toSize(), QSize(180, 66));
         QVERIFY(logo->width() >= 180 && logo->height() >= 66);
         QCOMPARE(a.screen->shareURL, u"http://site.example"_s);
@@ -263,7 +266,7 @@ private slots:
         a.screen->didSelectRow(a.screen->tableView(), {0, QDAboutViewController::kShareRow});
         QCOMPARE(a.screen->findChildren<ShareViewMenu *>().size(), 1);
         a.screen->shareMessagedClick();
-        QTRY_VERIFY(!panel);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel, TestWaits::kTryMs);
         QCOMPARE(share->shares.size(), 1);
         QCOMPARE(share->shares[0].platform, u"email"_s);
         QCOMPARE(share->shares[0].content.text, u"http://site.example"_s);

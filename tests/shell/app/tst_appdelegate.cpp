@@ -12,6 +12,7 @@
 #include "support/fakes/fakeapplifecycle.h"
 #include "support/fakes/fakeclients.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QSettings>
 #include <QTest>
@@ -149,7 +150,7 @@ private slots:
 
         QWidget window;
         window.show();
-        QTRY_COMPARE(reloads, 1); // the start
+        QTRY_COMPARE_WITH_TIMEOUT(reloads, 1, TestWaits::kTryMs); // the start
         for (int i = 0; i < 3; ++i) {
             window.activateWindow();
             QGuiApplication::processEvents();
@@ -159,7 +160,7 @@ private slots:
         QTest::qWait(20);
         Clock::advance(QtAppLifecycle::SettleTime);
         window.showNormal();
-        QTRY_COMPARE(reloads, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(reloads, 2, TestWaits::kTryMs);
         Clock::setReal();
     }
 

@@ -9,6 +9,7 @@
 #include "support/phone.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QSettings>
 #include <QTest>
@@ -154,15 +155,15 @@ private slots:
             return;
         }
         QVERIFY(ProgressHUD::isShowing());
-        QTRY_COMPARE(m_server->count(), 1);
-        QTRY_VERIFY(!ProgressHUD::isShowing());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!ProgressHUD::isShowing(), TestWaits::kTryMs);
         QCOMPARE(m_server->last().path, u"/api/"_s + path);
         QCOMPARE(m_server->last().query.value(idField), id);
         if (screen.isEmpty()) {
             QCOMPARE(phone.nav->topViewController(), home);
             return;
         }
-        QTRY_VERIFY(phone.nav->topViewController() != home);
+        QTRY_VERIFY_WITH_TIMEOUT(phone.nav->topViewController() != home, TestWaits::kTryMs);
         auto *opened = qobject_cast<OpenedScreen *>(phone.nav->topViewController());
         QVERIFY(opened);
         QCOMPARE(opened->objectName(), screen);
@@ -183,7 +184,7 @@ private slots:
         LinkRouter router;
         router.open(QUrl(u"qdweb://open?viewId=12&type=course"_s));
         router.open(QUrl(u"qdweb://open?viewId=9&type=bbs"_s));
-        QTRY_COMPARE(phone.nav->viewControllers().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(phone.nav->viewControllers().size(), 3, TestWaits::kTryMs);
         QCOMPARE(m_server->count(), 2);
     }
 };

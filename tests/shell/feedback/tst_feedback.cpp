@@ -120,7 +120,8 @@ private slots:
         m_server->setJson(u"/api/feedback"_s, R"({"ret":0})");
         Form f;
         m_location->deliverFix(116.397128, 39.916527);
-        QTRY_COMPARE(f.form->geoLocation(), u"116.397128/39.916527"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f.form->geoLocation(), u"116.397128/39.916527"_s, TestWaits::kTryMs);
         f.type(u"好"_s, u"qq 10000"_s);
         QSignalSpy finished(f.form, &QDFeedBackViewController::feedbackFinished);
         f.form->onTapSend();

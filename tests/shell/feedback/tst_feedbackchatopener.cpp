@@ -11,6 +11,7 @@
 #include "support/fakes/fakereachability.h"
 #include "support/fakes/recordingscreen.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QTest>
 
@@ -82,11 +83,11 @@ private slots:
         FeedbackChat::open(m_home);
         QCOMPARE(m_nav->viewControllers().size(), 1); // nothing before the report
         if (hud.isEmpty()) {
-            QTRY_COMPARE(m_nav->viewControllers().size(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers().size(), 2, TestWaits::kTryMs);
             QVERIFY(RecordingScreen::as(m_nav->topViewController(), u"ChatViewController"_s));
             QCOMPARE(m_chats, QStringList {u"kefu/0"_s});
         } else {
-            QTRY_VERIFY(ProgressHUD::isShowing());
+            QTRY_VERIFY_WITH_TIMEOUT(ProgressHUD::isShowing(), TestWaits::kTryMs);
             QCOMPARE(ProgressHUD::status(), hud);
             QCOMPARE(ProgressHUD::kind(),
                 status == int(Status::NotReachable) ? ProgressHUD::Kind::Error
@@ -102,7 +103,7 @@ private slots:
         m_identity->cs_name = u"kefu"_s;
         FeedbackChat::open(m_home);
         FeedbackChat::open(m_home);
-        QTRY_COMPARE(m_chats.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_chats.size(), 1, TestWaits::kTryMs);
         m_reachability->setStatus(Status::ReachableViaWWAN);
         m_reachability->setStatus(Status::ReachableViaWiFi);
         QTest::qWait(20);

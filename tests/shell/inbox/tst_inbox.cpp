@@ -197,13 +197,13 @@ private slots:
         Inbox inbox;
         QVERIFY(inbox.open());
         inbox.tap(0);
-        QTRY_COMPARE(m_server->last().path, u"/api/message_read"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->last().path, u"/api/message_read"_s, TestWaits::kTryMs);
         QTest::qWait(50);
         inbox.nav->popViewController(false);
         QCOMPARE(inbox.cell(0)->dotColor(), MyMsgCell::unreadDotColor());
         m_server->clearRequests();
         inbox.tap(0); // the next opening tries again
-        QTRY_COMPARE(m_server->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 1, TestWaits::kTryMs);
         QCOMPARE(m_server->last().form.value(u"message_id"_s), u"11"_s);
     }
 

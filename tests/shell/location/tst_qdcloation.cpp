@@ -6,6 +6,7 @@
 #include "shell/location/qdcloation.h"
 #include "support/fakes/fakelocationsource.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QNmeaPositionInfoSource>
@@ -58,7 +59,7 @@ private slots:
 
         Caller caller;
         caller.ask(location);
-        QTRY_COMPARE(caller.answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(caller.answers.size(), 1, TestWaits::kTryMs);
         QCOMPARE(caller.answers[0].status, int(QDCLoation::LocationObtained));
         QCOMPARE(caller.answers[0].text, u"116.407400/39.904200"_s);
 
@@ -258,7 +259,7 @@ private slots:
             question->pressButton(allow ? 1 : 0);
             QVERIFY(!AlertView::current()); // one question for both callers
             for (Caller *c : {&first, &second}) {
-                QTRY_COMPARE(c->answers.size(), 1);
+                QTRY_COMPARE_WITH_TIMEOUT(c->answers.size(), 1, TestWaits::kTryMs);
                 QCOMPARE(c->answers[0].status, status);
                 QCOMPARE(c->answers[0].text, QString());
             }
@@ -303,7 +304,7 @@ private slots:
         Caller caller;
         caller.ask(location);
         QVERIFY(caller.answers.isEmpty()); // reported later, never inside the call
-        QTRY_COMPARE(caller.answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(caller.answers.size(), 1, TestWaits::kTryMs);
         QCOMPARE(caller.answers[0].status, int(QDCLoation::LocationFailed));
     }
 

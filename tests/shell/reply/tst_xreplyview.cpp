@@ -2,6 +2,7 @@
 #include "platform/ui/animations.h"
 #include "platform/ui/growingtextview.h"
 #include "shell/reply/xreplyview.h"
+#include "support/waits.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -61,7 +62,7 @@ private slots:
         s.reply->show();
         QVERIFY(s.reply->isVisible());
         QCOMPARE(s.reply->cancelSpan()->property("color").value<QColor>().alpha(), 102);
-        QTRY_VERIFY(s.input()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(s.input()->hasFocus(), TestWaits::kTryMs);
         s.input()->insertPlainText(u"你好"_s);
 
         QTest::mouseClick(s.reply->cancelSpan(), Qt::LeftButton, {}, QPoint(100, 100));

@@ -24,6 +24,7 @@
 #include "support/fakes/fakeclients.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -273,7 +274,7 @@ private slots:
             QCOMPARE(phone.nav->presentedViewController(), nullptr);
             return;
         }
-        QTRY_VERIFY(phone.nav->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(phone.nav->presentedViewController(), TestWaits::kTryMs);
         QCOMPARE(phone.nav->presentedViewController()->objectName(), presented);
     }
 

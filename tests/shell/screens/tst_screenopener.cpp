@@ -11,6 +11,7 @@
 #include "shell/user/xusermanager.h"
 #include "support/fakes/recordingscreen.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QTest>
 
@@ -130,7 +131,7 @@ private slots:
         QCOMPARE(alert->buttonTitles(), QStringList {u"确定"_s});
         QCOMPARE(logouts, 0);
         alert->pressButton(0);
-        QTRY_VERIFY(m_home->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(m_home->presentedViewController(), TestWaits::kTryMs);
         QVERIFY(RecordingScreen::as(m_home->presentedViewController(), u"login_nav"_s));
         QCOMPARE(logouts, 1);
         QVERIFY(!XUserManager::sharedInstance()->isLogin());

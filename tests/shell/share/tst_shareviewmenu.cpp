@@ -139,7 +139,7 @@ private slots:
         client.share(QString::fromLatin1(ShareClient::kWeChatSession), content, nullptr,
             context.get(), [&] { ++finished; });
         QCOMPARE(finished, 0);
-        QTRY_COMPARE(finished, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, TestWaits::kTryMs);
         QCOMPARE(client.shares().size(), 1);
         QCOMPARE(client.shares().first().platform, u"wxsession"_s);
         QCOMPARE(client.shares().first().content.weChatUrl, content.weChatUrl);

@@ -14,6 +14,7 @@
 #include "support/fulldisk.h"
 #include "support/testdatadir.h"
 #include "support/testserver.h"
+#include "support/waits.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -128,7 +129,7 @@ private slots:
                 answered = user;
             });
         QCOMPARE(recorder.events, QStringList {u"removeChatID"_s});
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         const TestServer::Request signIn = m_server->last();
         QCOMPARE(signIn.path, u"/api/sign_in"_s);
         QCOMPARE(signIn.form.value(u"password"_s), kMd5OfPassword);
@@ -137,7 +138,7 @@ private slots:
 
         bool done = false;
         manager->login_syn_user(answered, [&] { done = true; });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
         QVERIFY(manager->isLogin());
         QCOMPARE(manager->user()->id, u"7"_s);
         QCOMPARE(manager->internalUser()->id, u"8"_s);
@@ -179,7 +180,7 @@ private slots:
                 QVERIFY(!user);
             });
         QCOMPARE(calls, 0); // never synchronously
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWaits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(calls, 1);
         QCOMPARE(error, u"未知错误"_s);
@@ -263,10 +264,11 @@ private slots:
             manager->AccentBindingloginName(QString(), u"true"_s, QString(), u"wb42"_s, u"微博名"_s,
                 u"sina"_s, kOutsideToken, u"3600"_s, &recorder.context, opDone);
         }
-        QTRY_VERIFY(recorder.events.contains(u"done"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.events.contains(u"done"_s), TestWaits::kTryMs);
         QTest::qWait(50); // anything posted late would show now
         // The history answer races the level answer; its count is checked on its own.
-        QTRY_COMPARE(recorder.count(kUserStudyHistroyListUpdate), history);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            recorder.count(kUserStudyHistroyListUpdate), history, TestWaits::kTryMs);
         recorder.events.removeAll(u"removeChatID"_s);
         recorder.events.removeAll(kUserStudyHistroyListUpdate);
         QCOMPARE(recorder.events, expected);
@@ -294,7 +296,7 @@ private slots:
                 QDateTime(), u"sina"_s, &screen,
                 [&](const auto &, const auto &) { called = true; });
         }
-        QTRY_COMPARE(recorder.count(kDidLoginNotif), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.count(kDidLoginNotif), 1, TestWaits::kTryMs);
         QVERIFY(!called);
         QVERIFY(XUserManager::sharedInstance()->isLogin());
     }
@@ -307,7 +309,7 @@ private slots:
         Recorder recorder;
         XUserManager::sharedInstance()->loginByThirdParty(
             u"wb42"_s, u"名"_s, kOutsideToken, QDateTime(), u"sina"_s, nullptr, {});
-        QTRY_COMPARE(recorder.count(kDidLoginNotif), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.count(kDidLoginNotif), 1, TestWaits::kTryMs);
         QCOMPARE(m_server->requests().first().form.value(u"access_token"_s), kOutsideToken);
 
         QFile settingsFile(AppDirs::settingsFile());
@@ -400,7 +402,7 @@ private slots:
         m_server->setJson(u"/api/query_user_value"_s, "{}", 500);
         manager->loginByThirdParty(
             u"wb42"_s, u"名"_s, kOutsideToken, QDateTime(), u"sina"_s, nullptr, {});
-        QTRY_COMPARE(recorder.count(kDidLoginNotif), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.count(kDidLoginNotif), 1, TestWaits::kTryMs);
         QCOMPARE(manager->user()->level, 0);
     }
 
@@ -549,10 +551,10 @@ private slots:
         else
             Clock::advance(StoreRetry::kLongestPause);
         // Read from the store itself: the manager is not asked.
-        QTRY_COMPARE(DiskCacheHelper::jsonForKey(XUserManager::MarkListKey),
-            QJsonValue(QJsonArray {u"0@t1"_s, u"0@t2"_s}));
-        QTRY_COMPARE(DiskCacheHelper::jsonForKey(XUserManager::PraiseListKey),
-            QJsonValue(QJsonArray {u"4@c7"_s, u"4@c8"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(DiskCacheHelper::jsonForKey(XUserManager::MarkListKey),
+            QJsonValue(QJsonArray {u"0@t1"_s, u"0@t2"_s}), TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(DiskCacheHelper::jsonForKey(XUserManager::PraiseListKey),
+            QJsonValue(QJsonArray {u"4@c7"_s, u"4@c8"_s}), TestWaits::kTryMs);
         leaveDisk();
     }
 
@@ -624,7 +626,7 @@ private slots:
         m_server->setJson(u"/api/query_user_value"_s,
             R"({"ret":0,"json":{"FUserId":7,"FLevel":"4","FLevelName":5,"FValue":"300"}})");
         manager->applicationDidBecomeActive();
-        QTRY_COMPARE(manager->user()->level, 4);
+        QTRY_COMPARE_WITH_TIMEOUT(manager->user()->level, 4, TestWaits::kTryMs);
         QCOMPARE(manager->user()->FLevelName, u"5"_s);
         QCOMPARE(manager->user()->FLevelValue, 300);
 
@@ -641,7 +643,7 @@ private slots:
             R"({"ret":0,"json":{"FUserId":"8","FLevel":1,"FLevelName":"新手"}})");
         const int before = m_server->count();
         manager->applicationDidBecomeActive();
-        QTRY_COMPARE(m_server->count(), before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), before + 1, TestWaits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(manager->user()->level, 4);
         QCOMPARE(ATCModel::unArchiverWithData<XUser>(
@@ -667,7 +669,7 @@ private slots:
                 QVERIFY(user && text.isNull());
                 done = true;
             });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
         QCOMPARE(m_server->last().form.value(u"login_name"_s), u"zhang"_s);
         QCOMPARE(manager->user()->sex, u"F"_s);
         QCOMPARE(manager->user()->level, 3);
@@ -684,7 +686,7 @@ private slots:
         XUserManager *manager = XUserManager::sharedInstance();
         manager->loginByThirdParty(
             u"wb42"_s, u"名"_s, kOutsideToken, QDateTime(), u"sina"_s, nullptr, {});
-        QTRY_COMPARE(recorder.count(kDidLoginNotif), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.count(kDidLoginNotif), 1, TestWaits::kTryMs);
         QTest::qWait(50);
         QCOMPARE(recorder.count(kUserStudyHistroyListUpdate), 0);
         for (const auto &request : m_server->requests())
@@ -693,13 +695,14 @@ private slots:
         m_server->setJson(u"/api/oauth_signin"_s, kAccount);
         manager->loginByThirdParty(
             u"wb42"_s, u"名"_s, kOutsideToken, QDateTime(), u"sina"_s, nullptr, {});
-        QTRY_COMPARE(recorder.count(kUserStudyHistroyListUpdate), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            recorder.count(kUserStudyHistroyListUpdate), 1, TestWaits::kTryMs);
         QCOMPARE(manager->studyHistory().first()->name, u"安全生产"_s);
 
         m_server->setJson(u"/api/study_history"_s, R"({"ret":2,"msg":"忙"})");
         std::optional<std::optional<XUserManager::StudyHistoryList>> answer;
         manager->synStudyHistroy(nullptr, [&](const auto &list) { answer = list; });
-        QTRY_VERIFY(answer.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), TestWaits::kTryMs);
         QVERIFY(!answer->has_value());
         QCOMPARE(recorder.count(kUserStudyHistroyListUpdate), 2);
         XUserManager::resetShared(); // read back from the disk cache
@@ -739,9 +742,10 @@ private:
     {
         XUserManager::sharedInstance()->loginByThirdParty(
             u"wb42"_s, u"名"_s, kOutsideToken, QDateTime(), u"sina"_s, nullptr, {});
-        QTRY_COMPARE(recorder.count(kDidLoginNotif), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.count(kDidLoginNotif), 1, TestWaits::kTryMs);
         if (withHistory)
-            QTRY_COMPARE(recorder.count(kUserStudyHistroyListUpdate), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                recorder.count(kUserStudyHistroyListUpdate), 1, TestWaits::kTryMs);
         recorder.events.clear();
         m_server->clearRequests();
     }

@@ -5,6 +5,7 @@
 #include "platform/ui/hintindicator.h"
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/table/refreshcontrol.h"
+#include "support/waits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,7 +73,7 @@ private slots:
         QVERIFY(screen->endEditingWhenTap());
 
         screen->field->setFocus();
-        QTRY_VERIFY(screen->field->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->field->hasFocus(), TestWaits::kTryMs);
         QTest::mouseClick(screen->field, Qt::LeftButton); // a tap into the field keeps it
         QVERIFY(screen->field->hasFocus());
         QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(100, 500));
@@ -129,7 +130,7 @@ private slots:
         list.tableViewDidFinishTriggerHeader(true, true);
         QCOMPARE(list.tableView()->numberOfRows(0), 0); // done later, on the main loop
         QVERIFY(list.refreshHeader()->isRefreshing());
-        QTRY_COMPARE(list.tableView()->numberOfRows(0), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(list.tableView()->numberOfRows(0), 3, TestWaits::kTryMs);
         QVERIFY(!list.refreshHeader()->isRefreshing());
         QCOMPARE(list.heightForRow(list.tableView(), IndexPath {0, 0}), 50);
     }
@@ -141,7 +142,7 @@ private slots:
         list.rows = 2;
         std::thread worker([&list] { list.tableViewDidFinishTriggerHeader(false, true); });
         worker.join();
-        QTRY_COMPARE(list.tableView()->numberOfRows(0), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(list.tableView()->numberOfRows(0), 2, TestWaits::kTryMs);
     }
 
     void hudIsTheLastIndicatorAndHidesAlone()

@@ -10,6 +10,7 @@
 #include "support/fakes/fakemessaging.h"
 #include "support/phone.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QLabel>
@@ -84,8 +85,9 @@ private slots:
         bool done = false;
         m_chat.client->login(
             u"zt_amy"_s, u"pw"_s, this, [&](const MessagingError &) { done = true; });
-        QTRY_VERIFY(done);
-        QTRY_COMPARE(m_chat.client->blockedNames(), QStringList({u"zt_spam"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_chat.client->blockedNames(), QStringList({u"zt_spam"_s}), TestWaits::kTryMs);
     }
     void cleanup()
     {
@@ -99,7 +101,8 @@ private slots:
         auto *list = new LumoUsersListViewController;
         Phone phone(list);
         TableView *table = list->tableView();
-        QTRY_COMPARE(names(table), QStringList({u"zt_kefu"_s, u"zt_bob"_s, u"zt_ann"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            names(table), QStringList({u"zt_kefu"_s, u"zt_bob"_s, u"zt_ann"_s}), TestWaits::kTryMs);
         QCOMPARE(table->numberOfSections(), 2);
         QCOMPARE(table->numberOfRows(0), 0);
         QCOMPARE(table->rectForRow({1, 0}).height(), 50.0);
@@ -121,7 +124,7 @@ private slots:
         auto *list = new LumoUsersListViewController;
         Phone phone(list);
         TableView *table = list->tableView();
-        QTRY_COMPARE(table->numberOfRows(1), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(table->numberOfRows(1), 1, TestWaits::kTryMs);
         QCoreApplication::processEvents();
         auto *cell = static_cast<LumoUserCell *>(table->cellForRow({1, 0}));
         QVERIFY(cell->titleLabel()->wordWrap());
@@ -139,7 +142,8 @@ private slots:
         m_chat.transport->roster = {u"zt_kefu"_s, u"zt_gone"_s, u"zt_bob"_s};
         Phone phone(list);
         TableView *table = list->tableView();
-        QTRY_COMPARE(names(table), QStringList({u"同事 zt_kefu"_s, u"zt_bob"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            names(table), QStringList({u"同事 zt_kefu"_s, u"zt_bob"_s}), TestWaits::kTryMs);
         QCOMPARE(table->numberOfRows(0), 1);
 
         // The host's own row has no contact: nothing opens.
@@ -161,7 +165,7 @@ private slots:
         auto *list = new LumoUsersListViewController;
         Phone phone(list);
         TableView *table = list->tableView();
-        QTRY_COMPARE(table->numberOfRows(1), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(table->numberOfRows(1), 3, TestWaits::kTryMs);
         QCoreApplication::processEvents();
         auto *cell = static_cast<LumoUserCell *>(table->cellForRow({1, 1}));
         PressRecorder recorder;

@@ -56,7 +56,7 @@ private:
         bool done = false;
         m_chat.client->login(
             u"zt_amy"_s, u"pw"_s, this, [&](const MessagingError &) { done = true; });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
         QVERIFY(m_chat.client->isLoggedIn());
     }
 

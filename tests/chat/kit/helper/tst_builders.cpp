@@ -2,6 +2,7 @@
 #include "platform/services/services.h"
 #include "support/fakes/fakemessaging.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,7 +32,7 @@ private slots:
         bool done = false;
         chat.client->login(
             u"zt_amy"_s, u"pw"_s, this, [&](const MessagingError &) { done = true; });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
     }
     void cleanup()
     {

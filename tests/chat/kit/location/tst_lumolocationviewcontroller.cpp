@@ -10,6 +10,7 @@
 #include "platform/ui/phonewindow.h"
 #include "platform/ui/screenregistry.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -121,7 +122,7 @@ private slots:
         QVERIFY(!screen->mapView()->hasPin());
 
         emit source.locationUpdated(GeoCoordinate(31.23, 121.47));
-        QTRY_VERIFY(!hud(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(!hud(screen), TestWaits::kTryMs);
         QVERIFY(screen->sendButton()->isEnabled());
         emit source.locationUpdated(GeoCoordinate(31.24, 121.48)); // the pin moves
         QCOMPARE(screen->mapView()->latitude(), 31.24);
@@ -143,7 +144,7 @@ private slots:
         screen.view();
         QVERIFY(hud(&screen));
         emit source.failed();
-        QTRY_VERIFY(!hud(&screen));
+        QTRY_VERIFY_WITH_TIMEOUT(!hud(&screen), TestWaits::kTryMs);
         QVERIFY(!screen.sendButton()->isEnabled());
     }
 
@@ -196,7 +197,7 @@ private slots:
 
         question->pressButton(allow ? 1 : 0);
         if (allow) {
-            QTRY_VERIFY(screen.mapView()->hasPin());
+            QTRY_VERIFY_WITH_TIMEOUT(screen.mapView()->hasPin(), TestWaits::kTryMs);
             QVERIFY(screen.sendButton()->isEnabled());
             QCOMPARE(screen.currentLocationCoordinate().latitude(), 39.9042);
             return;

@@ -120,7 +120,7 @@ private:
         bool done = false;
         m_chat.client->login(
             u"zt_amy"_s, u"pw"_s, this, [&](const MessagingError &) { done = true; });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
         QVERIFY(m_chat.client->isLoggedIn());
     }
 
@@ -145,7 +145,7 @@ private:
         m_screen = LumoMessageViewController::initWithConversationChatter(kService, 0);
         QVERIFY(m_screen);
         m_nav->pushViewController(m_screen, false);
-        QTRY_VERIFY(m_screen->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->isAppeared(), TestWaits::kTryMs);
     }
 
     // A received message of `kind` listed on the screen as it stands.
@@ -243,9 +243,10 @@ private slots:
         auto *screen = new CountingScreen;
         m_screen = screen;
         m_nav->pushViewController(screen, false);
-        QTRY_VERIFY(screen->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isAppeared(), TestWaits::kTryMs);
         TableView *table = screen->tableView();
-        QTRY_COMPARE(table->contentOffset().y(), table->maxOffsetY());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            table->contentOffset().y(), table->maxOffsetY(), TestWaits::kTryMs);
         QVERIFY(table->maxOffsetY() > 0);
 
         const IndexPath top = table->indexPathsForVisibleRows().first();
@@ -299,12 +300,13 @@ private slots:
         m_screen->sendTextMessage(u"在吗"_s);
         QCOMPARE(rowTexts(m_screen), (QStringList {u"[time]"_s, u"在吗"_s}));
         const MessageModelPtr model = MessageRows::modelOf(m_screen->dataArray().last());
-        QTRY_COMPARE(model->messageStatus(), MessageStatus::Failed);
+        QTRY_COMPARE_WITH_TIMEOUT(model->messageStatus(), MessageStatus::Failed, TestWaits::kTryMs);
         QVERIFY(m_chat.transport->sent.isEmpty());
 
         m_reachability->setStatus(Reachability::Status::NotReachable);
-        QTRY_COMPARE(ProgressHUD::status(), u"网络连接失败,初始化失败"_s);
-        QTRY_VERIFY(!m_screen);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ProgressHUD::status(), u"网络连接失败,初始化失败"_s, TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen, TestWaits::kTryMs);
         ProgressHUD::dismiss();
         m_reachability->setStatus(Reachability::Status::ReachableViaWiFi);
         m_reachability->setStatus(Reachability::Status::NotReachable);
@@ -317,7 +319,8 @@ private slots:
         const MessageModelPtr kept = MessageRows::modelOf(m_screen->dataArray().last());
         QCOMPARE(kept->messageStatus(), MessageStatus::Failed);
         m_screen->statusButtonSelcted(kept, nullptr);
-        QTRY_COMPARE(kept->message()->status, MessageStatus::Delivered);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            kept->message()->status, MessageStatus::Delivered, TestWaits::kTryMs);
         QCOMPARE(m_chat.transport->sent.size(), 1);
         QCOMPARE(m_chat.transport->sent.first().body, u"在吗"_s);
     }
@@ -329,14 +332,15 @@ private slots:
         open();
         m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Reject;
         m_screen->sendTextMessage(u"反馈者信息：zt_amy"_s);
-        QTRY_VERIFY(m_screen->dueSenderInformation());
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->dueSenderInformation(), TestWaits::kTryMs);
         QVERIFY(m_screen->dataArray().isEmpty());
 
         m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Accept;
         m_screen->sendTextMessage(u"视频打不开"_s);
         const MessageModelPtr text = MessageRows::modelOf(m_screen->dataArray().last());
-        QTRY_COMPARE(text->messageStatus(), MessageStatus::Delivered);
-        QTRY_VERIFY(!m_screen->dueSenderInformation());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            text->messageStatus(), MessageStatus::Delivered, TestWaits::kTryMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen->dueSenderInformation(), TestWaits::kTryMs);
         QStringList bodies;
         for (const OutgoingStanza &stanza : std::as_const(m_chat.transport->sent))
             bodies << stanza.body;
@@ -344,7 +348,7 @@ private slots:
             (QStringList {u"反馈者信息：zt_amy"_s, u"反馈者信息：zt_amy"_s, u"视频打不开"_s}));
 
         m_screen->sendTextMessage(u"还在吗"_s);
-        QTRY_COMPARE(m_chat.transport->sent.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->sent.size(), 4, TestWaits::kTryMs);
         QCOMPARE(m_chat.transport->sent.last().body, u"还在吗"_s);
     }
 
@@ -353,7 +357,8 @@ private slots:
         open();
         m_screen->sendTextMessage(u"你好"_s);
         const MessageModelPtr model = MessageRows::modelOf(m_screen->dataArray().last());
-        QTRY_COMPARE(model->messageStatus(), MessageStatus::Delivered);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            model->messageStatus(), MessageStatus::Delivered, TestWaits::kTryMs);
         m_screen->statusButtonSelcted(model, nullptr);
         QTest::qWait(10);
         QCOMPARE(m_chat.transport->sent.size(), 1);
@@ -366,7 +371,7 @@ private slots:
         open();
         m_chat.transport->sendMode = FakeMessagingTransport::SendMode::Manual;
         m_screen->sendTextMessage(u"到了吗"_s);
-        QTRY_COMPARE(m_chat.transport->sent.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->sent.size(), 1, TestWaits::kTryMs);
         const int row = int(m_screen->dataArray().size()) - 1;
         const MessagePtr sent = MessageRows::modelOf(m_screen->dataArray().at(row))->message();
         const auto resendOffered = [this, row] {
@@ -376,11 +381,11 @@ private slots:
         };
         Clock::advance(std::chrono::seconds(30));
         QCOMPARE(sent->status, MessageStatus::Failed);
-        QTRY_VERIFY(resendOffered());
+        QTRY_VERIFY_WITH_TIMEOUT(resendOffered(), TestWaits::kTryMs);
 
         m_chat.transport->accept(sent->messageId);
         QCOMPARE(sent->status, MessageStatus::Delivered);
-        QTRY_VERIFY(!resendOffered());
+        QTRY_VERIFY_WITH_TIMEOUT(!resendOffered(), TestWaits::kTryMs);
         m_screen->statusButtonSelcted(MessageRows::modelOf(m_screen->dataArray().at(row)), nullptr);
         QTest::qWait(10);
         QCOMPARE(m_chat.transport->sent.size(), 1);
@@ -394,7 +399,7 @@ private slots:
         m_screen->sendTextMessage(u"第二句"_s);
         const MessagePtr first = MessageRows::modelOf(m_screen->dataArray().at(1))->message();
         const MessagePtr second = MessageRows::modelOf(m_screen->dataArray().at(2))->message();
-        QTRY_COMPARE(second->status, MessageStatus::Delivered);
+        QTRY_COMPARE_WITH_TIMEOUT(second->status, MessageStatus::Delivered, TestWaits::kTryMs);
         MessagePtr stranger = ChatMessage::create(
             kService, u"zt_amy"_s, kService, MessageBody::textBody(u"not listed"_s));
         emit m_chat.client->readAcksReceived({stranger, second});
@@ -405,7 +410,7 @@ private slots:
                 m_screen->tableView()->cellForRow(IndexPath {0, 2}));
             return cell && cell->hasRead()->isVisible();
         };
-        QTRY_VERIFY(shownRead());
+        QTRY_VERIFY_WITH_TIMEOUT(shownRead(), TestWaits::kTryMs);
     }
 
     // A received text is acknowledged at once while on view; a picture only when opened;
@@ -414,7 +419,7 @@ private slots:
     {
         open();
         receive(u"您好"_s, 1000);
-        QTRY_COMPARE(m_chat.transport->displayed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->displayed.size(), 1, TestWaits::kTryMs);
 
         MessageModelPtr picture = addReceived(BodyKind::Image);
         QCOMPARE(m_chat.transport->displayed.size(), 1);
@@ -448,11 +453,11 @@ private slots:
         in.archiveId = u"arch-1"_s;
         in.archived = true;
         m_chat.transport->receiveStanza(in);
-        QTRY_COMPARE(hintTexts().count(full), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(hintTexts().count(full), 1, TestWaits::kTryMs);
         QVERIFY(!rowTexts(m_screen).contains(u"存不下"_s));
 
         m_nav->popViewController(false);
-        QTRY_VERIFY(!m_screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen, TestWaits::kTryMs);
         open();
         QCOMPARE(hintTexts().count(full), 2);
         m_chat.client->logout();
@@ -484,7 +489,8 @@ private slots:
         QCOMPARE(m_chat.transport->displayed.size(), markers + 1);
         QCOMPARE(m_chat.transport->displayed.last(), std::pair(kService, u"c199"_s));
         QCOMPARE(m_chat.client->conversation(kService, ChatType::Chat, false).unreadCount, 0);
-        QTRY_VERIFY(m_chat.client->message(kService, u"c0"_s)->isReadAcked); // the server has it
+        QTRY_VERIFY_WITH_TIMEOUT(m_chat.client->message(kService, u"c0"_s)->isReadAcked,
+            TestWaits::kTryMs); // the server has it
 
         emit m_chat.client->messagesReceived(arrived.first().first().value<QList<MessagePtr>>());
         QCOMPARE(rowTexts(m_screen), texts);
@@ -524,7 +530,7 @@ private slots:
         auto *screen = new CountingScreen;
         m_screen = screen;
         m_nav->pushViewController(screen, false);
-        QTRY_VERIFY(screen->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isAppeared(), TestWaits::kTryMs);
         const QStringList listed = texts.mid(std::max<qsizetype>(0, texts.size() - 10));
         QCOMPARE(rowTexts(screen), listed);
 
@@ -734,7 +740,8 @@ private slots:
         auto *cell = qobject_cast<LumoMessageCell *>(m_screen->tableView()->cellForRow(
             IndexPath {0, int(m_screen->dataArray().size()) - 1}));
         QVERIFY(cell);
-        QTRY_VERIFY(!cell->bubbleView()->imageView()->image().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !cell->bubbleView()->imageView()->image().isNull(), TestWaits::kTryMs);
         const QImage shown = cell->bubbleView()->imageView()->image();
         QCOMPARE(shown.size(), size.toSize());
         QCOMPARE(shown.pixelColor(10, 10).green(), QColor(Qt::darkGreen).green());
@@ -794,12 +801,13 @@ private slots:
 
         m_screen->setScrollToBottomWhenAppear(true);
         m_screen->messageCellSelected(addReceived(BodyKind::Location));
-        QTRY_VERIFY(
-            RecordingScreen::as(m_nav->topViewController(), u"LumoLocationViewController"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RecordingScreen::as(m_nav->topViewController(), u"LumoLocationViewController"_s),
+            TestWaits::kTryMs);
         QVERIFY(!m_screen->scrollToBottomWhenAppear());
         m_nav->popViewController(false);
         // Coming back keeps the position once.
-        QTRY_VERIFY(m_screen->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->isAppeared(), TestWaits::kTryMs);
         QVERIFY(m_screen->scrollToBottomWhenAppear());
 
         m_screen->setScrollToBottomWhenAppear(true);
@@ -910,11 +918,11 @@ private slots:
         QSignalSpy finished(converter, &MovieConverter::finished);
         if (leave) {
             m_nav->popViewController(false);
-            QTRY_VERIFY(!m_screen);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_screen, TestWaits::kTryMs);
             QVERIFY(!converter);
         } else {
             QTest::mouseClick(progress, Qt::LeftButton);
-            QTRY_VERIFY(!progress);
+            QTRY_VERIFY_WITH_TIMEOUT(!progress, TestWaits::kTryMs);
             QVERIFY(!converter->isRunning());
         }
         QVERIFY(!QFile::exists(path));
@@ -941,7 +949,8 @@ private slots:
         QPointer<CaptureScreen> capture
             = qobject_cast<CaptureScreen *>(m_screen->presentedViewController());
         QVERIFY(capture);
-        QTRY_VERIFY(capture->recordButton() && capture->recordButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            capture->recordButton() && capture->recordButton()->isVisible(), TestWaits::kTryMs);
         QTest::mouseClick(capture->recordButton(), Qt::LeftButton);
         QTest::mouseClick(capture->recordButton(), Qt::LeftButton);
         QVERIFY(m_media.feed);
@@ -949,7 +958,7 @@ private slots:
         const QString recording = m_media.feed->recordingPath;
         QVERIFY(QFile::copy(QFINDTESTDATA("../../../data/sample-clip.webm"), recording));
         m_media.feed->setup.recorded(recording);
-        QTRY_VERIFY(!capture);
+        QTRY_VERIFY_WITH_TIMEOUT(!capture, TestWaits::kTryMs);
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->dataArray().size() == 1, 20000);
         const MessagePtr message = MessageRows::modelOf(m_screen->dataArray().first())->message();
         QCOMPARE(message->body.kind, BodyKind::Video);
@@ -962,7 +971,7 @@ private slots:
     {
         open();
         m_nav->popViewController(false);
-        QTRY_VERIFY(!m_screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_screen, TestWaits::kTryMs);
         QCOMPARE(LMCDDeviceManager::sharedInstance()->delegate(), nullptr);
         receive(u"还在吗"_s, 1000);
         m_chat.transport->dropConnection();

@@ -49,7 +49,7 @@ private:
         bool done = false;
         m_chat.client->login(
             u"zt_amy"_s, u"pw"_s, this, [&](const MessagingError &) { done = true; });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
         QVERIFY(m_chat.client->isLoggedIn());
     }
 
@@ -209,7 +209,7 @@ private slots:
         PhotoBrowser *browser = m_manager->photoBrowser();
         QVERIFY(browser);
         QCOMPARE(m_manager->keyWindow(), &window);
-        QTRY_VERIFY(browser->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(browser->isAppeared(), TestWaits::kTryMs);
         QCOMPARE(browser->currentIndex(), 0);
         QCOMPARE(browser->title(), u"1 / 2"_s);
         QCOMPARE(browser->currentImage().pixelColor(0, 0), QColor(Qt::red));
@@ -229,13 +229,17 @@ private slots:
 
         // A tap on the picture hides the controls; another shows them again.
         QTest::mouseClick(browser->photoView(), Qt::LeftButton);
-        QTRY_VERIFY(browser->areControlsHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(browser->areControlsHidden(), TestWaits::kTryMs);
 
         // Closed and opened again with nothing new: the same pictures, from the first.
         browser->dismissViewController(false);
-        QTRY_VERIFY(!m_manager->photoBrowser() || !m_manager->photoBrowser()->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_manager->photoBrowser() || !m_manager->photoBrowser()->isAppeared(),
+            TestWaits::kTryMs);
         m_manager->showBrowserWithImages({});
-        QTRY_VERIFY(m_manager->photoBrowser() && m_manager->photoBrowser()->isAppeared());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_manager->photoBrowser() && m_manager->photoBrowser()->isAppeared(),
+            TestWaits::kTryMs);
         QCOMPARE(m_manager->photoBrowser()->photoCount(), 2);
     }
 

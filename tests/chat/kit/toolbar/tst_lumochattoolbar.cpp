@@ -6,6 +6,7 @@
 #include "chat/kit/views/kitbutton.h"
 #include "kit/utils/xkeyboardobsever.h"
 #include "platform/ui/animations.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -168,7 +169,7 @@ private slots:
         QTest::mouseClick(bar->moreButton(), Qt::LeftButton);
         QApplication::setActiveWindow(&screen.view);
         bar->inputTextView()->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(bar->inputTextView()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->inputTextView()->hasFocus(), TestWaits::kTryMs);
         QVERIFY(!bar->moreButton()->isSelected());
         QVERIFY(screen.recorder.willBeginEditing > 0);
         QCOMPARE(bar->height(), 46);

@@ -72,7 +72,7 @@ private slots:
         const QString amr = voiceFile(u"v1.amr"_s);
         const QString twin = LMCDDeviceManager::dataPath() + u"/v1.wav"_s;
         m_manager->asyncPlayingWithPath(amr, record());
-        QTRY_COMPARE(m_audio.player->played, QStringList {twin});
+        QTRY_COMPARE_WITH_TIMEOUT(m_audio.player->played, QStringList {twin}, TestWaits::kTryMs);
         QCOMPARE(m_manager->currCategory(), u"Playback"_s);
         QVERIFY(m_manager->currActive());
         m_audio.player->finish();
@@ -93,10 +93,10 @@ private slots:
         const QString first = voiceFile(u"a.amr"_s), second = voiceFile(u"b.amr"_s);
         QList<int> firstReports;
         m_manager->asyncPlayingWithPath(first, [&](const auto &) { firstReports << 1; });
-        QTRY_COMPARE(m_audio.player->played.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_audio.player->played.size(), 1, TestWaits::kTryMs);
         const QStringList sessionBefore = m_audio.session->calls;
         m_manager->asyncPlayingWithPath(second, record());
-        QTRY_COMPARE(m_audio.player->played.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_audio.player->played.size(), 2, TestWaits::kTryMs);
         QCOMPARE(m_audio.session->calls, sessionBefore); // still playing, still active
         m_audio.player->finish();
         QVERIFY(firstReports.isEmpty());
@@ -122,7 +122,7 @@ private slots:
             f.write(content);
         }
         m_manager->asyncPlayingWithPath(path, record());
-        QTRY_COMPARE(m_reports.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), 1, TestWaits::kTryMs);
         QCOMPARE(m_reports.first()->code, -101);
         QCOMPARE(m_reports.first()->domain, kitText("error.initRecorderFail"));
         QVERIFY(!QFile::exists(LMCDDeviceManager::dataPath() + u"/bad.wav"_s));
@@ -151,10 +151,10 @@ private slots:
         m_audio.player->startError = AudioPlayer::StartError(startError);
         m_manager->asyncPlayingWithPath(voiceFile(u"c.amr"_s), record());
         if (decodeFails) {
-            QTRY_COMPARE(m_audio.player->played.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_audio.player->played.size(), 1, TestWaits::kTryMs);
             m_audio.player->fail();
         }
-        QTRY_COMPARE(m_reports.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), 1, TestWaits::kTryMs);
         QCOMPARE(m_reports.first()->code, -1);
         QCOMPARE(m_reports.first()->domain, kitText(key));
     }
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(m_audio.recorder->stops, 0);
         Clock::advance(std::chrono::milliseconds(1000));
         QCOMPARE(m_audio.recorder->stops, 1);
-        QTRY_VERIFY(!m_manager->currActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_manager->currActive(), TestWaits::kTryMs);
     }
 
     void aRecordingEndsAsAnAmrFile()
@@ -193,7 +193,7 @@ private slots:
                 error = e;
                 done = true;
             });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, TestWaits::kTryMs);
         QVERIFY(!error);
         QCOMPARE(duration, 2);
         QCOMPARE(path, LMCDDeviceManager::dataPath() + u"/r2.amr"_s);

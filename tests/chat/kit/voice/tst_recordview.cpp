@@ -3,6 +3,7 @@
 #include "chat/kit/voice/lumorecordview.h"
 #include "support/fakes/fakeaudio.h"
 #include "support/testdatadir.h"
+#include "support/waits.h"
 
 #include <QTest>
 
@@ -37,9 +38,10 @@ private slots:
         // A full level shows the last picture, not one past the end.
         audio.recorder->peak = 1.0;
         manager->asyncStartRecordingWithFileName(u"talk.amr"_s, {});
-        QTRY_COMPARE(view.shownImageIndex(), 19);
+        QTRY_COMPARE_WITH_TIMEOUT(view.shownImageIndex(), 19, TestWaits::kTryMs);
         manager->cancelCurrentRecording();
-        QTRY_COMPARE(view.shownImageIndex(), 0); // nothing records: level 0
+        QTRY_COMPARE_WITH_TIMEOUT(
+            view.shownImageIndex(), 0, TestWaits::kTryMs); // nothing records: level 0
 
         view.recordButtonTouchUpInside();
         QVERIFY(!view.isAnimating());

@@ -2,6 +2,7 @@
 #include "platform/ui/table/collectionview.h"
 #include "platform/ui/table/refreshcontrol.h"
 #include "platform/ui/table/tableview.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -343,7 +344,7 @@ private slots:
         QVERIFY(table.isDragging());
         Clock::advance(ScrollView::kWheelRestTime);
         QVERIFY(!table.isDragging());
-        QTRY_COMPARE(table.contentOffset().y(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(table.contentOffset().y(), 0.0, TestWaits::kTryMs);
     }
 
     void pullToRefreshOpensReportsAndCloses()
@@ -362,7 +363,7 @@ private slots:
         // A short pull is not enough.
         drag(table.viewport(), QPoint(100, 100), QPoint(100, 180));
         QCOMPARE(started.size(), 0);
-        QTRY_COMPARE(table.contentOffset().y(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(table.contentOffset().y(), 0.0, TestWaits::kTryMs);
 
         // A long drag: the header follows the content down while pulling.
         drag(table.viewport(), QPoint(100, 100), QPoint(100, 300), false);
@@ -374,11 +375,12 @@ private slots:
         QCOMPARE(started.size(), 1);
         QVERIFY(refresh->isRefreshing());
         QCOMPARE(table.contentInset().top(), RefreshControl::kHeight);
-        QTRY_COMPARE(table.contentOffset().y(), -RefreshControl::kHeight);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            table.contentOffset().y(), -RefreshControl::kHeight, TestWaits::kTryMs);
         QCOMPARE(refresh->geometry(), QRect(0, 0, 375, 50));
 
         refresh->endRefreshing();
-        QTRY_COMPARE(table.contentInset().top(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(table.contentInset().top(), 0.0, TestWaits::kTryMs);
         QCOMPARE(table.contentOffset().y(), 0.0);
         QVERIFY(!refresh->isVisible());
 
