@@ -109,11 +109,14 @@ private slots:
         setup.cameraId = cameras.first().id;
         setup.recorded = [&recorded](const QString &path) { recorded = path; };
         setup.recordingFailed = [&failed](const QString &error) { failed = error; };
+        int frames = 0;
+        setup.frame = [&frames](const QImage &) { ++frames; };
         const std::unique_ptr<CameraFeed> feed = MediaLibrary::module()->openCamera(setup);
         QVERIFY(feed);
         feed->start();
-        QTest::qWait(500);
-        if (!feed->startRecording(dir.filePath(u"movie.mp4"_s)))
+        // Running once it shows a picture; one that never does cannot record either.
+        const bool showing = QTest::qWaitFor([&frames] { return frames > 0; }, TestWaits::kHangMs);
+        if (!showing || !feed->startRecording(dir.filePath(u"movie.mp4"_s)))
             QSKIP("the camera did not start");
         QTest::qWait(1000);
         feed->stopRecording();

@@ -145,7 +145,10 @@ private slots:
         QList<MessagingError> answers;
         send(m, &answers);
         QCOMPARE(m->status, MessageStatus::Delivering);
-        QTest::qWait(5);
+        // The server's answer, where one comes, is in before the clock moves.
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->sent.size(), 1, TestWaits::kTryMs);
+        if (FakeMessagingTransport::SendMode(mode) != FakeMessagingTransport::SendMode::Silent)
+            QTRY_VERIFY_WITH_TIMEOUT(m->status != MessageStatus::Delivering, TestWaits::kTryMs);
         Clock::advance(std::chrono::seconds(30));
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
         QCOMPARE(int(answers.first().code), error);
@@ -969,6 +972,10 @@ private slots:
             json("{'v':1,'kind':'voice','url':'") + clip.toEncoded() + json("','duration':3}"),
             u"v1"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
+        if (known) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_received.first()->body.downloadStatus,
+                DownloadStatus::Succeeded, TestWaits::kTryMs);
+        }
         QTest::qWait(5);
         QCOMPARE(m_chat.transport->receipts.size(), known ? 1 : 0);
         QCOMPARE(m_chat.files->downloads, known ? 1 : 0);
@@ -1016,6 +1023,10 @@ private slots:
         m_chat.transport->receiveStanza(in);
         QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
         QCOMPARE(m_received.first()->from, nick); // shown by its nickname all the same
+        if (fetched) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_received.first()->body.downloadStatus,
+                DownloadStatus::Succeeded, TestWaits::kTryMs);
+        }
         QTest::qWait(5);
         QCOMPARE(m_chat.files->downloads, fetched ? 1 : 0);
     }

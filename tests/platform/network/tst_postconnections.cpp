@@ -357,7 +357,7 @@ private slots:
         }
         // The waiting uploads then go in the order they came, on the one connection freed next.
         server.releaseHeld(u"/up/3"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(server.count(), kUploads + 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.count(), kUploads + 3, TestWaits::kHangMs);
         for (int i = kHeldUploads; i < kUploads; ++i)
             QCOMPARE(server.requests().at(i + 3).path, u"/up/%1"_s.arg(i));
         server.releaseHeld();

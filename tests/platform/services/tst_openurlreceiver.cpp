@@ -333,6 +333,7 @@ private slots:
 
         const QUrl link(u"qdweb://open?viewId=5&type=course"_s);
         auto second = launch(data.path(), link.toString());
+        QVERIFY(second->waitForStarted(TestWaits::kHangMs));
         QTest::qWait(500);
         QCOMPARE(second->state(), QProcess::Running); // waiting, not running as an instance
 

@@ -208,17 +208,18 @@ private slots:
         QCOMPARE(active.size(), 1);
 
         window.showMinimized();
-        QTest::qWait(20);
-        Clock::advance(QtAppLifecycle::SettleTime);
-        QTRY_COMPARE_WITH_TIMEOUT(background.size(), 1, TestWaits::kTryMs);
+        // The window's change reaches the lifecycle a turn or more later, and only then does its
+        // settle time start: the clock moves on until the settle has run.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            (Clock::advance(QtAppLifecycle::SettleTime), background.size()), 1, TestWaits::kTryMs);
         window.showNormal();
         QTRY_COMPARE_WITH_TIMEOUT(foreground.size(), 1, TestWaits::kTryMs);
         QCOMPARE(active.size(), 2);
 
         window.hide();
-        QTest::qWait(20);
-        Clock::advance(QtAppLifecycle::SettleTime);
-        QTRY_COMPARE_WITH_TIMEOUT(background.size(), 2, TestWaits::kTryMs);
+        // As above.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            (Clock::advance(QtAppLifecycle::SettleTime), background.size()), 2, TestWaits::kTryMs);
         window.show();
         QTRY_COMPARE_WITH_TIMEOUT(active.size(), 3, TestWaits::kTryMs);
         Clock::setReal();

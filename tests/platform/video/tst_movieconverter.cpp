@@ -1,5 +1,6 @@
 #include "platform/core/clock.h"
 #include "platform/video/movieconverter.h"
+#include "support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ private slots:
         converter.start(copied ? m_mp4 : m_webm, target);
         QVERIFY(converter.isRunning());
         QCOMPARE(finished.size(), 0); // never inside start()
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(TestWaits::kHangMs));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished[0], (QVariantList {true, QString()}));
         QVERIFY(!converter.isRunning());
@@ -132,7 +133,7 @@ private slots:
         QSignalSpy finished(&converter, &MovieConverter::finished);
         converter.start(source, target);
         QCOMPARE(finished.size(), 0);
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(TestWaits::kHangMs));
         QCOMPARE(finished[0], (QVariantList {false, error}));
         QVERIFY(!QFile::exists(target));
     }
@@ -174,7 +175,7 @@ private slots:
 
         finished.clear();
         converter.start(m_webm, target);
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(TestWaits::kHangMs));
         QCOMPARE(finished[0], (QVariantList {true, QString()}));
     }
 
