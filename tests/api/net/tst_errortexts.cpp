@@ -1,4 +1,5 @@
 #include "api/net/qdmapinet.h"
+#include "kit/net/sxnet.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/core/qttranslations.h"
@@ -6,7 +7,10 @@
 #include "support/testserver.h"
 #include "support/waits.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
@@ -53,6 +57,21 @@ public:
 private:
     QString m_base;
 };
+
+// The one request of the kit still under way (POSTs' connections are the manager's children).
+QNetworkReply *unfinishedReply()
+{
+    const QList<QNetworkReply *> replies = SXNet::networkManager()->findChildren<QNetworkReply *>();
+    QNetworkReply *found = nullptr;
+    for (QNetworkReply *reply : replies) {
+        if (reply->isFinished())
+            continue;
+        if (found)
+            return nullptr;
+        found = reply;
+    }
+    return found;
+}
 
 } // namespace
 
@@ -165,11 +184,16 @@ private slots:
         QDMapiNet::getModuleList(this, answer.recorder());
         QVERIFY(slow.waitForNewConnection(TestWaits::kHangMs));
         QTcpSocket *socket = slow.nextPendingConnection();
+        QNetworkReply *reply = unfinishedReply();
+        QVERIFY(reply);
+        QSignalSpy bytesIn(reply, &QNetworkReply::readyRead);
         Clock::advance(40s);
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                       "Content-Length: 9\r\n\r\n{\"ret\":");
         socket->flush();
-        QTest::qWait(50); // the first bytes arrive 40 s after the start
+        // The first bytes arrive 40 s after the start; the request's own watch hears of them
+        // first, as it was connected before this spy.
+        QVERIFY(bytesIn.wait(TestWaits::kTryMs));
         Clock::advance(40s); // 80 s after the start, 40 s after the last bytes
         QTest::qWait(20);
         QVERIFY2(answer.calls == 0, qPrintable(answer.text));
