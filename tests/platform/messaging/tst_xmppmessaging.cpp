@@ -25,6 +25,7 @@ struct Peer
 {
     QTemporaryDir dir;
     std::unique_ptr<MessagingClient> client;
+    MessagingTransport *transport = nullptr; // the client's, to watch what reaches it
     QList<MessagePtr> received;
 };
 
@@ -56,7 +57,9 @@ private:
     void startApp(Peer &p, quint16 port = 0, bool quickToNotice = false)
     {
         const StropheSession::Config config = m_prosody.sessionConfig(port, quickToNotice);
-        p.client = std::make_unique<MessagingClient>(std::make_unique<XmppTransport>(config),
+        auto transport = std::make_unique<XmppTransport>(config);
+        p.transport = transport.get();
+        p.client = std::make_unique<MessagingClient>(std::move(transport),
             std::make_unique<HttpAttachmentTransfer>(QUrl(m_uploads.origin() + u"/chat/"_s)));
         p.client->setDataRoot(p.dir.path());
         Peer *raw = &p;
@@ -617,12 +620,15 @@ private slots:
     {
         auto amy = loggedIn(u"zt_amy14"_s);
         auto lina = loggedIn(u"zt_lina14"_s);
+        // Connected after the client's own handler: once the spy hears it, the client has it.
+        QSignalSpy pushed(amy->transport, &MessagingTransport::contactChanged);
         QVERIFY(RawXmppClient::send(m_prosody.host(), m_prosody.port(), m_prosody.domain(),
             u"zt_amy14"_s, u"pw-zt_amy14"_s,
             {u"<iq type='set' id='add-1'><query xmlns='jabber:iq:roster'><item jid='zt_lina14@%1'/>"
              "</query></iq>"_s.arg(m_prosody.domain())
                     .toUtf8()}));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!pushed.isEmpty(), TestWaits::kHangMs);
+        QCOMPARE(pushed.first(), (QVariantList {u"zt_lina14"_s, true}));
         MessagePtr hello = textTo(u"zt_lina14"_s, u"zt_amy14"_s, u"加好友了"_s);
         QCOMPARE(send(*lina, hello), MessagingError());
         QTRY_VERIFY_WITH_TIMEOUT(hello->isDeliverAcked, TestWaits::kHangMs);

@@ -241,7 +241,7 @@ private slots:
         auto killed = launch(data.path(), u"qdweb://open?viewId=1&type=course"_s);
         QCOMPARE(roleOf(*killed), QByteArray("instance"));
         killed->kill(); // SIGKILL: nothing is cleaned up
-        QVERIFY(killed->waitForFinished());
+        QVERIFY(ended(*killed));
         QVERIFY(QFileInfo::exists(InstanceLock::defaultFilePath()));
         QVERIFY(QFileInfo::exists(OpenUrlReceiver::defaultServerName()));
 
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(roleOf(*holder), QByteArray("instance"));
         if (holderKilled) {
             holder->kill(); // SIGKILL: the lock stays
-            QVERIFY(holder->waitForFinished());
+            QVERIFY(ended(*holder));
         } else {
             QFile file(lockFile);
             QVERIFY(file.open(QIODevice::WriteOnly));
