@@ -210,7 +210,7 @@ int payAndWait(const QString &dir)
         return electives ? qobject_cast<QDCourseCell *>(electives->tableView()->cellForRow({0, 0}))
                          : nullptr;
     };
-    if (!QTest::qWaitFor([&] { return detail->planInfo() && cell(); }, 20'000))
+    if (!QTest::qWaitFor([&] { return detail->planInfo() && cell(); }, TestWaits::kTryMs))
         return 2;
     cell()->tickButton()->click();
     detail->payButton()->click();
@@ -222,7 +222,7 @@ int payAndWait(const QString &dir)
                 return (
                     order = qobject_cast<QDOrderViewController *>(stack.nav->topViewController()));
             },
-            20'000))
+            TestWaits::kTryMs))
         return 3;
     order->payButton()->click();
     if (payment->payments.size() != 1)
@@ -652,10 +652,10 @@ private slots:
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += first.readAllStandardOutput()).contains("handed")
                 || first.state() == QProcess::NotRunning,
-            60'000);
+            TestWaits::kHangMs);
         QVERIFY2(said.contains("handed"), qPrintable(u"exit code %1"_s.arg(first.exitCode())));
         first.kill(); // SIGKILL: nothing of it runs any more
-        QVERIFY(first.waitForFinished(10'000));
+        QVERIFY(first.waitForFinished(TestWaits::kHangMs));
         QCOMPARE(first.exitStatus(), QProcess::CrashExit);
         QCOMPARE(f.requestsTo(u"/api/create_course_order"_s).size(), 1);
         f.server.clearRequests();

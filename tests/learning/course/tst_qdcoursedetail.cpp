@@ -464,7 +464,9 @@ private slots:
         playAndLeave(*screen, 0, 61);
         QCOMPARE(screen->progressLabel()->text(), u"学习进度:5% 已学完0讲"_s);
         playAndLeave(*screen, 1, 30);
-        QTest::qWait(50); // the refusals arrive
+        // The refusals have been handled: only then does the manager watch for the network.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDStudyManager::sharedInstance()->uploadsOnTheirWay(), 0, TestWaits::kTryMs);
 
         m_server->clearRequests();
         m_server->setJson(u"/api/save_progress"_s, R"({"ret":0})");

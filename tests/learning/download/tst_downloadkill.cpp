@@ -55,7 +55,7 @@ private slots:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForStarted(TestWaits::kHangMs));
 
         // Mid-transfer, the progress on disk follows the bytes within about a second.
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(filePath).size(), kKillAt, TestWaits::kHangMs);
@@ -66,7 +66,7 @@ private slots:
             TestWaits::kHangMs);
 
         child.kill(); // SIGKILL: no chance to tidy up
-        QVERIFY(child.waitForFinished());
+        QVERIFY(child.waitForFinished(TestWaits::kHangMs));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         ResumableDownloader downloader;

@@ -251,8 +251,8 @@ private slots:
         } else {
             m_server->setJson(u"/api/save_progress"_s, kAccepted);
             m_server->releaseHeld();
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 0, TestWaits::kHangMs);
-            QTest::qWait(50); // the acceptance arrives
+            // The acceptance has been handled: its write takes the kept record along.
+            QTRY_COMPARE_WITH_TIMEOUT(manager()->uploadsOnTheirWay(), 0, TestWaits::kHangMs);
         }
         QCOMPARE(storedLocation(u"h1"_s), float(kept));
         QCOMPARE(
@@ -266,7 +266,7 @@ private slots:
         manager()->reloadWhenUserLogin();
         Clock::advance(3s);
         QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), TestWaits::kHangMs);
-        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(manager()->uploadsOnTheirWay(), 0, TestWaits::kHangMs);
         QCOMPARE(m_server->last().form.value(u"study_location"_s), QString::number(kept));
         QCOMPARE(pendingOnDisk(), QStringList());
         restart();

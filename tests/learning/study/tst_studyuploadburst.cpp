@@ -162,7 +162,7 @@ private slots:
         ProcessUsage::Peak peak;
         manager()->reloadWhenUserLogin();
         Clock::advance(3s);
-        QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, TestWaits::kHangMs);
         peak.sample();
         QCOMPARE(m_server->refusedCount(), 0);
         QCOMPARE(m_server->count(), kRecords);
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(result.toObject().value(u"score"_s).toInt(), 90);
 
         m_server->releaseHeld();
-        QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, TestWaits::kHangMs);
         QCOMPARE(m_server->count(), kRecords + 1);
         QCOMPARE(m_server->requestsTo(u"/api/submit_paper"_s).size(), 1);
         QCOMPARE(handedIn, 1);
@@ -231,7 +231,7 @@ private slots:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForStarted(TestWaits::kHangMs));
 
         // The answered ones are taken off the list; the connections then wait for held answers
         // and nothing more leaves.
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(m_server->count(), kAnswered + PostConnections::kPerOrigin);
 
         child.kill(); // SIGKILL: nothing is tidied up
-        QVERIFY(child.waitForFinished());
+        QVERIFY(child.waitForFinished(TestWaits::kHangMs));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         QSet<QString> notAnswered;
@@ -259,7 +259,7 @@ private slots:
         m_server->clearRequests();
         manager()->reloadWhenUserLogin();
         Clock::advance(3s);
-        QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(manager()->pendingCount(), 0, TestWaits::kHangMs);
         QCOMPARE(m_server->count(), kRecords - kAnswered);
         QCOMPARE(chaptersPosted(m_server->requests()), notAnswered);
     }

@@ -138,7 +138,11 @@ private slots:
     void desktopActivationsAreTheStartAndReturns()
     {
         TestDataDir dir;
-        Services::setLifecycle(std::make_unique<QtAppLifecycle>());
+        auto lifecycle = std::make_unique<QtAppLifecycle>();
+        int backgrounds = 0;
+        QObject::connect(lifecycle.get(), &AppLifecycle::didEnterBackground, lifecycle.get(),
+            [&] { ++backgrounds; });
+        Services::setLifecycle(std::move(lifecycle));
         Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
         int reloads = 0;
         ShellHooks::current().reloadWhenUserLogin = [&] { ++reloads; };
@@ -157,8 +161,13 @@ private slots:
         }
         QCOMPARE(reloads, 1);
         window.showMinimized();
-        QTest::qWait(20);
-        Clock::advance(QtAppLifecycle::SettleTime);
+        // The settle time starts only once the minimised window's events have been handled:
+        // the clock moves on until the app has gone to the background.
+        const auto settled = [&] {
+            Clock::advance(QtAppLifecycle::SettleTime);
+            return backgrounds == 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), TestWaits::kTryMs);
         window.showNormal();
         QTRY_COMPARE_WITH_TIMEOUT(reloads, 2, TestWaits::kTryMs);
         Clock::setReal();
