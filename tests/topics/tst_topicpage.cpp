@@ -676,11 +676,14 @@ private slots:
         QSignalSpy followed(detail, &QDTopicDetailViewController::followFinished);
         QSignalSpy liked(detail, &QDTopicDetailViewController::likeFinished);
         QSignalSpy itemLiked(detail, &QDTopicDetailViewController::itemLikeFinished);
+        QSignalSpy shown(detail, &QDTopicDetailViewController::pageShown);
         m_server->releaseHeld();
         // Each of the three answers comes on its own connection, in any order.
         QTRY_COMPARE_WITH_TIMEOUT(followed.size(), 1, kLoadTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(liked.size(), 1, kLoadTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(itemLiked.size(), 1, kLoadTimeout);
+        // The counted like shows the page again; a tap while it loads meets no page.
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, kLoadTimeout);
         clickRow(detail, 2);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->count(), 4, kLoadTimeout);
         QCOMPARE(m_server->last().form.value(u"id"_s), u"9"_s);

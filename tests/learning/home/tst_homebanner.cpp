@@ -224,7 +224,10 @@ private slots:
                 const auto topic = screen->property("topic").value<QSharedPointer<QDTopic>>();
                 QVERIFY(topic);
                 QCOMPARE(topic->id, u"t2"_s);
-                QCOMPARE(m_fx->server.last().query.value(u"topic_id"_s), u"t2"_s);
+                // A signed-in learner's own requests may reach the server after this one.
+                const auto asked = m_fx->server.requestsTo(u"/api/topic_info"_s);
+                QCOMPARE(asked.size(), 1);
+                QCOMPARE(asked.first().query.value(u"topic_id"_s), u"t2"_s);
             }
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(
