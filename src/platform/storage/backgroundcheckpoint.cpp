@@ -96,10 +96,58 @@ bool checkpoint(const QString &path)
 
 // Threads of their own: a checkpoint waiting for a writer to pause holds its thread, which the
 // global pool's other work (decoding pictures) must not wait for.
-QThreadPool &checkpointThreads()
+//
+// A checkpoint may still run when the process ends, and it uses statics of its own and of Qt's
+// (the files' turns, the SQL connections' registry, the driver's plugin, this file's logging). The
+// threads are never destroyed; an object made after all of those is destroyed before them
+// (statics go in the reverse order of their making, whichever file or thread made them) and
+// waits for the running checkpoints there. From then on no checkpoint starts: a store closing
+// that late folds its journal in itself.
+class CheckpointThreads final
 {
-    static QThreadPool pool;
-    return pool;
+public:
+    static CheckpointThreads &instance();
+
+    // False once the process ends.
+    bool start(std::function<void()> work)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_ended)
+            return false;
+        m_pool.start(std::move(work));
+        return true;
+    }
+    void waitForRunning() { m_pool.waitForDone(); }
+    void end()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        waitForRunning();
+    }
+
+private:
+    std::mutex m_mutex;
+    bool m_ended = false;
+    QThreadPool m_pool;
+};
+
+CheckpointThreads &CheckpointThreads::instance()
+{
+    static CheckpointThreads *const threads = [] {
+        // What a checkpoint uses is made first (the files' turns live for good).
+        lcCheckpoint();
+        QSqlDatabase::connectionNames();
+        QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"));
+        return new CheckpointThreads;
+    }();
+    struct EndsWithTheProcess
+    {
+        ~EndsWithTheProcess() { threads->end(); }
+    };
+    static const EndsWithTheProcess ender;
+    return *threads;
 }
 
 } // namespace
@@ -134,8 +182,14 @@ void BackgroundCheckpoint::noteCommits(int commits)
         return; // the ending checkpoint took the flag and goes on
     m_pending = 0;
     m_shared->committedMeanwhile = 0;
-    checkpointThreads().start(
-        [path = m_path, every = m_every, shared = m_shared] { run(path, every, shared); });
+    if (!CheckpointThreads::instance().start(
+            [path = m_path, every = m_every, shared = m_shared] { run(path, every, shared); }))
+        m_shared->running = false; // the process ends
+}
+
+void BackgroundCheckpoint::waitForRunning()
+{
+    CheckpointThreads::instance().waitForRunning();
 }
 
 // On a checkpoint thread, owning `running`: checkpoints again as long as commits came meanwhile,

@@ -19,6 +19,8 @@ class QSqlDatabase;
 // copied; the writer's next commit then cuts the file back to the size limit. A checkpoint still
 // running when this object goes away finishes on its own; its connection opens and closes in the
 // file's turn (ConnectionGate), so a store reopened meanwhile waits for it instead of failing.
+// The process's end waits for the running checkpoints, however it ends (a return from main,
+// exit() on any thread), before anything they use is destroyed.
 class BackgroundCheckpoint final
 {
 public:
@@ -46,6 +48,11 @@ public:
     // itself for commits that came while it ran (see kSettle), so the end of a burst of writes is
     // folded in even when no later commit follows.
     void noteCommits(int commits = 1);
+
+    // Waits until no checkpoint runs: called once the stores are closed, it lets their last
+    // connections fold the journals in and delete them (the app's end, before the data folder's
+    // lock goes).
+    static void waitForRunning();
 
     // Test hook: runs on the checkpoint thread with its connection just before the connection
     // closes, in the file's turn (as the last connection, closing holds the file for a while).

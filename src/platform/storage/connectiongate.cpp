@@ -32,10 +32,12 @@ QString keyOf(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Never destroyed: a store may still open or close while the process ends (a checkpoint on its
+// thread, a store of a static), after any static made later than this table has gone.
 Turns &turns()
 {
-    static Turns table;
-    return table;
+    static Turns *const table = new Turns;
+    return *table;
 }
 
 } // namespace
