@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 // The real zhitu binary (ZHITU_APP_BIN) started on a data folder, with its servers at a closed
@@ -19,9 +20,14 @@
 class RunningApp final
 {
 public:
-    explicit RunningApp(const QString &dataDir, const QStringList &extra = {})
+    // `inChild` runs in the new process before the program starts (the signals it is started
+    // with, say).
+    explicit RunningApp(const QString &dataDir, const QStringList &extra = {},
+        const std::function<void()> &inChild = {})
         : m_process(std::make_unique<QProcess>())
     {
+        if (inChild)
+            m_process->setChildProcessModifier(inChild);
         m_process->start(QStringLiteral(ZHITU_APP_BIN),
             QStringList {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--main-server"),
                 QStringLiteral("http://127.0.0.1:9/api/"), QStringLiteral("--old-server"),

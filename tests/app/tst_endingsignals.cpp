@@ -3,12 +3,15 @@
 #include "runningapp.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
 #include <unistd.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +26,25 @@ QStringList openStoreFiles(const QString &dir)
     while (it.hasNext())
         found << it.next();
     return found;
+}
+
+// Whether the running process `pid` ignores `signal` (the kernel's own account of it).
+bool ignores(qint64 pid, int signal)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigIgn:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// The app as it is started with `signal` in the given disposition.
+std::function<void()> startedWith(int signal, void (*disposition)(int))
+{
+    return [signal, disposition] { ::signal(signal, disposition); };
 }
 
 } // namespace
@@ -43,7 +65,8 @@ private slots:
         QFETCH(int, signal);
         QTemporaryDir data;
         QVERIFY(data.isValid());
-        RunningApp app(data.path());
+        // As from a terminal, whatever this test was started with.
+        RunningApp app(data.path(), {}, startedWith(signal, SIG_DFL));
         QVERIFY(handsOverTo(app, data.path(), u"zhitu-test://before-the-signal"_s));
         const QString socket = socketOf(data.path());
         QVERIFY(QFileInfo::exists(data.path() + u"/instance.lock"_s));
@@ -56,6 +79,36 @@ private slots:
         QCOMPARE(app.process().exitCode(), 0);
         QVERIFY(!QFileInfo::exists(data.path() + u"/instance.lock"_s));
         QVERIFY(!QFileInfo::exists(socket));
+        QCOMPARE(openStoreFiles(data.path()), QStringList());
+    }
+
+    // A signal the app was started with ignored (`nohup`, a shell's background job without job
+    // control) stays ignored: the app goes on, and still ends as asked on SIGTERM.
+    void signalIgnoredAtStartStaysIgnored_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("nohup: SIGHUP") << int(SIGHUP);
+        QTest::newRow("background job: SIGINT") << int(SIGINT);
+    }
+    void signalIgnoredAtStartStaysIgnored()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        RunningApp app(data.path(), {}, startedWith(signal, SIG_IGN));
+        QVERIFY(handsOverTo(app, data.path(), u"zhitu-test://before-the-signal"_s));
+        const qint64 pid = app.process().processId();
+        QVERIFY(ignores(pid, signal));
+
+        // An ignored signal is dropped as it is sent: the app takes the next link as before.
+        QCOMPARE(::kill(pid_t(pid), signal), 0);
+        QVERIFY(handsOverTo(app, data.path(), u"zhitu-test://after-the-signal"_s));
+
+        QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+        QVERIFY(app.ended());
+        QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process().exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(data.path() + u"/instance.lock"_s));
         QCOMPARE(openStoreFiles(data.path()), QStringList());
     }
 };

@@ -21,6 +21,8 @@ constexpr std::array kSignals {SIGTERM, SIGINT, SIGHUP};
 // handler. Plain ints, since a handler may touch nothing else.
 int g_pipe[2] = {-1, -1};
 struct sigaction g_former[kSignals.size()];
+// Which of kSignals got the handler: one ignored when the process started stays ignored.
+bool g_handled[kSignals.size()] = {};
 
 extern "C" void onSignal(int number)
 {
@@ -55,16 +57,23 @@ QuitOnSignals::QuitOnSignals(QObject *parent)
     sigemptyset(&action.sa_mask);
     // Interrupted system calls go on, as if no signal had come: the quit happens in the loop.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &action, &g_former[i]);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        // Whoever started the app asked for it to outlive the signal (`nohup`, a shell's
+        // background job without job control): it stays ignored.
+        g_handled[i] = ::sigaction(kSignals[i], nullptr, &g_former[i]) == 0
+            && g_former[i].sa_handler != SIG_IGN && ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 }
 
 QuitOnSignals::~QuitOnSignals()
 {
     if (!m_notifier)
         return;
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &g_former[i], nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        if (g_handled[i])
+            ::sigaction(kSignals[i], &g_former[i], nullptr);
+        g_handled[i] = false;
+    }
     delete m_notifier;
     m_notifier = nullptr;
     ::close(g_pipe[0]);

@@ -9,7 +9,8 @@ class QSocketNotifier;
 // away). Nothing but a write to a pipe happens in the signal handler; the quit itself runs on the
 // main thread, in the event loop, so the stores close and the data folder's lock is released as
 // after a quit from the window. One object per process; while it lives it owns the three signals
-// (their former handling comes back when it goes).
+// (their former handling comes back when it goes), except one that the process was started with
+// ignored (`nohup`, a background job's SIGINT): that one stays ignored.
 //
 //   QApplication app(argc, argv);
 //   const QuitOnSignals quitOnSignals;
