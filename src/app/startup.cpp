@@ -3,9 +3,11 @@
 #include "appoptions.h"
 #include "buildinfo.h"
 #include "chat/communication/qdcommunication.h"
+#include "learning/download/xdownloadmanager.h"
 #include "platform/app/openurlreceiver.h"
 #include "platform/core/qttranslations.h"
 #include "platform/image/webimageloader.h"
+#include "platform/storage/backgroundcheckpoint.h"
 #include "platform/storage/diskcache.h"
 #include "platform/web/webengine.h"
 #include "shell/app/appdelegate.h"
@@ -26,6 +28,12 @@ Startup::~Startup()
     // the folder's lock go: a launch that takes the folder next never meets this one's last use.
     if (!otherInstance)
         DiskCache::resetShared();
+    // So does the downloads' store, its progress written first; and the checkpoints still
+    // running on closed stores end (folding their journals in) while the lock is held.
+    if (!otherInstance) {
+        XDownloadManager::resetShared();
+        BackgroundCheckpoint::waitForRunning();
+    }
 }
 
 void identifyApplication()

@@ -28,6 +28,16 @@ QStringList openStoreFiles(const QString &dir)
     return found;
 }
 
+// The files named `name` anywhere in `dir`.
+QStringList filesNamed(const QString &dir, const QString &name)
+{
+    QStringList found;
+    QDirIterator it(dir, {name}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
 // Whether the running process `pid` ignores `signal` (the kernel's own account of it).
 bool ignores(qint64 pid, int signal)
 {
@@ -109,6 +119,38 @@ private slots:
         QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.process().exitCode(), 0);
         QVERIFY(!QFileInfo::exists(data.path() + u"/instance.lock"_s));
+        QCOMPARE(openStoreFiles(data.path()), QStringList());
+    }
+
+    // The downloads' store closes at the end as the shared one does, its journal folded in: on a
+    // quit (here after the picture of the downloads screen) and on a signal.
+    void downloadsStoreClosesAtTheEnd_data()
+    {
+        QTest::addColumn<int>("signal"); // none: the app quits by itself
+        QTest::newRow("quit") << 0;
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void downloadsStoreClosesAtTheEnd()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        QStringList extra {u"--screen"_s, u"QDDownloadsViewController"_s};
+        if (!signal)
+            extra << u"--screenshot"_s << data.filePath(u"downloads.png"_s);
+        RunningApp app(data.path(), extra, startedWith(SIGTERM, SIG_DFL));
+        if (signal) {
+            // The downloads screen opened the store: its journal stands beside it.
+            QTRY_VERIFY_WITH_TIMEOUT(!filesNamed(data.path(), u"downloads.sqlite-wal"_s).isEmpty()
+                    || app.process().state() == QProcess::NotRunning,
+                TestWaits::kHangMs);
+            QVERIFY(app.isRunning());
+            QCOMPARE(::kill(pid_t(app.process().processId()), signal), 0);
+        }
+        QVERIFY(app.ended());
+        QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process().exitCode(), 0);
+        QCOMPARE(filesNamed(data.path(), u"downloads.sqlite"_s).size(), 1);
         QCOMPARE(openStoreFiles(data.path()), QStringList());
     }
 };
