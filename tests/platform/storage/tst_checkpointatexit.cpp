@@ -3,7 +3,8 @@
 // and the journal folded back into the file. The program is its own helper: started with
 // ZHITU_ENDING_STORE set, it writes messages to that store without pause until a signal comes,
 // then writes a burst (which starts one more checkpoint), says how many it wrote and returns from
-// main while that checkpoint still runs.
+// main while that checkpoint still runs, or with ZHITU_ENDING_EXIT set calls exit() there and
+// then, its store and application still open.
 
 #include "platform/app/quitonsignals.h"
 #include "platform/messaging/messagestore.h"
@@ -21,6 +22,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +48,7 @@ ChatMessage messageNumber(int n)
     return m;
 }
 
-int runChild(const QString &path)
+int runChild(const QString &path, bool exitAtOnce)
 {
     const QuitOnSignals quitOnSignals;
     MessageStore store;
@@ -66,13 +68,15 @@ int runChild(const QString &path)
             std::fflush(stdout);
         }
     });
-    QObject::connect(
-        &quitOnSignals, &QuitOnSignals::quitRequested, &steady, [&steady, &written, &write] {
+    QObject::connect(&quitOnSignals, &QuitOnSignals::quitRequested, &steady,
+        [&steady, &written, &write, exitAtOnce] {
             steady.stop();
             for (int i = 0; i < kBurst; ++i)
                 write();
             std::printf("wrote %d\n", written);
             std::fflush(stdout);
+            if (exitAtOnce)
+                std::exit(0);
         });
     steady.start();
     return QCoreApplication::exec();
@@ -106,8 +110,16 @@ class TestCheckpointAtExit final : public QObject
     Q_OBJECT
 private slots:
     // Each run ends while a checkpoint runs; a crash in the process's end shows in some of them.
+    void signalDuringCheckpointsEndsCleanly_data()
+    {
+        QTest::addColumn<bool>("exitAtOnce");
+        QTest::newRow("return from main") << false;
+        // No store closes: the journal stays, and what it holds is the store's.
+        QTest::newRow("exit() in the event loop") << true;
+    }
     void signalDuringCheckpointsEndsCleanly()
     {
+        QFETCH(bool, exitAtOnce);
         constexpr int kRuns = 20;
         for (int run = 1; run <= kRuns; ++run) {
             QTemporaryDir dir;
@@ -117,6 +129,8 @@ private slots:
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(u"ZHITU_ENDING_STORE"_s, path);
+            if (exitAtOnce)
+                env.insert(u"ZHITU_ENDING_EXIT"_s, u"1"_s);
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(), {});
@@ -133,7 +147,7 @@ private slots:
                 qPrintable(what + u": the process crashed"_s));
             QVERIFY2(child.exitCode() == 0,
                 qPrintable(what + u": exit code %1"_s.arg(child.exitCode())));
-            QVERIFY2(journalFiles(dir.path()).isEmpty(),
+            QVERIFY2(exitAtOnce || journalFiles(dir.path()).isEmpty(),
                 qPrintable(what + u": left "_s + journalFiles(dir.path()).join(u", "_s)));
             QVERIFY2(said.startsWith("wrote "), said.constData());
             QCOMPARE(storedMessages(path), said.mid(6).toInt());
@@ -145,7 +159,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("ZHITU_ENDING_STORE"))
-        return runChild(qEnvironmentVariable("ZHITU_ENDING_STORE"));
+        return runChild(qEnvironmentVariable("ZHITU_ENDING_STORE"),
+            qEnvironmentVariableIsSet("ZHITU_ENDING_EXIT"));
     TestCheckpointAtExit test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
