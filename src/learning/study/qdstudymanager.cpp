@@ -79,7 +79,12 @@ QString QDStudyManager::userId() const
 
 QString QDStudyManager::keyForNeedSynProgressKeyList() const
 {
-    return userId() + u"_needSynProgressKeyList.plist"_s;
+    return pendingListKeyOf(userId());
+}
+
+QString QDStudyManager::pendingListKeyOf(const QString &account)
+{
+    return account + u"_needSynProgressKeyList.plist"_s;
 }
 
 QString QDStudyManager::keyForCourseId(const QString &courseId) const
@@ -89,7 +94,12 @@ QString QDStudyManager::keyForCourseId(const QString &courseId) const
 
 QString QDStudyManager::pendingEntryKey(const QString &recordKey) const
 {
-    return keyForNeedSynProgressKeyList() + u'/' + recordKey;
+    return pendingEntryKeyOf(userId(), recordKey);
+}
+
+QString QDStudyManager::pendingEntryKeyOf(const QString &account, const QString &recordKey)
+{
+    return pendingListKeyOf(account) + u'/' + recordKey;
 }
 
 QString QDStudyManager::localKeyForCourseId(const QString &courseId, const QString &chapterId) const
@@ -326,9 +336,9 @@ void QDStudyManager::loadNeedSynList()
     QList<DiskCache::Change> changes;
     const bool read = readStoredList(changes);
     // This learner's progress that the store refused before is pending still.
-    const QString mine = userId() + u'_';
+    const QString account = userId();
     for (auto it = m_unstored.cbegin(); it != m_unstored.cend(); ++it) {
-        if (it.key().startsWith(mine))
+        if (it->account == account)
             m_pending.append(it.key());
     }
     if (!read) {
@@ -377,102 +387,6 @@ void QDStudyManager::takeOverStoredList(QList<DiskCache::Change> &changes)
             DiskCache::Forever});
     }
     changes.append({listKey, std::nullopt});
-}
-
-// The record goes with the records the store refused before, in one transaction; a chapter not
-// pending yet is listed with it.
-void QDStudyManager::storeRecord(const Record &record, const QString &key)
-{
-    m_mcache.setObject(QSharedPointer<QJsonValue>::create(record), key);
-    m_inStore.remove(key);
-    auto kept = m_unstored.find(key);
-    if (kept == m_unstored.end())
-        kept = m_unstored.insert(key, {record, false});
-    else
-        kept->record = record;
-    if (m_pending.append(key))
-        kept->unlisted = true;
-    writeWithKept({});
-}
-
-// Writes `changes` and, in the same transaction, every record of this account that the store
-// refused: each merged with what the store holds (the further position wins), with its pending
-// entry when that is not stored either. A kept record that is no further than the stored one
-// is let go: the stored one is the chapter's progress. A store that cannot take them now is
-// tried again a little later.
-bool QDStudyManager::writeWithKept(QList<DiskCache::Change> changes)
-{
-    DiskCache &store = DiskCache::shared();
-    if (!store.isAvailable()) {
-        scheduleRetry();
-        return false;
-    }
-    // Back after a start without it: its list joins the one kept here, so the entries written
-    // below come after the stored ones.
-    if (!m_listRead && QDNetBase::internalUser())
-        readStoredList(changes);
-    const QString mine = userId() + u'_';
-    QHash<QString, Record> written;
-    for (auto it = m_unstored.begin(); it != m_unstored.end();) {
-        if (!it.key().startsWith(mine)) {
-            ++it;
-            continue;
-        }
-        const Record stored = DiskCacheHelper::jsonForKey(it.key()).toObject();
-        const Record winner = mergeKept(stored, it->record);
-        if (winner == stored) {
-            // Listed only here, for the record let go: the stored record's own entry decides.
-            if (it->unlisted && !store.contains(pendingEntryKey(it.key())))
-                m_pending.remove(it.key());
-            m_mcache.removeObjectForKey(it.key());
-            it = m_unstored.erase(it);
-            continue;
-        }
-        changes.append({it.key(), DiskCacheHelper::bytesForJson(winner), DiskCache::Forever});
-        if (it->unlisted) {
-            const QString entry = pendingEntryKey(it.key());
-            // Listed again before its removal went to disk: the removal must not follow.
-            m_removedEntries.remove(entry);
-            changes.append(
-                {entry, QByteArray::number(m_nextPendingPosition++), DiskCache::Forever});
-        }
-        written.insert(it.key(), winner);
-        ++it;
-    }
-    const quint64 before = store.generation();
-    if (!changes.isEmpty() && !store.apply(changes)) {
-        scheduleRetry();
-        return false;
-    }
-    for (auto it = written.cbegin(); it != written.cend(); ++it) {
-        m_unstored.remove(it.key());
-        m_mcache.setObject(QSharedPointer<QJsonValue>::create(it.value()), it.key());
-    }
-    if (!changes.isEmpty())
-        noteWritten(before, written.keys());
-    if (!waitsForStore())
-        m_retry.disarm();
-    return true;
-}
-
-// Records of this account kept in memory, or its pending list not read yet.
-bool QDStudyManager::waitsForStore() const
-{
-    if (!QDNetBase::internalUser())
-        return false;
-    if (!m_listRead)
-        return true;
-    const QString mine = userId() + u'_';
-    return std::any_of(m_unstored.keyBegin(), m_unstored.keyEnd(),
-        [&mine](const QString &key) { return key.startsWith(mine); });
-}
-
-// While records wait in memory, or the pending list could not be read, the store is tried
-// again until it takes them (see StoreRetry): offline, they are progress the server never had.
-void QDStudyManager::scheduleRetry()
-{
-    if (waitsForStore())
-        m_retry.arm();
 }
 
 void QDStudyManager::synNeedSynProgressKeyListToDisk()

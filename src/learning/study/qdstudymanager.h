@@ -33,10 +33,12 @@ class Reachability;
 // A record the disk cache refused (a full disk, a store that could not be opened) is kept in
 // memory, pending, and read merged with the stored one. It goes to disk with this manager's
 // next write that succeeds, in the same transaction, right after any other write the store
-// takes, or on a retry on the app's clock that does not give up while it waits, merged with the
-// record stored meanwhile (the further position wins, a completed chapter stays completed);
-// one no further than the stored record is let go. A pending list that could not be read at
-// a start is read as soon as the store opens again.
+// takes, on a retry on the app's clock that does not give up while it waits, or at the latest
+// right before the store closes, merged with the record stored meanwhile (the further position
+// wins, a completed chapter stays completed); one no further than the stored record is let go.
+// That holds after its learner signed out too: it goes under its own account's keys and list,
+// and only that account's reads ever see it. A pending list that could not be read at a start
+// is read as soon as the store opens again.
 //
 // Local records and the pending list never expire on disk, so progress the server has not
 // accepted survives any restart. The pending list is kept one entry per key under
@@ -136,6 +138,9 @@ public:
     QString pendingEntryKey(const QString &recordKey) const;
     QString keyForCourseId(const QString &courseId) const;
     QString localKeyForCourseId(const QString &courseId, const QString &chapterId) const;
+    // The same keys for a given account id (not only the signed-in one).
+    static QString pendingListKeyOf(const QString &account);
+    static QString pendingEntryKeyOf(const QString &account, const QString &recordKey);
 
     // A record's position as compared: a number, numeric text, or 0.
     static float locationOf(const Record &record);
@@ -150,6 +155,7 @@ private:
     void storeRecord(const Record &record, const QString &key);
     bool writeWithKept(QList<DiskCache::Change> changes);
     void noteWritten(quint64 before, const QStringList &stored);
+    qint64 nextStoredPosition(const QString &account);
     bool waitsForStore() const;
     void scheduleRetry();
     void removePending(const QString &key);
@@ -169,13 +175,19 @@ private:
     QSet<QString> m_removedEntries;
     // Records saved while the store refused the write (a full disk, a store not open): kept
     // here until a write takes them or the server accepts them, so a reload of the pending list
-    // keeps them. `unlisted`: the pending entry is not stored either.
+    // keeps them. Each keeps the account that saved it: a sign-out does not lose it, and it is
+    // written under that account's list, whoever is signed in by then. `unlisted`: the pending
+    // entry is not stored either; `listedAs`: the order they were first kept in, which their
+    // entries keep when they are written.
     struct KeptRecord
     {
         Record record;
+        QString account;
         bool unlisted = false;
+        qint64 listedAs = 0;
     };
     QHash<QString, KeptRecord> m_unstored;
+    qint64 m_nextKept = 0;
     StoreRetry m_retry;
     QPointer<Reachability> m_watchedNetwork;
     qint64 m_pendingListWrites = 0;

@@ -109,6 +109,13 @@ DiskCache &DiskCache::shared()
 void DiskCache::resetShared()
 {
     DiskCache &c = shared();
+    // What still waits in memory for the store is tried once more before it closes, each try a
+    // real one: no pause left by an earlier failure turns it away unseen.
+    if (QThread::currentThread() == c.m_ownerThread) {
+        c.m_openPause.clear();
+        c.m_writePause.clear();
+        emit c.m_writeNotifier->closing();
+    }
     c.close();
     c.m_root = QString();
     c.m_filePath = QString();

@@ -58,7 +58,8 @@ public:
     // AppDirs::root() (tests, --data-dir) by reopening at the new place.
     static DiskCache &shared();
     // Closes the shared store (at the app's end, and between tests); the next shared() opens it
-    // afresh.
+    // afresh. Right before, its write notifier says `closing`, with no pause of an earlier
+    // failure in force: what waits in memory gets its last try (StoreRetry).
     static void resetShared();
     static QString fileName(); // the database's file name inside the cache folder
 

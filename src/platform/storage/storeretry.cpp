@@ -16,8 +16,9 @@ void StoreRetry::arm()
     if (m_armed)
         return;
     m_armed = true;
-    m_writes = connect(DiskCache::shared().writeNotifier(), &StoreWriteNotifier::written, this,
-        &StoreRetry::storeWrote);
+    StoreWriteNotifier *notifier = DiskCache::shared().writeNotifier();
+    m_writes = connect(notifier, &StoreWriteNotifier::written, this, &StoreRetry::storeWrote);
+    m_closing = connect(notifier, &StoreWriteNotifier::closing, this, &StoreRetry::storeClosing);
     m_timer.start(m_pause, this, [this] { tryNow(); });
 }
 
@@ -26,6 +27,7 @@ void StoreRetry::disarm()
     m_armed = false;
     m_timer.stop();
     disconnect(m_writes);
+    disconnect(m_closing);
     m_pause = kFirstPause;
 }
 
@@ -44,6 +46,19 @@ void StoreRetry::storeWrote()
                 tryNow();
         },
         Qt::QueuedConnection);
+}
+
+// The store closes once this returns: what waits gets its last try in this run now. Whatever
+// it answers, the clock's tries stay as they were (a store reopened later still needs them).
+void StoreRetry::storeClosing()
+{
+    if (!m_armed || m_trying)
+        return;
+    m_trying = true;
+    const bool done = m_attempt();
+    m_trying = false;
+    if (done)
+        disarm();
 }
 
 void StoreRetry::tryNow()

@@ -12,7 +12,8 @@
 // opened) until the store takes it, however long that lasts: what waits is the learner's, so
 // the tries never stop while something waits. A try follows right after any write the store
 // takes (the disk has room again), and otherwise comes on the app's clock after 2 s, then
-// after twice the pause each time, up to a minute.
+// after twice the pause each time, up to a minute. Right before the shared store closes (the
+// app's end), an armed retry tries once more, whatever its pause.
 //
 // Main thread only, as the disk cache.
 class StoreRetry final : public QObject
@@ -39,10 +40,12 @@ public:
 private:
     void tryNow();
     void storeWrote();
+    void storeClosing();
 
     std::function<bool()> m_attempt;
     ClockTimer m_timer;
     QMetaObject::Connection m_writes;
+    QMetaObject::Connection m_closing;
     std::chrono::milliseconds m_pause = kFirstPause;
     bool m_armed = false;
     bool m_trying = false; // a write of the attempt itself does not call for another try

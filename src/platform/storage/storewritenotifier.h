@@ -2,8 +2,9 @@
 
 #include <QObject>
 
-// Says that a disk cache took a write or a removal. What waits for the store to take writes
-// again (a full disk freed) follows the first write that succeeds instead of its own next try.
+// Says that a disk cache took a write or a removal, and that it is about to close. What waits
+// for the store to take writes again (a full disk freed) follows the first write that succeeds
+// instead of its own next try, and is tried once more before the store closes.
 class StoreWriteNotifier final : public QObject
 {
     Q_OBJECT
@@ -13,4 +14,6 @@ public:
 
 signals:
     void written();
+    // The store closes right after this (the app's end): the last moment to write what waits.
+    void closing();
 };

@@ -2,8 +2,10 @@
 // refused) meets what the store kept once the disk is freed: the further position stays, and
 // nothing the learner played is lost, not even to a kill. The program is its own helper: started
 // with ZHITU_STUDY_CHILD_DIR set, it follows the lines on its input, answering "ok" after each,
-// until it is killed: "save h1 30" saves a chapter, "advance 60" moves the app's clock by so many
-// seconds, "write other" stores a key of another part of the app.
+// until it is killed or told to quit: "save h1 30" saves a chapter, "advance 60" moves the app's
+// clock by so many seconds, "write other" stores a key of another part of the app, "signout" and
+// "signin 9" change the learner, "seen" answers how many of the chapters h1 to h5 the signed-in
+// learner sees progress in, and "quit" ends as the app does (its stores closed).
 #include "api/hooks.h"
 #include "api/model/xuser.h"
 #include "kit/categories/diskcache_helper.h"
@@ -21,6 +23,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -31,20 +34,34 @@ namespace {
 
 const QByteArray kAccepted = R"({"ret":0})";
 const QByteArray kRefused = R"({"ret":1,"msg":"稍后再试"})";
-const QString kPendingPrefix = u"8_needSynProgressKeyList.plist/"_s;
+// Where `account`'s pending entries are stored.
+QString pendingPrefix(const QString &account)
+{
+    return account + u"_needSynProgressKeyList.plist/"_s;
+}
 
 QString recordKey(const QString &chapter)
 {
     return u"8_custom_StudyProgress_c1@"_s + chapter;
 }
 
-void signInAs8(const QString &serverBase)
+void signInAs(const QString &id, const QString &serverBase)
 {
     auto internal = QSharedPointer<XUser>::create();
-    internal->id = u"8"_s;
-    internal->login_name = u"zhang"_s;
+    internal->id = id;
+    internal->login_name = u"learner"_s + id;
     ApiHooks::current().internalUser = [internal] { return internal; };
     AppDirs::settings()->setValue(u"servers/main"_s, serverBase);
+}
+
+void signInAs8(const QString &serverBase)
+{
+    signInAs(u"8"_s, serverBase);
+}
+
+void signOut()
+{
+    ApiHooks::current().internalUser = [] { return QSharedPointer<XUser>(); };
 }
 
 // The position of the chapter's record as stored; -1 when there is none.
@@ -54,37 +71,86 @@ float storedLocation(const QString &chapter)
     return stored.isObject() ? QDStudyManager::locationOf(stored.toObject()) : -1;
 }
 
-// The chapters whose pending entry is stored, sorted.
-QStringList pendingOnDisk()
+// The chapters whose pending entry is stored in `account`'s list, sorted.
+QStringList pendingOnDisk(const QString &account = u"8"_s)
 {
     QStringList chapters;
-    for (const auto &[key, position] : DiskCache::shared().entriesWithPrefix(kPendingPrefix))
+    const QString prefix = pendingPrefix(account);
+    for (const auto &[key, position] : DiskCache::shared().entriesWithPrefix(prefix))
         chapters << key.mid(key.lastIndexOf(u'@') + 1);
     chapters.sort();
     return chapters;
 }
 
+// The same in the list's order (by their stored positions).
+QStringList pendingInListOrder(const QString &account)
+{
+    QList<std::pair<qint64, QString>> entries;
+    const QString prefix = pendingPrefix(account);
+    for (const auto &[key, position] : DiskCache::shared().entriesWithPrefix(prefix))
+        entries.append({position.toLongLong(), key.mid(key.lastIndexOf(u'@') + 1)});
+    std::sort(entries.begin(), entries.end());
+    QStringList chapters;
+    for (const auto &entry : std::as_const(entries))
+        chapters << entry.second;
+    return chapters;
+}
+
+// How many of the chapters h1 to h5 show progress to whoever is signed in.
+int chaptersWithProgress()
+{
+    QDStudyManager *manager = QDStudyManager::sharedInstance();
+    int seen = 0;
+    for (int i = 1; i <= 5; ++i) {
+        if (manager->studyProgressVauleForCourseId(u"c1"_s, u"h%1"_s.arg(i)) > 0)
+            ++seen;
+    }
+    return seen;
+}
+
+const QString kNowhere = u"http://127.0.0.1:9/api/"_s; // nothing listens: every upload fails
+
+// One line of the child's input; false for "quit".
+bool obey(const QStringList &words)
+{
+    QDStudyManager *manager = QDStudyManager::sharedInstance();
+    const QString &command = words.first();
+    if (words.size() == 3 && command == u"save"_s) {
+        manager->saveStudyProgress(words[2].toDouble(), u"c1"_s, words[1]);
+    } else if (words.size() == 2 && command == u"advance"_s) {
+        Clock::advance(std::chrono::seconds(words[1].toLongLong()));
+    } else if (words.size() == 2 && command == u"write"_s) {
+        DiskCache::shared().set(words[1], "1");
+    } else if (command == u"signout"_s) {
+        signOut();
+    } else if (words.size() == 2 && command == u"signin"_s) {
+        signInAs(words[1], kNowhere);
+        manager->reloadWhenUserLogin(); // as the after-sign-in step does
+    } else if (command == u"seen"_s) {
+        std::printf("%d ", chaptersWithProgress());
+    } else if (command == u"quit"_s) {
+        return false;
+    }
+    return true;
+}
+
 int runChild()
 {
     AppDirs::setRoot(qEnvironmentVariable("ZHITU_STUDY_CHILD_DIR"));
-    signInAs8(u"http://127.0.0.1:9/api/"_s); // nothing listens: every upload fails
+    signInAs8(kNowhere);
     Clock::setManual(QDateTime::fromSecsSinceEpoch(1'700'000'000));
-    QDStudyManager *manager = QDStudyManager::sharedInstance();
+    QDStudyManager::sharedInstance();
     std::printf("ready\n");
     std::fflush(stdout);
     char line[256];
     while (std::fgets(line, sizeof line, stdin)) {
-        const QStringList words = QString::fromUtf8(line).simplified().split(u' ');
-        if (words.size() == 3 && words[0] == u"save"_s)
-            manager->saveStudyProgress(words[2].toDouble(), u"c1"_s, words[1]);
-        else if (words.size() == 2 && words[0] == u"advance"_s)
-            Clock::advance(std::chrono::seconds(words[1].toLongLong()));
-        else if (words.size() == 2 && words[0] == u"write"_s)
-            DiskCache::shared().set(words[1], "1");
+        if (!obey(QString::fromUtf8(line).simplified().split(u' ')))
+            break;
         QCoreApplication::processEvents();
         std::printf("ok\n");
         std::fflush(stdout);
     }
+    DiskCache::resetShared(); // as the app's end does
     return 0;
 }
 
@@ -107,12 +173,30 @@ public:
         m_process.write(line + '\n');
         return answered("ok\n");
     }
+    // Sends one line and answers what the child printed before its "ok" (empty when it did
+    // not answer).
+    QByteArray ask(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        QByteArray output;
+        const bool answered = QTest::qWaitFor(
+            [&] { return (output += m_process.readAllStandardOutput()).endsWith("ok\n"); },
+            TestWaits::kHangMs);
+        return answered ? output.chopped(3) : QByteArray();
+    }
     // SIGKILL: nothing is tidied up.
     bool kill()
     {
         m_process.kill();
         return m_process.waitForFinished(TestWaits::kHangMs)
             && m_process.exitStatus() == QProcess::CrashExit;
+    }
+    // The app's normal end.
+    bool quit()
+    {
+        m_process.write("quit\n");
+        return m_process.waitForFinished(TestWaits::kHangMs)
+            && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
 private:
@@ -371,6 +455,75 @@ private slots:
             pendingOnDisk(), (QStringList {u"h0"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"h4"_s, u"h5"_s}));
         if (afterFreeing.startsWith("write"))
             QVERIFY(DiskCache::shared().contains(u"other"_s));
+    }
+
+    // Learner 8 saves five chapters on a full disk and signs out while it is still full.
+    // Whoever signs in next, and however the app ends once the disk has room, the five reach the
+    // disk with their entries in 8's own list, after the one stored before, and learner 9 sees
+    // none of them, neither while they wait in memory nor afterwards. The last row stays signed
+    // in and quits right after the disk is freed: the store's closing writes them.
+    void refusedProgressOutlastsASignOut_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::addColumn<bool>("nineSignsIn");
+        QTest::addColumn<QByteArray>("afterFreeing"); // empty: nothing
+        QTest::addColumn<bool>("quit"); // else killed
+        QTest::newRow("9 signs in, two minutes, kill")
+            << true << true << QByteArray("advance 120") << false;
+        QTest::newRow("9 signs in, another part's write, quit")
+            << true << true << QByteArray("write other") << true;
+        QTest::newRow("nobody signs in, quit") << true << false << QByteArray() << true;
+        QTest::newRow("8 still signed in, quit") << false << false << QByteArray() << true;
+    }
+    void refusedProgressOutlastsASignOut()
+    {
+        QFETCH(bool, signOut);
+        QFETCH(bool, nineSignsIn);
+        QFETCH(QByteArray, afterFreeing);
+        QFETCH(bool, quit);
+        if (!useFullDisk())
+            QSKIP("no right to mount a RAM disk here");
+        storePending(u"h0"_s, 5);
+        restart();
+        Child child;
+        QVERIFY(child.start(m_disk->path()));
+
+        QVERIFY(m_disk->fill());
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(
+                child.tell("save h" + QByteArray::number(i) + ' ' + QByteArray::number(10 * i)));
+        QCOMPARE(child.ask("seen"), QByteArray("5 "));
+        if (signOut)
+            QVERIFY(child.tell("signout"));
+        if (nineSignsIn)
+            QVERIFY(child.tell("signin 9"));
+        if (signOut)
+            QCOMPARE(child.ask("seen"), QByteArray("0 "));
+        m_disk->free();
+        if (!afterFreeing.isEmpty())
+            QVERIFY(child.tell(afterFreeing));
+        if (signOut)
+            QCOMPARE(child.ask("seen"), QByteArray("0 "));
+        QVERIFY(quit ? child.quit() : child.kill());
+
+        restart();
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(storedLocation(u"h%1"_s.arg(i)), float(10 * i));
+        // Listed after the entry stored before, in the order they were saved.
+        QCOMPARE(pendingInListOrder(u"8"_s),
+            (QStringList {u"h0"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"h4"_s, u"h5"_s}));
+        QCOMPARE(pendingOnDisk(u"9"_s), QStringList());
+
+        // Learner 9, signed in after a restart, sees none of them and has nothing to send.
+        signInAs(u"9"_s, m_server->baseUrl());
+        manager()->reloadWhenUserLogin();
+        QCOMPARE(chaptersWithProgress(), 0);
+        QCOMPARE(manager()->pendingCount(), 0);
+        // Learner 8 finds all five pending again.
+        signInAs8(m_server->baseUrl());
+        manager()->reloadWhenUserLogin();
+        QCOMPARE(chaptersWithProgress(), 5);
+        QCOMPARE(manager()->pendingCount(), 6);
     }
 };
 

@@ -152,6 +152,43 @@ private slots:
         drainQueuedCalls();
         QCOMPARE(m_triedAt, (QList<qint64> {0, 2}));
     }
+
+    // Right before the shared store closes (the app's end), an armed retry tries once more, at
+    // once and within its pause, and what that try writes is in the store afterwards. A try
+    // that still finds something waiting keeps the clock's next try; one with nothing waiting
+    // ends the tries. A retry with nothing waiting is not called.
+    void theStoresClosingBringsOneLastTry_data()
+    {
+        QTest::addColumn<bool>("armed");
+        QTest::addColumn<bool>("stillWaits");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("armed, written") << true << false << 1;
+        QTest::newRow("armed, still waiting") << true << true << 1;
+        QTest::newRow("nothing waits") << false << false << 0;
+    }
+    void theStoresClosingBringsOneLastTry()
+    {
+        QFETCH(bool, armed);
+        QFETCH(bool, stillWaits);
+        QFETCH(int, tries);
+        const auto retry = makeRetry();
+        m_failuresLeft = stillWaits ? -1 : 0;
+        m_duringTry = [] { QVERIFY(DiskCache::shared().set(u"last"_s, "1")); };
+        if (armed)
+            retry->arm();
+        Clock::advance(1s); // within the first pause: no try of the clock's yet
+        QCOMPARE(m_triedAt.size(), 0);
+
+        DiskCache::resetShared();
+        QCOMPARE(m_triedAt.size(), tries); // during the close itself
+        drainQueuedCalls();
+        QCOMPARE(m_triedAt.size(), tries); // and once only
+        QCOMPARE(DiskCache::shared().contains(u"last"_s), tries > 0);
+        QCOMPARE(retry->isArmed(), stillWaits);
+
+        Clock::advance(1s); // the clock's first try comes as it would have
+        QCOMPARE(m_triedAt.size(), tries + (stillWaits ? 1 : 0));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreRetry)
