@@ -3,6 +3,7 @@
 
 #include "api/model/training.h"
 #include "platform/core/notificationcenter.h"
+#include "platform/storage/storeretry.h"
 #include "shell/screens/qdviewcontroller.h"
 #include "support/fulldisk.h"
 #include "support/waits.h"
@@ -573,6 +574,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
         QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
         QVERIFY(f.screen->isPaying());
+    }
+
+    // What an order made on a full disk buys is written once there is room, with nothing else of
+    // the orders touched: right after another part's write that the store takes, or on the
+    // app's clock, however long the disk stayed full before.
+    void orderGoodsWrittenWhenRoomComes_data()
+    {
+        QTest::addColumn<bool>("byAnotherWrite"); // else by the clock
+        QTest::newRow("another write") << true;
+        QTest::newRow("the clock") << false;
+    }
+    void orderGoodsWrittenWhenRoomComes()
+    {
+        QFETCH(bool, byAnotherWrite);
+        TrainingFixture f;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        const QString file = AppDirs::settingsFile();
+        const auto onDisk = [&file, &f] {
+            const QString copy = f.data.path() + u"/copy.ini"_s;
+            QFile::remove(copy);
+            QFile::copy(file, copy);
+            return QSettings(copy, QSettings::IniFormat).value(u"orders/goods"_s).toMap();
+        };
+        QVERIFY(DiskCache::shared().set(u"before"_s, "1")); // the store is open, as in the app
+        QVERIFY(disk.fill());
+        const PurchaseGoods e3 {u"pl1"_s, false, {u"E3"_s}};
+        OrderGoods::remember(u"o1"_s, e3);
+        Clock::advance(10min); // tries on the clock meanwhile, each refused
+        QVERIFY(!onDisk().contains(u"o1"_s));
+
+        disk.free();
+        if (byAnotherWrite)
+            QVERIFY(DiskCache::shared().set(u"other"_s, "2"));
+        else
+            Clock::advance(StoreRetry::kLongestPause);
+        QTRY_VERIFY_WITH_TIMEOUT(onDisk().contains(u"o1"_s), TestWaits::kTryMs);
+        QCOMPARE(PurchaseGoods::fromVariant(onDisk().value(u"o1"_s)).courseIds, e3.courseIds);
     }
 
     // What the app's orders buy is bounded as the records are: past the limit the oldest goes,
