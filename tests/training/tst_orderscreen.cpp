@@ -576,6 +576,61 @@ private slots:
         QVERIFY(f.screen->isPaying());
     }
 
+    // An order whose goods are not known (o9: the app did not make it, or a kill took its goods
+    // before they reached the disk) may buy what another order's unconfirmed payment (o10)
+    // bought: paying it waits for the server's word on every such payment, with the text the
+    // hold shows, whatever o10 buys. Once the server has decided, or the grace is over, it pays.
+    void goodsNotKnownWaitForEveryUnconfirmedPayment_data()
+    {
+        QTest::addColumn<QStringList>("earlierCourses"); // empty: not known either
+        QTest::addColumn<QByteArray>("paid");
+        QTest::addColumn<QByteArray>("unpaid");
+        QTest::addColumn<bool>("graceOver");
+        QTest::addColumn<bool>("held");
+        const QStringList e3 {u"E3"_s};
+        const QByteArray none = paidList({});
+        const QByteArray o10 = paidList({u"o10"_s});
+        QTest::newRow("unpaid") << e3 << none << o10 << false << true;
+        QTest::newRow("unpaid, its goods not known either")
+            << QStringList() << none << o10 << false << true;
+        QTest::newRow("in no list") << e3 << none << none << false << true;
+        QTest::newRow("unpaid after the grace") << e3 << none << o10 << true << false;
+        QTest::newRow("paid") << e3 << o10 << none << false << false;
+    }
+    void goodsNotKnownWaitForEveryUnconfirmedPayment()
+    {
+        QFETCH(QStringList, earlierCourses);
+        QFETCH(QByteArray, paid);
+        QFETCH(QByteArray, unpaid);
+        QFETCH(bool, graceOver);
+        QFETCH(bool, held);
+        OrderScreen f;
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"1"_s, paid);
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"0"_s, unpaid);
+        const PurchaseGoods earlier = earlierCourses.isEmpty()
+            ? PurchaseGoods {}
+            : PurchaseGoods {u"pl1"_s, false, earlierCourses};
+        QVERIFY(UnconfirmedPayments::record(u"o10"_s, earlier));
+        if (graceOver)
+            Clock::advance(UnconfirmedPayments::kGrace);
+        f.open(makeOrder(u"o9"_s)); // no goods given, none written down
+        QVERIFY(f.screen->payButton()->isEnabled());
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        if (held) {
+            QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(),
+                u"支付结果还在确认中，请稍后在订单列表中查看"_s, TestWaits::kTryMs);
+            QVERIFY(!f.requestsTo(kOrderList).isEmpty());
+            QVERIFY(f.payment->payments.isEmpty());
+            QVERIFY(UnconfirmedPayments::age(u"o10"_s));
+            QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
+        QVERIFY(!f.requestsTo(kOrderList).isEmpty());
+        QVERIFY(!UnconfirmedPayments::age(u"o10"_s));
+        QVERIFY(f.screen->isPaying());
+    }
+
     // What an order made on a full disk buys is written once there is room, with nothing else of
     // the orders touched: right after another part's write that the store takes, or on the
     // app's clock, however long the disk stayed full before.
