@@ -70,6 +70,7 @@ QByteArray createdOrder(const QString &id)
 constexpr char kPayAndWait[] = "--pay-and-wait";
 // The argument that makes it the earlier run of planThenListAfterTheAppEnds.
 constexpr char kOrderAndWait[] = "--order-and-wait";
+const QString kStorageFull = u"手机存储空间已满，无法继续购买，请清理空间后再试"_s;
 
 QSharedPointer<QDPlan> plan(qint64 status, qint64 payMethod)
 {
@@ -918,6 +919,85 @@ private slots:
         QCOMPARE(first->model()->id, u"o9"_s);
         QVERIFY(f.orderPayWasHeld(first, 1));
         QCOMPARE(f.payment->payments.size(), 1);
+    }
+
+    // A payment the server lists as paid ends its record; a full disk refuses that, and the
+    // record holds every purchase it held before at each tap. Each tap reloads the detail (what
+    // the learner owns may have changed) and says why nothing more happens; once there is room,
+    // the record ends and the purchase goes on.
+    void fullDiskTapSaysWhy_data()
+    {
+        QTest::addColumn<qint64>("status");
+        QTest::addColumn<qint64>("payMethod");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("recordPlan");
+        QTest::addColumn<bool>("recordWhole");
+        QTest::addColumn<QStringList>("recordCourses");
+        QTest::addColumn<QString>("starts"); // once there is room: the alert's title or request
+        const QString confirm = u"确认"_s;
+        QTest::newRow("course, goods not known")
+            << 2LL << 1LL << true << QString() << false << QStringList() << confirm;
+        QTest::newRow("course, the same course")
+            << 2LL << 1LL << true << u"pl1"_s << false << QStringList {u"E3"_s} << confirm;
+        QTest::newRow("plan whole, goods not known")
+            << 1LL << 0LL << false << QString() << false << QStringList()
+            << u"/api/create_plan_order"_s;
+    }
+    void fullDiskTapSaysWhy()
+    {
+        QFETCH(qint64, status);
+        QFETCH(qint64, payMethod);
+        QFETCH(bool, tick);
+        QFETCH(QString, recordPlan);
+        QFETCH(bool, recordWhole);
+        QFETCH(QStringList, recordCourses);
+        QFETCH(QString, starts);
+        Purchase f;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        AppDirs::settings()->setValue(u"servers/main"_s, f.server.baseUrl());
+        f.server.setJson(kInfo, kInfoReply);
+        f.listOrders(R"({"ret":0,"list":[{"id":"o9","status":5}]})", kNoOrders);
+        QVERIFY(UnconfirmedPayments::record(u"o9"_s, {recordPlan, recordWhole, recordCourses}));
+        QVERIFY(disk.fill());
+        f.open(plan(status, payMethod));
+        for (int tap = 0; tap < 3; ++tap) {
+            if (tick)
+                f.tick(0);
+            const qsizetype loads = f.requestsTo(kInfo).size();
+            QSignalSpy loaded(f.detail, &QDTrainDetailViewController::planInfoLoaded);
+            f.tapPay();
+            QVERIFY(loaded.wait(TestWaits::kTryMs));
+            QCOMPARE(f.requestsTo(kInfo).size(), loads + 1);
+            QCOMPARE(ProgressHUD::status(), kStorageFull);
+            QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+            QVERIFY(UnconfirmedPayments::age(u"o9"_s));
+            ProgressHUD::dismiss();
+        }
+        QVERIFY(!AlertView::current());
+        QVERIFY(f.requestsTo(u"/api/create_course_order"_s).isEmpty());
+        QVERIFY(f.requestsTo(u"/api/create_plan_order"_s).isEmpty());
+
+        disk.free();
+        if (tick)
+            f.tick(0);
+        QSignalSpy loaded(f.detail, &QDTrainDetailViewController::planInfoLoaded);
+        f.tapPay();
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
+        QVERIFY(!ProgressHUD::isShowing());
+        QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+        if (tick)
+            f.tick(0);
+        f.tapPay();
+        if (starts.startsWith(u'/')) {
+            QVERIFY(f.waitForRequests(starts, 1));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
+            QCOMPARE(AlertView::current()->title(), starts);
+        }
+        QVERIFY(f.payment->payments.isEmpty());
     }
 
     // A forged payment return reaches the order screen while it pays; the server does not know
