@@ -3,6 +3,7 @@
 
 #include "api/model/training.h"
 #include "platform/core/notificationcenter.h"
+#include "platform/storage/storeretry.h"
 #include "shell/screens/qdviewcontroller.h"
 #include "support/fulldisk.h"
 #include "support/waits.h"
@@ -573,6 +574,101 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
         QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
         QVERIFY(f.screen->isPaying());
+    }
+
+    // An order whose goods are not known (o9: the app did not make it, or a kill took its goods
+    // before they reached the disk) may buy what another order's unconfirmed payment (o10)
+    // bought: paying it waits for the server's word on every such payment, with the text the
+    // hold shows, whatever o10 buys. Once the server has decided, or the grace is over, it pays.
+    void goodsNotKnownWaitForEveryUnconfirmedPayment_data()
+    {
+        QTest::addColumn<QStringList>("earlierCourses"); // empty: not known either
+        QTest::addColumn<QByteArray>("paid");
+        QTest::addColumn<QByteArray>("unpaid");
+        QTest::addColumn<bool>("graceOver");
+        QTest::addColumn<bool>("held");
+        const QStringList e3 {u"E3"_s};
+        const QByteArray none = paidList({});
+        const QByteArray o10 = paidList({u"o10"_s});
+        QTest::newRow("unpaid") << e3 << none << o10 << false << true;
+        QTest::newRow("unpaid, its goods not known either")
+            << QStringList() << none << o10 << false << true;
+        QTest::newRow("in no list") << e3 << none << none << false << true;
+        QTest::newRow("unpaid after the grace") << e3 << none << o10 << true << false;
+        QTest::newRow("paid") << e3 << o10 << none << false << false;
+    }
+    void goodsNotKnownWaitForEveryUnconfirmedPayment()
+    {
+        QFETCH(QStringList, earlierCourses);
+        QFETCH(QByteArray, paid);
+        QFETCH(QByteArray, unpaid);
+        QFETCH(bool, graceOver);
+        QFETCH(bool, held);
+        OrderScreen f;
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"1"_s, paid);
+        f.server.setJsonWhen(kOrderList, u"order_status"_s, u"0"_s, unpaid);
+        const PurchaseGoods earlier = earlierCourses.isEmpty()
+            ? PurchaseGoods {}
+            : PurchaseGoods {u"pl1"_s, false, earlierCourses};
+        QVERIFY(UnconfirmedPayments::record(u"o10"_s, earlier));
+        if (graceOver)
+            Clock::advance(UnconfirmedPayments::kGrace);
+        f.open(makeOrder(u"o9"_s)); // no goods given, none written down
+        QVERIFY(f.screen->payButton()->isEnabled());
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        if (held) {
+            QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(),
+                u"支付结果还在确认中，请稍后在订单列表中查看"_s, TestWaits::kTryMs);
+            QVERIFY(!f.requestsTo(kOrderList).isEmpty());
+            QVERIFY(f.payment->payments.isEmpty());
+            QVERIFY(UnconfirmedPayments::age(u"o10"_s));
+            QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
+        QVERIFY(!f.requestsTo(kOrderList).isEmpty());
+        QVERIFY(!UnconfirmedPayments::age(u"o10"_s));
+        QVERIFY(f.screen->isPaying());
+    }
+
+    // What an order made on a full disk buys is written once there is room, with nothing else of
+    // the orders touched: right after another part's write that the store takes, or on the
+    // app's clock, however long the disk stayed full before.
+    void orderGoodsWrittenWhenRoomComes_data()
+    {
+        QTest::addColumn<bool>("byAnotherWrite"); // else by the clock
+        QTest::newRow("another write") << true;
+        QTest::newRow("the clock") << false;
+    }
+    void orderGoodsWrittenWhenRoomComes()
+    {
+        QFETCH(bool, byAnotherWrite);
+        TrainingFixture f;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        const QString file = AppDirs::settingsFile();
+        const auto onDisk = [&file, &f] {
+            const QString copy = f.data.path() + u"/copy.ini"_s;
+            QFile::remove(copy);
+            QFile::copy(file, copy);
+            return QSettings(copy, QSettings::IniFormat).value(u"orders/goods"_s).toMap();
+        };
+        QVERIFY(DiskCache::shared().set(u"before"_s, "1")); // the store is open, as in the app
+        QVERIFY(disk.fill());
+        const PurchaseGoods e3 {u"pl1"_s, false, {u"E3"_s}};
+        OrderGoods::remember(u"o1"_s, e3);
+        Clock::advance(10min); // tries on the clock meanwhile, each refused
+        QVERIFY(!onDisk().contains(u"o1"_s));
+
+        disk.free();
+        if (byAnotherWrite)
+            QVERIFY(DiskCache::shared().set(u"other"_s, "2"));
+        else
+            Clock::advance(StoreRetry::kLongestPause);
+        QTRY_VERIFY_WITH_TIMEOUT(onDisk().contains(u"o1"_s), TestWaits::kTryMs);
+        QCOMPARE(PurchaseGoods::fromVariant(onDisk().value(u"o1"_s)).courseIds, e3.courseIds);
     }
 
     // What the app's orders buy is bounded as the records are: past the limit the oldest goes,

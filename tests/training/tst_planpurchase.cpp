@@ -11,6 +11,7 @@
 #include "support/waits.h"
 #include "training/courses/qdcoursecell.h"
 #include "training/courses/qdcourselistviewcontroller.h"
+#include "training/orders/ordergoods.h"
 #include "training/orders/orderlistcells.h"
 #include "training/orders/qdordertableviewcontroller.h"
 #include "training/orders/qdorderviewcontroller.h"
@@ -24,9 +25,12 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +68,9 @@ QByteArray createdOrder(const QString &id)
 }
 // The argument that makes this test program the second process of killedWhilePaymentHeld.
 constexpr char kPayAndWait[] = "--pay-and-wait";
+// The argument that makes it the earlier run of planThenListAfterTheAppEnds.
+constexpr char kOrderAndWait[] = "--order-and-wait";
+const QString kStorageFull = u"手机存储空间已满，无法继续购买，请清理空间后再试"_s;
 
 QSharedPointer<QDPlan> plan(qint64 status, qint64 payMethod)
 {
@@ -230,6 +237,54 @@ int payAndWait(const QString &dir)
     std::fputs("handed\n", stdout);
     std::fflush(stdout);
     // Never past a first process gone without killing this one.
+    QTimer::singleShot(std::chrono::minutes(2), qApp, &QCoreApplication::quit);
+    return qApp->exec();
+}
+// The earlier run of planThenListAfterTheAppEnds, on the data folder `dir` (on a disk the first
+// process keeps full): it orders the plan's first elective, leaves the order screen unpaid, says
+// "ordered" on its standard output, and then quits normally when a line comes on its standard
+// input (or is killed before).
+int orderAndWait(const QString &dir)
+{
+    AppDirs::setRoot(dir);
+    Animations::setEnabled(false);
+    Clock::setManual(TrainingFixture::start());
+    auto internal = QSharedPointer<XUser>::create();
+    internal->login_name = u"train01"_s;
+    ApiHooks::current().internalUser = [internal] { return internal; };
+    registerTrainingScreens();
+    Services::setPayment(std::make_unique<FakePaymentClient>());
+    auto *detail = new QDTrainDetailViewController;
+    detail->setPlan(plan(2, 1));
+    PhoneStack stack(detail);
+    const auto cell = [detail]() -> QDCourseCell * {
+        QDCourseListViewController *electives = detail->unSelectedCourseVC();
+        return electives ? qobject_cast<QDCourseCell *>(electives->tableView()->cellForRow({0, 0}))
+                         : nullptr;
+    };
+    if (!QTest::qWaitFor([&] { return detail->planInfo() && cell(); }, TestWaits::kTryMs))
+        return 2;
+    cell()->tickButton()->click();
+    detail->payButton()->click();
+    if (AlertView *alert = AlertView::current())
+        alert->pressButton(1);
+    QDOrderViewController *order = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                return (
+                    order = qobject_cast<QDOrderViewController *>(stack.nav->topViewController()));
+            },
+            TestWaits::kTryMs))
+        return 3;
+    order->onBack();
+    if (!QTest::qWaitFor(
+            [&] { return stack.nav->topViewController() == detail; }, TestWaits::kTryMs))
+        return 4;
+    std::fputs("ordered\n", stdout);
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    // Never past a first process gone without ending this one.
     QTimer::singleShot(std::chrono::minutes(2), qApp, &QCoreApplication::quit);
     return qApp->exec();
 }
@@ -800,6 +855,151 @@ private slots:
             QStringList {u"E3"_s});
     }
 
+    // Course E3 is ordered on the plan while the disk is full (o9) and the order screen left
+    // unpaid; that run is killed, or quits normally after room was made. The next run orders E3
+    // again (o10) and pays it, the server not confirming it yet; paying o9 from the order list
+    // then waits for the server's word on o10, whether o9's goods reached the disk or not: one
+    // payment in all.
+    void planThenListAfterTheAppEnds_data()
+    {
+        QTest::addColumn<bool>("killed"); // else quits normally once there is room
+        QTest::newRow("killed") << true;
+        QTest::newRow("quit after room was made") << false;
+    }
+    void planThenListAfterTheAppEnds()
+    {
+        QFETCH(bool, killed);
+        Purchase f;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        AppDirs::settings()->setValue(u"servers/main"_s, f.server.baseUrl());
+        f.server.queueJson(
+            u"/api/create_course_order"_s, {createdOrder(u"o9"_s), createdOrder(u"o10"_s)});
+        f.listOrders(kNoOrders, unpaidList({u"o9"_s, u"o10"_s}));
+        QVERIFY(disk.fill());
+        QProcess earlier;
+        earlier.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        earlier.start(QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(kOrderAndWait), AppDirs::root()});
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += earlier.readAllStandardOutput()).contains("ordered")
+                || earlier.state() == QProcess::NotRunning,
+            TestWaits::kHangMs);
+        QVERIFY2(said.contains("ordered"), qPrintable(u"exit code %1"_s.arg(earlier.exitCode())));
+        if (killed) {
+            earlier.kill(); // SIGKILL: nothing of it runs any more
+            QVERIFY(earlier.waitForFinished(TestWaits::kHangMs));
+            QCOMPARE(earlier.exitStatus(), QProcess::CrashExit);
+            disk.free();
+        } else {
+            disk.free();
+            earlier.write("quit\n");
+            QVERIFY(earlier.waitForFinished(TestWaits::kHangMs));
+            QCOMPARE(earlier.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(earlier.exitCode(), 0);
+        }
+        QCOMPARE(f.requestsTo(u"/api/create_course_order"_s).size(), 1);
+        if (killed)
+            QVERIFY(OrderGoods::of(u"o9"_s).isEmpty()); // its goods never reached the disk
+
+        f.open(plan(2, 1));
+        f.tick(0);
+        QDOrderViewController *second = f.orderTicked();
+        QVERIFY(second);
+        QCOMPARE(second->model()->id, u"o10"_s);
+        f.payUnconfirmed(second);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(f.payment->payments.size(), 1);
+
+        QDOrderViewController *first = f.openFromList(0);
+        QVERIFY(first);
+        QCOMPARE(first->model()->id, u"o9"_s);
+        QVERIFY(f.orderPayWasHeld(first, 1));
+        QCOMPARE(f.payment->payments.size(), 1);
+    }
+
+    // A payment the server lists as paid ends its record; a full disk refuses that, and the
+    // record holds every purchase it held before at each tap. Each tap reloads the detail (what
+    // the learner owns may have changed) and says why nothing more happens; once there is room,
+    // the record ends and the purchase goes on.
+    void fullDiskTapSaysWhy_data()
+    {
+        QTest::addColumn<qint64>("status");
+        QTest::addColumn<qint64>("payMethod");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("recordPlan");
+        QTest::addColumn<bool>("recordWhole");
+        QTest::addColumn<QStringList>("recordCourses");
+        QTest::addColumn<QString>("starts"); // once there is room: the alert's title or request
+        const QString confirm = u"确认"_s;
+        QTest::newRow("course, goods not known")
+            << 2LL << 1LL << true << QString() << false << QStringList() << confirm;
+        QTest::newRow("course, the same course")
+            << 2LL << 1LL << true << u"pl1"_s << false << QStringList {u"E3"_s} << confirm;
+        QTest::newRow("plan whole, goods not known")
+            << 1LL << 0LL << false << QString() << false << QStringList()
+            << u"/api/create_plan_order"_s;
+    }
+    void fullDiskTapSaysWhy()
+    {
+        QFETCH(qint64, status);
+        QFETCH(qint64, payMethod);
+        QFETCH(bool, tick);
+        QFETCH(QString, recordPlan);
+        QFETCH(bool, recordWhole);
+        QFETCH(QStringList, recordCourses);
+        QFETCH(QString, starts);
+        Purchase f;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        AppDirs::setRoot(disk.path() + u"/data"_s);
+        AppDirs::settings()->setValue(u"servers/main"_s, f.server.baseUrl());
+        f.server.setJson(kInfo, kInfoReply);
+        f.listOrders(R"({"ret":0,"list":[{"id":"o9","status":5}]})", kNoOrders);
+        QVERIFY(UnconfirmedPayments::record(u"o9"_s, {recordPlan, recordWhole, recordCourses}));
+        QVERIFY(disk.fill());
+        f.open(plan(status, payMethod));
+        for (int tap = 0; tap < 3; ++tap) {
+            if (tick)
+                f.tick(0);
+            const qsizetype loads = f.requestsTo(kInfo).size();
+            QSignalSpy loaded(f.detail, &QDTrainDetailViewController::planInfoLoaded);
+            f.tapPay();
+            QVERIFY(loaded.wait(TestWaits::kTryMs));
+            QCOMPARE(f.requestsTo(kInfo).size(), loads + 1);
+            QCOMPARE(ProgressHUD::status(), kStorageFull);
+            QCOMPARE(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+            QVERIFY(UnconfirmedPayments::age(u"o9"_s));
+            ProgressHUD::dismiss();
+        }
+        QVERIFY(!AlertView::current());
+        QVERIFY(f.requestsTo(u"/api/create_course_order"_s).isEmpty());
+        QVERIFY(f.requestsTo(u"/api/create_plan_order"_s).isEmpty());
+
+        disk.free();
+        if (tick)
+            f.tick(0);
+        QSignalSpy loaded(f.detail, &QDTrainDetailViewController::planInfoLoaded);
+        f.tapPay();
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
+        QVERIFY(!ProgressHUD::isShowing());
+        QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+        if (tick)
+            f.tick(0);
+        f.tapPay();
+        if (starts.startsWith(u'/')) {
+            QVERIFY(f.waitForRequests(starts, 1));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
+            QCOMPARE(AlertView::current()->title(), starts);
+        }
+        QVERIFY(f.payment->payments.isEmpty());
+    }
+
     // A forged payment return reaches the order screen while it pays; the server does not know
     // the order as paid, so nothing counts as paid, no order list opens, and the screen still
     // waits for its own payment's result.
@@ -842,6 +1042,10 @@ int main(int argc, char *argv[])
     if (argc == 3 && qstrcmp(argv[1], kPayAndWait) == 0) {
         QApplication app(argc, argv);
         return payAndWait(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && qstrcmp(argv[1], kOrderAndWait) == 0) {
+        QApplication app(argc, argv);
+        return orderAndWait(QString::fromLocal8Bit(argv[2]));
     }
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

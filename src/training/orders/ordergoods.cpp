@@ -3,6 +3,7 @@
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/core/settingswrite.h"
+#include "platform/storage/storeretry.h"
 
 #include <QSet>
 #include <QSettings>
@@ -39,13 +40,25 @@ struct Unstored
     bool isEmpty() const { return added.isEmpty() && removed.isEmpty(); }
 };
 
+// Writes the kept changes once the disk has room again (after any write the store takes, else
+// on the app's clock), not only with the next order: the orders may never be touched again in
+// this run, and the next one would not know what they buy. Made once and never destroyed, so
+// nothing of it runs among the statics at the process's end.
+StoreRetry &retry()
+{
+    static StoreRetry *const kept = new StoreRetry([] { return store(); });
+    return *kept;
+}
+
 // The changes kept for the settings in use.
 Unstored &unstored()
 {
     static Unstored kept;
     const QString file = AppDirs::settingsFile();
-    if (kept.file != file)
+    if (kept.file != file) {
         kept = Unstored {file, {}, {}};
+        retry().disarm(); // what waited belongs to the other folder's orders
+    }
     return kept;
 }
 
@@ -68,7 +81,10 @@ void write()
     if (SettingsWrite::apply(
             {{key(), orders.isEmpty() ? std::nullopt : std::optional<QVariant>(orders)}})) {
         unstored() = Unstored {AppDirs::settingsFile(), {}, {}};
+        retry().disarm();
+        return;
     }
+    retry().arm();
 }
 
 void remove(const QString &orderId)
@@ -86,6 +102,7 @@ void remember(const QString &orderId, const PurchaseGoods &goods)
         return;
     QVariantMap stored = goods.toVariant().toMap();
     stored.insert(madeAtKey(), Clock::nowMSecs());
+    retry().startOver(); // the learner is at work: the next try comes soon
     unstored().removed.remove(orderId);
     unstored().added.insert(orderId, stored);
     QVariantMap orders = current();

@@ -121,24 +121,43 @@ void PlanPurchase::unlessHeld(const PurchaseGoods &goods, std::function<void()> 
     }
     m_checkingHold = true;
     ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
-    PurchaseHold::check(earlier, this, [this, go = std::move(go)](PurchaseHold::Verdict verdict) {
-        m_checkingHold = false;
-        switch (verdict) {
-        case PurchaseHold::Verdict::Free:
-            ProgressHUD::dismiss();
-            go();
-            return;
-        case PurchaseHold::Verdict::Held:
-            ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
-            return;
-        case PurchaseHold::Verdict::Bought:
-        case PurchaseHold::Verdict::Settled:
-            // The goods are (or may be) the learner's now: the detail shows what is owned.
-            ProgressHUD::dismiss();
-            m_detail->reloadPlan();
-            return;
-        }
-    });
+    PurchaseHold::check(
+        earlier, this, [this, earlier, go = std::move(go)](PurchaseHold::Verdict verdict) {
+            m_checkingHold = false;
+            switch (verdict) {
+            case PurchaseHold::Verdict::Free:
+                ProgressHUD::dismiss();
+                go();
+                return;
+            case PurchaseHold::Verdict::Held:
+                ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+                return;
+            case PurchaseHold::Verdict::Bought:
+            case PurchaseHold::Verdict::Settled:
+                showOwned(earlier);
+                return;
+            }
+        });
+}
+
+void PlanPurchase::showOwned(const QStringList &confirmed)
+{
+    // The goods are (or may be) the learner's now: the detail shows what is owned.
+    ProgressHUD::dismiss();
+    m_detail->reloadPlan();
+    // A record the server ended still stands when the disk refused to take it away: it holds the
+    // next tap just the same until there is room, so the learner reads why, once the reload's
+    // own reply has cleared the indicator.
+    if (std::none_of(confirmed.cbegin(), confirmed.cend(),
+            [](const QString &id) { return UnconfirmedPayments::age(id).has_value(); }))
+        return;
+    disconnect(m_sayAfterReload);
+    m_sayAfterReload = connect(
+        m_detail, &QDTrainDetailViewController::planInfoLoaded, this,
+        [] {
+            ProgressHUD::showErrorWithStatus(u"手机存储空间已满，无法继续购买，请清理空间后再试"_s);
+        },
+        Qt::SingleShotConnection);
 }
 
 void PlanPurchase::start(Action action)

@@ -20,7 +20,8 @@ class planOrderModel;
 // list, whose going away reloads the detail. Each order made here is written down with what it
 // buys (OrderGoods), wherever it is paid later. While a payment of the same goods waits for the
 // server's word (UnconfirmedPayments), a purchase starts nothing new: it says the earlier payment
-// is being confirmed, or reloads the detail once the server confirms that payment.
+// is being confirmed, or reloads the detail once the server confirms that payment (and says
+// that the storage is full when the disk refused to end that payment's record).
 class PlanPurchase final : public QObject
 {
     Q_OBJECT
@@ -49,7 +50,10 @@ private:
     void openOrder(const QSharedPointer<planOrderModel> &order,
         const QList<QSharedPointer<QDCourse>> &courses, const PurchaseGoods &goods);
     void paid(bool paid);
+    // Reloads the detail after the server confirmed the `confirmed` payments.
+    void showOwned(const QStringList &confirmed);
 
     QDTrainDetailViewController *m_detail;
     bool m_checkingHold = false; // the server is being asked about earlier payments
+    QMetaObject::Connection m_sayAfterReload;
 };

@@ -241,9 +241,13 @@ void QDOrderViewController::onTapPay()
         askWhetherUnpaid(); // another screen of the order paid it since this one opened
         return;
     }
-    // The goods the opener named, else those written down when the order was made.
+    // The goods the opener named, else those written down when the order was made. Goods not
+    // known (an order the app did not make, or one whose goods a kill took before they reached
+    // the disk) may be those of any payment still waiting for the server's word.
     const PurchaseGoods goods = m_goods.isEmpty() ? OrderGoods::of(order->id) : m_goods;
-    QStringList earlier = UnconfirmedPayments::holding(goods);
+    const bool goodsKnown = !goods.isEmpty();
+    QStringList earlier
+        = goodsKnown ? UnconfirmedPayments::holding(goods) : UnconfirmedPayments::recorded();
     earlier.removeAll(order->id);
     if (earlier.isEmpty()) {
         handOver(goods);
@@ -252,13 +256,16 @@ void QDOrderViewController::onTapPay()
     // Another order of the same goods may be paid: the server decides first, as on the plan.
     m_checkingHold = true;
     ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
-    PurchaseHold::check(earlier, this, [this, goods](PurchaseHold::Verdict verdict) {
+    PurchaseHold::check(earlier, this, [this, goods, goodsKnown](PurchaseHold::Verdict verdict) {
         m_checkingHold = false;
+        // Goods of this order not known are not known to be those the earlier one bought.
+        if (verdict == PurchaseHold::Verdict::Bought && !goodsKnown)
+            verdict = PurchaseHold::Verdict::Settled;
         switch (verdict) {
         case PurchaseHold::Verdict::Free:
         case PurchaseHold::Verdict::Settled:
-            // An earlier order of goods not known was confirmed paid: no money is on its way
-            // any more, which is all the hold waited for.
+            // An earlier payment, of goods not known to be these, was confirmed: no money is on
+            // its way any more, which is all the hold waited for.
             ProgressHUD::dismiss();
             handOver(goods);
             return;

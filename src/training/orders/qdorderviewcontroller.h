@@ -31,7 +31,8 @@ class planOrderModel;
 // its grace or gone, and a record ended elsewhere makes the screen ask at once. A payment of
 // goods (given by the opener or written down when the order was made) that another order's
 // unconfirmed payment buys waits for the server's word, as a new purchase of them on the plan's
-// detail does. The opener decides what happens next; the screen never leaves by itself.
+// detail does; a payment of goods not known waits for every unconfirmed payment. The opener
+// decides what happens next; the screen never leaves by itself.
 class QDOrderViewController final : public QDViewController,
                                     public TableViewDataSource,
                                     public TableViewDelegate

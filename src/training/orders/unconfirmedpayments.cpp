@@ -111,6 +111,11 @@ QStringList holding(const PurchaseGoods &goods)
     return ids;
 }
 
+QStringList recorded()
+{
+    return read().times.keys();
+}
+
 PurchaseGoods goodsOf(const QString &orderId)
 {
     return PurchaseGoods::fromVariant(read().goods.value(orderId));

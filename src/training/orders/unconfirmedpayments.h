@@ -37,8 +37,11 @@ bool forget(const QString &orderId);
 std::optional<std::chrono::milliseconds> age(const QString &orderId);
 // The recorded orders that buy something of `goods`, and those whose goods are not known (an
 // older version's record, an order made elsewhere, or one whose goods never reached the disk):
-// they may buy anything. Empty goods are held by nothing.
+// they may buy anything. Empty goods (a purchase that buys nothing) are held by nothing.
 QStringList holding(const PurchaseGoods &goods);
+// Every recorded order: what holds a payment of goods that are not known, since those may be
+// any of the others'.
+QStringList recorded();
 // What the recorded `orderId` buys; empty when that is not known.
 PurchaseGoods goodsOf(const QString &orderId);
 
