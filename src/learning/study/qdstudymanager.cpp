@@ -391,7 +391,9 @@ void QDStudyManager::takeOverStoredList(QList<DiskCache::Change> &changes)
 
 void QDStudyManager::synNeedSynProgressKeyListToDisk()
 {
-    if (m_removedEntries.isEmpty() || !QDNetBase::internalUser())
+    // Entries carry their account in their keys: one removed after its learner signed out goes
+    // too, whoever is signed in now.
+    if (m_removedEntries.isEmpty())
         return;
     QList<DiskCache::Change> changes;
     for (const QString &entry : std::as_const(m_removedEntries))
@@ -405,13 +407,15 @@ void QDStudyManager::synNeedSynProgressKeyListToDisk()
 
 // The entry goes off the disk at once, on its own: a run cut short by a crash or a kill sends
 // again only what the server has not accepted, and a removal costs the same whatever the
-// list's length.
-void QDStudyManager::removePending(const QString &key)
+// list's length. An upload answered after its learner signed out takes the entry off that
+// learner's list, which only the disk holds then: it is not sent again at their next sign-in.
+void QDStudyManager::removePending(const QString &key, const QString &account)
 {
-    if (!m_pending.remove(key))
+    const bool own = QDNetBase::internalUser() && account == userId();
+    if (own && !m_pending.remove(key))
         return;
     m_unstored.remove(key); // the server has it
-    m_removedEntries.insert(pendingEntryKey(key));
+    m_removedEntries.insert(pendingEntryKeyOf(account, key));
     synNeedSynProgressKeyListToDisk();
 }
 
@@ -459,7 +463,7 @@ void QDStudyManager::uploadStudyProgress(const QString &key)
     if (stored.isObject() && !stored.toObject().isEmpty())
         uploadStudyItem(stored.toObject());
     else
-        removePending(key); // nothing left to send under it
+        removePending(key, userId()); // nothing left to send under it
 }
 
 void QDStudyManager::uploadStudyItem(const Record &record)
@@ -478,14 +482,15 @@ void QDStudyManager::uploadStudyItem(const Record &record)
     const float posted = locationOf(record);
     QDStudyProgressNet::saveProgress(loginName, courseId, chapterId,
         locationText(record.value(kLocation)), this,
-        [this, key, loginName, courseId, chapterId, posted](
+        [this, key, account = userId(), loginName, courseId, chapterId, posted](
             SXNetOperation *, bool accepted, const QString &) {
-            uploadFinished(key, loginName, courseId, chapterId, posted, accepted);
+            uploadFinished(key, account, loginName, courseId, chapterId, posted, accepted);
         });
 }
 
-void QDStudyManager::uploadFinished(const QString &key, const QString &loginName,
-    const QString &courseId, const QString &chapterId, float postedLocation, bool accepted)
+void QDStudyManager::uploadFinished(const QString &key, const QString &account,
+    const QString &loginName, const QString &courseId, const QString &chapterId,
+    float postedLocation, bool accepted)
 {
     m_inFlight.remove(key);
     const bool again = m_sendAgain.remove(key);
@@ -496,7 +501,7 @@ void QDStudyManager::uploadFinished(const QString &key, const QString &loginName
         // A save made while this one travelled is still to be accepted, and so is a stored
         // record further than the one posted (kept there while this one was made without it).
         if (!stored.isObject() || locationOf(stored.toObject()) <= postedLocation)
-            removePending(key);
+            removePending(key, account);
         // The checkpoint goes only with the chapter it was for, and only once the server has
         // its position: an older upload answered late must not take a later checkpoint along.
         const auto checkpoint = PlayCheckpoint::read();

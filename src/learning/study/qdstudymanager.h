@@ -158,10 +158,10 @@ private:
     qint64 nextStoredPosition(const QString &account);
     bool waitsForStore() const;
     void scheduleRetry();
-    void removePending(const QString &key);
+    void removePending(const QString &key, const QString &account);
     void watchNetwork();
-    void uploadFinished(const QString &key, const QString &loginName, const QString &courseId,
-        const QString &chapterId, float postedLocation, bool accepted);
+    void uploadFinished(const QString &key, const QString &account, const QString &loginName,
+        const QString &courseId, const QString &chapterId, float postedLocation, bool accepted);
 
     SXCache<QString, QJsonValue> m_mcache;
     // Memory-tier keys whose value the disk cache took, and its generation right after this

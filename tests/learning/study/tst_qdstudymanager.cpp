@@ -459,6 +459,49 @@ private slots:
         QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
     }
 
+    // An upload still on its way when its learner signs out is answered later: the accepted
+    // chapter leaves that learner's list on disk, so their next sign-in does not send it again,
+    // and nothing lands in the list of whoever is signed in now.
+    void uploadAnsweredAfterASignOutLeavesItsLearnersList_data()
+    {
+        QTest::addColumn<QString>("nextLearner");
+        QTest::newRow("nobody signs in") << QString();
+        QTest::newRow("9 signs in") << u"9"_s;
+    }
+    void uploadAnsweredAfterASignOutLeavesItsLearnersList()
+    {
+        QFETCH(QString, nextLearner);
+        m_server->holdReplies(u"/api/save_progress"_s);
+        manager()->saveStudyProgress(30, u"c1"_s, u"h1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, TestWaits::kTryMs);
+        QCOMPARE(pendingOnDisk(), u"8_custom_StudyProgress_c1@h1"_s);
+
+        const QSharedPointer<XUser> learner8 = m_internal;
+        m_internal.reset();
+        if (!nextLearner.isEmpty()) {
+            m_internal = QSharedPointer<XUser>::create();
+            m_internal->id = nextLearner;
+            m_internal->login_name = u"li"_s;
+            manager()->reloadWhenUserLogin();
+        }
+        m_server->releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(manager()->uploadsOnTheirWay(), 0, TestWaits::kTryMs);
+        QCOMPARE(pendingOnDisk(), QString());
+        QVERIFY(
+            DiskCache::shared().entriesWithPrefix(u"9_needSynProgressKeyList.plist/"_s).isEmpty());
+        QVERIFY(DiskCache::shared()
+                    .entriesWithPrefix(u"(null)_needSynProgressKeyList.plist/"_s)
+                    .isEmpty());
+
+        m_internal = learner8;
+        restart();
+        manager()->reloadWhenUserLogin();
+        QCOMPARE(manager()->needSynProgressKeyList(), QStringList());
+        Clock::advance(3s);
+        QTest::qWait(50);
+        QCOMPARE(m_server->count(), 1);
+    }
+
     void nothingWithoutAnInternalAccount()
     {
         ApiHooks::current().internalUser = [] { return QSharedPointer<XUser>(); };
