@@ -204,6 +204,10 @@ StropheSession::Config ProsodyFixture::sessionConfig(quint16 port, bool quickToN
     config.domain = domain();
     config.roomDomain = roomDomain();
     config.requireTls = m_tls;
+    // A loaded machine can take seconds to bring the server's answer to enabling stream
+    // management; a stream begun without it is not resumed, which many tests rely on. Here the
+    // answer has the connection's whole time, as the login has.
+    config.countAnswerWait = std::chrono::milliseconds(TestWaits::kHangMs);
     if (quickToNotice) {
         config.keepAliveIdle = std::chrono::milliseconds(300);
         config.keepAliveAnswer = std::chrono::milliseconds(5000);

@@ -46,7 +46,8 @@ public:
     // in front of it) or directly when 0. `quickToNotice`: a link that stops answering is given
     // up within seconds, not the app's 25; so is an attempt that has not opened its session by
     // then, which the app's time ties to the same two values. Both leave a session opened on a
-    // loaded machine (where a login took over a second) the time it needs.
+    // loaded machine (where a login took over a second) the time it needs. The server's answer
+    // to enabling stream management is waited for as long as the connection's time.
     StropheSession::Config sessionConfig(quint16 port = 0, bool quickToNotice = false) const;
 
     // A free TCP port on 127.0.0.1 (nobody listens there right after).

@@ -229,6 +229,7 @@ void StropheSession::connectStream()
     }
     m_streamStarted = true;
     m_smOffered = false;
+    m_countGivenUp = false;
     m_streamCount = -1;
     m_resumedAt = -1;
     m_keptFrom = -1;
@@ -305,7 +306,10 @@ void StropheSession::releaseConnection()
     xmpp_conn_t *conn = std::exchange(m_conn, nullptr);
     forgetQueued(conn);
     // One never started still holds an empty state of its own, not the one kept here.
-    if (std::exchange(m_streamStarted, false) && strophe().xmpp_conn_is_disconnected(conn)) {
+    const bool started = std::exchange(m_streamStarted, false);
+    if (std::exchange(m_countGivenUp, false)) {
+        dropResumption(); // libstrophe's state goes with the connection
+    } else if (started && strophe().xmpp_conn_is_disconnected(conn)) {
         const StreamTally tally = m_streamCount < 0
             ? m_tally // the server never counted here: the state is as it was handed over
             : StreamTally {m_streamCount, m_keptFrom >= 0 ? m_keptFrom : m_streamCount};
@@ -359,6 +363,15 @@ void StropheSession::beginSession()
     m_archiveLast.clear();
     m_archiveQueryId = nextId("q");
     queryArchive(QString());
+}
+
+void StropheSession::beginUncounted()
+{
+    qCInfo(lcXmpp, "no answer to enabling stream management: the session begins without it");
+    m_streamCount = -1;
+    m_countGivenUp = true;
+    beginSession();
+    pump();
 }
 
 void StropheSession::disconnected(const void *streamError)
@@ -457,6 +470,11 @@ void StropheSession::tick()
 {
     pump();
     if (!m_connected) {
+        if (m_awaitingCount && m_conn
+            && std::chrono::milliseconds(m_attempt.elapsed()) > m_config.countAnswerWait) {
+            beginUncounted();
+            return;
+        }
         // libstrophe has no time-out for opening a stream: a route that takes the connection
         // and passes nothing would hold the attempt for as long as the socket stays open.
         const auto bound = m_config.keepAliveIdle + m_config.keepAliveAnswer;

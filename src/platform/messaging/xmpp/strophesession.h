@@ -34,6 +34,12 @@ class StropheSession final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StropheSession)
 public:
+    // A server answers a request to enable stream management in the round trip after the login's
+    // last step; a wait of a few round trips of a slow mobile link passes only with a server that
+    // never answers, and then the session begins without it (as when the server refuses) instead
+    // of keeping the learner out for the connection's whole time.
+    static constexpr std::chrono::milliseconds kCountAnswerWait {3'000};
+
     struct Config
     {
         QString host;
@@ -43,10 +49,11 @@ public:
         bool requireTls = true; // false only for a loopback host
         // A link that carried nothing for `keepAliveIdle` is asked for an answer; without one
         // within `keepAliveAnswer` it is taken as dead (together about 25 s by default). A
-        // connection that has not opened its session within the two together is given up too
-        // (the login, then the server's answer to enabling stream management, each in that time).
+        // connection that has not logged in within the two together is given up too.
         std::chrono::milliseconds keepAliveIdle {10'000};
         std::chrono::milliseconds keepAliveAnswer {15'000};
+        // How long a new stream, logged in, waits for the server to enable stream management.
+        std::chrono::milliseconds countAnswerWait {kCountAnswerWait};
         // A catch-up reads the archive in pages of `archivePageSize` entries (the server may
         // send fewer), `mostArchivePages` at most per session: a flooded archive does not hold
         // the session in catch-up for ever, and the next session reads on from where it stopped.
@@ -100,6 +107,8 @@ private:
     void connected();
     // The session's own first stanzas, once the server counts what we write (or will not).
     void beginSession();
+    // The server left enabling stream management unanswered: the session begins uncounted.
+    void beginUncounted();
     void disconnected(const void *streamError);
     // Ends the connection attempt under way with its one report, keeping the resumption held.
     void failAttempt(const QString &why);
@@ -236,6 +245,10 @@ private:
     // its acknowledgements free copies of stanzas the server never got.
     bool m_awaitingCount = false;
     bool m_countSettled = false; // the answer came: the session begins at the next turn's end
+    // The session began without the answer. Should it come after all, libstrophe numbers the
+    // copies it keeps from there while the server counts from our <enable/>: such a stream's
+    // resumption state is not kept, so that no resumption writes again by those numbers.
+    bool m_countGivenUp = false;
     bool m_active = true;
     int m_received = 0; // stanzas libstrophe has parsed; tells whether a turn did any work
     quint64 m_idCounter = 0;
