@@ -18,6 +18,13 @@
 // write here waits for the disk to sync.
 //
 // Use it from the thread that opened it (the main thread in the app).
+
+// A file this store creates holds this mark, set to kFirstStartNew, from its first transaction
+// on (there was room then); a file made before the mark was known has none. Its user decides
+// what the mark means afterwards.
+inline const QString kFirstStartMark = QStringLiteral("archive.firstStart");
+inline const QString kFirstStartNew = QStringLiteral("new");
+
 class MessageStore final
 {
 public:
