@@ -189,7 +189,7 @@ private slots:
             before.start(m_prosody.sessionConfig());
             before.client->setDataRoot(disk.path());
             QCOMPARE(before.login(amy), MessagingError());
-            // Its first start is over once the catch-up found nothing to store.
+            // The store says no more that it is new: no later start is a first start.
             const auto record = [&disk] {
                 MessageStore store;
                 return store.open(storeFile(disk.path())) ? store.mark(kFirstStartMark) : u"?"_s;
