@@ -16,6 +16,9 @@ inline const QString kArchiveMark = QStringLiteral("archive.last");
 // before it. Cleared once a catch-up ends with everything it brought stored.
 inline const QString kRefusedSinceMark = QStringLiteral("archive.refusedSince");
 inline const QString kRefusedFromMark = QStringLiteral("mark");
+// Receipts owed when the store closed (a JSON array of [conversation, message id]): they go out
+// with the account's next session.
+inline const QString kOwedReceiptsMark = QStringLiteral("receipts.owed");
 
 // Calls `fn` on the next turn of the event loop unless `context` is gone by then, so that a
 // completion never runs inside the call that was given it.

@@ -159,7 +159,17 @@ void MessagingClient::sendOwedReceipts()
     // Owed until a live session takes them: a receipt written into a link being closed is lost.
     if (!m_connected)
         return;
-    for (const auto &[to, id] : std::exchange(m_owedReceipts, {}))
+    // Those the store's record holds go only once the record is cleared, so never twice.
+    qsizetype kept = 0;
+    if (m_storedOwedReceipts > 0) {
+        if (m_store->isOpen() && m_store->setMark(kOwedReceiptsMark, QStringLiteral("")))
+            m_storedOwedReceipts = 0;
+        else
+            kept = m_storedOwedReceipts;
+    }
+    const QList<std::pair<QString, QString>> owed = m_owedReceipts.mid(kept);
+    m_owedReceipts.resize(kept);
+    for (const auto &[to, id] : owed)
         m_transport->sendReceipt(to, id);
 }
 
@@ -216,9 +226,15 @@ void MessagingClient::onCatchUpFinished(const QString &lastArchiveId, bool compl
     // marked where it stopped: the next session reads on from there. After a refused arrival
     // the mark stays where it is.
     flushArrivals();
+    // A first start's mark waits for what the server handed that start: it lies before the mark.
+    const bool firstStart = m_probedThisSession && complete;
+    if (firstStart) {
+        m_firstStartMark = lastArchiveId;
+        QTimer::singleShot(0, this, &MessagingClient::markFirstStart);
+    }
     if (!m_unstored) {
         m_storeRetryDelay = std::chrono::milliseconds(0);
-        if (!lastArchiveId.isEmpty() && m_store->isOpen())
+        if (!lastArchiveId.isEmpty() && m_store->isOpen() && !firstStart)
             m_store->setMark(kArchiveMark, lastArchiveId);
         // Read on from the refused ones and all stored: the mark covers the rest.
         if (complete || !lastArchiveId.isEmpty())

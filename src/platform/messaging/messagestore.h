@@ -9,6 +9,12 @@
 #include <memory>
 #include <optional>
 
+// A file this store creates holds this mark, set to kFirstStartNew, from its first transaction
+// on (there was room then); a file made before the mark was known has none. Its user decides
+// what the mark means afterwards.
+inline const QString kFirstStartMark = QStringLiteral("archive.firstStart");
+inline const QString kFirstStartNew = QStringLiteral("new");
+
 // The messages of one messaging account, in a SQLite file that only the user can read (WAL
 // journal). A conversation's messages are in the order of their times to the second
 // (ChatMessage::orderSecond), those of one second in the order they arrived; a page is found

@@ -1,6 +1,7 @@
 #include "platform/messaging/messagestoreschema.h"
 
 #include "platform/messaging/chatmessage.h"
+#include "platform/messaging/messagestore.h"
 
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -57,7 +58,11 @@ bool ensureCurrent(QSqlDatabase &db)
     if (q.value(0).toInt() == kVersion)
         return true;
     q.finish();
-    const QStringList steps {
+    if (!exec(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'messages'")))
+        return false;
+    const bool created = !q.next();
+    q.finish();
+    QStringList steps {
         QStringLiteral("CREATE TABLE IF NOT EXISTS conversations ("
                        "id TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS messages ("
@@ -100,6 +105,12 @@ bool ensureCurrent(QSqlDatabase &db)
                        "PRIMARY KEY (conversation, id)) WITHOUT ROWID"),
         QStringLiteral("PRAGMA user_version = %1").arg(kVersion),
     };
+    // Written with the tables: a new store says so even when the disk is full by the time the
+    // store is first used.
+    if (created) {
+        steps.append(QStringLiteral("INSERT INTO marks (name, value) VALUES ('%1', '%2')")
+                         .arg(kFirstStartMark, kFirstStartNew));
+    }
     // One transaction: the file is this version's whole or as it was.
     if (!db.transaction())
         return false;

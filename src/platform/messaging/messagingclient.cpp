@@ -106,6 +106,7 @@ MessagingClient::~MessagingClient()
 {
     m_transport->disconnect(this);
     m_transport->close();
+    closeStore(); // an app that quits keeps what waits for the account, as a sign-out does
 }
 
 QString MessagingClient::initializeWithAppKey(const QString &appKey)
@@ -320,16 +321,18 @@ void MessagingClient::openSession()
     // Its catch-up reads from the mark: what the store refused comes again.
     m_unstored.reset();
     ++m_storeRetrySerial;
-    const ArchiveCursor cursor = catchUpCursor();
+    const ArchiveCursor cursor = catchUpCursor(beginFirstStart());
     m_probedThisSession = cursor.afterId.isEmpty() && cursor.sinceMs <= 0;
     const std::optional<qint64> refused = refusal();
     m_readingByRefusedTime = refused && *refused > 0;
     m_transport->open(m_user, m_password, cursor);
 }
 
-ArchiveCursor MessagingClient::catchUpCursor() const
+ArchiveCursor MessagingClient::catchUpCursor(bool firstStart) const
 {
     ArchiveCursor cursor;
+    if (firstStart)
+        return cursor; // the newest archive entry alone, to be marked
     cursor.afterId = m_store->mark(kArchiveMark);
     qint64 newest = m_store->newestArrivalTime();
     // The archive drops old entries, the mark's too: a catch-up from a mark it no longer has
@@ -342,6 +345,10 @@ ArchiveCursor MessagingClient::catchUpCursor() const
     }
     if (newest > 0)
         cursor.sinceMs = std::max<qint64>(1, newest - kCatchUpSlackMs);
+    // Without a mark or a message the account may still have texts waiting (a start that
+    // ended before it could store them): the window back, never a probe.
+    if (cursor.afterId.isEmpty() && cursor.sinceMs <= 0)
+        cursor.sinceMs = Clock::nowMSecs() - kMarkWithoutMessagesMs;
     // A refused message older than the mark: read by the server's time on it.
     if (const std::optional<qint64> refused = refusal(); refused && *refused > 0) {
         cursor.afterId.clear();
@@ -400,6 +407,7 @@ bool MessagingClient::openStore(const QString &user)
         return false;
     }
     m_lastStoreUser = user;
+    loadOwedReceipts();
     storeRefusal(); // recorded while no store was open
     storeHeldMessages(user);
     return true;
@@ -407,12 +415,15 @@ bool MessagingClient::openStore(const QString &user)
 
 void MessagingClient::closeStore()
 {
+    markFirstStart();
     storeRefusal();
+    keepOwedReceipts();
     m_store->close();
     m_live.clear();
     m_filesFolder.clear();
     m_arrivals.clear();
     m_owedReceipts.clear();
+    m_storedOwedReceipts = 0;
     m_unstored.reset();
     m_keptRoomTexts.clear();
     ++m_storeRetrySerial;

@@ -164,7 +164,8 @@ private:
     bool reconnects(const MessagingError &reason) const;
     void scheduleReconnect();
     void reconnectNow();
-    ArchiveCursor catchUpCursor() const;
+    // Where the session's catch-up starts; `firstStart`: at the archive's newest entry.
+    ArchiveCursor catchUpCursor(bool firstStart) const;
     void readyStoreAside(const QString &user, std::function<void()> then);
     bool openStore(const QString &user);
     void closeStore();
@@ -172,6 +173,12 @@ private:
     // store; storeHeldMessages stores the ones of `user`, whose store just opened.
     void hold(const MessagePtr &message, const QString &owner);
     void storeHeldMessages(const QString &user);
+    // What the account's store carries from one session to the next (messagecarryover.cpp):
+    // a first start under way, receipts owed.
+    bool beginFirstStart();
+    void markFirstStart();
+    void loadOwedReceipts();
+    void keepOwedReceipts();
     QString accountFolder(const QString &user) const;
     QString storePath(const QString &user) const;
 
@@ -275,6 +282,8 @@ private:
     QList<Arrival> m_arrivals;
     // Receipts for stored arrivals that no live session has taken yet, oldest first.
     QList<std::pair<QString, QString>> m_owedReceipts;
+    // How many of the first owed receipts the store's record holds too.
+    qsizetype m_storedOwedReceipts = 0;
     // The first arrival of this session the store refused; the mark moves no further while set.
     std::optional<Arrival> m_unstored;
     // Room texts the store refused, oldest first. No archive of the learner's holds them and a
@@ -294,6 +303,9 @@ private:
     // This session's catch-up started as a first start's probe: what arrives on its own with a
     // stamp of the server's may be older than the mark.
     bool m_probedThisSession = false;
+    // The newest archive entry a first start found, to be marked once what the server handed
+    // that start is stored.
+    std::optional<QString> m_firstStartMark;
     // This session's catch-up reads by the time of a refusal older than the mark.
     bool m_readingByRefusedTime = false;
     QHash<QString, std::shared_ptr<Download>> m_downloads; // by file path

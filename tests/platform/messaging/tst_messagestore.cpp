@@ -280,7 +280,20 @@ private slots:
     }
 
     // A store of an earlier version keeps its messages, counts and marks; its rows then follow
-    // their times too (those of one second in the order they arrived), and deletes hold.
+    // their times too (those of one second in the order they arrived), and deletes hold. It
+    // does not become a new store: only a file created here says it is one.
+    void aNewStoreSaysSoFromItsFirstTransaction()
+    {
+        m_store->close();
+        QFile::remove(path());
+        QVERIFY(m_store->open(path()));
+        QCOMPARE(m_store->mark(kFirstStartMark), kFirstStartNew);
+        QVERIFY(m_store->setMark(kFirstStartMark, u""_s));
+        m_store->close();
+        QVERIFY(m_store->open(path())); // opened again, it is not new
+        QCOMPARE(m_store->mark(kFirstStartMark), QString());
+    }
+
     void anEarlierStoreIsBroughtUpToDate_data()
     {
         QTest::addColumn<int>("version");
@@ -336,6 +349,7 @@ private slots:
         QSqlDatabase::removeDatabase(u"earlier"_s);
 
         QVERIFY(m_store->open(path()));
+        QCOMPARE(m_store->mark(kFirstStartMark), QString());
         QCOMPARE(allPages(*m_store, u"kefu"_s, 1), (QStringList {u"a"_s, u"c"_s, u"b"_s}));
         QCOMPARE(m_store->message(u"kefu"_s, u"a"_s)->body.text, u"a"_s);
         QCOMPARE(m_store->unreadCount(u"kefu"_s), 2);

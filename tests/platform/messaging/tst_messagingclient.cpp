@@ -442,7 +442,9 @@ private slots:
     // The archive drops old entries, the mark's own too: the catch-up then goes by a time. With
     // nothing received here, by the newest message stored (a text of the learner's), and with
     // nothing stored, by a window of 30 days back; never by the first start's probe, which
-    // would pass over everything after the mark. Each time less ten minutes for the clocks.
+    // would pass over everything after the mark. Each time less ten minutes for the clocks. A
+    // first start that found the archive empty left no mark: the window back, not a probe
+    // again, since texts the server handed a later session may never have been stored.
     void aMarkTheArchiveMayHaveDroppedComesWithATime_data()
     {
         QTest::addColumn<bool>("marked");
@@ -451,7 +453,8 @@ private slots:
         constexpr qint64 minutes10 = 10 * 60'000;
         QTest::newRow("a mark and a text sent") << true << true << minutes10;
         QTest::newRow("a mark alone") << true << false << 30LL * 24 * 3600'000 + minutes10;
-        QTest::newRow("a first start") << false << false << qint64(-1);
+        QTest::newRow("a first start on an empty archive")
+            << false << false << 30LL * 24 * 3600'000;
     }
 
     void aMarkTheArchiveMayHaveDroppedComesWithATime()
