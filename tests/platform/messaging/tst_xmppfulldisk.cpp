@@ -71,10 +71,12 @@ private:
     }
 
     // Customer service says the texts `first`, `first` + 1, ... in the room (ids r0000, ...),
-    // through a client of its own that joins it first, in bursts as write() does.
-    bool sayInRoom(const QString &kefu, const QString &room, int first, int count)
+    // through a client of its own that joins it first, in bursts as write() does. Each burst
+    // has reached `app` once it saw that client leave, which the room tells after its texts.
+    bool sayInRoom(ChatTestApp &app, const QString &kefu, const QString &room, int first, int count)
     {
         constexpr int kBurst = 500;
+        QSignalSpy left(app.client.get(), &MessagingClient::chatroomUserLeft);
         for (int at = first; at < first + count; at += kBurst) {
             QList<QByteArray> stanzas {u"<presence to='%1@%2/raw'><x xmlns='http://jabber.org/"
                                        "protocol/muc'><history maxstanzas='0'/></x></presence>"_s
@@ -86,8 +88,10 @@ private:
                                    .arg(i)
                                    .toUtf8());
             }
+            const qsizetype before = left.size();
             if (!RawXmppClient::send(m_prosody.host(), m_prosody.port(), m_prosody.domain(), kefu,
-                    u"pw-"_s + kefu, stanzas))
+                    u"pw-"_s + kefu, stanzas)
+                || !QTest::qWaitFor([&] { return left.size() > before; }, TestWaits::kHangMs))
                 return false;
         }
         return true;
@@ -377,12 +381,12 @@ private slots:
         app.client->setDataRoot(disk.path());
         QCOMPARE(app.login(amy), MessagingError());
         QVERIFY(joinRoom(app, room));
-        QVERIFY(sayInRoom(kefu, room, 0, 2));
+        QVERIFY(sayInRoom(app, kefu, room, 0, 2));
         QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room), roomTextIds(0, 2), TestWaits::kHangMs);
 
         QVERIFY(disk.fill());
         QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
-        QVERIFY(sayInRoom(kefu, room, 2, refused));
+        QVERIFY(sayInRoom(app, kefu, room, 2, refused));
         QVERIFY(app.roundTrip()); // every text has reached the app
         QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), TestWaits::kTryMs);
         QCOMPARE(storedIds(app, room), roomTextIds(0, 2));
@@ -427,12 +431,12 @@ private slots:
         app.client->setDataRoot(disk.path());
         QCOMPARE(app.login(amy), MessagingError());
         QVERIFY(joinRoom(app, room));
-        QVERIFY(sayInRoom(kefu, room, 0, 2));
+        QVERIFY(sayInRoom(app, kefu, room, 0, 2));
         QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room), roomTextIds(0, 2), TestWaits::kHangMs);
 
         QVERIFY(disk.fill());
         QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
-        QVERIFY(sayInRoom(kefu, room, 2, kRefused));
+        QVERIFY(sayInRoom(app, kefu, room, 2, kRefused));
         QVERIFY(app.roundTrip());
         QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), TestWaits::kTryMs);
         QCOMPARE(storedIds(app, room), roomTextIds(0, 2));
