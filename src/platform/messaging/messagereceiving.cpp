@@ -16,9 +16,6 @@ namespace {
 // How soon a message the store refused is tried again, growing to the longest pause.
 constexpr std::chrono::milliseconds kFirstStoreRetry {10'000};
 constexpr std::chrono::milliseconds kLongestStoreRetry {5 * 60'000};
-// How many refused room texts wait in memory for the store; past that a busy room's newest
-// come again only as far as its history on the next join reaches.
-constexpr qsizetype kMostKeptRoomTexts = 5'000;
 } // namespace
 
 void MessagingClient::onArrived(const IncomingStanza &stanza)
@@ -53,6 +50,8 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     const bool known
         = isKnownSender(stanza.chatType == ChatType::Chat ? stanza.from : stanza.occupant);
 
+    if (m.chatType != ChatType::Chat && m.body.kind != BodyKind::Command)
+        judgeRoomHistory(stanza);
     if (m.body.kind == BodyKind::Command) {
         if (acknowledge)
             m_transport->sendReceipt(stanza.from, stanza.id);
@@ -146,11 +145,7 @@ bool MessagingClient::storeArrivalsAndKeptRoomTexts(const QList<Arrival> &arriva
     // texts wait for it as well. Signed out, they go with the account.
     if (m_state == State::LoggedOut)
         return refused;
-    for (const Arrival &a : std::as_const(all)) {
-        if (a.message.chatType != ChatType::Chat && m_keptRoomTexts.size() < kMostKeptRoomTexts
-            && !m_store->isKnown(a.message.conversationId, a.message.messageId))
-            m_keptRoomTexts.append(a);
-    }
+    keepRoomTexts(all);
     return refused;
 }
 

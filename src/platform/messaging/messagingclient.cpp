@@ -59,17 +59,9 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
     connect(t, &MessagingTransport::catchUpFinished, this, &MessagingClient::onCatchUpFinished);
     connect(t, &MessagingTransport::receiptArrived, this, &MessagingClient::onReceipt);
     connect(t, &MessagingTransport::displayedArrived, this, &MessagingClient::onDisplayed);
-    connect(t, &MessagingTransport::roomJoined, this,
-        [this](const QString &room, const QString &subject) {
-            if (auto done = m_roomJoins.take(room))
-                done(subject, {});
-            emit groupListChanged();
-        });
-    connect(t, &MessagingTransport::roomJoinFailed, this,
-        [this](const QString &room, const MessagingError &e) {
-            if (auto done = m_roomJoins.take(room))
-                done({}, e);
-        });
+    connect(t, &MessagingTransport::roomJoined, this, &MessagingClient::onRoomJoined);
+    connect(t, &MessagingTransport::roomJoinFailed, this, &MessagingClient::onRoomJoinFailed);
+    connect(t, &MessagingTransport::linkAnswered, this, &MessagingClient::onLinkAnswered);
     connect(t, &MessagingTransport::roomOccupantChanged, this,
         [this](const QString &room, const QString &nick, bool present) {
             if (present)
@@ -249,8 +241,7 @@ void MessagingClient::logout()
     const bool wasLoggedIn = m_state == State::LoggedIn;
     m_state = State::LoggedOut;
     failAllSending(MessagingError(MessagingError::Cancelled, QStringLiteral("logged out")));
-    for (auto done : std::exchange(m_roomJoins, {}))
-        done({}, MessagingError::Cancelled);
+    failRoomJoins(MessagingError::Cancelled);
     closeStore();
     m_user.clear();
     m_password.clear();
@@ -276,6 +267,8 @@ void MessagingClient::onOpened()
         finishLogin({});
     m_reconnectDelay = std::chrono::milliseconds(0);
     emit connectionChanged(true);
+    for (auto it = m_roomJoins.cbegin(); it != m_roomJoins.cend(); ++it)
+        limitRoomJoin(it.key());
     transmitWaiting();
     resendReadMarkers();
     sendOwedReceipts();
@@ -285,10 +278,10 @@ void MessagingClient::onClosed(const MessagingError &reason)
 {
     m_opening = false;
     const bool wasConnected = std::exchange(m_connected, false);
-    if (!reconnects(reason)) {
-        for (auto done : std::exchange(m_roomJoins, {}))
-            done({}, reason);
-    }
+    // The joins under way wait for the next stream, which asks the rooms again.
+    m_joinsAwaitingLink.clear();
+    if (!reconnects(reason))
+        failRoomJoins(reason);
     if (wasConnected)
         emit connectionChanged(false);
     qCInfo(lcMessaging) << "connection closed:" << reason.description;
@@ -307,8 +300,9 @@ void MessagingClient::onClosed(const MessagingError &reason)
     }
 }
 
-// A join under way outlives a lost link that the client reconnects from (its own time-out still
-// ends it): the room may have had our presence, and a resumed stream brings its answer.
+// A join under way outlives a lost link that the client reconnects from (its time counts again
+// on the next stream): the room may have had our presence, and the next stream brings its answer
+// or asks again.
 bool MessagingClient::reconnects(const MessagingError &reason) const
 {
     return m_state == State::LoggedIn && reason.code != MessagingError::BadCredentials;
@@ -410,6 +404,7 @@ bool MessagingClient::openStore(const QString &user)
     loadOwedReceipts();
     storeRefusal(); // recorded while no store was open
     storeHeldMessages(user);
+    takeRoomTextsBack();
     return true;
 }
 
@@ -418,6 +413,7 @@ void MessagingClient::closeStore()
     markFirstStart();
     storeRefusal();
     keepOwedReceipts();
+    setRoomTextsAside();
     m_store->close();
     m_live.clear();
     m_filesFolder.clear();
@@ -575,39 +571,7 @@ bool MessagingClient::updateMessage(const MessagePtr &message)
     return message && m_store->update(*message);
 }
 
-// --- Rooms and contacts ---
-
-void MessagingClient::joinChatroom(const QString &room, QObject *context,
-    std::function<void(const QString &, const MessagingError &)> done)
-{
-    if (!m_connected || room.isEmpty()) {
-        answerLater(context, [done, room] {
-            done(
-                {}, room.isEmpty() ? MessagingError::InvalidArgument : MessagingError::NotLoggedIn);
-        });
-        return;
-    }
-    if (auto earlier = m_roomJoins.take(room))
-        earlier({}, MessagingError::Cancelled);
-    QPointer<QObject> guard(context);
-    m_roomJoins.insert(room, [guard, done](const QString &subject, const MessagingError &e) {
-        if (guard)
-            done(subject, e);
-    });
-    m_transport->joinRoom(room, m_user);
-    Clock::singleShot(kLoginTimeout, this, [this, room] {
-        if (auto pending = m_roomJoins.take(room))
-            pending({}, MessagingError::Timeout);
-    });
-}
-
-void MessagingClient::leaveChatroom(const QString &room)
-{
-    if (!m_connected || room.isEmpty())
-        return;
-    m_transport->leaveRoom(room);
-    emit groupListChanged();
-}
+// --- Contacts (rooms: messagerooms.cpp) ---
 
 void MessagingClient::fetchContacts(
     QObject *context, std::function<void(const QStringList &, const MessagingError &)> done)

@@ -53,7 +53,13 @@ struct IncomingStanza;
 //   tried again on the Clock, with a growing pause; once it is stored, a new session reads
 //   the archive again from the mark. Every new session does that anyway.
 // - The rooms joined during the login are joined again by a new session (the server no longer
-//   counts the old one in them) before anything is sent to them.
+//   counts the old one in them) before anything is sent to them. A join answers once, with the
+//   room's answer, or failed when the client gives up on it: a room that stays silent for 15 s
+//   on a link that answers times it out; a link that died takes the join to the next session.
+// - Room texts are in no archive of the account's: those the store refused wait in memory
+//   (for the account, across a sign-out too) until it takes them, and every join asks the room
+//   for all the history it holds. A room whose history no longer reaches back to what is here,
+//   when texts may have been refused, is reported (roomTextsMayBeMissing()).
 //
 // Every call is made on the main thread; every completion and signal arrives there, once.
 // Completions are dropped when their `context` object dies first.
@@ -93,6 +99,8 @@ public:
     QString currentUsername() const { return m_user; }
     // An arrival of this session was refused by the store and has not been stored since.
     bool hasUnstoredArrivals() const { return m_unstored.has_value(); }
+    // Among them room texts, which come again only as far as their room's history reaches.
+    bool hasUnstoredRoomTexts() const;
 
     // --- Conversations and stored messages (need an open store: after login starts) ---
     ConversationInfo conversation(const QString &id, ChatType type, bool createIfMissing);
@@ -139,6 +147,9 @@ signals:
     void messagesReceived(const QList<MessagePtr> &messages);
     // The store refused an arrival (the phone's storage is full); see the rules above.
     void arrivalsNotStored();
+    // Texts of the room may be lost: the store refused some, or a session ended before they
+    // were stored, and the room's history on the join no longer reached back to what is here.
+    void roomTextsMayBeMissing(const QString &room);
     void commandMessagesReceived(const QList<MessagePtr> &messages);
     void deliveryAcksReceived(const QList<MessagePtr> &messages);
     void readAcksReceived(const QList<MessagePtr> &messages);
@@ -220,6 +231,22 @@ private:
     void readArchiveAgain();
     void onCatchUpFinished(const QString &lastArchiveId, bool complete);
     bool isKnownSender(const QString &name) const;
+
+    // Rooms (messagerooms.cpp).
+    // Starts the join's time on the current stream.
+    void limitRoomJoin(const QString &room);
+    void onLinkAnswered();
+    void onRoomJoined(const QString &room, const QString &subject);
+    void onRoomJoinFailed(const QString &room, const MessagingError &error);
+    void failRoomJoins(const MessagingError &error);
+    // The first text a room sends after a join: whether its history reached back.
+    void judgeRoomHistory(const IncomingStanza &stanza);
+    // Keeps the refused room texts among `tried` for the next try; true when there were any.
+    bool keepRoomTexts(const QList<Arrival> &tried);
+    // Before the store closes: the kept room texts are tried once more, else held for the
+    // account; after it opens, the account's held ones wait for the next store write.
+    void setRoomTextsAside();
+    void takeRoomTextsBack();
     void onReceipt(const QString &from, const QString &id);
     void onDisplayed(const QString &from, const QString &id);
     void onDisplayedAccepted(const QString &to, const QString &messageId);
@@ -309,7 +336,21 @@ private:
     // This session's catch-up reads by the time of a refusal older than the mark.
     bool m_readingByRefusedTime = false;
     QHash<QString, std::shared_ptr<Download>> m_downloads; // by file path
-    QHash<QString, std::function<void(const QString &, const MessagingError &)>> m_roomJoins;
+    struct RoomJoin
+    {
+        std::function<void(const QString &, const MessagingError &)> done;
+        quint64 serial = 0; // its current time limit; a newer one overtakes it
+    };
+    QHash<QString, RoomJoin> m_roomJoins;
+    quint64 m_nextJoinSerial = 0;
+    // Joins whose time ran out on a link not known to be alive: they time out once it answers.
+    QHash<QString, quint64> m_joinsAwaitingLink;
+    // Room texts may be owed to this account (refused, or a session ended before storing all):
+    // the first text of each room's next join tells whether its history still reaches back.
+    bool m_roomTextsOwed = false;
+    bool m_roomGuardStored = false; // the store says so too (written while there was room)
+    QSet<QString> m_roomsToJudge;
+    QHash<QString, QList<Arrival>> m_roomTextsAside; // by account, across a sign-out
     QList<std::pair<QPointer<QObject>,
         std::function<void(const QStringList &, const MessagingError &)>>>
         m_contactWaiters;

@@ -85,11 +85,19 @@ public:
     virtual void setActive(bool active) = 0;
 
     // A room joined stays joined for the login: a new session (the server no longer knows the
-    // old one, nor counts it in the room) joins it again before it writes anything to it.
+    // old one, nor counts it in the room) joins it again before it writes anything to it. Every
+    // join asks the room for all the history it holds.
     virtual void joinRoom(const QString &room, const QString &nick) = 0;
     virtual void leaveRoom(const QString &room) = 0;
     virtual void requestRoster() = 0;
     virtual void requestBlockList() = 0;
+    // Asks the server for an answer now: linkAnswered() when it comes; a link that gives none
+    // in the transport's time is given up (closed()). A transport without a link of its own
+    // answers at once.
+    virtual void checkLink()
+    {
+        QMetaObject::invokeMethod(this, &MessagingTransport::linkAnswered, Qt::QueuedConnection);
+    }
 
 signals:
     void opened();
@@ -112,6 +120,7 @@ signals:
     // The server changed the account's contacts during the session (added or removed one).
     void contactChanged(const QString &name, bool present);
     void blockListArrived(const QStringList &names);
+    void linkAnswered();
 };
 
 Q_DECLARE_METATYPE(OutgoingStanza)

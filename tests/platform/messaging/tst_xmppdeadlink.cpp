@@ -671,6 +671,79 @@ private slots:
         QCOMPARE(app.login(amy), MessagingError());
         QVERIFY(app.client->message(kefu, seen->messageId)->isReadAcked);
     }
+
+    // A room join written into a link that went silent: its time runs out before the dead link
+    // is noticed, and it is not reported timed out; the next stream (the old one resumed, or a
+    // new one) has the room's answer, which the join reports, once. On a link that answers, a
+    // room that stays silent still times the join out, once.
+    void aJoinWrittenIntoADeadLinkReportsTheRoomsAnswer_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("dead, the stream resumed") << u"resumed"_s;
+        QTest::newRow("dead, a new stream") << u"new"_s;
+        QTest::newRow("alive, the room silent") << u"alive"_s;
+    }
+
+    void aJoinWrittenIntoADeadLinkReportsTheRoomsAnswer()
+    {
+        QFETCH(QString, link);
+        Clock::setManual(QDateTime::currentDateTime());
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"jd"_s + link);
+        const QString room = u"hall_"_s + link;
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App app;
+        start(app, proxy.port());
+        QCOMPARE(app.login(amy), MessagingError());
+        QVERIFY(app.roundTrip()); // the server has answered that the stream can be resumed
+
+        const QByteArray toRoom = QString(u"to=\""_s + room + u'@').toUtf8();
+        bool joinWritten = false;
+        if (link == u"alive") {
+            // Everything passes but the join, which the room never sees.
+            proxy.setClientFilter([&](const QByteArray &data) {
+                joinWritten = joinWritten || data.contains(toRoom);
+                static const QRegularExpression join(
+                    u"<presence [^>]*to=\"hall_[^>]*>.*?</presence>"_s);
+                return QString::fromUtf8(data).remove(join).toUtf8();
+            });
+        } else {
+            killLink(proxy);
+            proxy.setClientFilter([&](const QByteArray &data) {
+                joinWritten = joinWritten || data.contains(toRoom);
+                return QByteArray();
+            });
+        }
+        QList<MessagingError> answers;
+        app.client->joinChatroom(
+            room, this, [&](const QString &, const MessagingError &e) { answers << e; });
+        QTRY_VERIFY_WITH_TIMEOUT(joinWritten, TestWaits::kHangMs);
+        Clock::advance(std::chrono::seconds(16));
+        if (link == u"alive") {
+            QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kHangMs);
+            QCOMPARE(answers.first().code, MessagingError::Timeout);
+            QVERIFY(app.client->isConnected());
+            QVERIFY(app.roundTrip());
+            QCOMPARE(answers.size(), 1);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
+        QVERIFY(answers.isEmpty());
+
+        if (link == u"new") {
+            // The server no longer knows the stream: a new one begins.
+            reviveLink(proxy, app, [](const QByteArray &data) {
+                return QByteArray(data).replace("previd=\"", "previd=\"gone");
+            });
+        } else {
+            reviveLink(proxy, app);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kHangMs);
+        QCOMPARE(answers.first(), MessagingError());
+        Clock::advance(std::chrono::seconds(16));
+        QVERIFY(app.roundTrip());
+        QCOMPARE(answers.size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestXmppDeadLink)

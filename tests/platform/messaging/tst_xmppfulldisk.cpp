@@ -58,7 +58,54 @@ class TestXmppFullDisk : public QObject
 {
     Q_OBJECT
 private:
+    static constexpr int kRoomHistory = 50;
     ProsodyFixture m_prosody;
+
+    static bool joinRoom(ChatTestApp &app, const QString &room)
+    {
+        std::optional<MessagingError> joined;
+        app.client->joinChatroom(
+            room, app.client.get(), [&](const QString &, const MessagingError &e) { joined = e; });
+        return QTest::qWaitFor([&] { return joined.has_value(); }, TestWaits::kHangMs)
+            && *joined == MessagingError();
+    }
+
+    // Customer service says the texts `first`, `first` + 1, ... in the room (ids r0000, ...),
+    // through a client of its own that joins it first, in bursts as write() does. Each burst
+    // has reached `app` once it saw that client leave, which the room tells after its texts.
+    bool sayInRoom(ChatTestApp &app, const QString &kefu, const QString &room, int first, int count)
+    {
+        constexpr int kBurst = 500;
+        QSignalSpy left(app.client.get(), &MessagingClient::chatroomUserLeft);
+        for (int at = first; at < first + count; at += kBurst) {
+            QList<QByteArray> stanzas {u"<presence to='%1@%2/raw'><x xmlns='http://jabber.org/"
+                                       "protocol/muc'><history maxstanzas='0'/></x></presence>"_s
+                                           .arg(room, m_prosody.roomDomain())
+                                           .toUtf8()};
+            for (int i = at; i < std::min(at + kBurst, first + count); ++i) {
+                stanzas.append(u"<message type='groupchat' id='%1' to='%2@%3'><body>第%4条</body>"
+                               "</message>"_s.arg(roomTextId(i), room, m_prosody.roomDomain())
+                                   .arg(i)
+                                   .toUtf8());
+            }
+            const qsizetype before = left.size();
+            if (!RawXmppClient::send(m_prosody.host(), m_prosody.port(), m_prosody.domain(), kefu,
+                    u"pw-"_s + kefu, stanzas)
+                || !QTest::qWaitFor([&] { return left.size() > before; }, TestWaits::kHangMs))
+                return false;
+        }
+        return true;
+    }
+
+    static QString roomTextId(int i) { return u"r%1"_s.arg(i, 4, 10, QChar(u'0')); }
+
+    static QStringList roomTextIds(int first, int count)
+    {
+        QStringList ids;
+        for (int i = first; i < first + count; ++i)
+            ids.append(roomTextId(i));
+        return ids;
+    }
 
     void start(App &app)
     {
@@ -168,7 +215,14 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(m_prosody.start(), qPrintable(m_prosody.error())); }
+    void initTestCase()
+    {
+        // Rooms outlive their last occupant, and keep more than their default 20 texts: enough
+        // for some of what a full disk refused, not for all of it.
+        m_prosody.setExtraSettings(u"muc_room_default_persistent = true\n"
+                                   "muc_room_default_history_length = %1"_s.arg(kRoomHistory));
+        QVERIFY2(m_prosody.start(), qPrintable(m_prosody.error()));
+    }
 
     void cleanup() { Clock::setReal(); }
 
@@ -294,6 +348,114 @@ private slots:
         QVERIFY(say());
         QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room).size(), said.size(), TestWaits::kHangMs);
         QCOMPARE(storedIds(app, room), said);
+    }
+
+    // Room texts are in no archive of the learner's: those a full disk refused come again from
+    // the room, which holds its last 50. A sign-out keeps them in memory for the account; a
+    // restart loses them, and what the room no longer holds is then told as maybe missing.
+    // Whatever comes back comes once and in order, and the refusal promised nothing for them.
+    void roomTextsRefusedBeforeTheSessionEndsComeBackFromTheRoom_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<bool>("allBack");
+        QTest::newRow("30, a sign-out while full") << u"signout"_s << 30 << true;
+        QTest::newRow("30, a restart while full") << u"restart"_s << 30 << true;
+        QTest::newRow("80, a sign-out while full") << u"signout"_s << 80 << true;
+        QTest::newRow("80, a restart while full") << u"restart"_s << 80 << false;
+    }
+
+    void roomTextsRefusedBeforeTheSessionEndsComeBackFromTheRoom()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, refused);
+        QFETCH(bool, allBack);
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        const QString tag = u"rm"_s + end + QString::number(refused);
+        const auto [amy, kefu] = learnerAndService(m_prosody, tag);
+        const QString room = u"lounge_"_s + tag;
+        ChatTestApp app;
+        app.start(m_prosody.sessionConfig());
+        app.client->setDataRoot(disk.path());
+        QCOMPARE(app.login(amy), MessagingError());
+        QVERIFY(joinRoom(app, room));
+        QVERIFY(sayInRoom(app, kefu, room, 0, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room), roomTextIds(0, 2), TestWaits::kHangMs);
+
+        QVERIFY(disk.fill());
+        QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
+        QVERIFY(sayInRoom(app, kefu, room, 2, refused));
+        QVERIFY(app.roundTrip()); // every text has reached the app
+        QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), TestWaits::kTryMs);
+        QCOMPARE(storedIds(app, room), roomTextIds(0, 2));
+        QVERIFY(app.client->hasUnstoredRoomTexts());
+
+        if (end == u"signout") {
+            app.client->logout();
+        } else {
+            app.start(m_prosody.sessionConfig());
+            app.client->setDataRoot(disk.path());
+        }
+        disk.free();
+        QSignalSpy missing(app.client.get(), &MessagingClient::roomTextsMayBeMissing);
+        QCOMPARE(app.login(amy), MessagingError());
+        QVERIFY(joinRoom(app, room));
+        const int said = 2 + refused;
+        const QStringList expected = allBack
+            ? roomTextIds(0, said)
+            : roomTextIds(0, 2) + roomTextIds(said - kRoomHistory, kRoomHistory);
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room).size(), expected.size(), TestWaits::kHangMs);
+        QVERIFY(app.roundTrip());
+        QCOMPARE(storedIds(app, room), expected);
+        QCOMPARE(missing.size(), allBack ? 0 : 1);
+        QVERIFY(!app.client->hasUnstoredRoomTexts());
+        app.client->logout();
+    }
+
+    // More room texts than memory keeps while the disk is full: once there is room, those kept
+    // are stored, the room's history brings what it still holds of the rest, once and in order,
+    // and the texts between are told as maybe missing.
+    void roomTextsPastWhatMemoryKeepsComeBackAsFarAsTheRoomHolds()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        constexpr int kRefused = 5100; // past the 5,000 kept in memory
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"rmmany"_s);
+        const QString room = u"lounge_many"_s;
+        Clock::setManual(QDateTime::currentDateTime());
+        ChatTestApp app;
+        app.start(m_prosody.sessionConfig());
+        app.client->setDataRoot(disk.path());
+        QCOMPARE(app.login(amy), MessagingError());
+        QVERIFY(joinRoom(app, room));
+        QVERIFY(sayInRoom(app, kefu, room, 0, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, room), roomTextIds(0, 2), TestWaits::kHangMs);
+
+        QVERIFY(disk.fill());
+        QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
+        QVERIFY(sayInRoom(app, kefu, room, 2, kRefused));
+        QVERIFY(app.roundTrip());
+        QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), TestWaits::kTryMs);
+        QCOMPARE(storedIds(app, room), roomTextIds(0, 2));
+        QVERIFY(app.client->hasUnstoredRoomTexts());
+
+        QSignalSpy missing(app.client.get(), &MessagingClient::roomTextsMayBeMissing);
+        disk.free();
+        Clock::advance(std::chrono::minutes(5));
+        const int said = 2 + kRefused;
+        const auto newest = [&] {
+            const QList<MessagePtr> last = app.client->loadMessages(room, QString(), 1);
+            return last.isEmpty() ? QString() : last.first()->messageId;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(newest(), roomTextId(said - 1), 240'000);
+        QVERIFY(app.roundTrip());
+        QCOMPARE(storedIds(app, room),
+            roomTextIds(0, 5002) + roomTextIds(said - kRoomHistory, kRoomHistory));
+        QCOMPARE(missing.size(), 1);
+        app.client->logout();
     }
 };
 

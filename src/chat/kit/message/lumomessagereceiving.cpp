@@ -37,7 +37,16 @@ void LumoMessageViewController::cmdMessagesDidReceive(const QList<MessagePtr> &m
 
 void LumoMessageViewController::messagesNotStored()
 {
-    showHint(QStringLiteral("手机存储空间已满，新消息未能保存，清理空间后会重新接收"));
+    // Room texts come again only as far as the room's history reaches: no promise for them.
+    showHint(m_client->hasUnstoredRoomTexts()
+            ? QStringLiteral("手机存储空间已满，新消息未能保存，清理空间后部分群聊消息可能缺失")
+            : QStringLiteral("手机存储空间已满，新消息未能保存，清理空间后会重新接收"));
+}
+
+void LumoMessageViewController::roomTextsMayBeMissing(const QString &room)
+{
+    if (room == m_conversationId)
+        showHint(QStringLiteral("部分群聊消息可能已缺失，群里不再保留"));
 }
 
 void LumoMessageViewController::hasReadAcksDidReceive(const QList<MessagePtr> &messages)

@@ -143,6 +143,8 @@ void LumoMessageViewController::listenToClient()
         &LumoMessageViewController::messagesNotStored);
     if (c->hasUnstoredArrivals())
         messagesNotStored();
+    connect(c, &MessagingClient::roomTextsMayBeMissing, this,
+        &LumoMessageViewController::roomTextsMayBeMissing);
     connect(
         c, &MessagingClient::deliveryAcksReceived, this, [this](const QList<MessagePtr> &messages) {
             for (const MessagePtr &message : messages)

@@ -205,8 +205,10 @@ private:
     // Client events (lumomessagereceiving.cpp).
     void messagesDidReceive(const QList<MessagePtr> &messages);
     void cmdMessagesDidReceive(const QList<MessagePtr> &messages);
-    // The phone's storage refused a message; it comes again once there is room.
+    // The phone's storage refused a message; it comes again once there is room (a room's only
+    // as far as the room's history reaches).
     void messagesNotStored();
+    void roomTextsMayBeMissing(const QString &room);
     void hasReadAcksDidReceive(const QList<MessagePtr> &messages);
     void attachmentStatusDidChange(const MessagePtr &message);
     void downloadDone(const MessagePtr &message, const MessagingError &error);

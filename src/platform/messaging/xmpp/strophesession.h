@@ -84,6 +84,7 @@ public:
     void leaveRoom(const QString &room);
     void requestRoster();
     void requestBlockList();
+    void checkLink();
 
     // Hands a message or presence stanza to its handler as the connection does with what the
     // server sends, for programs that feed stanzas without a server (the fuzz targets). Reports
@@ -255,6 +256,7 @@ private:
     qint64 m_lastTraffic = 0;
     QString m_keepAliveId;
     qint64 m_keepAliveSentAt = 0;
+    bool m_linkCheckAsked = false; // the client waits for the answer to the keep-alive ping
 
     // The catch-up from the archive: its query, where it started and the reports held back
     // until it ends, so that what arrives meanwhile comes after what was missed.

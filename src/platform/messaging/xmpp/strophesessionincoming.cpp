@@ -23,6 +23,8 @@ void StropheSession::handleReply(xmpp_stanza_t *stanza)
     const bool error = attribute(stanza, "type") == u"error";
     if (id == m_keepAliveId) {
         m_keepAliveId.clear();
+        if (std::exchange(m_linkCheckAsked, false))
+            report([](MessagingTransport &t) { emit t.linkAnswered(); });
     } else if (!m_archiveIqId.isEmpty() && id == m_archiveIqId) {
         handleArchivePage(stanza);
     } else if (id == m_rosterId) {

@@ -5,6 +5,8 @@
 #include "platform/messaging/xmpp/strophesession.h"
 #include "platform/messaging/xmpp/xmppnames.h"
 
+#include <QDateTime>
+
 namespace {
 QByteArray utf8(const QString &text)
 {
@@ -59,7 +61,12 @@ void StropheSession::writeJoin(const QString &room, const QString &nick)
     m_joining.insert(room, nick);
     xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
     strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + nick).constData());
-    addEmptyChild(presence, "x", kMucNs);
+    xmpp_stanza_t *muc = addEmptyChild(presence, "x", kMucNs);
+    // All the room holds (its texts are in no archive of ours: what the store refused comes
+    // again only from there), asked by a time before any, since the device's clock may be far
+    // from the room's. What is stored already is known by its id.
+    xmpp_stanza_t *history = addEmptyChild(muc, "history", nullptr);
+    strophe().xmpp_stanza_set_attribute(history, "since", "1970-01-01T00:00:00Z");
     strophe().xmpp_send(m_conn, presence);
     strophe().xmpp_stanza_release(presence);
 }
@@ -87,6 +94,20 @@ void StropheSession::requestRoster()
     }
     m_rosterId = nextId("roster");
     sendIq("get", QString(), "query", kRosterNs, m_rosterId);
+    pump();
+}
+
+void StropheSession::checkLink()
+{
+    // Without a live stream the client hears closed() or opened() instead.
+    if (!m_connected || !m_conn)
+        return;
+    m_linkCheckAsked = true;
+    if (!m_keepAliveId.isEmpty())
+        return; // the ping under way answers, or the link is given up without it
+    m_keepAliveId = nextId("ka");
+    m_keepAliveSentAt = QDateTime::currentMSecsSinceEpoch();
+    sendIq("get", m_config.domain, "ping", kPingNs, m_keepAliveId);
     pump();
 }
 

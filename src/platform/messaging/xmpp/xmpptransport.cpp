@@ -105,3 +105,8 @@ void XmppTransport::requestBlockList()
 {
     post([](StropheSession *s) { s->requestBlockList(); });
 }
+
+void XmppTransport::checkLink()
+{
+    post([](StropheSession *s) { s->checkLink(); });
+}

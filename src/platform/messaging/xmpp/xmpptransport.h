@@ -29,6 +29,7 @@ public:
     void leaveRoom(const QString &room) override;
     void requestRoster() override;
     void requestBlockList() override;
+    void checkLink() override;
 
 private:
     StropheSession *session();

@@ -434,13 +434,25 @@ private slots:
     }
 
     // A message the phone's storage refused is not listed, and the screen says why: when it
-    // happens, and again when the screen opens while it is still not stored.
+    // happens, and again when the screen opens while it is still not stored. A room's text
+    // comes again only as far as the room's history reaches: that is no promise.
+    void aMessageTheStorageRefusedIsToldOf_data()
+    {
+        QTest::addColumn<bool>("inRoom");
+        QTest::addColumn<QString>("full");
+        QTest::newRow("a text to the learner")
+            << false << u"手机存储空间已满，新消息未能保存，清理空间后会重新接收"_s;
+        QTest::newRow("a room's text")
+            << true << u"手机存储空间已满，新消息未能保存，清理空间后部分群聊消息可能缺失"_s;
+    }
+
     void aMessageTheStorageRefusedIsToldOf()
     {
+        QFETCH(bool, inRoom);
+        QFETCH(QString, full);
         FullDisk disk;
         if (!disk.isMounted())
             QSKIP("no right to mount a RAM disk here");
-        const QString full = u"手机存储空间已满，新消息未能保存，清理空间后会重新接收"_s;
         m_chat.client->logout();
         m_chat.client->setDataRoot(disk.path());
         logIn();
@@ -448,10 +460,16 @@ private slots:
         QVERIFY(disk.fill());
         IncomingStanza in;
         in.id = u"in-full"_s;
-        in.from = kService;
         in.body = u"存不下"_s;
-        in.archiveId = u"arch-1"_s;
-        in.archived = true;
+        if (inRoom) {
+            in.from = u"lounge"_s;
+            in.nick = kService;
+            in.chatType = ChatType::ChatRoom;
+        } else {
+            in.from = kService;
+            in.archiveId = u"arch-1"_s;
+            in.archived = true;
+        }
         m_chat.transport->receiveStanza(in);
         QTRY_COMPARE_WITH_TIMEOUT(hintTexts().count(full), 1, TestWaits::kTryMs);
         QVERIFY(!rowTexts(m_screen).contains(u"存不下"_s));
@@ -460,6 +478,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_screen, TestWaits::kTryMs);
         open();
         QCOMPARE(hintTexts().count(full), 2);
+        disk.free(); // what waits is stored as the learner signs out, not carried to others
         m_chat.client->logout();
     }
 

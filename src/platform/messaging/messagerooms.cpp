@@ -1,0 +1,184 @@
+// The rooms of MessagingClient: joins and their outcome, and room texts the store refused.
+#include "platform/core/clock.h"
+#include "platform/messaging/clientinternals.h"
+#include "platform/messaging/messagestore.h"
+#include "platform/messaging/messagingclient.h"
+#include "platform/messaging/messagingtransport.h"
+
+namespace {
+// How long a room may take to answer a join on a link that answers.
+constexpr std::chrono::seconds kRoomJoinTimeout {15};
+// How many refused room texts wait in memory for the store; past that a busy room's newest
+// come again only as far as its history on the next join reaches.
+constexpr qsizetype kMostKeptRoomTexts = 5'000;
+// "1" from a room join on until a session ends with every room text it was sent stored: a
+// session that ends otherwise (refused texts, a killed app) may owe some, and the next one
+// looks at the rooms' history for a gap. Written at the join, while there is room.
+const QString kRoomTextsOwedMark = QStringLiteral("rooms.owed");
+} // namespace
+
+void MessagingClient::joinChatroom(const QString &room, QObject *context,
+    std::function<void(const QString &, const MessagingError &)> done)
+{
+    if (!m_connected || room.isEmpty()) {
+        answerLater(context, [done, room] {
+            done(
+                {}, room.isEmpty() ? MessagingError::InvalidArgument : MessagingError::NotLoggedIn);
+        });
+        return;
+    }
+    if (const RoomJoin earlier = m_roomJoins.take(room); earlier.done)
+        earlier.done({}, MessagingError::Cancelled);
+    QPointer<QObject> guard(context);
+    m_roomJoins.insert(room, {[guard, done](const QString &subject, const MessagingError &e) {
+        if (guard)
+            done(subject, e);
+    }});
+    m_transport->joinRoom(room, m_user);
+    limitRoomJoin(room);
+}
+
+void MessagingClient::leaveChatroom(const QString &room)
+{
+    if (!m_connected || room.isEmpty())
+        return;
+    m_transport->leaveRoom(room);
+    emit groupListChanged();
+}
+
+void MessagingClient::limitRoomJoin(const QString &room)
+{
+    const auto it = m_roomJoins.find(room);
+    if (it == m_roomJoins.end())
+        return;
+    const quint64 serial = it->serial = ++m_nextJoinSerial;
+    Clock::singleShot(kRoomJoinTimeout, this, [this, room, serial] {
+        const auto pending = m_roomJoins.constFind(room);
+        if (pending == m_roomJoins.cend() || pending->serial != serial || !m_connected)
+            return; // answered, asked again, or waiting for the next stream, which starts anew
+        // A link that died without a word is noticed only later, and the next stream asks the
+        // room again: the room's silence counts once the link is heard from.
+        m_joinsAwaitingLink.insert(room, serial);
+        m_transport->checkLink();
+    });
+}
+
+void MessagingClient::onLinkAnswered()
+{
+    const QHash<QString, quint64> awaiting = std::exchange(m_joinsAwaitingLink, {});
+    for (auto it = awaiting.cbegin(); it != awaiting.cend(); ++it) {
+        const auto pending = m_roomJoins.constFind(it.key());
+        if (pending != m_roomJoins.cend() && pending->serial == it.value())
+            m_roomJoins.take(it.key()).done({}, MessagingError::Timeout);
+    }
+}
+
+void MessagingClient::onRoomJoined(const QString &room, const QString &subject)
+{
+    m_joinsAwaitingLink.remove(room);
+    if (const RoomJoin join = m_roomJoins.take(room); join.done)
+        join.done(subject, {});
+    if (!m_roomGuardStored && m_store->isOpen())
+        m_roomGuardStored = m_store->setMark(kRoomTextsOwedMark, QStringLiteral("1"));
+    if (m_roomTextsOwed)
+        m_roomsToJudge.insert(room);
+    emit groupListChanged();
+}
+
+void MessagingClient::onRoomJoinFailed(const QString &room, const MessagingError &error)
+{
+    m_joinsAwaitingLink.remove(room);
+    if (const RoomJoin join = m_roomJoins.take(room); join.done)
+        join.done({}, error);
+}
+
+void MessagingClient::failRoomJoins(const MessagingError &error)
+{
+    m_joinsAwaitingLink.clear();
+    for (const RoomJoin &join : std::exchange(m_roomJoins, {}))
+        join.done({}, error);
+}
+
+bool MessagingClient::hasUnstoredRoomTexts() const
+{
+    return !m_keptRoomTexts.isEmpty()
+        || (m_unstored && m_unstored->message.chatType != ChatType::Chat);
+}
+
+// The room sends its history first, oldest first, each with the room's stamp. When its oldest
+// is neither stored nor waiting here, the texts between the newest here and it may be gone.
+void MessagingClient::judgeRoomHistory(const IncomingStanza &stanza)
+{
+    const QString room = stanza.from;
+    if (!m_roomsToJudge.remove(room) || stanza.stamp <= 0)
+        return; // not asked, or a live text first: the room held no history
+    const auto waiting = [&](auto matches) {
+        return std::any_of(m_keptRoomTexts.cbegin(), m_keptRoomTexts.cend(), matches)
+            || std::any_of(m_arrivals.cbegin(), m_arrivals.cend(), matches);
+    };
+    const bool known = m_store->isKnown(room, stanza.id) || waiting([&](const Arrival &a) {
+        return a.message.conversationId == room && a.message.messageId == stanza.id;
+    });
+    const bool anyHere = m_store->latest(room).has_value()
+        || waiting([&](const Arrival &a) { return a.message.conversationId == room; });
+    if (!known && anyHere)
+        emit roomTextsMayBeMissing(room);
+    if (m_roomsToJudge.isEmpty() && !hasUnstoredRoomTexts())
+        m_roomTextsOwed = false;
+}
+
+bool MessagingClient::keepRoomTexts(const QList<Arrival> &tried)
+{
+    bool any = false;
+    for (const Arrival &a : tried) {
+        if (a.message.chatType == ChatType::Chat
+            || m_store->isKnown(a.message.conversationId, a.message.messageId))
+            continue;
+        any = true;
+        // The oldest wait here: the newest are those the room's history still holds.
+        if (m_keptRoomTexts.size() < kMostKeptRoomTexts)
+            m_keptRoomTexts.append(a);
+    }
+    if (any)
+        m_roomTextsOwed = true;
+    return any;
+}
+
+void MessagingClient::setRoomTextsAside()
+{
+    QList<Arrival> kept = std::exchange(m_keptRoomTexts, {});
+    // Those that arrived this turn too: the archive brings the others again, no room does.
+    for (const Arrival &a : std::as_const(m_arrivals)) {
+        if (a.message.chatType != ChatType::Chat)
+            kept.append(a);
+    }
+    if (!kept.isEmpty() && m_store->isOpen()) {
+        QList<ChatMessage> messages;
+        messages.reserve(kept.size());
+        for (const Arrival &a : std::as_const(kept))
+            messages.append(a.message);
+        m_store->insertAll(messages);
+        kept.removeIf([this](const Arrival &a) {
+            return m_store->isKnown(a.message.conversationId, a.message.messageId);
+        });
+    }
+    if (!kept.isEmpty() && !m_lastStoreUser.isEmpty())
+        m_roomTextsAside.insert(m_lastStoreUser, kept);
+    if (m_store->isOpen()) {
+        // Owed texts (or some waiting in memory, which a restart would lose) keep the mark;
+        // a session that stored everything it was sent clears it.
+        const bool owed = m_roomTextsOwed || !kept.isEmpty();
+        if (owed != m_roomGuardStored)
+            m_store->setMark(kRoomTextsOwedMark, owed ? QStringLiteral("1") : QStringLiteral(""));
+    }
+    m_roomTextsOwed = false;
+    m_roomGuardStored = false;
+    m_roomsToJudge.clear();
+}
+
+void MessagingClient::takeRoomTextsBack()
+{
+    m_roomGuardStored = m_store->mark(kRoomTextsOwedMark) == u"1";
+    m_keptRoomTexts = m_roomTextsAside.take(m_lastStoreUser);
+    m_roomTextsOwed = m_roomGuardStored || !m_keptRoomTexts.isEmpty();
+}
