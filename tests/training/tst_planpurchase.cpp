@@ -194,11 +194,18 @@ struct Purchase : TrainingFixture
     std::unique_ptr<PhoneStack> stack;
 };
 
-// The second process of killedWhilePaymentHeld, on the data folder `dir` that the first one
-// filled (its settings name the first one's test server): it buys the plan's first elective,
-// hands the order's payment to a payment client that never answers, says "handed" on its
-// standard output and waits to be killed.
-int payAndWait(const QString &dir)
+// A child process's road to the order screen, on the data folder `dir` (its settings name the
+// first process's test server): the plan's detail on a phone, its first elective ticked and
+// ordered. `failure` is the exit code that says which step did not come.
+struct ElectiveOrdered
+{
+    QDTrainDetailViewController *detail = nullptr;
+    std::unique_ptr<PhoneStack> stack;
+    QDOrderViewController *order = nullptr;
+    int failure = 0;
+};
+
+ElectiveOrdered orderFirstElective(const QString &dir, std::unique_ptr<PaymentClient> payment)
 {
     AppDirs::setRoot(dir);
     Animations::setEnabled(false);
@@ -207,31 +214,46 @@ int payAndWait(const QString &dir)
     internal->login_name = u"train01"_s;
     ApiHooks::current().internalUser = [internal] { return internal; };
     registerTrainingScreens();
-    auto *payment = new FakePaymentClient;
-    Services::setPayment(std::unique_ptr<PaymentClient>(payment));
-    auto *detail = new QDTrainDetailViewController;
-    detail->setPlan(plan(2, 1));
-    PhoneStack stack(detail);
+    Services::setPayment(std::move(payment));
+    ElectiveOrdered road;
+    road.detail = new QDTrainDetailViewController;
+    road.detail->setPlan(plan(2, 1));
+    road.stack = std::make_unique<PhoneStack>(road.detail);
+    QDTrainDetailViewController *detail = road.detail;
     const auto cell = [detail]() -> QDCourseCell * {
         QDCourseListViewController *electives = detail->unSelectedCourseVC();
         return electives ? qobject_cast<QDCourseCell *>(electives->tableView()->cellForRow({0, 0}))
                          : nullptr;
     };
-    if (!QTest::qWaitFor([&] { return detail->planInfo() && cell(); }, TestWaits::kTryMs))
-        return 2;
+    if (!QTest::qWaitFor([&] { return detail->planInfo() && cell(); }, TestWaits::kTryMs)) {
+        road.failure = 2;
+        return road;
+    }
     cell()->tickButton()->click();
     detail->payButton()->click();
     if (AlertView *alert = AlertView::current())
         alert->pressButton(1);
-    QDOrderViewController *order = nullptr;
+    QDNavigationController *nav = road.stack->nav;
     if (!QTest::qWaitFor(
             [&] {
                 return (
-                    order = qobject_cast<QDOrderViewController *>(stack.nav->topViewController()));
+                    road.order = qobject_cast<QDOrderViewController *>(nav->topViewController()));
             },
             TestWaits::kTryMs))
-        return 3;
-    order->payButton()->click();
+        road.failure = 3;
+    return road;
+}
+
+// The second process of killedWhilePaymentHeld: it buys the plan's first elective, hands the
+// order's payment to a payment client that never answers, says "handed" on its standard output
+// and waits to be killed.
+int payAndWait(const QString &dir)
+{
+    auto *payment = new FakePaymentClient;
+    const ElectiveOrdered road = orderFirstElective(dir, std::unique_ptr<PaymentClient>(payment));
+    if (road.failure)
+        return road.failure;
+    road.order->payButton()->click();
     if (payment->payments.size() != 1)
         return 4;
     std::fputs("handed\n", stdout);
@@ -240,45 +262,20 @@ int payAndWait(const QString &dir)
     QTimer::singleShot(std::chrono::minutes(2), qApp, &QCoreApplication::quit);
     return qApp->exec();
 }
-// The earlier run of planThenListAfterTheAppEnds, on the data folder `dir` (on a disk the first
-// process keeps full): it orders the plan's first elective, leaves the order screen unpaid, says
-// "ordered" on its standard output, and then quits normally when a line comes on its standard
-// input (or is killed before).
+
+// The earlier run of planThenListAfterTheAppEnds (on a disk the first process keeps full): it
+// orders the plan's first elective, leaves the order screen unpaid, says "ordered" on its
+// standard output, and then quits normally when a line comes on its standard input (or is
+// killed before).
 int orderAndWait(const QString &dir)
 {
-    AppDirs::setRoot(dir);
-    Animations::setEnabled(false);
-    Clock::setManual(TrainingFixture::start());
-    auto internal = QSharedPointer<XUser>::create();
-    internal->login_name = u"train01"_s;
-    ApiHooks::current().internalUser = [internal] { return internal; };
-    registerTrainingScreens();
-    Services::setPayment(std::make_unique<FakePaymentClient>());
-    auto *detail = new QDTrainDetailViewController;
-    detail->setPlan(plan(2, 1));
-    PhoneStack stack(detail);
-    const auto cell = [detail]() -> QDCourseCell * {
-        QDCourseListViewController *electives = detail->unSelectedCourseVC();
-        return electives ? qobject_cast<QDCourseCell *>(electives->tableView()->cellForRow({0, 0}))
-                         : nullptr;
-    };
-    if (!QTest::qWaitFor([&] { return detail->planInfo() && cell(); }, TestWaits::kTryMs))
-        return 2;
-    cell()->tickButton()->click();
-    detail->payButton()->click();
-    if (AlertView *alert = AlertView::current())
-        alert->pressButton(1);
-    QDOrderViewController *order = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                return (
-                    order = qobject_cast<QDOrderViewController *>(stack.nav->topViewController()));
-            },
-            TestWaits::kTryMs))
-        return 3;
-    order->onBack();
-    if (!QTest::qWaitFor(
-            [&] { return stack.nav->topViewController() == detail; }, TestWaits::kTryMs))
+    const ElectiveOrdered road = orderFirstElective(dir, std::make_unique<FakePaymentClient>());
+    if (road.failure)
+        return road.failure;
+    road.order->onBack();
+    QDNavigationController *nav = road.stack->nav;
+    QDTrainDetailViewController *detail = road.detail;
+    if (!QTest::qWaitFor([&] { return nav->topViewController() == detail; }, TestWaits::kTryMs))
         return 4;
     std::fputs("ordered\n", stdout);
     std::fflush(stdout);
