@@ -230,6 +230,20 @@ private:
         DiskCache::resetShared();
     }
     // The app's data on a RAM disk that the test fills and frees; false when it cannot mount.
+    // "h0" stored and pending before a restart; then a child app on the disk, which the disk
+    // refuses chapters h1 to h5 (at 10 s each).
+    bool childSavesFiveOnAFullDisk(Child &child)
+    {
+        storePending(u"h0"_s, 5);
+        restart();
+        if (!child.start(m_disk->path()) || !m_disk->fill())
+            return false;
+        for (int i = 1; i <= 5; ++i) {
+            if (!child.tell("save h" + QByteArray::number(i) + ' ' + QByteArray::number(10 * i)))
+                return false;
+        }
+        return true;
+    }
     bool useFullDisk()
     {
         m_disk = std::make_unique<FullDisk>();
@@ -398,15 +412,8 @@ private slots:
     {
         if (!useFullDisk())
             QSKIP("no right to mount a RAM disk here");
-        storePending(u"h0"_s, 5);
-        restart();
         Child child;
-        QVERIFY(child.start(m_disk->path()));
-
-        QVERIFY(m_disk->fill());
-        for (int i = 1; i <= 5; ++i)
-            QVERIFY(
-                child.tell("save h" + QByteArray::number(i) + ' ' + QByteArray::number(10 * i)));
+        QVERIFY(childSavesFiveOnAFullDisk(child));
         m_disk->free();
         QVERIFY(child.tell("save h6 60"));
         QVERIFY(child.kill());
@@ -433,15 +440,8 @@ private slots:
         QFETCH(QByteArray, afterFreeing);
         if (!useFullDisk())
             QSKIP("no right to mount a RAM disk here");
-        storePending(u"h0"_s, 5);
-        restart();
         Child child;
-        QVERIFY(child.start(m_disk->path()));
-
-        QVERIFY(m_disk->fill());
-        for (int i = 1; i <= 5; ++i)
-            QVERIFY(
-                child.tell("save h" + QByteArray::number(i) + ' ' + QByteArray::number(10 * i)));
+        QVERIFY(childSavesFiveOnAFullDisk(child));
         for (int minute = 0; minute < 20; ++minute)
             QVERIFY(child.tell("advance 60"));
         m_disk->free();
@@ -483,15 +483,8 @@ private slots:
         QFETCH(bool, quit);
         if (!useFullDisk())
             QSKIP("no right to mount a RAM disk here");
-        storePending(u"h0"_s, 5);
-        restart();
         Child child;
-        QVERIFY(child.start(m_disk->path()));
-
-        QVERIFY(m_disk->fill());
-        for (int i = 1; i <= 5; ++i)
-            QVERIFY(
-                child.tell("save h" + QByteArray::number(i) + ' ' + QByteArray::number(10 * i)));
+        QVERIFY(childSavesFiveOnAFullDisk(child));
         QCOMPARE(child.ask("seen"), QByteArray("5 "));
         if (signOut)
             QVERIFY(child.tell("signout"));
