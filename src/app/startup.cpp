@@ -7,6 +7,8 @@
 #include "platform/app/openurlreceiver.h"
 #include "platform/core/qttranslations.h"
 #include "platform/image/webimageloader.h"
+#include "platform/messaging/messagingclient.h"
+#include "platform/services/services.h"
 #include "platform/storage/backgroundcheckpoint.h"
 #include "platform/storage/diskcache.h"
 #include "platform/web/webengine.h"
@@ -28,9 +30,11 @@ Startup::~Startup()
     // the folder's lock go: a launch that takes the folder next never meets this one's last use.
     if (!otherInstance)
         DiskCache::resetShared();
-    // So does the downloads' store, its progress written first; and the checkpoints still
+    // So do the chat's store, with what it writes as it closes (receipts owed, room texts it
+    // refused), and the downloads' store, its progress written first; and the checkpoints still
     // running on closed stores end (folding their journals in) while the lock is held.
     if (!otherInstance) {
+        Services::setMessaging(nullptr);
         XDownloadManager::resetShared();
         BackgroundCheckpoint::waitForRunning();
     }

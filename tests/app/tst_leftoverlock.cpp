@@ -28,7 +28,9 @@ private slots:
 
         auto first = std::make_unique<RunningApp>(data);
         QVERIFY(handsOverTo(*first, data, u"zhitu-test://first"_s));
-        first->process().kill(); // SIGKILL: the lock stays
+        // SIGKILL: the lock stays. The kernel may hold the killed process's files a moment after
+        // the reap: the read-only remount waits for it.
+        first->process().kill();
         QVERIFY(first->ended());
         QVERIFY(QFileInfo::exists(lock));
 

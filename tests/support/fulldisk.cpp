@@ -1,5 +1,6 @@
 #include "support/fulldisk.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <cerrno>
@@ -20,6 +21,21 @@ bool writeUntilFull(int fd, qsizetype size)
         if (n > 0)
             continue;
         return n < 0 && errno == ENOSPC;
+    }
+}
+
+// Runs `change` (a mount(2) call) again while the kernel answers EBUSY: a process that was
+// killed and reaped may still hold its files for a few milliseconds. No event says when the
+// kernel lets go, so the call itself is asked again, up to a bound.
+template<class Change> bool whileBusy(Change change)
+{
+    const QDeadlineTimer deadline(FullDisk::kReleaseBound);
+    for (;;) {
+        if (change() == 0)
+            return true;
+        if (errno != EBUSY || deadline.hasExpired())
+            return false;
+        ::usleep(2000);
     }
 }
 
@@ -66,6 +82,15 @@ bool FullDisk::setReadOnly(bool readOnly)
     if (!m_mounted)
         return false;
     const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
-    return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, flags, nullptr)
-        == 0;
+    const QByteArray target = QFile::encodeName(m_dir.path());
+    return whileBusy([&] { return ::mount(nullptr, target.constData(), nullptr, flags, nullptr); });
+}
+
+bool FullDisk::unmount()
+{
+    if (!m_mounted)
+        return false;
+    const QByteArray target = QFile::encodeName(m_dir.path());
+    m_mounted = !whileBusy([&] { return ::umount2(target.constData(), 0); });
+    return !m_mounted;
 }

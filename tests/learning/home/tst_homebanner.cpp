@@ -19,8 +19,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include <sys/mount.h>
-
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -271,13 +269,10 @@ private slots:
         // The app ends; the next launch finds its store unusable.
         m_window.reset();
         DiskCache::resetShared();
-        if (readOnly) {
-            QCOMPARE(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr,
-                         MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
-                0);
-        } else {
+        if (readOnly)
+            QVERIFY(disk.setReadOnly(true));
+        else
             QVERIFY(disk.fill());
-        }
         if (online)
             m_fx->server.setJson(u"/api/recommends"_s, kOne);
         else

@@ -22,9 +22,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -316,6 +319,54 @@ private slots:
         QCOMPARE(later->readAll().trimmed(), QByteArray("forwarded"));
         holder->kill();
         holder->waitForFinished();
+    }
+
+    // A launch right after a crash, while the kernel still holds the dead instance's lock for a
+    // moment (its pid is gone, its socket file refuses): the launch waits for the kernel and runs
+    // as the instance; it does not take the dead one for a silent one.
+    void lockHeldAMomentAfterItsHolderDied_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("writable") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void lockHeldAMomentAfterItsHolderDied()
+    {
+        QFETCH(bool, readOnly);
+        TestDataDir restoresRoot;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP("no right to mount a RAM disk here");
+        const QString dataDir = disk.path() + u"/data"_s;
+        AppDirs::setRoot(dataDir);
+        auto crashed = launch(dataDir, u"qdweb://x"_s);
+        QCOMPARE(roleOf(*crashed), QByteArray("instance"));
+        crashed->kill();
+        QVERIFY(ended(*crashed));
+        QVERIFY(QFileInfo::exists(OpenUrlReceiver::defaultServerName()));
+        if (readOnly)
+            QVERIFY(disk.setReadOnly(true));
+
+        // The kernel's moment, made long: the lock stays held for a while after the reap.
+        std::atomic<bool> held = false;
+        std::thread kernel([&held, lock = QFile::encodeName(InstanceLock::defaultFilePath())] {
+            const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) {
+                held = true;
+                std::this_thread::sleep_for(300ms);
+            }
+            held = true;
+            if (fd >= 0)
+                ::close(fd);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(held, TestWaits::kHangMs);
+
+        OpenUrlReceiver next;
+        const auto role = next.start({});
+        kernel.join();
+        QCOMPARE(role, OpenUrlReceiver::Primary);
+        InstanceLock another;
+        QCOMPARE(another.tryTake(), InstanceLock::HeldElsewhere);
     }
 
     // The instance has its lock but does not listen yet (it is still starting), and a socket file
