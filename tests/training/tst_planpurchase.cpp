@@ -856,9 +856,9 @@ private slots:
         }
     }
 
-    // The server confirmed o9, which bought E3, and the plan still offers E3: within the grace
-    // (the plan may not show it owned yet) a new order of E3 is not paid; past it (refunded, or
-    // the plan ended) the plan's offer stands and the new order is paid.
+    // The server lists o9, which bought E3, paid, and the plan still offers E3: within the grace
+    // (the plan may not show it owned yet) a new order of E3 is not paid; on a plan loaded past
+    // it (refunded, or the plan ended) the plan's offer stands and the new order is paid.
     void planOfferAfterTheGraceEndsTheBought_data()
     {
         QTest::addColumn<bool>("graceOver");
@@ -870,19 +870,28 @@ private slots:
         QFETCH(bool, graceOver);
         Purchase f;
         f.server.setJson(u"/api/create_course_order"_s, createdOrder(u"o1"_s));
-        f.listOrders(kNoOrders, unpaidList({u"o1"_s}));
-        QVERIFY(UnconfirmedPayments::settle(u"o9"_s, {u"pl1"_s, false, {u"E3"_s}}));
-        if (graceOver)
-            Clock::advance(UnconfirmedPayments::kGrace);
+        f.listOrders(R"({"ret":0,"list":[{"id":"o9","status":5}]})", unpaidList({u"o1"_s}));
+        QVERIFY(UnconfirmedPayments::record(u"o9"_s, {u"pl1"_s, false, {u"E3"_s}}));
         f.open(plan(2, 1));
+        f.tick(0);
+        QSignalSpy loaded(f.detail, &QDTrainDetailViewController::planInfoLoaded);
+        f.tapPay(); // the server's word on o9: the detail reloads
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
+        QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+        if (graceOver) {
+            Clock::advance(UnconfirmedPayments::kGrace);
+            f.detail->reloadPlan();
+            QVERIFY(loaded.wait(TestWaits::kTryMs));
+        }
         f.tick(0);
         QDOrderViewController *order = f.orderTicked();
         QVERIFY(order);
+        QCOMPARE(order->model()->id, u"o1"_s);
         QTest::mouseClick(order->payButton(), Qt::LeftButton);
         if (graceOver) {
             QCOMPARE(f.payment->payments.size(), 1);
         } else {
-            QCOMPARE(ProgressHUD::status(), kBought);
+            QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), kBought, TestWaits::kTryMs);
             QVERIFY(f.payment->payments.isEmpty());
         }
     }
