@@ -579,7 +579,8 @@ private slots:
     // An order whose goods are not known (o9: the app did not make it, or a kill took its goods
     // before they reached the disk) may buy what another order's unconfirmed payment (o10)
     // bought: paying it waits for the server's word on every such payment, with the text the
-    // hold shows, whatever o10 buys. Once the server has decided, or the grace is over, it pays.
+    // hold shows, whatever o10 buys. Once the grace is over with o10 unpaid, it pays; once the
+    // server lists o10 paid, the learner is asked first (o10 may have bought o9's goods).
     void goodsNotKnownWaitForEveryUnconfirmedPayment_data()
     {
         QTest::addColumn<QStringList>("earlierCourses"); // empty: not known either
@@ -587,15 +588,18 @@ private slots:
         QTest::addColumn<QByteArray>("unpaid");
         QTest::addColumn<bool>("graceOver");
         QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("asked");
         const QStringList e3 {u"E3"_s};
         const QByteArray none = paidList({});
         const QByteArray o10 = paidList({u"o10"_s});
-        QTest::newRow("unpaid") << e3 << none << o10 << false << true;
+        QTest::newRow("unpaid") << e3 << none << o10 << false << true << false;
         QTest::newRow("unpaid, its goods not known either")
-            << QStringList() << none << o10 << false << true;
-        QTest::newRow("in no list") << e3 << none << none << false << true;
-        QTest::newRow("unpaid after the grace") << e3 << none << o10 << true << false;
-        QTest::newRow("paid") << e3 << o10 << none << false << false;
+            << QStringList() << none << o10 << false << true << false;
+        QTest::newRow("in no list") << e3 << none << none << false << true << false;
+        QTest::newRow("unpaid after the grace") << e3 << none << o10 << true << false << false;
+        QTest::newRow("paid") << e3 << o10 << none << false << false << true;
+        QTest::newRow("paid, its goods not known either")
+            << QStringList() << o10 << none << false << false << true;
     }
     void goodsNotKnownWaitForEveryUnconfirmedPayment()
     {
@@ -604,6 +608,7 @@ private slots:
         QFETCH(QByteArray, unpaid);
         QFETCH(bool, graceOver);
         QFETCH(bool, held);
+        QFETCH(bool, asked);
         OrderScreen f;
         f.server.setJsonWhen(kOrderList, u"order_status"_s, u"1"_s, paid);
         f.server.setJsonWhen(kOrderList, u"order_status"_s, u"0"_s, unpaid);
@@ -624,6 +629,13 @@ private slots:
             QVERIFY(UnconfirmedPayments::age(u"o10"_s));
             QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
             return;
+        }
+        if (asked) {
+            QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
+            QCOMPARE(
+                AlertView::current()->buttonTitles(), (QStringList {u"取消"_s, u"继续支付"_s}));
+            QVERIFY(f.payment->payments.isEmpty());
+            AlertView::current()->pressButton(1);
         }
         QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
         QVERIFY(!f.requestsTo(kOrderList).isEmpty());
@@ -777,6 +789,44 @@ private slots:
             std::optional<ms>(1s));
         UnconfirmedPayments::forget(u"o1"_s);
         QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
+    }
+
+    // A payment the server confirmed stays bought, with the goods its record knew (else those
+    // given), whichever way it was heard; the plan offering the goods once the grace is over
+    // ends it, and the oldest go beyond the bound.
+    void settledPaymentsStayBought()
+    {
+        TrainingFixture f;
+        const PurchaseGoods e3 {u"pl1"_s, false, {u"E3"_s}};
+        const PurchaseGoods e4 {u"pl1"_s, false, {u"E4"_s}};
+        QVERIFY(UnconfirmedPayments::record(u"o1"_s, e3));
+        QVERIFY(UnconfirmedPayments::settle(u"o1"_s, e4));
+        QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
+        QVERIFY(UnconfirmedPayments::holding(e3).isEmpty());
+        QCOMPARE(UnconfirmedPayments::bought(e3), QStringList {u"o1"_s});
+        QVERIFY(UnconfirmedPayments::bought(e4).isEmpty());
+        QVERIFY(UnconfirmedPayments::settle(u"o2"_s, e4)); // its record gone before
+        QVERIFY(UnconfirmedPayments::settle(u"o3"_s)); // what it bought is not known
+        QCOMPARE(UnconfirmedPayments::bought(e4), QStringList {u"o2"_s});
+        QCOMPARE(
+            UnconfirmedPayments::bought({u"pl1"_s, true, {}}), (QStringList {u"o1"_s, u"o2"_s}));
+        QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o1"_s, u"o2"_s, u"o3"_s}));
+
+        const qint64 settledAt = Clock::nowMSecs();
+        const qint64 grace = std::chrono::milliseconds(UnconfirmedPayments::kGrace).count();
+        UnconfirmedPayments::offeredAgain(e3, settledAt + grace - 1);
+        QCOMPARE(UnconfirmedPayments::bought(e3), QStringList {u"o1"_s});
+        UnconfirmedPayments::offeredAgain(e3, settledAt + grace);
+        QVERIFY(UnconfirmedPayments::bought(e3).isEmpty());
+        QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o2"_s, u"o3"_s}));
+
+        for (int i = 0; i < UnconfirmedPayments::kMaxKept; ++i) {
+            Clock::advance(1s);
+            QVERIFY(UnconfirmedPayments::settle(u"n%1"_s.arg(i), e3));
+        }
+        QCOMPARE(UnconfirmedPayments::settled().size(), UnconfirmedPayments::kMaxKept);
+        QVERIFY(!UnconfirmedPayments::settled().contains(u"o2"_s));
+        QVERIFY(UnconfirmedPayments::settled().contains(u"n0"_s));
     }
 
     // The records on file: each order's time stays where the last version reads it (order id ->

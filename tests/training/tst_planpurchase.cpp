@@ -71,6 +71,9 @@ constexpr char kPayAndWait[] = "--pay-and-wait";
 // The argument that makes it the earlier run of planThenListAfterTheAppEnds.
 constexpr char kOrderAndWait[] = "--order-and-wait";
 const QString kStorageFull = u"手机存储空间已满，无法继续购买，请清理空间后再试"_s;
+const QString kBought = u"订单中的商品已购买，无需再次支付"_s;
+// What the learner is asked before paying an order whose goods are not known.
+const QString kMayBeBought = u"之前的一笔支付可能已经购买了本订单中的商品，确定继续支付吗？"_s;
 
 QSharedPointer<QDPlan> plan(qint64 status, qint64 payMethod)
 {
@@ -189,6 +192,15 @@ struct Purchase : TrainingFixture
         return payment->payments.size() == paymentsBefore;
     }
 
+    // What the order list of the settings on disk holds, as another process would read it.
+    QVariantMap goodsOnDisk() const
+    {
+        const QString copy = data.path() + u"/copy.ini"_s;
+        QFile::remove(copy);
+        QFile::copy(AppDirs::settingsFile(), copy);
+        return QSettings(copy, QSettings::IniFormat).value(u"orders/goods"_s).toMap();
+    }
+
     FakePaymentClient *payment = nullptr;
     QDTrainDetailViewController *detail = nullptr;
     std::unique_ptr<PhoneStack> stack;
@@ -265,8 +277,8 @@ int payAndWait(const QString &dir)
 
 // The earlier run of planThenListAfterTheAppEnds (on a disk the first process keeps full): it
 // orders the plan's first elective, leaves the order screen unpaid, says "ordered" on its
-// standard output, and then quits normally when a line comes on its standard input (or is
-// killed before).
+// standard output, and then quits normally, ending as the app ends, when a line comes on its
+// standard input (or is killed before).
 int orderAndWait(const QString &dir)
 {
     const ElectiveOrdered road = orderFirstElective(dir, std::make_unique<FakePaymentClient>());
@@ -283,7 +295,10 @@ int orderAndWait(const QString &dir)
     QObject::connect(&input, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
     // Never past a first process gone without ending this one.
     QTimer::singleShot(std::chrono::minutes(2), qApp, &QCoreApplication::quit);
-    return qApp->exec();
+    const int code = qApp->exec();
+    // As the app ends: the shared store closes, and what waits for the disk has its last try.
+    DiskCache::resetShared();
+    return code;
 }
 } // namespace
 
@@ -771,6 +786,116 @@ private slots:
         QCOMPARE(f.payment->payments.size(), 1);
     }
 
+    // Course E3 is ordered twice on the plan and both orders are left unpaid (o9, o10); o9 is
+    // paid from the order list and the server lists it paid. Whichever screen hears that first
+    // (o9's own while it confirms, o9's opened again from the list, or o10's asking about the
+    // earlier payment), o10 from the list is not paid: its goods are bought, at every tap.
+    void confirmedGoodsStayBought_data()
+    {
+        QTest::addColumn<QString>("heardBy");
+        QTest::newRow("o9's screen while it confirms") << u"confirming"_s;
+        QTest::newRow("o9's screen opened again") << u"reopened"_s;
+        QTest::newRow("o10's screen") << u"o10"_s;
+    }
+    void confirmedGoodsStayBought()
+    {
+        QFETCH(QString, heardBy);
+        for (int run = 0; run < 10; ++run) {
+            Purchase f;
+            f.server.queueJson(
+                u"/api/create_course_order"_s, {createdOrder(u"o9"_s), createdOrder(u"o10"_s)});
+            f.listOrders(kNoOrders, unpaidList({u"o9"_s, u"o10"_s}));
+            const auto o9Paid = [&f] {
+                f.server.clearReplies();
+                f.listOrders(R"({"ret":0,"list":[{"id":"o9","status":5}]})",
+                    unpaidList({u"o9"_s, u"o10"_s}));
+            };
+            f.open(plan(2, 1));
+            f.tick(0);
+            for (const QString &id : {u"o9"_s, u"o10"_s}) {
+                QDOrderViewController *made = f.orderTicked(); // E3 stays ticked
+                QVERIFY(made);
+                QCOMPARE(made->model()->id, id);
+                made->onBack();
+                QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
+            }
+
+            QDOrderViewController *o9 = f.openFromList(0);
+            QVERIFY(o9);
+            QCOMPARE(o9->model()->id, u"o9"_s);
+            if (heardBy == u"confirming"_s) {
+                o9Paid();
+                QTest::mouseClick(o9->payButton(), Qt::LeftButton);
+                QVERIFY(f.payment->answerPayment({{u"resultStatus"_s, 9000}}));
+                Clock::advance(QDOrderViewController::kConfirmChecks.front());
+                // Paid: the list closes it.
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    !qobject_cast<QDOrderViewController *>(f.top()), TestWaits::kTryMs);
+            } else {
+                f.payUnconfirmed(o9);
+                if (QTest::currentTestFailed())
+                    return;
+                o9Paid();
+            }
+            if (heardBy == u"reopened"_s) {
+                QVERIFY(f.openFromList(0)); // it asks the server as it appears
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    !qobject_cast<QDOrderViewController *>(f.top()), TestWaits::kTryMs);
+            }
+            QCOMPARE(f.payment->payments.size(), 1);
+
+            QDOrderViewController *o10 = f.openFromList(1);
+            QVERIFY(o10);
+            QCOMPARE(o10->model()->id, u"o10"_s);
+            for (int tap = 0; tap < 2; ++tap) {
+                ProgressHUD::dismiss();
+                QTest::mouseClick(o10->payButton(), Qt::LeftButton);
+                QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), kBought, TestWaits::kTryMs);
+                QCOMPARE(f.payment->payments.size(), 1);
+            }
+        }
+    }
+
+    // The server lists o9, which bought E3, paid, and the plan still offers E3: within the grace
+    // (the plan may not show it owned yet) a new order of E3 is not paid; on a plan loaded past
+    // it (refunded, or the plan ended) the plan's offer stands and the new order is paid.
+    void planOfferAfterTheGraceEndsTheBought_data()
+    {
+        QTest::addColumn<bool>("graceOver");
+        QTest::newRow("within the grace") << false;
+        QTest::newRow("past the grace") << true;
+    }
+    void planOfferAfterTheGraceEndsTheBought()
+    {
+        QFETCH(bool, graceOver);
+        Purchase f;
+        f.server.setJson(u"/api/create_course_order"_s, createdOrder(u"o1"_s));
+        f.listOrders(R"({"ret":0,"list":[{"id":"o9","status":5}]})", unpaidList({u"o1"_s}));
+        QVERIFY(UnconfirmedPayments::record(u"o9"_s, {u"pl1"_s, false, {u"E3"_s}}));
+        f.open(plan(2, 1));
+        f.tick(0);
+        QSignalSpy loaded(f.detail, &QDTrainDetailViewController::planInfoLoaded);
+        f.tapPay(); // the server's word on o9: the detail reloads
+        QVERIFY(loaded.wait(TestWaits::kTryMs));
+        QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
+        if (graceOver) {
+            Clock::advance(UnconfirmedPayments::kGrace);
+            f.detail->reloadPlan();
+            QVERIFY(loaded.wait(TestWaits::kTryMs));
+        }
+        f.tick(0);
+        QDOrderViewController *order = f.orderTicked();
+        QVERIFY(order);
+        QCOMPARE(order->model()->id, u"o1"_s);
+        QTest::mouseClick(order->payButton(), Qt::LeftButton);
+        if (graceOver) {
+            QCOMPARE(f.payment->payments.size(), 1);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), kBought, TestWaits::kTryMs);
+            QVERIFY(f.payment->payments.isEmpty());
+        }
+    }
+
     // An order made on the plan and left unpaid is paid from the order list (the server not
     // confirming it yet): buying the same course on the plan is held.
     void orderPaidFromTheListHoldsThePlan()
@@ -813,13 +938,6 @@ private slots:
             QSKIP("no right to mount a RAM disk here");
         AppDirs::setRoot(disk.path() + u"/data"_s);
         AppDirs::settings()->setValue(u"servers/main"_s, f.server.baseUrl());
-        // What the order list of the settings on disk holds, as another process would read it.
-        const auto goodsOnDisk = [&f] {
-            const QString copy = f.data.path() + u"/copy.ini"_s;
-            QFile::remove(copy);
-            QFile::copy(AppDirs::settingsFile(), copy);
-            return QSettings(copy, QSettings::IniFormat).value(u"orders/goods"_s).toMap();
-        };
         f.server.queueJson(
             u"/api/create_course_order"_s, {createdOrder(u"o1"_s), createdOrder(u"o2"_s)});
         f.listOrders(kNoOrders, unpaidList({u"o1"_s}));
@@ -832,7 +950,7 @@ private slots:
         QVERIFY(!ProgressHUD::isShowing());
         first->onBack();
         QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
-        QVERIFY(!goodsOnDisk().contains(u"o1"_s));
+        QVERIFY(!f.goodsOnDisk().contains(u"o1"_s));
 
         disk.free();
         QDOrderViewController *fromList = f.openFromList(0);
@@ -848,24 +966,33 @@ private slots:
         f.tapPay(); // E3 is still ticked
         QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
         QCOMPARE(f.payment->payments.size(), 1);
-        QCOMPARE(PurchaseGoods::fromVariant(goodsOnDisk().value(u"o1"_s)).courseIds,
+        QCOMPARE(PurchaseGoods::fromVariant(f.goodsOnDisk().value(u"o1"_s)).courseIds,
             QStringList {u"E3"_s});
     }
 
     // Course E3 is ordered on the plan while the disk is full (o9) and the order screen left
-    // unpaid; that run is killed, or quits normally after room was made. The next run orders E3
-    // again (o10) and pays it, the server not confirming it yet; paying o9 from the order list
-    // then waits for the server's word on o10, whether o9's goods reached the disk or not: one
-    // payment in all.
+    // unpaid; that run is killed, or quits normally (with room made, or the disk still full). The
+    // next run orders E3 again (o10) and pays it, the server not confirming it yet; paying o9
+    // from the order list then waits for the server's word on o10, whether o9's goods reached the
+    // disk or not: one payment in all. Once the server lists o10 paid, o9 is not paid again when
+    // its goods are known; when they are not, the learner is asked at every tap, and o9 is paid
+    // only on their word.
     void planThenListAfterTheAppEnds_data()
     {
-        QTest::addColumn<bool>("killed"); // else quits normally once there is room
-        QTest::newRow("killed") << true;
-        QTest::newRow("quit after room was made") << false;
+        QTest::addColumn<bool>("killed"); // else quits normally
+        QTest::addColumn<bool>("roomAtTheEnd"); // room was made before the earlier run ended
+        QTest::addColumn<bool>("payAnyway"); // the learner's answer when asked
+        QTest::newRow("killed") << true << true << false;
+        QTest::newRow("killed, then paid anyway") << true << true << true;
+        QTest::newRow("quit after room was made") << false << true << false;
+        QTest::newRow("quit with the disk full") << false << false << false;
+        QTest::newRow("quit with the disk full, then paid anyway") << false << false << true;
     }
     void planThenListAfterTheAppEnds()
     {
         QFETCH(bool, killed);
+        QFETCH(bool, roomAtTheEnd);
+        QFETCH(bool, payAnyway);
         Purchase f;
         FullDisk disk;
         if (!disk.isMounted())
@@ -891,15 +1018,24 @@ private slots:
             QCOMPARE(earlier.exitStatus(), QProcess::CrashExit);
             disk.free();
         } else {
-            disk.free();
+            if (roomAtTheEnd)
+                disk.free();
             earlier.write("quit\n");
             QVERIFY(earlier.waitForFinished(TestWaits::kHangMs));
             QCOMPARE(earlier.exitStatus(), QProcess::NormalExit);
             QCOMPARE(earlier.exitCode(), 0);
+            disk.free();
         }
         QCOMPARE(f.requestsTo(u"/api/create_course_order"_s).size(), 1);
-        if (killed)
-            QVERIFY(OrderGoods::of(u"o9"_s).isEmpty()); // its goods never reached the disk
+        // Written as the earlier run ended, when the disk had room by then; else never.
+        const bool goodsKnown = !killed && roomAtTheEnd;
+        if (goodsKnown) {
+            QCOMPARE(PurchaseGoods::fromVariant(f.goodsOnDisk().value(u"o9"_s)).courseIds,
+                QStringList {u"E3"_s});
+        } else {
+            QVERIFY(!f.goodsOnDisk().contains(u"o9"_s));
+            QVERIFY(OrderGoods::of(u"o9"_s).isEmpty());
+        }
 
         f.open(plan(2, 1));
         f.tick(0);
@@ -916,6 +1052,33 @@ private slots:
         QCOMPARE(first->model()->id, u"o9"_s);
         QVERIFY(f.orderPayWasHeld(first, 1));
         QCOMPARE(f.payment->payments.size(), 1);
+
+        f.server.clearReplies();
+        f.listOrders(R"({"ret":0,"list":[{"id":"o10","status":5}]})", unpaidList({u"o9"_s}));
+        ProgressHUD::dismiss();
+        if (goodsKnown) {
+            QTest::mouseClick(first->payButton(), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), kBought, TestWaits::kTryMs);
+            QVERIFY(!AlertView::current());
+            QCOMPARE(f.payment->payments.size(), 1);
+            return;
+        }
+        // Asked at every tap until the learner pays anyway.
+        for (int tap = 0; tap < 2; ++tap) {
+            QTest::mouseClick(first->payButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
+            QCOMPARE(AlertView::current()->message(), kMayBeBought);
+            QCOMPARE(f.payment->payments.size(), 1);
+            AlertView::current()->pressButton(payAnyway ? 1 : 0);
+            QVERIFY(!AlertView::current());
+            if (payAnyway)
+                break;
+            QCOMPARE(f.payment->payments.size(), 1);
+        }
+        if (payAnyway) {
+            QCOMPARE(f.payment->payments.size(), 2);
+            QCOMPARE(f.payment->payments.last().orderString, u"out_trade_no=N-o9"_s);
+        }
     }
 
     // A payment the server lists as paid ends its record; a full disk refuses that, and the

@@ -3,6 +3,7 @@
 #include "api/model/course.h"
 #include "api/model/training.h"
 #include "api/net/qdmapinet.h"
+#include "platform/core/clock.h"
 #include "platform/ui/alertview.h"
 #include "platform/ui/navigationcontroller.h"
 #include "platform/ui/progresshud.h"
@@ -44,6 +45,10 @@ PlanPurchase::PlanPurchase(QDTrainDetailViewController *detail)
     , m_detail(detail)
 {
     connect(detail, &QDTrainDetailViewController::payTapped, this, &PlanPurchase::onTapPay);
+    connect(detail, &QDTrainDetailViewController::planInfoLoaded, this, [this](bool ok) {
+        if (ok)
+            m_infoLoadedAt = Clock::nowMSecs();
+    });
 }
 
 PayDecision::Input PlanPurchase::decisionInput() const
@@ -114,6 +119,10 @@ PurchaseGoods PlanPurchase::goodsOf(Action action) const
 
 void PlanPurchase::unlessHeld(const PurchaseGoods &goods, std::function<void()> go)
 {
+    // The detail offers these goods: a payment of them confirmed long enough before its load did
+    // not buy them for good (refunded, or the plan ended), and no longer stops their order.
+    if (m_infoLoadedAt)
+        UnconfirmedPayments::offeredAgain(goods, *m_infoLoadedAt);
     const QStringList earlier = UnconfirmedPayments::holding(goods);
     if (earlier.isEmpty()) {
         go();

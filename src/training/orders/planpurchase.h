@@ -9,6 +9,7 @@
 #include <QSharedPointer>
 
 #include <functional>
+#include <optional>
 
 class QDCourse;
 class QDTrainDetailViewController;
@@ -55,5 +56,6 @@ private:
 
     QDTrainDetailViewController *m_detail;
     bool m_checkingHold = false; // the server is being asked about earlier payments
+    std::optional<qint64> m_infoLoadedAt; // the app's clock when the detail last loaded
     QMetaObject::Connection m_sayAfterReload;
 };

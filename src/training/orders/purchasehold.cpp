@@ -56,7 +56,8 @@ void askNext(const std::shared_ptr<Walk> &walk)
                 walk->settled = true; // what it bought is not known
             else
                 walk->bought = true;
-            UnconfirmedPayments::forget(id);
+            // Bought it stays, for every later payment of the same goods.
+            UnconfirmedPayments::settle(id);
         } else if (stillHeld(id, state)) {
             walk->held = true;
         }

@@ -8,9 +8,10 @@ class QObject;
 
 // Whether a new purchase must wait for earlier payments of the same goods that the payment side
 // reported and the server has not confirmed (UnconfirmedPayments::holding()). The server is asked
-// about each such order: "paid" ends its record (the goods are bought, or may be when the record
-// does not know them); unpaid, or in neither list, ends it once UnconfirmedPayments::kGrace has
-// passed since the record; anything else, a failed request included, keeps it.
+// about each such order: "paid" settles its record (the goods are bought, or may be when the
+// record does not know them, and stay so: UnconfirmedPayments::settle()); unpaid, or in neither
+// list, ends it once UnconfirmedPayments::kGrace has passed since the record; anything else, a
+// failed request included, keeps it.
 namespace PurchaseHold {
 
 enum class Verdict {

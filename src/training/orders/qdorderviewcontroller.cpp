@@ -241,42 +241,73 @@ void QDOrderViewController::onTapPay()
         askWhetherUnpaid(); // another screen of the order paid it since this one opened
         return;
     }
-    // The goods the opener named, else those written down when the order was made. Goods not
-    // known (an order the app did not make, or one whose goods a kill took before they reached
-    // the disk) may be those of any payment still waiting for the server's word.
-    const PurchaseGoods goods = m_goods.isEmpty() ? OrderGoods::of(order->id) : m_goods;
-    const bool goodsKnown = !goods.isEmpty();
+    const PurchaseGoods goods = goodsToPay();
+    // Goods not known (an order the app did not make, or one whose goods a kill took before
+    // they reached the disk) may be those of any payment still waiting for the server's word.
     QStringList earlier
-        = goodsKnown ? UnconfirmedPayments::holding(goods) : UnconfirmedPayments::recorded();
+        = goods.isEmpty() ? UnconfirmedPayments::recorded() : UnconfirmedPayments::holding(goods);
     earlier.removeAll(order->id);
     if (earlier.isEmpty()) {
-        handOver(goods);
+        payUnlessBought(goods, PurchaseHold::Verdict::Free);
         return;
     }
     // Another order of the same goods may be paid: the server decides first, as on the plan.
     m_checkingHold = true;
     ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
-    PurchaseHold::check(earlier, this, [this, goods, goodsKnown](PurchaseHold::Verdict verdict) {
+    PurchaseHold::check(earlier, this, [this, goods](PurchaseHold::Verdict verdict) {
         m_checkingHold = false;
-        // Goods of this order not known are not known to be those the earlier one bought.
-        if (verdict == PurchaseHold::Verdict::Bought && !goodsKnown)
-            verdict = PurchaseHold::Verdict::Settled;
-        switch (verdict) {
-        case PurchaseHold::Verdict::Free:
-        case PurchaseHold::Verdict::Settled:
-            // An earlier payment, of goods not known to be these, was confirmed: no money is on
-            // its way any more, which is all the hold waited for.
-            ProgressHUD::dismiss();
-            handOver(goods);
-            return;
-        case PurchaseHold::Verdict::Held:
+        if (verdict == PurchaseHold::Verdict::Held) {
             ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
             return;
-        case PurchaseHold::Verdict::Bought:
-            ProgressHUD::showInfoWithStatus(u"订单中的商品已购买，无需再次支付"_s);
-            return;
         }
+        ProgressHUD::dismiss();
+        payUnlessBought(goods, verdict);
     });
+}
+
+PurchaseGoods QDOrderViewController::goodsToPay() const
+{
+    // The goods the opener named, else those written down when the order was made.
+    const QSharedPointer<planOrderModel> order = model();
+    return !m_goods.isEmpty() ? m_goods : OrderGoods::of(order ? order->id : QString());
+}
+
+void QDOrderViewController::payUnlessBought(
+    const PurchaseGoods &goods, PurchaseHold::Verdict verdict)
+{
+    using Verdict = PurchaseHold::Verdict;
+    const QSharedPointer<planOrderModel> order = model();
+    const QString id = order ? order->id : QString();
+    // What the server confirmed stays bought, whichever screen heard it: this order itself, or
+    // another of the same goods.
+    const QStringList settled = UnconfirmedPayments::settled();
+    const bool bought = settled.contains(id)
+        || (!goods.isEmpty()
+            && (verdict == Verdict::Bought || !UnconfirmedPayments::bought(goods).isEmpty()));
+    if (bought) {
+        ProgressHUD::showInfoWithStatus(u"订单中的商品已购买，无需再次支付"_s);
+        return;
+    }
+    // Goods of this order not known may be what a confirmed payment bought: the app cannot tell,
+    // so the learner decides.
+    if (goods.isEmpty() && (verdict != Verdict::Free || !settled.isEmpty())) {
+        askBeforePaying(goods);
+        return;
+    }
+    // A confirmed payment of goods not known, with this order's goods known: nothing is on its
+    // way any more, which is all the hold waited for.
+    handOver(goods);
+}
+
+void QDOrderViewController::askBeforePaying(const PurchaseGoods &goods)
+{
+    AlertView::showAlert(u"提示"_s,
+        u"之前的一笔支付可能已经购买了本订单中的商品，确定继续支付吗？"_s, u"取消"_s,
+        {u"继续支付"_s}, this, [this, goods](int index) {
+            if (index != 1 || isPaying() || m_payBlocked || m_checkingHold)
+                return;
+            handOver(goods);
+        });
 }
 
 void QDOrderViewController::handOver(const PurchaseGoods &goods)
@@ -363,8 +394,10 @@ void QDOrderViewController::finishPayment(bool paid)
 {
     m_confirming = false;
     if (paid) {
+        // Its goods stay bought: no other order of them is paid again (a record the disk kept
+        // holds them meanwhile).
         const QSharedPointer<planOrderModel> order = model();
-        UnconfirmedPayments::forget(order ? order->id : QString());
+        UnconfirmedPayments::settle(order ? order->id : QString(), goodsToPay());
         ProgressHUD::dismiss();
     } else {
         ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);

@@ -4,6 +4,7 @@
 #include "platform/ui/table/tableview.h"
 #include "shell/screens/qdviewcontroller.h"
 #include "training/orders/purchasegoods.h"
+#include "training/orders/purchasehold.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -31,8 +32,10 @@ class planOrderModel;
 // its grace or gone, and a record ended elsewhere makes the screen ask at once. A payment of
 // goods (given by the opener or written down when the order was made) that another order's
 // unconfirmed payment buys waits for the server's word, as a new purchase of them on the plan's
-// detail does; a payment of goods not known waits for every unconfirmed payment. The opener
-// decides what happens next; the screen never leaves by itself.
+// detail does; a payment of goods not known waits for every unconfirmed payment. Goods a
+// confirmed payment bought are not paid again ("订单中的商品已购买，无需再次支付"); an order whose
+// goods are not known, once any payment is confirmed, is paid only if the learner says so. The
+// opener decides what happens next; the screen never leaves by itself.
 class QDOrderViewController final : public QDViewController,
                                     public TableViewDataSource,
                                     public TableViewDelegate
@@ -113,6 +116,12 @@ private:
     void askAgainAfter(std::chrono::milliseconds delay);
     // The record of an order ended elsewhere; a screen blocked on it asks again at once.
     void onRecordEnded(const NotificationCenter::Notification &notification);
+    // What the order buys: the opener's goods, else those written down; empty when not known.
+    PurchaseGoods goodsToPay() const;
+    // Past the holds: says the goods are bought, asks, or hands the payment over.
+    void payUnlessBought(const PurchaseGoods &goods, PurchaseHold::Verdict verdict);
+    // An earlier payment may have bought this order's goods (not known): paid only on "继续支付".
+    void askBeforePaying(const PurchaseGoods &goods);
     // Writes the order down as perhaps paid, then hands its payment over.
     void handOver(const PurchaseGoods &goods);
 

@@ -16,6 +16,12 @@
 //
 // The server listing the order as unpaid is its normal word until the payment side has told it,
 // so it lifts the block only kGrace after the record; the server's "paid" lifts it at once.
+//
+// A payment the server confirmed (settle()) stays known as bought, with what it bought, by
+// whichever screen heard the server: another unpaid order of the same goods stays payable in
+// the order list, and paying it would buy them twice. It ends when the plan, loaded kGrace
+// after the confirmation or later, still offers the goods (the purchase did not last: refunded,
+// or the plan ended), or beyond kMaxKept.
 namespace UnconfirmedPayments {
 
 inline constexpr std::chrono::minutes kGrace {10};
@@ -33,6 +39,17 @@ bool record(const QString &orderId, const PurchaseGoods &goods = {});
 // The server has decided: the order is no longer waited for (kRecordEndedNotification follows).
 // False when the disk refused the change; the record then stands, in memory as on disk.
 bool forget(const QString &orderId);
+// The server listed `orderId` paid: its record ends (as with forget()) and the order is kept as
+// bought, with the goods its record knew, else `goods` (which may be empty: not known). False
+// when the disk refused the change; the record then stands, and nothing is kept as bought.
+bool settle(const QString &orderId, const PurchaseGoods &goods = {});
+// The bought orders whose known goods buy something of `goods`.
+QStringList bought(const PurchaseGoods &goods);
+// Every bought order: what a payment of goods that are not known may pay again.
+QStringList settled();
+// A plan loaded at `shownAt` (ms since the epoch, the app's clock) offers `goods` for sale:
+// orders bought at least kGrace before that did not buy them for good, and no longer count.
+void offeredAgain(const PurchaseGoods &goods, qint64 shownAt);
 // How long after its record `orderId` is now; nothing when it is not recorded.
 std::optional<std::chrono::milliseconds> age(const QString &orderId);
 // The recorded orders that buy something of `goods`, and those whose goods are not known (an
