@@ -278,10 +278,15 @@ void MessagingClient::onClosed(const MessagingError &reason)
 {
     m_opening = false;
     const bool wasConnected = std::exchange(m_connected, false);
-    // The joins under way wait for the next stream, which asks the rooms again.
+    // The joins under way wait for the next stream, which asks the rooms again, for as long as
+    // a join may take from the moment the link was given up.
     m_joinsAwaitingLink.clear();
-    if (!reconnects(reason))
+    if (!reconnects(reason)) {
         failRoomJoins(reason);
+    } else if (wasConnected) {
+        for (auto it = m_roomJoins.cbegin(); it != m_roomJoins.cend(); ++it)
+            limitRoomJoin(it.key());
+    }
     if (wasConnected)
         emit connectionChanged(false);
     qCInfo(lcMessaging) << "connection closed:" << reason.description;
@@ -301,8 +306,8 @@ void MessagingClient::onClosed(const MessagingError &reason)
 }
 
 // A join under way outlives a lost link that the client reconnects from (its time counts again
-// on the next stream): the room may have had our presence, and the next stream brings its answer
-// or asks again.
+// from the loss, and again on the next stream): the room may have had our presence, and the next
+// stream brings its answer or asks again.
 bool MessagingClient::reconnects(const MessagingError &reason) const
 {
     return m_state == State::LoggedIn && reason.code != MessagingError::BadCredentials;

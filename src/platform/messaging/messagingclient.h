@@ -55,7 +55,9 @@ struct IncomingStanza;
 // - The rooms joined during the login are joined again by a new session (the server no longer
 //   counts the old one in them) before anything is sent to them. A join answers once, with the
 //   room's answer, or failed when the client gives up on it: a room that stays silent for 15 s
-//   on a link that answers times it out; a link that died takes the join to the next session.
+//   on a link that answers times it out; a link that died takes the join to the next session,
+//   and when none comes within 15 s of giving that link up, the join fails (ServerUnreachable)
+//   while the next session still joins the room.
 // - Room texts are in no archive of the account's: those the store refused wait in memory
 //   (for the account, across a sign-out too) until it takes them, and every join asks the room
 //   for all the history it holds. A room whose history no longer reaches back to what is here,
