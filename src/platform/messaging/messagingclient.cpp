@@ -319,6 +319,7 @@ void MessagingClient::openSession()
     m_caughtUp = false;
     // Its catch-up reads from the mark: what the store refused comes again.
     m_unstored.reset();
+    m_archiveReceipts.clear();
     ++m_storeRetrySerial;
     const ArchiveCursor cursor = catchUpCursor(beginFirstStart());
     m_probedThisSession = cursor.afterId.isEmpty() && cursor.sinceMs <= 0;

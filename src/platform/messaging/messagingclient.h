@@ -309,6 +309,8 @@ private:
         bool archived = false; // brought by the catch-up
     };
     QList<Arrival> m_arrivals;
+    // Texts this session's catch-up brought from the archive and acknowledged.
+    QSet<std::pair<QString, QString>> m_archiveReceipts;
     // Receipts for stored arrivals that no live session has taken yet, oldest first.
     QList<std::pair<QString, QString>> m_owedReceipts;
     // How many of the first owed receipts the store's record holds too.
