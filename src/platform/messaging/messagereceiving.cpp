@@ -237,8 +237,9 @@ void MessagingClient::onCatchUpFinished(const QString &lastArchiveId, bool compl
         m_storeRetryDelay = std::chrono::milliseconds(0);
         if (!lastArchiveId.isEmpty() && m_store->isOpen() && !firstStart)
             m_store->setMark(kArchiveMark, lastArchiveId);
-        // Read on from the refused ones and all stored: the mark covers the rest.
-        if (complete || !lastArchiveId.isEmpty())
+        // Read on from the refused ones and all stored: the mark covers the rest. A probe read
+        // nothing before the newest entry, so it makes no refusal good.
+        if ((complete || !lastArchiveId.isEmpty()) && !m_probedThisSession)
             forgetRefusal();
     }
     m_caughtUp = complete;

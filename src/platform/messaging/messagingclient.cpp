@@ -189,14 +189,20 @@ void MessagingClient::readyStoreAside(const QString &user, std::function<void()>
     const QString path = storePath(user);
     QThreadPool::globalInstance()->start(
         [folder, path, self = QPointer(this), then = std::move(then)]() mutable {
-            if (makePrivateFolder(folder) && makePrivateFolder(folder + QStringLiteral("/files")))
-                MessageStore().open(path);
+            MessageStore store;
+            const bool created = makePrivateFolder(folder)
+                && makePrivateFolder(folder + QStringLiteral("/files")) && store.open(path)
+                && store.createdOnOpen();
+            store.close();
             // The main thread's open reports what went wrong, if anything did.
             QMetaObject::invokeMethod(
                 qApp,
-                [self, then = std::move(then)] {
-                    if (self)
-                        then();
+                [self, path, created, then = std::move(then)] {
+                    if (!self)
+                        return;
+                    if (created)
+                        self->m_newStore = path;
+                    then();
                 },
                 Qt::QueuedConnection);
         });
@@ -331,8 +337,9 @@ void MessagingClient::openSession()
 ArchiveCursor MessagingClient::catchUpCursor(bool firstStart) const
 {
     ArchiveCursor cursor;
-    if (firstStart)
-        return cursor; // the newest archive entry alone, to be marked
+    // The newest archive entry alone, to be marked; never past a refusal not made good.
+    if (firstStart && !refusal())
+        return cursor;
     cursor.afterId = m_store->mark(kArchiveMark);
     qint64 newest = m_store->newestArrivalTime();
     // The archive drops old entries, the mark's too: a catch-up from a mark it no longer has
@@ -406,6 +413,8 @@ bool MessagingClient::openStore(const QString &user)
         m_filesFolder.clear();
         return false;
     }
+    if (m_store->createdOnOpen())
+        m_newStore = path;
     m_lastStoreUser = user;
     loadOwedReceipts();
     storeRefusal(); // recorded while no store was open

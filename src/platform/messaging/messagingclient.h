@@ -337,6 +337,9 @@ private:
     // The newest archive entry a first start found, to be marked once what the server handed
     // that start is stored.
     std::optional<QString> m_firstStartMark;
+    // The store this client made and no session has begun on yet: the only one whose start may
+    // be taken as new.
+    QString m_newStore;
     // This session's catch-up reads by the time of a refusal older than the mark.
     bool m_readingByRefusedTime = false;
     QHash<QString, std::shared_ptr<Download>> m_downloads; // by file path
