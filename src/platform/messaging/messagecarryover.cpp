@@ -8,12 +8,16 @@
 #include <QJsonDocument>
 
 // A new store reads none of the archive's history: its first catch-up only finds the newest
-// entry, to be marked. That happens once: only a store that says it is new, and that has taken
-// the word back first. Every other catch-up without a mark reads back by time, since a start
-// that ended before it stored what the server handed it leaves nothing else behind.
+// entry, to be marked. That happens once: only on the first session of a store this client made,
+// which says it is new and has taken the word back first. Once a session has begun on a store,
+// the server may have handed it texts: its start is spent then, also when a full disk kept the
+// word from being taken back, and a word left by an earlier run of the app (killed, or quit on
+// the full disk) is no longer believed. Every other catch-up without a mark reads back by time,
+// since a start that ended before it stored what the server handed it leaves nothing else behind.
 bool MessagingClient::beginFirstStart()
 {
-    return m_store->mark(kFirstStartMark) == kFirstStartNew
+    const bool made = !m_newStore.isEmpty() && std::exchange(m_newStore, {}) == m_store->filePath();
+    return made && m_store->mark(kFirstStartMark) == kFirstStartNew
         && m_store->setMark(kFirstStartMark, QStringLiteral("")); // a null text would be refused
 }
 

@@ -103,17 +103,23 @@ bool MessagingClient::storeArrivals(const QList<Arrival> &arrivals)
     }
     // Acknowledged once on disk. A copy stored (or deleted) before is acknowledged again only
     // when the sender sent it again (it did not hear); the archive's copy that a re-read brings
-    // was acknowledged when it was stored. A write that failed is not acknowledged, so the
-    // sender's copy stays open. The mark moves over stored ones only up to the first the store
-    // refused; each one not on disk, for whatever reason, is recorded.
+    // was acknowledged when it was stored. The copy the server kept for the learner, coming after
+    // the catch-up brought and acknowledged the archive's, is the same send: one receipt. A write
+    // that failed is not acknowledged, so the sender's copy stays open. The mark moves over
+    // stored ones only up to the first the store refused; each one not on disk, for whatever
+    // reason, is recorded.
     QString lastArchiveId;
     bool refused = false;
     for (const Arrival &a : arrivals) {
         const std::pair key {a.message.conversationId, a.message.messageId};
-        const bool isNew = fresh.contains(key);
+        const bool isNew = fresh.remove(key); // the first copy of a batch is the new one
         const bool stored = isNew || m_store->isKnown(key.first, key.second);
-        if (a.acknowledge && stored && (isNew || !a.archived))
+        if (a.acknowledge && stored && a.archived && isNew) {
             m_owedReceipts.append(key);
+            m_archiveReceipts.insert(key);
+        } else if (a.acknowledge && stored && !a.archived && !m_archiveReceipts.remove(key)) {
+            m_owedReceipts.append(key);
+        }
         if (!stored && !m_unstored) {
             m_unstored = a;
             refused = true;
@@ -231,8 +237,9 @@ void MessagingClient::onCatchUpFinished(const QString &lastArchiveId, bool compl
         m_storeRetryDelay = std::chrono::milliseconds(0);
         if (!lastArchiveId.isEmpty() && m_store->isOpen() && !firstStart)
             m_store->setMark(kArchiveMark, lastArchiveId);
-        // Read on from the refused ones and all stored: the mark covers the rest.
-        if (complete || !lastArchiveId.isEmpty())
+        // Read on from the refused ones and all stored: the mark covers the rest. A probe read
+        // nothing before the newest entry, so it makes no refusal good.
+        if ((complete || !lastArchiveId.isEmpty()) && !m_probedThisSession)
             forgetRefusal();
     }
     m_caughtUp = complete;

@@ -54,8 +54,15 @@ void MessagingClient::limitRoomJoin(const QString &room)
     const quint64 serial = it->serial = ++m_nextJoinSerial;
     Clock::singleShot(kRoomJoinTimeout, this, [this, room, serial] {
         const auto pending = m_roomJoins.constFind(room);
-        if (pending == m_roomJoins.cend() || pending->serial != serial || !m_connected)
-            return; // answered, asked again, or waiting for the next stream, which starts anew
+        if (pending == m_roomJoins.cend() || pending->serial != serial)
+            return; // answered, or asked again
+        if (!m_connected) {
+            // The link was given up and no new one came in the join's time: the learner is
+            // told. The room is still asked once a link comes back.
+            m_roomJoins.take(room).done(
+                {}, MessagingError(MessagingError::ServerUnreachable, QStringLiteral("no link")));
+            return;
+        }
         // A link that died without a word is noticed only later, and the next stream asks the
         // room again: the room's silence counts once the link is heard from.
         m_joinsAwaitingLink.insert(room, serial);

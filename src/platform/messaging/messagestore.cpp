@@ -98,7 +98,7 @@ bool MessageStore::open(const QString &filePath)
                 return false;
         }
     }
-    if (!MessageStoreSchema::ensureCurrent(d->db))
+    if (!MessageStoreSchema::ensureCurrent(d->db, &m_created))
         return false;
     const QString select
         = QStringLiteral("SELECT ") + columns() + QStringLiteral(" FROM messages ");
@@ -147,6 +147,7 @@ void MessageStore::close()
 {
     m_db.reset();
     m_filePath.clear();
+    m_created = false;
 }
 
 bool MessageStore::failUnfinishedSends()

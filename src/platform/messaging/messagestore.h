@@ -38,6 +38,8 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString filePath() const { return m_filePath; }
+    // Whether the last open() made the file's tables: nothing has used this store before.
+    bool createdOnOpen() const { return m_created; }
 
     // Stores a new message; false when that id is already stored in its conversation, or was
     // and has been deleted (or on a failed write). Its conversation is created when missing.
@@ -125,5 +127,6 @@ private:
     bool committed(bool wrote, int commits = 1);
 
     QString m_filePath;
+    bool m_created = false;
     std::unique_ptr<Db> m_db;
 };

@@ -48,8 +48,9 @@ QString sendsNotReadAcked()
     return QStringLiteral("direction = %1 AND read_acked = 0").arg(int(MessageDirection::Send));
 }
 
-bool ensureCurrent(QSqlDatabase &db)
+bool ensureCurrent(QSqlDatabase &db, bool *created)
 {
+    *created = false;
     QSqlQuery q(db);
     if (!exec(q, QStringLiteral("PRAGMA user_version")) || !q.next())
         return false;
@@ -60,7 +61,7 @@ bool ensureCurrent(QSqlDatabase &db)
     q.finish();
     if (!exec(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'messages'")))
         return false;
-    const bool created = !q.next();
+    const bool fresh = !q.next();
     q.finish();
     QStringList steps {
         QStringLiteral("CREATE TABLE IF NOT EXISTS conversations ("
@@ -107,7 +108,7 @@ bool ensureCurrent(QSqlDatabase &db)
     };
     // Written with the tables: a new store says so even when the disk is full by the time the
     // store is first used.
-    if (created) {
+    if (fresh) {
         steps.append(QStringLiteral("INSERT INTO marks (name, value) VALUES ('%1', '%2')")
                          .arg(kFirstStartMark, kFirstStartNew));
     }
@@ -120,7 +121,10 @@ bool ensureCurrent(QSqlDatabase &db)
             return false;
         }
     }
-    return db.commit();
+    if (!db.commit())
+        return false;
+    *created = fresh;
+    return true;
 }
 
 } // namespace MessageStoreSchema

@@ -10,7 +10,8 @@ namespace MessageStoreSchema {
 
 // Creates the tables and indexes in a new file and brings an earlier version's up to date, its
 // messages kept as they are. A file of this version is only read. False when a statement fails.
-bool ensureCurrent(QSqlDatabase &db);
+// `created`: whether the file had no tables before.
+bool ensureCurrent(QSqlDatabase &db, bool *created);
 
 // What a conversation's messages are ordered by (ChatMessage::orderSecond), then by arrival.
 // Statements write it as it stands: SQLite serves them from the index on it only then.

@@ -189,14 +189,20 @@ void MessagingClient::readyStoreAside(const QString &user, std::function<void()>
     const QString path = storePath(user);
     QThreadPool::globalInstance()->start(
         [folder, path, self = QPointer(this), then = std::move(then)]() mutable {
-            if (makePrivateFolder(folder) && makePrivateFolder(folder + QStringLiteral("/files")))
-                MessageStore().open(path);
+            MessageStore store;
+            const bool created = makePrivateFolder(folder)
+                && makePrivateFolder(folder + QStringLiteral("/files")) && store.open(path)
+                && store.createdOnOpen();
+            store.close();
             // The main thread's open reports what went wrong, if anything did.
             QMetaObject::invokeMethod(
                 qApp,
-                [self, then = std::move(then)] {
-                    if (self)
-                        then();
+                [self, path, created, then = std::move(then)] {
+                    if (!self)
+                        return;
+                    if (created)
+                        self->m_newStore = path;
+                    then();
                 },
                 Qt::QueuedConnection);
         });
@@ -278,10 +284,15 @@ void MessagingClient::onClosed(const MessagingError &reason)
 {
     m_opening = false;
     const bool wasConnected = std::exchange(m_connected, false);
-    // The joins under way wait for the next stream, which asks the rooms again.
+    // The joins under way wait for the next stream, which asks the rooms again, for as long as
+    // a join may take from the moment the link was given up.
     m_joinsAwaitingLink.clear();
-    if (!reconnects(reason))
+    if (!reconnects(reason)) {
         failRoomJoins(reason);
+    } else if (wasConnected) {
+        for (auto it = m_roomJoins.cbegin(); it != m_roomJoins.cend(); ++it)
+            limitRoomJoin(it.key());
+    }
     if (wasConnected)
         emit connectionChanged(false);
     qCInfo(lcMessaging) << "connection closed:" << reason.description;
@@ -301,8 +312,8 @@ void MessagingClient::onClosed(const MessagingError &reason)
 }
 
 // A join under way outlives a lost link that the client reconnects from (its time counts again
-// on the next stream): the room may have had our presence, and the next stream brings its answer
-// or asks again.
+// from the loss, and again on the next stream): the room may have had our presence, and the next
+// stream brings its answer or asks again.
 bool MessagingClient::reconnects(const MessagingError &reason) const
 {
     return m_state == State::LoggedIn && reason.code != MessagingError::BadCredentials;
@@ -314,6 +325,7 @@ void MessagingClient::openSession()
     m_caughtUp = false;
     // Its catch-up reads from the mark: what the store refused comes again.
     m_unstored.reset();
+    m_archiveReceipts.clear();
     ++m_storeRetrySerial;
     const ArchiveCursor cursor = catchUpCursor(beginFirstStart());
     m_probedThisSession = cursor.afterId.isEmpty() && cursor.sinceMs <= 0;
@@ -325,8 +337,9 @@ void MessagingClient::openSession()
 ArchiveCursor MessagingClient::catchUpCursor(bool firstStart) const
 {
     ArchiveCursor cursor;
-    if (firstStart)
-        return cursor; // the newest archive entry alone, to be marked
+    // The newest archive entry alone, to be marked; never past a refusal not made good.
+    if (firstStart && !refusal())
+        return cursor;
     cursor.afterId = m_store->mark(kArchiveMark);
     qint64 newest = m_store->newestArrivalTime();
     // The archive drops old entries, the mark's too: a catch-up from a mark it no longer has
@@ -400,6 +413,8 @@ bool MessagingClient::openStore(const QString &user)
         m_filesFolder.clear();
         return false;
     }
+    if (m_store->createdOnOpen())
+        m_newStore = path;
     m_lastStoreUser = user;
     loadOwedReceipts();
     storeRefusal(); // recorded while no store was open

@@ -55,7 +55,9 @@ struct IncomingStanza;
 // - The rooms joined during the login are joined again by a new session (the server no longer
 //   counts the old one in them) before anything is sent to them. A join answers once, with the
 //   room's answer, or failed when the client gives up on it: a room that stays silent for 15 s
-//   on a link that answers times it out; a link that died takes the join to the next session.
+//   on a link that answers times it out; a link that died takes the join to the next session,
+//   and when none comes within 15 s of giving that link up, the join fails (ServerUnreachable)
+//   while the next session still joins the room.
 // - Room texts are in no archive of the account's: those the store refused wait in memory
 //   (for the account, across a sign-out too) until it takes them, and every join asks the room
 //   for all the history it holds. A room whose history no longer reaches back to what is here,
@@ -307,6 +309,8 @@ private:
         bool archived = false; // brought by the catch-up
     };
     QList<Arrival> m_arrivals;
+    // Texts this session's catch-up brought from the archive and acknowledged.
+    QSet<std::pair<QString, QString>> m_archiveReceipts;
     // Receipts for stored arrivals that no live session has taken yet, oldest first.
     QList<std::pair<QString, QString>> m_owedReceipts;
     // How many of the first owed receipts the store's record holds too.
@@ -333,6 +337,9 @@ private:
     // The newest archive entry a first start found, to be marked once what the server handed
     // that start is stored.
     std::optional<QString> m_firstStartMark;
+    // The store this client made and no session has begun on yet: the only one whose start may
+    // be taken as new.
+    QString m_newStore;
     // This session's catch-up reads by the time of a refusal older than the mark.
     bool m_readingByRefusedTime = false;
     QHash<QString, std::shared_ptr<Download>> m_downloads; // by file path

@@ -70,15 +70,21 @@ private:
         return store.open(storeFile()) ? store.mark(name) : u"?"_s;
     }
 
-    // The store as an earlier version left it: no word of a first start at all.
-    bool makeEarlierStore()
+    // The account's store as another run of the app made it, still saying that it is new.
+    bool makeStoreElsewhere()
     {
         const QByteArray hash = QCryptographicHash::hash("zt_amy", QCryptographicHash::Sha256);
         const QString folder = m_root + u'/' + QString::fromLatin1(hash.toHex().left(32));
         MessageStore store;
-        if (!QDir().mkpath(folder) || !store.open(folder + u"/messages.sqlite"_s))
+        return QDir().mkpath(folder) && store.open(folder + u"/messages.sqlite"_s)
+            && store.mark(kFirstStartMark) == kFirstStartNew;
+    }
+
+    // The store as an earlier version left it: no word of a first start at all.
+    bool makeEarlierStore()
+    {
+        if (!makeStoreElsewhere())
             return false;
-        store.close();
         bool done = false;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"earlier"_s);
@@ -110,7 +116,8 @@ private slots:
     // A new store's first catch-up marks the archive's newest entry and reads nothing before
     // it; it happens once. Every other catch-up without a mark or a message reads back the
     // window by time, so what the server handed an earlier session that could not store it
-    // comes again: an earlier version's empty store too.
+    // comes again: an earlier version's empty store too, and a store that an earlier run of the
+    // app left saying it is new (a full disk kept its session from taking the word back).
     void whereACatchUpStartsAfterTheFirstStart_data()
     {
         QTest::addColumn<QString>("before"); // what the account's sessions did
@@ -123,6 +130,7 @@ private slots:
         QTest::newRow("a first start that marked the newest entry")
             << u"marked"_s << u"arch-9"_s << kWindowMs + kSlackMs;
         QTest::newRow("an earlier version's empty store") << u"earlier"_s << u""_s << kWindowMs;
+        QTest::newRow("a store an earlier run left new") << u"leftNew"_s << u""_s << kWindowMs;
     }
 
     void whereACatchUpStartsAfterTheFirstStart()
@@ -132,6 +140,8 @@ private slots:
         QFETCH(qint64, sinceBeforeNow);
         if (before == u"earlier") {
             QVERIFY(makeEarlierStore());
+        } else if (before == u"leftNew") {
+            QVERIFY(makeStoreElsewhere());
         } else if (!before.isEmpty()) {
             QCOMPARE(logIn(), MessagingError());
             QCOMPARE(m_chat.transport->catchUps.last().afterId, QString()); // the probe

@@ -382,6 +382,35 @@ private slots:
         QVERIFY(!m_client->isLoggedIn());
     }
 
+    // A catch-up by time brings a text from the archive while the server still kept its own
+    // copy for the learner, which comes after it (in the same turn or a later one): the sender
+    // gets one receipt. Sent again later (the sender did not hear), it gets another.
+    void aTextFromTheArchiveAndTheServersOwnCopyGetOneReceipt_data()
+    {
+        QTest::addColumn<bool>("sameTurn");
+        QTest::newRow("in one turn") << true;
+        QTest::newRow("one after the other") << false;
+    }
+
+    void aTextFromTheArchiveAndTheServersOwnCopyGetOneReceipt()
+    {
+        QFETCH(bool, sameTurn);
+        m_client->setServiceAccount(u"zt_kefu"_s);
+        QCOMPARE(logIn(), MessagingError());
+        const qint64 written = Clock::nowMSecs() - 60'000;
+        arriveFromService(1, true, written, true);
+        if (!sameTurn)
+            QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->receipts.size(), 1, TestWaits::kTryMs);
+        arriveFromService(1, false, written, true);
+        arriveFromService(2, false, written + 1, true);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            storedIdsFrom(u"zt_kefu"_s), QStringList({u"k1"_s, u"k2"_s}), TestWaits::kTryMs);
+        QCOMPARE(m_chat.transport->receipts.size(), 2); // sent as they are stored
+        arriveFromService(1, false, 0, true);
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat.transport->receipts.size(), 3, TestWaits::kTryMs);
+        QCOMPARE(m_chat.transport->receipts.count(m_chat.transport->receipts.first()), 2);
+    }
+
     void arrivalsAreStoredOnceAndAcknowledged()
     {
         m_client->setServiceAccount(u"zt_kefu"_s);

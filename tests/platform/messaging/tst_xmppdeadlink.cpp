@@ -9,6 +9,7 @@
 #include "support/waits.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -674,13 +675,16 @@ private slots:
 
     // A room join written into a link that went silent: its time runs out before the dead link
     // is noticed, and it is not reported timed out; the next stream (the old one resumed, or a
-    // new one) has the room's answer, which the join reports, once. On a link that answers, a
+    // new one) has the room's answer, which the join reports, once. When no link comes back
+    // within the join's time after the dead one was given up, the learner is told (a network
+    // failure), and the room is still joined, once, when one does. On a link that answers, a
     // room that stays silent still times the join out, once.
     void aJoinWrittenIntoADeadLinkReportsTheRoomsAnswer_data()
     {
         QTest::addColumn<QString>("link");
         QTest::newRow("dead, the stream resumed") << u"resumed"_s;
         QTest::newRow("dead, a new stream") << u"new"_s;
+        QTest::newRow("dead, no link back for the join's time") << u"none"_s;
         QTest::newRow("alive, the room silent") << u"alive"_s;
     }
 
@@ -729,6 +733,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
         QVERIFY(answers.isEmpty());
 
+        if (link == u"none") {
+            // Every new connection is refused: the join's time after the link was given up is
+            // all the learner waits.
+            proxy.setCloseNewConnections(true);
+            const int refusedBefore = proxy.accepted();
+            Clock::advance(std::chrono::seconds(14));
+            QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() > refusedBefore, TestWaits::kHangMs);
+            QVERIFY(answers.isEmpty());
+            Clock::advance(std::chrono::seconds(2));
+            QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kHangMs);
+            QCOMPARE(answers.first().code, MessagingError::ServerUnreachable);
+            QVERIFY(!app.client->isConnected());
+
+            // The relay lets connections through again: the room is joined, once, and the
+            // learner told nothing more.
+            QSignalSpy rooms(app.client.get(), &MessagingClient::groupListChanged);
+            proxy.setCloseNewConnections(false);
+            int joins = 0;
+            reviveLink(proxy, app, [&](const QByteArray &data) {
+                joins += int(data.count(toRoom));
+                return data;
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!rooms.isEmpty(), TestWaits::kHangMs);
+            Clock::advance(std::chrono::seconds(16));
+            QVERIFY(app.roundTrip());
+            QCOMPARE(joins, 1);
+            QCOMPARE(rooms.size(), 1);
+            QCOMPARE(answers.size(), 1);
+            return;
+        }
         if (link == u"new") {
             // The server no longer knows the stream: a new one begins.
             reviveLink(proxy, app, [](const QByteArray &data) {

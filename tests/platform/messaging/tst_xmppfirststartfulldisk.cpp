@@ -1,14 +1,17 @@
-// A learner signed in once before on an empty archive (so no mark) and signed out; customer
-// service writes 600 texts; the app signs in with 8 KB left on the disk, the texts arrive and
-// the store refuses them, and the app is killed or quits. Once there is room, the next sign-in
-// stores all 600, once each and in order: nothing on disk may pass for "nothing to read".
+// A learner's first sign-in on this device, or one after a sign-in on an empty archive (so no
+// mark) and a sign-out, while customer service writes 600 texts and the disk is all but full: the
+// texts arrive and the store refuses them (or cannot be made at all). Once there is room, the
+// store's own retry, or the next sign-in after the app was killed or quit, stores all 600, once
+// each and in order, and customer service gets each receipt once: nothing on disk may pass for
+// "nothing to read", nor may a store whose word of a new start a full disk kept in place.
 //
 // The program is its own helper: started with ZHITU_CHAT_CHILD_DIR set, it signs the learner in
-// on that data folder, says "refused" once the store has refused arrivals, and quits when a line
-// "quit" comes on its input (or runs until it is killed).
+// on that data folder, says "refused" once the store has refused arrivals ("not signed in" when
+// the login fails), and quits when a line "quit" comes on its input (or runs until it is killed).
 #include "platform/messaging/httpattachmenttransfer.h"
 #include "platform/messaging/messagestore.h"
 #include "platform/messaging/messagingclient.h"
+#include "platform/messaging/messagingtransport.h"
 #include "platform/messaging/xmpp/xmpptransport.h"
 #include "support/chattestapp.h"
 #include "support/fulldisk.h"
@@ -20,11 +23,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTest>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -144,6 +149,8 @@ class TestXmppFirstStartFullDisk : public QObject
     Q_OBJECT
 private:
     ProsodyFixture m_prosody;
+    std::unique_ptr<XmppTransport> m_service;
+    QHash<QString, int> m_receipts; // by text id
 
     bool write(const QString &from, const QString &to)
     {
@@ -165,26 +172,71 @@ private:
         return true;
     }
 
+    // Customer service signed in on a session of its own, counting the receipts it gets by
+    // the text's id.
+    bool signInCounting(const QString &kefu)
+    {
+        m_receipts.clear();
+        m_service = std::make_unique<XmppTransport>(m_prosody.sessionConfig());
+        auto opened = std::make_shared<bool>(false); // outlives a wait that gave up
+        connect(m_service.get(), &MessagingTransport::opened, this, [opened] { *opened = true; });
+        connect(m_service.get(), &MessagingTransport::receiptArrived, this,
+            [this](const QString &, const QString &id) { ++m_receipts[id]; });
+        m_service->open(kefu, ChatTestApp::password(kefu), ArchiveCursor());
+        return QTest::qWaitFor([opened] { return *opened; }, TestWaits::kHangMs);
+    }
+
+    // A request of customer service's and its answer.
+    bool roundTrip()
+    {
+        auto answered = std::make_shared<bool>(false);
+        connect(
+            m_service.get(), &MessagingTransport::rosterArrived, this,
+            [answered] { *answered = true; }, Qt::SingleShotConnection);
+        m_service->requestRoster();
+        return QTest::qWaitFor([answered] { return *answered; }, TestWaits::kHangMs);
+    }
+
 private slots:
     void initTestCase() { QVERIFY2(m_prosody.start(), qPrintable(m_prosody.error())); }
+    void cleanup() { m_service.reset(); }
 
     void aFirstStartsTextsComeBackAfterAFullDisk_data()
     {
-        QTest::addColumn<bool>("killed"); // else the app quits
-        QTest::newRow("killed") << true;
-        QTest::newRow("quits") << false;
+        QTest::addColumn<bool>("signedInBefore"); // else the learner has no store here
+        QTest::addColumn<int>("freeKb"); // left on the disk when the app signs in
+        // How the refusing start ends: "retry" (the disk is freed while the app runs on, and
+        // the store's own retry takes the texts), "killed", "quits", or "fails" (the sign-in
+        // fails: there is no room for the store).
+        QTest::addColumn<QString>("end");
+        QTest::newRow("killed") << true << 8 << u"killed"_s;
+        QTest::newRow("quits") << true << 8 << u"quits"_s;
+        // The store is made, but its word of a new start cannot be taken back.
+        for (const int kb : {96, 128}) {
+            QTest::addRow("no store, %d KB: same session, freed, the store's retry", kb)
+                << false << kb << u"retry"_s;
+            QTest::addRow("no store, %d KB: killed at the refusal, freed, next launch", kb)
+                << false << kb << u"killed"_s;
+            QTest::addRow("no store, %d KB: quits, freed, next launch", kb)
+                << false << kb << u"quits"_s;
+        }
+        QTest::newRow("no store, 32 KB: the sign-in fails, freed, next launch")
+            << false << 32 << u"fails"_s;
     }
 
     void aFirstStartsTextsComeBackAfterAFullDisk()
     {
-        QFETCH(bool, killed);
+        QFETCH(bool, signedInBefore);
+        QFETCH(int, freeKb);
+        QFETCH(QString, end);
         FullDisk disk;
         if (!disk.isMounted())
             QSKIP("no right to mount a RAM disk here");
-        const auto [amy, kefu] = learnerAndService(m_prosody, killed ? u"fk"_s : u"fq"_s);
+        static int run = 0;
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"f%1"_s.arg(++run));
 
         // Signed in once before, on an empty archive, and signed out.
-        {
+        if (signedInBefore) {
             ChatTestApp before;
             before.start(m_prosody.sessionConfig());
             before.client->setDataRoot(disk.path());
@@ -198,31 +250,58 @@ private slots:
             before.client->logout();
         }
         QVERIFY(write(kefu, amy));
+        // Customer service stays signed in and counts the receipts every start sends.
+        QVERIFY(signInCounting(kefu));
 
         // A reader of the store keeps its shared-memory index in place (as an app that did
-        // not close it cleanly leaves it): the app then opens the store with 8 KB left.
+        // not close it cleanly leaves it): the app then opens the store on the full disk.
         MessageStore reader;
-        QVERIFY(reader.open(storeFile(disk.path())));
-        QVERIFY(fillLeaving(disk, 8 * 1024));
-        Child child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ZHITU_CHAT_CHILD_DIR"_s, disk.path());
-        env.insert(u"ZHITU_CHAT_CHILD_PORT"_s, QString::number(m_prosody.port()));
-        env.insert(u"ZHITU_CHAT_CHILD_USER"_s, amy);
-        env.insert(u"ZHITU_CHAT_CHILD_SERVICE"_s, kefu);
-        QVERIFY(child.start(env));
-        QVERIFY2(child.said("refused\n"), child.output().constData());
-        QVERIFY(killed ? child.kill() : child.quit());
-        disk.free();
-        reader.close();
+        if (signedInBefore)
+            QVERIFY(reader.open(storeFile(disk.path())));
+        QVERIFY(fillLeaving(disk, freeKb * 1024));
 
         ChatTestApp app;
-        app.start(m_prosody.sessionConfig());
-        app.client->setDataRoot(disk.path());
-        QCOMPARE(app.login(amy), MessagingError());
+        if (end == u"retry") {
+            app.start(m_prosody.sessionConfig());
+            app.client->setDataRoot(disk.path());
+            app.client->setServiceAccount(kefu);
+            QSignalSpy notStored(app.client.get(), &MessagingClient::arrivalsNotStored);
+            QCOMPARE(app.login(amy), MessagingError());
+            QTRY_VERIFY_WITH_TIMEOUT(!notStored.isEmpty(), TestWaits::kHangMs);
+            disk.free();
+        } else {
+            Child child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"ZHITU_CHAT_CHILD_DIR"_s, disk.path());
+            env.insert(u"ZHITU_CHAT_CHILD_PORT"_s, QString::number(m_prosody.port()));
+            env.insert(u"ZHITU_CHAT_CHILD_USER"_s, amy);
+            env.insert(u"ZHITU_CHAT_CHILD_SERVICE"_s, kefu);
+            QVERIFY(child.start(env));
+            QVERIFY2(child.said(end == u"fails" ? "not signed in\n" : "refused\n"),
+                child.output().constData());
+            QVERIFY(end == u"killed" ? child.kill() : child.quit());
+            disk.free();
+            reader.close();
+            app.start(m_prosody.sessionConfig());
+            app.client->setDataRoot(disk.path());
+            app.client->setServiceAccount(kefu);
+            QCOMPARE(app.login(amy), MessagingError());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(storedIds(app, kefu).size(), kTexts, TestWaits::kHangMs);
         QVERIFY(app.roundTrip()); // a copy that was still on its way has arrived
         QCOMPARE(storedIds(app, kefu), expectedIds());
+
+        // Each text's receipt, once: those on their way have reached customer service once
+        // its own request is answered after the app's.
+        QTRY_COMPARE_WITH_TIMEOUT(m_receipts.size(), kTexts, TestWaits::kHangMs);
+        QVERIFY(app.roundTrip());
+        QVERIFY(roundTrip());
+        QStringList twice;
+        for (auto it = m_receipts.cbegin(); it != m_receipts.cend(); ++it) {
+            if (it.value() != 1)
+                twice.append(it.key());
+        }
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(u' ')));
         app.client->logout();
     }
 };
