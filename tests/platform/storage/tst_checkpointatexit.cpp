@@ -8,6 +8,7 @@
 
 #include "platform/app/quitonsignals.h"
 #include "platform/messaging/messagestore.h"
+#include "support/helperchild.h"
 #include "support/waits.h"
 
 #include <QCoreApplication>
@@ -131,13 +132,7 @@ private slots:
             env.insert(u"ZHITU_ENDING_STORE"_s, path);
             if (exitAtOnce)
                 env.insert(u"ZHITU_ENDING_EXIT"_s, u"1"_s);
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(child.waitForStarted(TestWaits::kHangMs));
-            QTRY_VERIFY_WITH_TIMEOUT(
-                child.canReadLine() || child.state() == QProcess::NotRunning, TestWaits::kHangMs);
-            QCOMPARE(child.readLine().trimmed(), QByteArray("writing"));
+            QCOMPARE(startHelperChild(child, env), QByteArray("writing"));
 
             QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
             QVERIFY(child.waitForFinished(TestWaits::kHangMs));

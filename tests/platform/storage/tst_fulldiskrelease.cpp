@@ -5,6 +5,7 @@
 // files can stay held for a few milliseconds after its reap.
 
 #include "support/fulldisk.h"
+#include "support/helperchild.h"
 #include "support/waits.h"
 
 #include <QCoreApplication>
@@ -93,13 +94,7 @@ private slots:
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"ZHITU_HOLD_FILE"_s, disk.path() + u"/held"_s);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted(TestWaits::kHangMs));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            child.canReadLine() || child.state() == QProcess::NotRunning, TestWaits::kHangMs);
-        QCOMPARE(child.readLine().trimmed(), QByteArray("open"));
+        QCOMPARE(startHelperChild(child, env), QByteArray("open"));
 
         // Tried once while the file is held, the change meets EBUSY.
         QCOMPARE(changeOnce(change, disk.path()), EBUSY);
