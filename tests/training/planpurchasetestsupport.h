@@ -159,6 +159,20 @@ struct Purchase : TrainingFixture
         order->onBack();
         QTRY_VERIFY_WITH_TIMEOUT(top() != order, TestWaits::kTryMs);
     }
+    // Opens the first order of the list, `id`, pays it with the server not confirming it, and
+    // comes back to the detail, its requests cleared.
+    void payFromListUnconfirmed(const QString &id)
+    {
+        QDOrderViewController *fromList = openFromList(0);
+        QVERIFY(fromList);
+        QCOMPARE(fromList->model()->id, id);
+        payUnconfirmed(fromList);
+        if (QTest::currentTestFailed())
+            return;
+        stack->nav->popViewController(false); // the order list
+        QTRY_COMPARE_WITH_TIMEOUT(top(), detail, TestWaits::kTryMs);
+        server.clearRequests();
+    }
     // Whether a tap on `order`'s pay button was held: nothing paid, the learner reads that an
     // earlier payment is being confirmed (or the button is off, the order itself waiting).
     bool orderPayWasHeld(QDOrderViewController *order, qsizetype paymentsBefore)

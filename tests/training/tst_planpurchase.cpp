@@ -299,15 +299,9 @@ private slots:
         QVERIFY(!f.goodsOnDisk().contains(u"o1"_s));
 
         disk.free();
-        QDOrderViewController *fromList = f.openFromList(0);
-        QVERIFY(fromList);
-        QCOMPARE(fromList->model()->id, u"o1"_s);
-        f.payUnconfirmed(fromList);
+        f.payFromListUnconfirmed(u"o1"_s);
         if (QTest::currentTestFailed())
             return;
-        f.stack->nav->popViewController(false); // the order list
-        QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
-        f.server.clearRequests();
 
         f.tapPay(); // E3 is still ticked
         QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
