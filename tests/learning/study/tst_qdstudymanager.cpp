@@ -163,9 +163,16 @@ private slots:
         manager()->studyProgressForChapterDuration(u"01:00:00"_s);
         manager()->saveStudyProgress(650, u"c1"_s, u"h1"_s);
         QCOMPARE(manager()->isStudyProgressComplete(u"c1"_s, u"h1"_s), true);
-        // h1's later saves waited for its first upload and then went as one.
+        // h1's later saves waited for its first upload and then went as one. The other chapters'
+        // uploads leave on connections of their own and may arrive after it: h1's are found by
+        // their chapter.
         waitForIdle(5);
-        QCOMPARE(m_server->last().form.value(u"study_location"_s), u"650"_s);
+        QString h1Last;
+        for (const auto &request : m_server->requests()) {
+            if (request.form.value(u"chapter_id"_s) == u"h1")
+                h1Last = request.form.value(u"study_location"_s);
+        }
+        QCOMPARE(h1Last, u"650"_s);
     }
 
     void mergesServerProgress_data()
