@@ -23,6 +23,8 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     // A closed store does not drop an arrival here: storing it fails, which records it.
     if (m_user.isEmpty() || stanza.from.isEmpty() || stanza.id.isEmpty())
         return;
+    if (stanza.chatType != ChatType::Chat && m_roomsGivenUp.contains(stanza.from))
+        return; // a room the learner was told could not be joined
     const MessagePayload::Decoded decoded = MessagePayload::decode(stanza.body, stanza.payload);
 
     ChatMessage m;

@@ -27,6 +27,7 @@ void MessagingClient::joinChatroom(const QString &room, QObject *context,
         });
         return;
     }
+    m_roomsGivenUp.remove(room); // asked afresh
     if (const RoomJoin earlier = m_roomJoins.take(room); earlier.done)
         earlier.done({}, MessagingError::Cancelled);
     QPointer<QObject> guard(context);
@@ -58,9 +59,9 @@ void MessagingClient::limitRoomJoin(const QString &room)
             return; // answered, or asked again
         if (!m_connected) {
             // The link was given up and no new one came in the join's time: the learner is
-            // told. The room is still asked once a link comes back.
-            m_roomJoins.take(room).done(
-                {}, MessagingError(MessagingError::ServerUnreachable, QStringLiteral("no link")));
+            // told.
+            giveUpRoomJoin(
+                room, MessagingError(MessagingError::ServerUnreachable, QStringLiteral("no link")));
             return;
         }
         // A link that died without a word is noticed only later, and the next stream asks the
@@ -76,12 +77,23 @@ void MessagingClient::onLinkAnswered()
     for (auto it = awaiting.cbegin(); it != awaiting.cend(); ++it) {
         const auto pending = m_roomJoins.constFind(it.key());
         if (pending != m_roomJoins.cend() && pending->serial == it.value())
-            m_roomJoins.take(it.key()).done({}, MessagingError::Timeout);
+            giveUpRoomJoin(it.key(), MessagingError::Timeout);
     }
+}
+
+void MessagingClient::giveUpRoomJoin(const QString &room, const MessagingError &error)
+{
+    // The learner is told it failed, and nothing joins the room behind that: the transport
+    // asks for it no more, and leaves it should the server have let us in after all.
+    m_roomsGivenUp.insert(room);
+    m_transport->leaveRoom(room);
+    m_roomJoins.take(room).done({}, error);
 }
 
 void MessagingClient::onRoomJoined(const QString &room, const QString &subject)
 {
+    if (m_roomsGivenUp.contains(room))
+        return; // an answer that crossed the failure the learner was told: the room is left
     m_joinsAwaitingLink.remove(room);
     if (const RoomJoin join = m_roomJoins.take(room); join.done)
         join.done(subject, {});

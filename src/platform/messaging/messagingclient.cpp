@@ -64,6 +64,8 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
     connect(t, &MessagingTransport::linkAnswered, this, &MessagingClient::onLinkAnswered);
     connect(t, &MessagingTransport::roomOccupantChanged, this,
         [this](const QString &room, const QString &nick, bool present) {
+            if (m_roomsGivenUp.contains(room))
+                return;
             if (present)
                 emit chatroomUserJoined(room, nick);
             else
@@ -248,6 +250,7 @@ void MessagingClient::logout()
     m_state = State::LoggedOut;
     failAllSending(MessagingError(MessagingError::Cancelled, QStringLiteral("logged out")));
     failRoomJoins(MessagingError::Cancelled);
+    m_roomsGivenUp.clear();
     closeStore();
     m_user.clear();
     m_password.clear();

@@ -56,8 +56,10 @@ struct IncomingStanza;
 //   counts the old one in them) before anything is sent to them. A join answers once, with the
 //   room's answer, or failed when the client gives up on it: a room that stays silent for 15 s
 //   on a link that answers times it out; a link that died takes the join to the next session,
-//   and when none comes within 15 s of giving that link up, the join fails (ServerUnreachable)
-//   while the next session still joins the room.
+//   and when none comes within 15 s of giving that link up, the join fails (ServerUnreachable).
+//   A failure told is final: no later session asks the room again, one that finds the learner
+//   let in after all leaves the room without a word, and nothing of the room is stored or
+//   reported until the learner joins it anew.
 // - Room texts are in no archive of the account's: those the store refused wait in memory
 //   (for the account, across a sign-out too) until it takes them, and every join asks the room
 //   for all the history it holds. A room whose history no longer reaches back to what is here,
@@ -240,6 +242,8 @@ private:
     void onLinkAnswered();
     void onRoomJoined(const QString &room, const QString &subject);
     void onRoomJoinFailed(const QString &room, const MessagingError &error);
+    // Answers the join with `error` and keeps the learner out of the room.
+    void giveUpRoomJoin(const QString &room, const MessagingError &error);
     void failRoomJoins(const MessagingError &error);
     // The first text a room sends after a join: whether its history reached back.
     void judgeRoomHistory(const IncomingStanza &stanza);
@@ -352,6 +356,9 @@ private:
     quint64 m_nextJoinSerial = 0;
     // Joins whose time ran out on a link not known to be alive: they time out once it answers.
     QHash<QString, quint64> m_joinsAwaitingLink;
+    // Rooms whose join the learner was told failed, until joined anew: an answer of the room
+    // that crossed the failure, and its texts, are dropped.
+    QSet<QString> m_roomsGivenUp;
     // Room texts may be owed to this account (refused, or a session ended before storing all):
     // the first text of each room's next join tells whether its history still reaches back.
     bool m_roomTextsOwed = false;

@@ -88,6 +88,9 @@ public:
     // old one, nor counts it in the room) joins it again before it writes anything to it. Every
     // join asks the room for all the history it holds.
     virtual void joinRoom(const QString &room, const QString &nick) = 0;
+    // Leaves the room, or gives up its join under way: no new session asks for it again, and a
+    // session the server let in after all (a resumed one) leaves it once; nothing more of the
+    // room is reported until it is joined anew.
     virtual void leaveRoom(const QString &room) = 0;
     virtual void requestRoster() = 0;
     virtual void requestBlockList() = 0;

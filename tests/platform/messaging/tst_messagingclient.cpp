@@ -1063,6 +1063,58 @@ private slots:
         QCOMPARE(m_chat.files->downloads, fetched ? 1 : 0);
     }
 
+    // A join the learner was told failed stays failed: the room's answer that comes after all
+    // (it crossed the failure) reports nothing, the transport is told to leave the room, and
+    // the room's occupants and texts are neither reported nor stored. Joining again is answered.
+    void aJoinToldFailedStaysFailed()
+    {
+        QCOMPARE(logIn(), MessagingError());
+        const QString room = u"hall"_s;
+        m_chat.transport->silentRooms = {room};
+        QSignalSpy rooms(m_client.get(), &MessagingClient::groupListChanged);
+        QSignalSpy occupants(m_client.get(), &MessagingClient::chatroomUserJoined);
+        QList<MessagingError> answers;
+        const auto join = [&] {
+            m_client->joinChatroom(
+                room, this, [&](const QString &, const MessagingError &e) { answers << e; });
+        };
+        join();
+        Clock::advance(std::chrono::seconds(16)); // the room silent on a link that answers
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
+        QCOMPARE(answers.first().code, MessagingError::Timeout);
+        QCOMPARE(m_chat.transport->leftRooms, QStringList {room});
+
+        // The room's answer, an occupant and a text come all the same; then a chat text.
+        m_chat.transport->answerJoin(room);
+        m_chat.transport->roomEvent(room, u"zt_kefu"_s, true);
+        IncomingStanza said;
+        said.id = u"h1"_s;
+        said.from = room;
+        said.nick = u"zt_kefu"_s;
+        said.chatType = ChatType::ChatRoom;
+        said.body = u"晚到的话"_s;
+        m_chat.transport->receiveStanza(said);
+        m_chat.transport->receive(u"zt_kefu"_s, u"您好"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
+        QCOMPARE(m_received.first()->conversationId, u"zt_kefu"_s);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(rooms.size(), 0);
+        QVERIFY(occupants.isEmpty());
+        QVERIFY(storedIdsFrom(room).isEmpty());
+
+        // Joined anew, the room is the learner's again.
+        m_chat.transport->silentRooms.clear();
+        m_chat.transport->rooms = {room};
+        join();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, TestWaits::kTryMs);
+        QCOMPARE(answers.last(), MessagingError());
+        QCOMPARE(rooms.size(), 1);
+        said.id = u"h2"_s;
+        m_chat.transport->receiveStanza(said);
+        QTRY_COMPARE_WITH_TIMEOUT(storedIdsFrom(room), QStringList {u"h2"_s}, TestWaits::kTryMs);
+        QCOMPARE(m_chat.transport->leftRooms, QStringList {room});
+    }
+
     // Each download is capped by its kind: a clip that says it is larger is never asked for, one
     // that turns out larger is not kept.
     void aVoiceClipPastItsLimitIsNotFetched_data()

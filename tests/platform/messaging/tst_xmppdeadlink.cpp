@@ -677,8 +677,8 @@ private slots:
     // is noticed, and it is not reported timed out; the next stream (the old one resumed, or a
     // new one) has the room's answer, which the join reports, once. When no link comes back
     // within the join's time after the dead one was given up, the learner is told (a network
-    // failure), and the room is still joined, once, when one does. On a link that answers, a
-    // room that stays silent still times the join out, once.
+    // failure), and the room is not asked again when one does. On a link that answers, a room
+    // that stays silent still times the join out, once.
     void aJoinWrittenIntoADeadLinkReportsTheRoomsAnswer_data()
     {
         QTest::addColumn<QString>("link");
@@ -746,21 +746,21 @@ private slots:
             QCOMPARE(answers.first().code, MessagingError::ServerUnreachable);
             QVERIFY(!app.client->isConnected());
 
-            // The relay lets connections through again: the room is joined, once, and the
-            // learner told nothing more.
+            // The relay lets connections through again: the failure told stands. The room is
+            // not asked again, and the learner told nothing more.
             QSignalSpy rooms(app.client.get(), &MessagingClient::groupListChanged);
             proxy.setCloseNewConnections(false);
-            int joins = 0;
+            int joins = 0; // a join asks the room for its history; a leave does not
             reviveLink(proxy, app, [&](const QByteArray &data) {
-                joins += int(data.count(toRoom));
+                joins += int(data.count("<history"));
                 return data;
             });
             QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
-            QTRY_VERIFY_WITH_TIMEOUT(!rooms.isEmpty(), TestWaits::kHangMs);
+            QVERIFY(app.roundTrip());
             Clock::advance(std::chrono::seconds(16));
             QVERIFY(app.roundTrip());
-            QCOMPARE(joins, 1);
-            QCOMPARE(rooms.size(), 1);
+            QCOMPARE(joins, 0);
+            QCOMPARE(rooms.size(), 0);
             QCOMPARE(answers.size(), 1);
             return;
         }

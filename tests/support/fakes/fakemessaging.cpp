@@ -121,6 +121,12 @@ void FakeMessagingTransport::roomEvent(const QString &room, const QString &nick,
     emit roomOccupantChanged(room, nick, joined);
 }
 
+void FakeMessagingTransport::answerJoin(const QString &room)
+{
+    joinedRooms.append(room);
+    emit roomJoined(room, QString());
+}
+
 void FakeMessagingTransport::removeFromRoom(const QString &room)
 {
     emit removedFromRoom(room);
@@ -145,6 +151,8 @@ void FakeMessagingTransport::sendDisplayed(const QString &to, const QString &mes
 
 void FakeMessagingTransport::joinRoom(const QString &room, const QString &)
 {
+    if (silentRooms.contains(room))
+        return;
     later([this, room] {
         if (rooms.contains(room)) {
             joinedRooms.append(room);
@@ -158,6 +166,7 @@ void FakeMessagingTransport::joinRoom(const QString &room, const QString &)
 
 void FakeMessagingTransport::leaveRoom(const QString &room)
 {
+    leftRooms.append(room);
     joinedRooms.removeAll(room);
 }
 

@@ -36,6 +36,7 @@ public:
     QStringList roster;
     QStringList blockList;
     QStringList rooms; // rooms that can be joined
+    QStringList silentRooms; // rooms that answer no join (until answerJoin())
 
     // What the client did.
     QList<OutgoingStanza> sent;
@@ -46,6 +47,7 @@ public:
     QStringList abandoned; // message ids the client stopped waiting for
     QList<bool> activeStates; // every setActive()
     QStringList joinedRooms;
+    QStringList leftRooms; // every leaveRoom(), in order
     int opens = 0;
     bool isOpen() const { return m_open; }
     QString user() const { return m_user; }
@@ -61,6 +63,7 @@ public:
     void acknowledge(const QString &from, const QString &messageId); // delivery receipt
     void markDisplayed(const QString &from, const QString &messageId); // read marker
     void roomEvent(const QString &room, const QString &nick, bool joined);
+    void answerJoin(const QString &room); // the room lets the learner in, at once
     void removeFromRoom(const QString &room);
 
     // MessagingTransport

@@ -158,6 +158,7 @@ void StropheSession::open(
         forgetAllUnconfirmed(); // another account's texts are not this one's to write
         m_rooms.clear();
         m_joining.clear();
+        m_leaving.clear();
     }
     m_serial = serial;
     m_closedByUs = false;
@@ -270,6 +271,7 @@ void StropheSession::close()
     forgetAllUnconfirmed();
     m_rooms.clear();
     m_joining.clear();
+    m_leaving.clear();
 }
 
 void StropheSession::dropResumption()
@@ -354,6 +356,8 @@ void StropheSession::beginSession()
         strophe().xmpp_send_raw_string(m_conn, "<inactive xmlns='urn:xmpp:csi:0'/>");
     if (m_resumedAt < 0)
         rejoinRooms();
+    else
+        leaveGivenUpRooms();
     settleUnconfirmed();
     report([=](MessagingTransport &t) { emit t.opened(); });
     // What the server archived while no stream of ours heard it (a link that died without a
@@ -393,6 +397,7 @@ void StropheSession::disconnected(const void *streamError)
     if (m_authFailed) {
         m_rooms.clear(); // the login is over
         m_joining.clear();
+        m_leaving.clear();
         reason = MessagingError(MessagingError::BadCredentials, QStringLiteral("login refused"));
     } else if (streamError) {
         const auto *e = static_cast<const xmpp_stream_error_t *>(streamError);

@@ -153,7 +153,8 @@ private:
     QString addressee(const Unconfirmed &entry) const;
     // At the start of a stream, before anything is written: libstrophe's own copies of what
     // the last stream lost are taken back from its queue, and those of receipts, presences and
-    // requests that the server's count says it never got are written again.
+    // requests that the server's count says it never got are written again (but for joins of
+    // rooms given up meanwhile).
     void withdrawResent();
     // At the start of a stream: what the last link left unconfirmed is taken, written again, or
     // (when the server's count went with the old stream) reported as not known to be taken.
@@ -185,6 +186,12 @@ private:
     // it writes anything to them.
     void rejoinRooms();
     void writeJoin(const QString &room, const QString &nick);
+    void writeLeave(const QString &room);
+    // On a resumed stream: the rooms given up while no stream was there are left now, since
+    // the server kept us in any of them it had let in.
+    void leaveGivenUpRooms();
+    // A presence from a room in m_leaving: reported to nobody; the room showing us in is left.
+    void noteLeavingPresence(const QString &room, const QString &type, bool self);
     // Follows libstrophe's log of what went on the wire: which of ours were written, and how
     // many stanzas the server has counted from us.
     void followTraffic(QByteArrayView logged);
@@ -289,6 +296,11 @@ private:
     QHash<QString, QString> m_joining;
     // The rooms joined in this login, each with the nickname the room gave us.
     QHash<QString, QString> m_rooms;
+    // The rooms left, or whose join was given up, while the server may still count us in them:
+    // nothing of them is reported, and no new stream asks for them. True while the leave is
+    // still to be written (given up with no stream there): a resumed stream writes it, a new
+    // one is in no room.
+    QHash<QString, bool> m_leaving;
     // Per room: each occupant's nickname and the account behind it (empty while hidden).
     QHash<QString, QHash<QString, QString>> m_occupants;
 };

@@ -327,8 +327,13 @@ void StropheSession::withdrawResent()
     lost = std::clamp<qint64>(lost, 0, copies.size());
     for (qsizetype i = copies.size() - lost; i < copies.size(); ++i) {
         const QByteArray &stanza = copies.at(i);
-        if (!isFollowedStanza(m_ctx, stanza.constData()))
-            strophe().xmpp_send_raw(m_conn, stanza.constData(), size_t(stanza.size()));
+        if (isFollowedStanza(m_ctx, stanza.constData()))
+            continue;
+        // A join given up meanwhile is not asked again (the room never got it).
+        if (const QString room = roomJoinedBy(m_ctx, stanza.constData());
+            !room.isEmpty() && m_leaving.contains(roomFor(room)))
+            continue;
+        strophe().xmpp_send_raw(m_conn, stanza.constData(), size_t(stanza.size()));
     }
 }
 

@@ -141,6 +141,8 @@ void StropheSession::reportMessage(
         in.nick = resource;
         if (resource.isEmpty() || resource == m_user)
             return; // the room's own notices, or our own message coming back
+        if (m_leaving.contains(in.from))
+            return; // a room we left, or never wanted after all
         in.occupant = m_occupants.value(in.from).value(resource);
     } else {
         if (bare.compare(m_ownBareJid, Qt::CaseInsensitive) == 0)
@@ -236,9 +238,15 @@ void StropheSession::handlePresence(xmpp_stanza_t *stanza)
     if (bare.isEmpty() || nick.isEmpty())
         return;
     const QString room = roomFor(bare);
-    if (room == bare && !m_joining.contains(room) && !m_occupants.contains(room))
+    if (room == bare && !m_joining.contains(room) && !m_occupants.contains(room)
+        && !m_leaving.contains(room))
         return; // a contact's presence; the chat does not show it
     const QString type = attribute(stanza, "type");
+    if (m_leaving.contains(room)) {
+        const bool self = nick == m_user || mucStatusCodes(stanza, kMucUserNs).contains(110);
+        noteLeavingPresence(room, type, self);
+        return;
+    }
     if (type == u"error") {
         if (m_joining.remove(room)) {
             m_rooms.remove(room);

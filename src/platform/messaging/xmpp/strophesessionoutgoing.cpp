@@ -43,12 +43,14 @@ void StropheSession::joinRoom(const QString &room, const QString &nick)
 {
     if (!m_connected)
         return;
+    m_leaving.remove(room); // asked afresh
     writeJoin(room, nick);
     pump();
 }
 
 void StropheSession::rejoinRooms()
 {
+    m_leaving.clear(); // the server counts a new stream in no room
     // The rooms we were in, and those whose answer went with the old stream.
     QHash<QString, QString> rooms = m_joining;
     rooms.insert(m_rooms);
@@ -73,16 +75,47 @@ void StropheSession::writeJoin(const QString &room, const QString &nick)
 
 void StropheSession::leaveRoom(const QString &room)
 {
-    m_rooms.remove(room);
+    // A join under way is given up as well: should the room let us in after all (a resumed
+    // stream brings its answer, or the server kept us in it), we leave it again.
+    const bool asked = m_joining.remove(room) > 0;
+    const bool joined = m_rooms.remove(room) > 0;
+    m_occupants.remove(room);
+    if (asked || joined)
+        m_leaving.insert(room, !m_connected);
     if (!m_connected)
         return;
+    writeLeave(room);
+    pump();
+}
+
+void StropheSession::writeLeave(const QString &room)
+{
     xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
     strophe().xmpp_stanza_set_type(presence, "unavailable");
     strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + m_user).constData());
     strophe().xmpp_send(m_conn, presence);
     strophe().xmpp_stanza_release(presence);
-    m_occupants.remove(room);
-    pump();
+}
+
+void StropheSession::leaveGivenUpRooms()
+{
+    // A room that never had us ignores the leave (or, gone, answers an error).
+    for (auto it = m_leaving.begin(); it != m_leaving.end(); ++it) {
+        if (std::exchange(it.value(), false))
+            writeLeave(it.key());
+    }
+}
+
+void StropheSession::noteLeavingPresence(const QString &room, const QString &type, bool self)
+{
+    if (type == u"error" || (self && type == u"unavailable")) {
+        m_leaving.remove(room); // we are out of it
+        return;
+    }
+    // The room shows us in (its answer to the join given up): left, unless the leave is on
+    // its way already.
+    if (self && type.isEmpty() && std::exchange(m_leaving[room], false))
+        writeLeave(room);
 }
 
 void StropheSession::requestRoster()

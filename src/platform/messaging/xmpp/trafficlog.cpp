@@ -76,3 +76,18 @@ bool isFollowedStanza(xmpp_ctx_t *ctx, const char *rendered)
     strophe().xmpp_stanza_release(stanza);
     return followed;
 }
+
+QString roomJoinedBy(xmpp_ctx_t *ctx, const char *rendered)
+{
+    xmpp_stanza_t *stanza
+        = rendered ? strophe().xmpp_stanza_new_from_string(ctx, rendered) : nullptr;
+    if (!stanza)
+        return {};
+    QString room;
+    if (qstrcmp(strophe().xmpp_stanza_get_name(stanza), "presence") == 0
+        && attribute(stanza, "type").isEmpty()
+        && strophe().xmpp_stanza_get_child_by_name_and_ns(stanza, "x", kMucNs))
+        room = splitJid(attribute(stanza, "to")).first;
+    strophe().xmpp_stanza_release(stanza);
+    return room;
+}

@@ -28,6 +28,9 @@ LoggedTraffic readLoggedTraffic(QByteArrayView line);
 // Whether a stanza as libstrophe renders it is one that the session writes and follows until
 // the server answers: a text, a read marker or a ping.
 bool isFollowedStanza(_xmpp_ctx_t *ctx, const char *rendered);
+// The room a join (a presence asking a room to let us in) as libstrophe renders it is
+// addressed to, as a bare address; empty for any other stanza.
+QString roomJoinedBy(_xmpp_ctx_t *ctx, const char *rendered);
 // Whether what libstrophe renders is a stanza the server counts (a message, request or
 // presence), not one of the stream's own elements (client state, stream management).
 bool isCountedStanza(QByteArrayView rendered);
