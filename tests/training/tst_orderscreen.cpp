@@ -516,6 +516,50 @@ private slots:
         QVERIFY(f.screen->isPaying());
     }
 
+    // An earlier payment of goods that overlap (o8) holds the order's payment; the server then
+    // lists o8 paid. What o8 bought stops exactly that: the same plan bought whole, or a course
+    // in common, is "已购买"; the plan bought whole and an elective of it do not stop each other.
+    void earlierPaymentConfirmedStopsOnlyWhatItBought_data()
+    {
+        QTest::addColumn<bool>("earlierWhole");
+        QTest::addColumn<QStringList>("earlierCourses");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QStringList>("courses");
+        QTest::addColumn<bool>("bought");
+        const QStringList none;
+        const QStringList e3 {u"E3"_s};
+        QTest::newRow("plan whole, then an elective") << true << none << false << e3 << false;
+        QTest::newRow("an elective, then the plan whole") << false << e3 << true << none << false;
+        QTest::newRow("plan whole twice") << true << none << true << none << true;
+        QTest::newRow("a course in common")
+            << false << QStringList {u"E3"_s, u"E4"_s} << false << QStringList {u"E4"_s} << true;
+    }
+    void earlierPaymentConfirmedStopsOnlyWhatItBought()
+    {
+        QFETCH(bool, earlierWhole);
+        QFETCH(QStringList, earlierCourses);
+        QFETCH(bool, whole);
+        QFETCH(QStringList, courses);
+        QFETCH(bool, bought);
+        OrderScreen f;
+        f.server.setJson(kOrderList, paidList({u"o8"_s}));
+        QVERIFY(UnconfirmedPayments::record(u"o8"_s, {u"pl1"_s, earlierWhole, earlierCourses}));
+        f.open(makeOrder(u"o1"_s));
+        f.screen->setGoods({u"pl1"_s, whole, courses});
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        if (bought) {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                ProgressHUD::status(), u"订单中的商品已购买，无需再次支付"_s, TestWaits::kTryMs);
+            QVERIFY(f.payment->payments.isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
+            QVERIFY(!AlertView::current());
+        }
+        QVERIFY(!f.requestsTo(kOrderList).isEmpty()); // the server was asked about o8
+        QVERIFY(!UnconfirmedPayments::age(u"o8"_s));
+        QCOMPARE(UnconfirmedPayments::settled(), QStringList {u"o8"_s});
+    }
+
     // An order whose goods are not known (o9: the app did not make it, or a kill took its goods
     // before they reached the disk) may buy what another order's unconfirmed payment (o10)
     // bought: paying it waits for the server's word on every such payment, with the text the
@@ -732,13 +776,15 @@ private slots:
     }
 
     // A payment the server confirmed stays bought, with the goods its record knew (else those
-    // given), whichever way it was heard; the plan offering the goods once the grace is over
-    // ends it, and the oldest go beyond the bound.
+    // given), whichever way it was heard, and stops exactly what it bought: a course order is
+    // not the plan bought whole, nor the plan bought whole its electives. The plan offering the
+    // goods once the grace is over ends it, and the oldest go beyond the bound.
     void settledPaymentsStayBought()
     {
         TrainingFixture f;
         const PurchaseGoods e3 {u"pl1"_s, false, {u"E3"_s}};
         const PurchaseGoods e4 {u"pl1"_s, false, {u"E4"_s}};
+        const PurchaseGoods wholePlan {u"pl1"_s, true, {}};
         QVERIFY(UnconfirmedPayments::record(u"o1"_s, e3));
         QVERIFY(UnconfirmedPayments::settle(u"o1"_s, e4));
         QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
@@ -748,9 +794,15 @@ private slots:
         QVERIFY(UnconfirmedPayments::settle(u"o2"_s, e4)); // its record gone before
         QVERIFY(UnconfirmedPayments::settle(u"o3"_s)); // what it bought is not known
         QCOMPARE(UnconfirmedPayments::bought(e4), QStringList {u"o2"_s});
+        QVERIFY(UnconfirmedPayments::bought(wholePlan).isEmpty());
+        QVERIFY(UnconfirmedPayments::settle(u"o4"_s, wholePlan));
+        QCOMPARE(UnconfirmedPayments::bought(wholePlan), QStringList {u"o4"_s});
+        QCOMPARE(UnconfirmedPayments::bought(e3), QStringList {u"o1"_s});
+        QCOMPARE(UnconfirmedPayments::bought({u"pl1"_s, false, {u"E3"_s, u"E4"_s}}),
+            (QStringList {u"o1"_s, u"o2"_s}));
+        QVERIFY(UnconfirmedPayments::bought({u"pl2"_s, true, {}}).isEmpty());
         QCOMPARE(
-            UnconfirmedPayments::bought({u"pl1"_s, true, {}}), (QStringList {u"o1"_s, u"o2"_s}));
-        QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o1"_s, u"o2"_s, u"o3"_s}));
+            UnconfirmedPayments::settled(), (QStringList {u"o1"_s, u"o2"_s, u"o3"_s, u"o4"_s}));
 
         const qint64 settledAt = Clock::nowMSecs();
         const qint64 grace = std::chrono::milliseconds(UnconfirmedPayments::kGrace).count();
@@ -758,7 +810,8 @@ private slots:
         QCOMPARE(UnconfirmedPayments::bought(e3), QStringList {u"o1"_s});
         UnconfirmedPayments::offeredAgain(e3, settledAt + grace);
         QVERIFY(UnconfirmedPayments::bought(e3).isEmpty());
-        QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o2"_s, u"o3"_s}));
+        QCOMPARE(UnconfirmedPayments::bought(wholePlan), QStringList {u"o4"_s});
+        QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o2"_s, u"o3"_s, u"o4"_s}));
 
         for (int i = 0; i < UnconfirmedPayments::kMaxKept; ++i) {
             Clock::advance(1s);

@@ -17,6 +17,19 @@ bool PurchaseGoods::overlaps(const PurchaseGoods &other) const
     return false;
 }
 
+bool PurchaseGoods::buysSameAs(const PurchaseGoods &other) const
+{
+    if (isEmpty() || other.isEmpty() || planId != other.planId || wholePlan != other.wholePlan)
+        return false;
+    if (wholePlan)
+        return true;
+    for (const QString &id : courseIds) {
+        if (other.courseIds.contains(id))
+            return true;
+    }
+    return false;
+}
+
 QVariant PurchaseGoods::toVariant() const
 {
     return QVariantMap {

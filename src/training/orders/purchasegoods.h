@@ -14,9 +14,12 @@ struct PurchaseGoods
     QStringList courseIds;
 
     bool isEmpty() const { return planId.isEmpty() || (!wholePlan && courseIds.isEmpty()); }
-    // Whether paying for both would pay twice for something: the same plan, bought whole by
-    // either, or with a course in common.
+    // Whether paying for both might pay twice for something: the same plan, bought whole by
+    // either, or with a course in common. What a payment still on its way holds.
     bool overlaps(const PurchaseGoods &other) const;
+    // Whether both buy the same thing: the same plan whole, or a course of it in common. What a
+    // confirmed payment bought stops exactly this: a plan bought whole is not its electives.
+    bool buysSameAs(const PurchaseGoods &other) const;
 
     // The stored form; fromVariant() of anything else (an older record's) gives empty goods.
     QVariant toVariant() const;

@@ -254,7 +254,7 @@ void QDOrderViewController::onTapPay()
     // Another order of the same goods may be paid: the server decides first, as on the plan.
     m_checkingHold = true;
     ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
-    PurchaseHold::check(earlier, this, [this, goods](PurchaseHold::Verdict verdict) {
+    PurchaseHold::check(earlier, goods, this, [this, goods](PurchaseHold::Verdict verdict) {
         m_checkingHold = false;
         if (verdict == PurchaseHold::Verdict::Held) {
             ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
@@ -279,7 +279,7 @@ void QDOrderViewController::payUnlessBought(
     const QSharedPointer<planOrderModel> order = model();
     const QString id = order ? order->id : QString();
     // What the server confirmed stays bought, whichever screen heard it: this order itself, or
-    // another of the same goods.
+    // another that bought the same.
     const QStringList settled = UnconfirmedPayments::settled();
     const bool bought = settled.contains(id)
         || (!goods.isEmpty()

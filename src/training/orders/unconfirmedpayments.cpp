@@ -155,7 +155,7 @@ QStringList bought(const PurchaseGoods &goods)
     QStringList ids;
     const QVariantMap settled = read().settled;
     for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
-        if (goods.overlaps(settledGoods(it.value())))
+        if (goods.buysSameAs(settledGoods(it.value())))
             ids.append(it.key());
     }
     return ids;
@@ -171,7 +171,8 @@ void offeredAgain(const PurchaseGoods &goods, qint64 shownAt)
     Records records = read();
     const qint64 grace = std::chrono::milliseconds(kGrace).count();
     const qsizetype ended = records.settled.removeIf([&](const QVariantMap::iterator &it) {
-        return settledAt(it.value()) + grace <= shownAt && goods.overlaps(settledGoods(it.value()));
+        return settledAt(it.value()) + grace <= shownAt
+            && goods.buysSameAs(settledGoods(it.value()));
     });
     // A disk that refuses it keeps them bought a while longer: a later offer ends them.
     if (ended > 0)

@@ -19,9 +19,11 @@
 //
 // A payment the server confirmed (settle()) stays known as bought, with what it bought, by
 // whichever screen heard the server: another unpaid order of the same goods stays payable in
-// the order list, and paying it would buy them twice. It ends when the plan, loaded kGrace
-// after the confirmation or later, still offers the goods (the purchase did not last: refunded,
-// or the plan ended), or beyond kMaxKept.
+// the order list, and paying it would buy them twice. It stops exactly what it bought: a plan
+// bought whole stops the plan's order, not its electives, and a course order stops the orders
+// of its courses, not the plan's. It ends when the plan, loaded kGrace after the confirmation or
+// later, still offers the goods (the purchase did not last: refunded, or the plan ended), or
+// beyond kMaxKept.
 namespace UnconfirmedPayments {
 
 inline constexpr std::chrono::minutes kGrace {10};
@@ -43,18 +45,20 @@ bool forget(const QString &orderId);
 // bought, with the goods its record knew, else `goods` (which may be empty: not known). False
 // when the disk refused the change; the record then stands, and nothing is kept as bought.
 bool settle(const QString &orderId, const PurchaseGoods &goods = {});
-// The bought orders whose known goods buy something of `goods`.
+// The bought orders whose known goods buy the same as `goods` (PurchaseGoods::buysSameAs()).
 QStringList bought(const PurchaseGoods &goods);
 // Every bought order: what a payment of goods that are not known may pay again.
 QStringList settled();
 // A plan loaded at `shownAt` (ms since the epoch, the app's clock) offers `goods` for sale:
-// orders bought at least kGrace before that did not buy them for good, and no longer count.
+// orders that bought the same at least kGrace before that did not buy them for good, and no
+// longer count.
 void offeredAgain(const PurchaseGoods &goods, qint64 shownAt);
 // How long after its record `orderId` is now; nothing when it is not recorded.
 std::optional<std::chrono::milliseconds> age(const QString &orderId);
-// The recorded orders that buy something of `goods`, and those whose goods are not known (an
-// older version's record, an order made elsewhere, or one whose goods never reached the disk):
-// they may buy anything. Empty goods (a purchase that buys nothing) are held by nothing.
+// The recorded orders that buy something of `goods` (PurchaseGoods::overlaps()), and those
+// whose goods are not known (an older version's record, an order made elsewhere, or one whose
+// goods never reached the disk): they may buy anything. Empty goods (a purchase that buys
+// nothing) are held by nothing.
 QStringList holding(const PurchaseGoods &goods);
 // Every recorded order: what holds a payment of goods that are not known, since those may be
 // any of the others'.
