@@ -1,10 +1,32 @@
-// What a confirmed payment bought is exactly its goods: a plan bought whole leaves its electives
-// to buy.
+// What a confirmed payment bought is exactly its goods, for the learner who paid: a plan bought
+// whole leaves its electives to buy, and another learner on the same device is neither held nor
+// told "已购买".
 #include "planpurchasetestsupport.h"
 
 #include <QPointer>
 
 namespace {
+const QString kBought = u"订单中的商品已购买，无需再次支付"_s;
+const QByteArray kPaid9 = R"({"ret":0,"list":[{"id":"o9","status":5}]})";
+
+// The learner signed in now is the one whose bound internal account is `loginName`.
+void signIn(Purchase &f, const QString &loginName)
+{
+    auto internal = QSharedPointer<XUser>::create();
+    internal->id = u"in-"_s + loginName;
+    internal->login_name = loginName;
+    f.internal = internal;
+}
+
+// The server's lists of paid and unpaid orders are these from now on (another learner's, or the
+// same learner's after a payment), with the plan's detail as before.
+void listAnew(Purchase &f, const QByteArray &paid, const QByteArray &unpaid)
+{
+    f.server.clearReplies();
+    f.server.setJson(kInfo, kInfoReply);
+    f.listOrders(paid, unpaid);
+}
+
 // Pays on `order`, the payment side says 9000 and the server lists the order paid at its first
 // check: the screen reports it paid and its opener takes it away.
 void payConfirmed(Purchase &f, QDOrderViewController *order)
@@ -80,6 +102,86 @@ private slots:
         QCOMPARE(f.payment->payments.last().orderString, u"out_trade_no=N-o9"_s);
         QVERIFY(!ProgressHUD::isShowing());
         QVERIFY(!AlertView::current());
+    }
+
+    // Learner 1 buys E3 (o9), the server confirming it or not yet, and signs out; learner 2 signs
+    // in on the same device a minute later and buys E3 on the plan (o10), or pays an order the
+    // app did not make from the order list (o11): paid at once, nothing held, asked or said.
+    // Learner 1 signs back in and finds their own records: E3 ordered again (o12) is "已购买",
+    // or held while o9 waits for the server's word.
+    void anotherLearnerIsNeitherHeldNorToldBought_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("secondFromList");
+        QTest::newRow("confirmed, second on the plan") << true << false;
+        QTest::newRow("confirmed, second's unknown order from the list") << true << true;
+        QTest::newRow("unconfirmed, second on the plan") << false << false;
+        QTest::newRow("unconfirmed, second's unknown order from the list") << false << true;
+    }
+    void anotherLearnerIsNeitherHeldNorToldBought()
+    {
+        QFETCH(bool, confirmed);
+        QFETCH(bool, secondFromList);
+        Purchase f;
+        QList<QByteArray> made {createdOrder(u"o9"_s)};
+        if (!secondFromList)
+            made << createdOrder(u"o10"_s);
+        made << createdOrder(u"o12"_s);
+        f.server.queueJson(u"/api/create_course_order"_s, made);
+        const QByteArray firstPaid = confirmed ? kPaid9 : kNoOrders;
+        const QByteArray firstUnpaid = confirmed ? kNoOrders : kOrder9;
+        f.listOrders(firstPaid, firstUnpaid);
+        f.open(plan(2, 1));
+        f.tick(0);
+        QDOrderViewController *first = f.orderTicked();
+        QVERIFY(first);
+        QCOMPARE(first->model()->id, u"o9"_s);
+        if (confirmed)
+            payConfirmed(f, first);
+        else
+            f.payUnconfirmed(first);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(f.payment->payments.size(), 1);
+
+        Clock::advance(std::chrono::minutes(1));
+        signIn(f, u"train02"_s);
+        listAnew(f, kNoOrders, unpaidList({u"o11"_s}));
+        f.open(plan(2, 1));
+        QDOrderViewController *second = nullptr;
+        if (secondFromList) {
+            second = f.openFromList(0);
+            QVERIFY(second);
+            QCOMPARE(second->model()->id, u"o11"_s);
+        } else {
+            f.tick(0);
+            second = f.orderTicked();
+            QVERIFY(second);
+            QCOMPARE(second->model()->id, u"o10"_s);
+        }
+        f.server.clearRequests();
+        QTest::mouseClick(second->payButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 2, TestWaits::kTryMs);
+        QVERIFY(!ProgressHUD::isShowing());
+        QVERIFY(!AlertView::current());
+        QVERIFY(f.requestsTo(kOrderList).isEmpty()); // nothing of learner 1's was asked about
+
+        signIn(f, u"train01"_s);
+        listAnew(f, firstPaid, firstUnpaid);
+        f.open(plan(2, 1));
+        f.tick(0);
+        if (!confirmed) {
+            f.tapPay();
+            QTRY_VERIFY_WITH_TIMEOUT(f.tapWasHeld(), TestWaits::kTryMs);
+            QCOMPARE(f.payment->payments.size(), 2);
+            return;
+        }
+        QDOrderViewController *again = f.orderTicked();
+        QVERIFY(again);
+        QCOMPARE(again->model()->id, u"o12"_s);
+        QTest::mouseClick(again->payButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), kBought, TestWaits::kTryMs);
+        QCOMPARE(f.payment->payments.size(), 2);
     }
 };
 
