@@ -487,7 +487,7 @@ private slots:
 
     // A payment whose goods are not known (o9: an older version's record, or an order the app
     // never made) may have bought anything: paying another order waits for the server's word on
-    // it, and goes ahead once the server lists it paid.
+    // it, and once the server lists it paid goes ahead on the learner's word.
     void paymentOfGoodsNotKnownHoldsOtherOrders_data()
     {
         QTest::addColumn<bool>("earlierPaid");
@@ -511,6 +511,12 @@ private slots:
             QVERIFY(UnconfirmedPayments::age(u"o9"_s));
             return;
         }
+        // Confirmed now, o9 may have bought E3: the learner decides.
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
+        QCOMPARE(AlertView::current()->message(),
+            u"之前的一笔支付可能已经购买了本订单中的商品，确定继续支付吗？"_s);
+        QVERIFY(f.payment->payments.isEmpty());
+        AlertView::current()->pressButton(1);
         QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
         QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
         QVERIFY(f.screen->isPaying());
@@ -778,7 +784,8 @@ private slots:
     // A payment the server confirmed stays bought, with the goods its record knew (else those
     // given), whichever way it was heard, and stops exactly what it bought: a course order is
     // not the plan bought whole, nor the plan bought whole its electives. The plan offering the
-    // goods once the grace is over ends it, and the oldest go beyond the bound.
+    // goods once the grace is over ends it; one whose goods are not known may have bought any,
+    // except what such a plan offered. The oldest go beyond the bound.
     void settledPaymentsStayBought()
     {
         TrainingFixture f;
@@ -803,14 +810,21 @@ private slots:
         QVERIFY(UnconfirmedPayments::bought({u"pl2"_s, true, {}}).isEmpty());
         QCOMPARE(
             UnconfirmedPayments::settled(), (QStringList {u"o1"_s, u"o2"_s, u"o3"_s, u"o4"_s}));
+        QCOMPARE(UnconfirmedPayments::mayHaveBought(e3), QStringList {u"o3"_s});
 
         const qint64 settledAt = Clock::nowMSecs();
         const qint64 grace = std::chrono::milliseconds(UnconfirmedPayments::kGrace).count();
         UnconfirmedPayments::offeredAgain(e3, settledAt + grace - 1);
         QCOMPARE(UnconfirmedPayments::bought(e3), QStringList {u"o1"_s});
+        QCOMPARE(UnconfirmedPayments::mayHaveBought(e3), QStringList {u"o3"_s});
         UnconfirmedPayments::offeredAgain(e3, settledAt + grace);
         QVERIFY(UnconfirmedPayments::bought(e3).isEmpty());
         QCOMPARE(UnconfirmedPayments::bought(wholePlan), QStringList {u"o4"_s});
+        QVERIFY(UnconfirmedPayments::mayHaveBought(e3).isEmpty());
+        QCOMPARE(UnconfirmedPayments::mayHaveBought(e4), QStringList {u"o3"_s});
+        QCOMPARE(UnconfirmedPayments::mayHaveBought({u"pl1"_s, false, {u"E3"_s, u"E4"_s}}),
+            QStringList {u"o3"_s});
+        QCOMPARE(UnconfirmedPayments::mayHaveBought(wholePlan), QStringList {u"o3"_s});
         QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o2"_s, u"o3"_s, u"o4"_s}));
 
         for (int i = 0; i < UnconfirmedPayments::kMaxKept; ++i) {

@@ -51,7 +51,8 @@ private slots:
                 && UnconfirmedPayments::holding(kE3).isEmpty()
                 && UnconfirmedPayments::holding(kE4).isEmpty()
                 && UnconfirmedPayments::bought(kE4).isEmpty()
-                && UnconfirmedPayments::settled().isEmpty();
+                && UnconfirmedPayments::settled().isEmpty()
+                && UnconfirmedPayments::mayHaveBought(kE3).isEmpty();
         };
         QVERIFY(seesNothingOfTheFirst());
         QVERIFY(payment->answerPayment({{u"resultStatus"_s, 9000}})); // renews o4's record
@@ -61,6 +62,7 @@ private slots:
         QVERIFY(seesNothingOfTheFirst());
         const qint64 grace = std::chrono::milliseconds(UnconfirmedPayments::kGrace).count();
         UnconfirmedPayments::offeredAgain(kE4, Clock::nowMSecs() + grace);
+        UnconfirmedPayments::offeredAgain(kE3, Clock::nowMSecs() + grace);
         QVERIFY(UnconfirmedPayments::record(u"o5"_s, kE3));
         QCOMPARE(UnconfirmedPayments::holding(kE3), QStringList {u"o5"_s});
 
@@ -70,6 +72,7 @@ private slots:
         QCOMPARE(UnconfirmedPayments::holding(kE3), QStringList {u"o1"_s});
         QCOMPARE(UnconfirmedPayments::bought(kE4), (QStringList {u"o2"_s, u"o4"_s}));
         QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o2"_s, u"o3"_s, u"o4"_s}));
+        QCOMPARE(UnconfirmedPayments::mayHaveBought(kE3), QStringList {u"o3"_s});
         QVERIFY(!UnconfirmedPayments::age(u"o5"_s));
     }
 
@@ -95,6 +98,7 @@ private slots:
             QCOMPARE(UnconfirmedPayments::holding(kE3), QStringList {u"o7"_s});
             QCOMPARE(UnconfirmedPayments::bought(kE4), QStringList {u"o8"_s});
             QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o6"_s, u"o8"_s}));
+            QCOMPARE(UnconfirmedPayments::mayHaveBought(kE3), QStringList {u"o6"_s});
         }
 
         QVERIFY(UnconfirmedPayments::settle(u"o7"_s)); // learner 2's order list names it paid

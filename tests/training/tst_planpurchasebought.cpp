@@ -1,12 +1,16 @@
 // What a confirmed payment bought is exactly its goods, for the learner who paid: a plan bought
-// whole leaves its electives to buy, and another learner on the same device is neither held nor
-// told "已购买".
+// whole leaves its electives to buy, another learner on the same device is neither held nor told
+// "已购买", and an order of known goods asks first while a payment of goods not known is
+// confirmed.
 #include "planpurchasetestsupport.h"
+
+#include "training/orders/unconfirmedpayments.h"
 
 #include <QPointer>
 
 namespace {
 const QString kBought = u"订单中的商品已购买，无需再次支付"_s;
+const QString kMayBeBought = u"之前的一笔支付可能已经购买了本订单中的商品，确定继续支付吗？"_s;
 const QByteArray kPaid9 = R"({"ret":0,"list":[{"id":"o9","status":5}]})";
 
 // The learner signed in now is the one whose bound internal account is `loginName`.
@@ -182,6 +186,79 @@ private slots:
         QTest::mouseClick(again->payButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(ProgressHUD::status(), kBought, TestWaits::kTryMs);
         QCOMPARE(f.payment->payments.size(), 2);
+    }
+
+    // o10 (E3) is ordered on the plan and left; o9, an order the app did not make (what it buys
+    // is not known), is paid from the order list and the server confirms it. Paying o10 from the
+    // list then asks first: "取消" pays nothing more, "继续支付" pays once. A plan loaded past the
+    // grace after the confirmation that still offers E3 says o9 did not buy it: o10 is paid at
+    // once; a plan loaded within the grace says nothing yet.
+    void knownOrderAsksAfterAnUnknownPaymentIsConfirmed_data()
+    {
+        QTest::addColumn<int>("offeredAfterMinutes"); // -1: the plan is not loaded again
+        QTest::addColumn<int>("answer"); // -1: not asked
+        QTest::newRow("cancel") << -1 << 0;
+        QTest::newRow("continue") << -1 << 1;
+        QTest::newRow("plan offers E3 within the grace") << 1 << 0;
+        QTest::newRow("plan offers E3 past the grace") << 10 << -1;
+    }
+    void knownOrderAsksAfterAnUnknownPaymentIsConfirmed()
+    {
+        QFETCH(int, offeredAfterMinutes);
+        QFETCH(int, answer);
+        Purchase f;
+        f.server.setJson(u"/api/create_course_order"_s, createdOrder(u"o10"_s));
+        f.listOrders(kNoOrders, unpaidList({u"o9"_s, u"o10"_s}));
+        f.open(plan(2, 1));
+        f.tick(0);
+        QDOrderViewController *made = f.orderTicked();
+        QVERIFY(made);
+        QCOMPARE(made->model()->id, u"o10"_s);
+        made->onBack();
+        QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
+
+        QDOrderViewController *unknown = f.openFromList(0);
+        QVERIFY(unknown);
+        QCOMPARE(unknown->model()->id, u"o9"_s);
+        listAnew(f, kPaid9, unpaidList({u"o10"_s}));
+        payConfirmed(f, unknown);
+        QCOMPARE(f.payment->payments.size(), 1);
+        QCOMPARE(UnconfirmedPayments::settled(), QStringList {u"o9"_s});
+
+        if (offeredAfterMinutes >= 0) {
+            f.stack->nav->popViewController(false); // the order list
+            QTRY_COMPARE_WITH_TIMEOUT(f.top(), f.detail, TestWaits::kTryMs);
+            Clock::advance(std::chrono::minutes(offeredAfterMinutes));
+            QSignalSpy loaded(f.detail, &QDTrainDetailViewController::planInfoLoaded);
+            f.detail->reloadPlan();
+            QVERIFY(loaded.wait(TestWaits::kTryMs));
+            f.tick(0);
+            f.tapPay(); // the plan offers E3 again; the learner does not order it
+            QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
+            QCOMPARE(AlertView::current()->title(), u"确认"_s);
+            AlertView::current()->pressButton(0);
+        }
+
+        QDOrderViewController *known = f.openFromList(0);
+        QVERIFY(known);
+        QCOMPARE(known->model()->id, u"o10"_s);
+        QTest::mouseClick(known->payButton(), Qt::LeftButton);
+        if (answer < 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 2, TestWaits::kTryMs);
+            QVERIFY(!AlertView::current());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
+        QCOMPARE(AlertView::current()->message(), kMayBeBought);
+        QCOMPARE(AlertView::current()->buttonTitles(), (QStringList {u"取消"_s, u"继续支付"_s}));
+        QCOMPARE(f.payment->payments.size(), 1);
+        AlertView::current()->pressButton(answer);
+        QVERIFY(!AlertView::current());
+        QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1 + answer, TestWaits::kTryMs);
+        QTest::qWait(50);
+        QCOMPARE(f.payment->payments.size(), 1 + answer);
+        if (answer == 1)
+            QCOMPARE(f.payment->payments.last().orderString, u"out_trade_no=N-o10"_s);
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,9 @@ struct PurchaseGoods
     // Whether both buy the same thing: the same plan whole, or a course of it in common. What a
     // confirmed payment bought stops exactly this: a plan bought whole is not its electives.
     bool buysSameAs(const PurchaseGoods &other) const;
+    // Whether everything these goods buy is among `others`: the plan whole among theirs, or each
+    // course of it.
+    bool within(const QList<PurchaseGoods> &others) const;
 
     // The stored form; fromVariant() of anything else (an older record's) gives empty goods.
     QVariant toVariant() const;

@@ -288,14 +288,16 @@ void QDOrderViewController::payUnlessBought(
         ProgressHUD::showInfoWithStatus(u"订单中的商品已购买，无需再次支付"_s);
         return;
     }
-    // Goods of this order not known may be what a confirmed payment bought: the app cannot tell,
-    // so the learner decides.
-    if (goods.isEmpty() && (verdict != Verdict::Free || !settled.isEmpty())) {
+    // A confirmed payment may have bought this order's goods when what either buys is not known
+    // (unless a plan loaded long enough after it still offered these goods): the app cannot
+    // tell, so the learner decides.
+    const bool mayBeBought = goods.isEmpty()
+        ? verdict != Verdict::Free || !settled.isEmpty()
+        : verdict == Verdict::Settled || !UnconfirmedPayments::mayHaveBought(goods).isEmpty();
+    if (mayBeBought) {
         askBeforePaying(goods);
         return;
     }
-    // A confirmed payment of goods not known, with this order's goods known: nothing is on its
-    // way any more, which is all the hold waited for.
     handOver(goods);
 }
 

@@ -33,9 +33,12 @@ class planOrderModel;
 // goods (given by the opener or written down when the order was made) that another order's
 // unconfirmed payment buys waits for the server's word, as a new purchase of them on the plan's
 // detail does; a payment of goods not known waits for every unconfirmed payment. Goods a
-// confirmed payment bought are not paid again ("订单中的商品已购买，无需再次支付"); an order whose
-// goods are not known, once any payment is confirmed, is paid only if the learner says so. The
-// opener decides what happens next; the screen never leaves by itself.
+// confirmed payment bought are not paid again ("订单中的商品已购买，无需再次支付"). Where a
+// confirmed payment may have bought them, the learner is asked first ("继续支付" / "取消"): an
+// order whose goods are not known once any payment is confirmed, and one of known goods while a
+// payment whose goods are not known is confirmed (UnconfirmedPayments::mayHaveBought()). All of
+// it for the learner signed in: the records are theirs. The opener decides what happens next;
+// the screen never leaves by itself.
 class QDOrderViewController final : public QDViewController,
                                     public TableViewDataSource,
                                     public TableViewDelegate
@@ -120,7 +123,7 @@ private:
     PurchaseGoods goodsToPay() const;
     // Past the holds: says the goods are bought, asks, or hands the payment over.
     void payUnlessBought(const PurchaseGoods &goods, PurchaseHold::Verdict verdict);
-    // An earlier payment may have bought this order's goods (not known): paid only on "继续支付".
+    // An earlier payment may have bought this order's goods: paid only on "继续支付".
     void askBeforePaying(const PurchaseGoods &goods);
     // Writes the order down as perhaps paid, then hands its payment over.
     void handOver(const PurchaseGoods &goods);

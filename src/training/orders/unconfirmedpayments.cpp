@@ -36,7 +36,8 @@ QString ownersKey()
 
 // Order id -> {"at": milliseconds since the epoch when the server was heard to list it paid,
 // "goods": PurchaseGoods::toVariant(), absent when not known, "owner": the account's login name,
-// absent in an older version's entry}.
+// absent in an older version's entry, "offered": the PurchaseGoods::toVariant() of the goods a
+// plan loaded kGrace after "at" or later still offered, kept only while "goods" are not known}.
 QString settledKey()
 {
     return QStringLiteral("orders/settledPayments");
@@ -55,6 +56,11 @@ QString boughtGoodsKey()
 QString settledOwnerKey()
 {
     return QStringLiteral("owner");
+}
+
+QString offeredKey()
+{
+    return QStringLiteral("offered");
 }
 
 struct Records
@@ -107,6 +113,14 @@ qint64 settledAt(const QVariant &entry)
 PurchaseGoods settledGoods(const QVariant &entry)
 {
     return PurchaseGoods::fromVariant(entry.toMap().value(boughtGoodsKey()));
+}
+
+QList<PurchaseGoods> offeredSince(const QVariant &entry)
+{
+    QList<PurchaseGoods> offered;
+    for (const QVariant &each : entry.toMap().value(offeredKey()).toList())
+        offered << PurchaseGoods::fromVariant(each);
+    return offered;
 }
 
 SettingChange change(const QString &key, const QVariantMap &map)
@@ -220,6 +234,18 @@ QStringList bought(const PurchaseGoods &goods)
     return ids;
 }
 
+QStringList mayHaveBought(const PurchaseGoods &goods)
+{
+    QStringList ids;
+    const QVariantMap settled = read().settled;
+    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
+        if (isMineSettled(it.value()) && settledGoods(it.value()).isEmpty()
+            && !goods.within(offeredSince(it.value())))
+            ids.append(it.key());
+    }
+    return ids;
+}
+
 QStringList settled()
 {
     QStringList ids;
@@ -233,14 +259,37 @@ QStringList settled()
 
 void offeredAgain(const PurchaseGoods &goods, qint64 shownAt)
 {
+    if (goods.isEmpty())
+        return;
     Records records = read();
     const qint64 grace = std::chrono::milliseconds(kGrace).count();
-    const qsizetype ended = records.settled.removeIf([&](const QVariantMap::iterator &it) {
-        return isMineSettled(it.value()) && settledAt(it.value()) + grace <= shownAt
-            && goods.buysSameAs(settledGoods(it.value()));
-    });
+    bool changed = false;
+    for (auto it = records.settled.begin(); it != records.settled.end();) {
+        if (!isMineSettled(it.value()) || settledAt(it.value()) + grace > shownAt) {
+            ++it;
+            continue;
+        }
+        const PurchaseGoods boughtGoods = settledGoods(it.value());
+        if (boughtGoods.isEmpty()) {
+            // What it bought is not known: these goods at least were not among it.
+            if (!goods.within(offeredSince(it.value()))) {
+                QVariantMap entry = it.value().toMap();
+                QVariantList stored = entry.value(offeredKey()).toList();
+                stored << goods.toVariant();
+                entry.insert(offeredKey(), stored);
+                it.value() = entry;
+                changed = true;
+            }
+            ++it;
+        } else if (goods.buysSameAs(boughtGoods)) {
+            it = records.settled.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
     // A disk that refuses it keeps them bought a while longer: a later offer ends them.
-    if (ended > 0)
+    if (changed)
         write(records);
 }
 

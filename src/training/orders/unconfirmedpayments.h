@@ -29,7 +29,8 @@
 // bought whole stops the plan's order, not its electives, and a course order stops the orders
 // of its courses, not the plan's. It ends when the plan, loaded kGrace after the confirmation or
 // later, still offers the goods (the purchase did not last: refunded, or the plan ended), or
-// beyond kMaxKept.
+// beyond kMaxKept. One whose goods are not known may have bought any goods, except those such a
+// plan offered since.
 namespace UnconfirmedPayments {
 
 inline constexpr std::chrono::minutes kGrace {10};
@@ -61,11 +62,15 @@ bool settle(const QString &orderId, const PurchaseGoods &goods = {});
 // The learner's bought orders whose known goods buy the same as `goods`
 // (PurchaseGoods::buysSameAs()).
 QStringList bought(const PurchaseGoods &goods);
+// The learner's bought orders whose goods are not known and may be `goods`: all of them, except
+// those past which a plan offered `goods` again.
+QStringList mayHaveBought(const PurchaseGoods &goods);
 // Every bought order of the learner: what a payment of goods that are not known may pay again.
 QStringList settled();
 // A plan loaded at `shownAt` (ms since the epoch, the app's clock) offers `goods` for sale: the
-// learner's orders that bought the same at least kGrace before that did not buy them for good,
-// and no longer count.
+// learner's orders bought at least kGrace before that did not buy them for good. Those that
+// bought the same no longer count; those whose goods are not known keep that these were not
+// among them.
 void offeredAgain(const PurchaseGoods &goods, qint64 shownAt);
 // How long after its record `orderId` is now; nothing when it is not recorded for the learner.
 std::optional<std::chrono::milliseconds> age(const QString &orderId);
