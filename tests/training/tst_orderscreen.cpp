@@ -1,5 +1,5 @@
 // The order screen: what it shows, and a payment that counts only once the server confirms it.
-#include "trainingtestsupport.h"
+#include "orderscreentestsupport.h"
 
 #include "api/model/training.h"
 #include "platform/core/notificationcenter.h"
@@ -22,66 +22,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-
-namespace {
-const QString kNotification = u"kAliPaySuccNotificationName"_s;
-const QString kOrderList = u"/api/order_list"_s;
-
-QSharedPointer<planOrderModel> makeOrder(const QString &id, const QString &payInfo = u"pay"_s)
-{
-    auto order = QSharedPointer<planOrderModel>::create();
-    order->id = id;
-    order->no = u"NO-"_s + id;
-    order->created_at = u"2024-05-10 10:30:15"_s;
-    order->amount = 228.5;
-    order->ali_payinfo = payInfo;
-    return order;
-}
-
-QByteArray paidList(const QStringList &ids)
-{
-    QJsonArray list;
-    for (const QString &id : ids)
-        list.append(QJsonObject {{u"id"_s, id}, {u"status"_s, 5}});
-    return QJsonDocument(QJsonObject {{u"ret"_s, 0}, {u"list"_s, list}}).toJson();
-}
-
-struct OrderScreen : TrainingFixture
-{
-    OrderScreen()
-    {
-        payment = new FakePaymentClient;
-        Services::setPayment(std::unique_ptr<PaymentClient>(payment));
-    }
-    QDOrderViewController *open(const QSharedPointer<planOrderModel> &order)
-    {
-        screen = new QDOrderViewController;
-        screen->setModel(order);
-        screen->setOnPaid([this](bool paid) { results.append(paid); });
-        screen->setOnCancle([this] { ++cancels; });
-        stack = std::make_unique<PhoneStack>(screen);
-        return screen;
-    }
-    // Runs the payment checks until the screen reports, moving the clock to each one.
-    void runChecks()
-    {
-        QSignalSpy checked(screen, &QDOrderViewController::paymentChecked);
-        for (int i = 0; i < int(QDOrderViewController::kConfirmChecks.size()) && results.isEmpty();
-             ++i) {
-            Clock::advance(i == 0 ? QDOrderViewController::kConfirmChecks[0]
-                                  : QDOrderViewController::kConfirmChecks[size_t(i)]
-                        - QDOrderViewController::kConfirmChecks[size_t(i) - 1]);
-            QVERIFY(checked.size() > i || checked.wait(TestWaits::kTryMs));
-        }
-    }
-
-    FakePaymentClient *payment = nullptr;
-    QDOrderViewController *screen = nullptr;
-    std::unique_ptr<PhoneStack> stack;
-    QList<bool> results;
-    int cancels = 0;
-};
-} // namespace
 
 class TestOrderScreen : public QObject
 {
@@ -547,7 +487,7 @@ private slots:
 
     // A payment whose goods are not known (o9: an older version's record, or an order the app
     // never made) may have bought anything: paying another order waits for the server's word on
-    // it, and goes ahead once the server lists it paid.
+    // it, and once the server lists it paid goes ahead on the learner's word.
     void paymentOfGoodsNotKnownHoldsOtherOrders_data()
     {
         QTest::addColumn<bool>("earlierPaid");
@@ -571,9 +511,59 @@ private slots:
             QVERIFY(UnconfirmedPayments::age(u"o9"_s));
             return;
         }
+        // Confirmed now, o9 may have bought E3: the learner decides.
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::current(), TestWaits::kTryMs);
+        QCOMPARE(AlertView::current()->message(),
+            u"之前的一笔支付可能已经购买了本订单中的商品，确定继续支付吗？"_s);
+        QVERIFY(f.payment->payments.isEmpty());
+        AlertView::current()->pressButton(1);
         QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
         QVERIFY(!UnconfirmedPayments::age(u"o9"_s));
         QVERIFY(f.screen->isPaying());
+    }
+
+    // An earlier payment of goods that overlap (o8) holds the order's payment; the server then
+    // lists o8 paid. What o8 bought stops exactly that: the same plan bought whole, or a course
+    // in common, is "已购买"; the plan bought whole and an elective of it do not stop each other.
+    void earlierPaymentConfirmedStopsOnlyWhatItBought_data()
+    {
+        QTest::addColumn<bool>("earlierWhole");
+        QTest::addColumn<QStringList>("earlierCourses");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QStringList>("courses");
+        QTest::addColumn<bool>("bought");
+        const QStringList none;
+        const QStringList e3 {u"E3"_s};
+        QTest::newRow("plan whole, then an elective") << true << none << false << e3 << false;
+        QTest::newRow("an elective, then the plan whole") << false << e3 << true << none << false;
+        QTest::newRow("plan whole twice") << true << none << true << none << true;
+        QTest::newRow("a course in common")
+            << false << QStringList {u"E3"_s, u"E4"_s} << false << QStringList {u"E4"_s} << true;
+    }
+    void earlierPaymentConfirmedStopsOnlyWhatItBought()
+    {
+        QFETCH(bool, earlierWhole);
+        QFETCH(QStringList, earlierCourses);
+        QFETCH(bool, whole);
+        QFETCH(QStringList, courses);
+        QFETCH(bool, bought);
+        OrderScreen f;
+        f.server.setJson(kOrderList, paidList({u"o8"_s}));
+        QVERIFY(UnconfirmedPayments::record(u"o8"_s, {u"pl1"_s, earlierWhole, earlierCourses}));
+        f.open(makeOrder(u"o1"_s));
+        f.screen->setGoods({u"pl1"_s, whole, courses});
+        QTest::mouseClick(f.screen->payButton(), Qt::LeftButton);
+        if (bought) {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                ProgressHUD::status(), u"订单中的商品已购买，无需再次支付"_s, TestWaits::kTryMs);
+            QVERIFY(f.payment->payments.isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(f.payment->payments.size(), 1, TestWaits::kTryMs);
+            QVERIFY(!AlertView::current());
+        }
+        QVERIFY(!f.requestsTo(kOrderList).isEmpty()); // the server was asked about o8
+        QVERIFY(!UnconfirmedPayments::age(u"o8"_s));
+        QCOMPARE(UnconfirmedPayments::settled(), QStringList {u"o8"_s});
     }
 
     // An order whose goods are not known (o9: the app did not make it, or a kill took its goods
@@ -792,13 +782,16 @@ private slots:
     }
 
     // A payment the server confirmed stays bought, with the goods its record knew (else those
-    // given), whichever way it was heard; the plan offering the goods once the grace is over
-    // ends it, and the oldest go beyond the bound.
+    // given), whichever way it was heard, and stops exactly what it bought: a course order is
+    // not the plan bought whole, nor the plan bought whole its electives. The plan offering the
+    // goods once the grace is over ends it; one whose goods are not known may have bought any,
+    // except what such a plan offered. The oldest go beyond the bound.
     void settledPaymentsStayBought()
     {
         TrainingFixture f;
         const PurchaseGoods e3 {u"pl1"_s, false, {u"E3"_s}};
         const PurchaseGoods e4 {u"pl1"_s, false, {u"E4"_s}};
+        const PurchaseGoods wholePlan {u"pl1"_s, true, {}};
         QVERIFY(UnconfirmedPayments::record(u"o1"_s, e3));
         QVERIFY(UnconfirmedPayments::settle(u"o1"_s, e4));
         QVERIFY(!UnconfirmedPayments::age(u"o1"_s));
@@ -808,17 +801,31 @@ private slots:
         QVERIFY(UnconfirmedPayments::settle(u"o2"_s, e4)); // its record gone before
         QVERIFY(UnconfirmedPayments::settle(u"o3"_s)); // what it bought is not known
         QCOMPARE(UnconfirmedPayments::bought(e4), QStringList {u"o2"_s});
+        QVERIFY(UnconfirmedPayments::bought(wholePlan).isEmpty());
+        QVERIFY(UnconfirmedPayments::settle(u"o4"_s, wholePlan));
+        QCOMPARE(UnconfirmedPayments::bought(wholePlan), QStringList {u"o4"_s});
+        QCOMPARE(UnconfirmedPayments::bought(e3), QStringList {u"o1"_s});
+        QCOMPARE(UnconfirmedPayments::bought({u"pl1"_s, false, {u"E3"_s, u"E4"_s}}),
+            (QStringList {u"o1"_s, u"o2"_s}));
+        QVERIFY(UnconfirmedPayments::bought({u"pl2"_s, true, {}}).isEmpty());
         QCOMPARE(
-            UnconfirmedPayments::bought({u"pl1"_s, true, {}}), (QStringList {u"o1"_s, u"o2"_s}));
-        QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o1"_s, u"o2"_s, u"o3"_s}));
+            UnconfirmedPayments::settled(), (QStringList {u"o1"_s, u"o2"_s, u"o3"_s, u"o4"_s}));
+        QCOMPARE(UnconfirmedPayments::mayHaveBought(e3), QStringList {u"o3"_s});
 
         const qint64 settledAt = Clock::nowMSecs();
         const qint64 grace = std::chrono::milliseconds(UnconfirmedPayments::kGrace).count();
         UnconfirmedPayments::offeredAgain(e3, settledAt + grace - 1);
         QCOMPARE(UnconfirmedPayments::bought(e3), QStringList {u"o1"_s});
+        QCOMPARE(UnconfirmedPayments::mayHaveBought(e3), QStringList {u"o3"_s});
         UnconfirmedPayments::offeredAgain(e3, settledAt + grace);
         QVERIFY(UnconfirmedPayments::bought(e3).isEmpty());
-        QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o2"_s, u"o3"_s}));
+        QCOMPARE(UnconfirmedPayments::bought(wholePlan), QStringList {u"o4"_s});
+        QVERIFY(UnconfirmedPayments::mayHaveBought(e3).isEmpty());
+        QCOMPARE(UnconfirmedPayments::mayHaveBought(e4), QStringList {u"o3"_s});
+        QCOMPARE(UnconfirmedPayments::mayHaveBought({u"pl1"_s, false, {u"E3"_s, u"E4"_s}}),
+            QStringList {u"o3"_s});
+        QCOMPARE(UnconfirmedPayments::mayHaveBought(wholePlan), QStringList {u"o3"_s});
+        QCOMPARE(UnconfirmedPayments::settled(), (QStringList {u"o2"_s, u"o3"_s, u"o4"_s}));
 
         for (int i = 0; i < UnconfirmedPayments::kMaxKept; ++i) {
             Clock::advance(1s);

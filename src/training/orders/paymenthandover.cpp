@@ -13,16 +13,18 @@ namespace PaymentHandover {
 bool pay(const QString &orderId, const PurchaseGoods &goods, const QString &payInfo,
     const QString &scheme, QObject *context, std::function<void(const QVariantMap &)> done)
 {
-    if (!UnconfirmedPayments::record(orderId, goods))
+    // The learner who pays: the answer renews their record, whoever is signed in by then.
+    const QString owner = UnconfirmedPayments::owner();
+    if (!UnconfirmedPayments::recordFor(owner, orderId, goods))
         return false;
     // The settings took a write: goods of orders made while the disk refused them go along.
     OrderGoods::store();
     // The payment client lives as long as the app; the screen may not.
     Services::payment().payOrder(payInfo, scheme,
-        [orderId, goods, context = QPointer<QObject>(context), done = std::move(done)](
+        [orderId, goods, owner, context = QPointer<QObject>(context), done = std::move(done)](
             const QVariantMap &result) {
             if (PaymentClient::mayHavePaid(PaymentClient::resultStatus(result)))
-                UnconfirmedPayments::record(orderId, goods);
+                UnconfirmedPayments::recordFor(owner, orderId, goods);
             else
                 UnconfirmedPayments::forget(orderId);
             if (context && done)

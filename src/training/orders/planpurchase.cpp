@@ -131,7 +131,7 @@ void PlanPurchase::unlessHeld(const PurchaseGoods &goods, std::function<void()> 
     m_checkingHold = true;
     ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
     PurchaseHold::check(
-        earlier, this, [this, earlier, go = std::move(go)](PurchaseHold::Verdict verdict) {
+        earlier, goods, this, [this, earlier, go = std::move(go)](PurchaseHold::Verdict verdict) {
             m_checkingHold = false;
             switch (verdict) {
             case PurchaseHold::Verdict::Free:

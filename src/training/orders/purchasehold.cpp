@@ -13,6 +13,7 @@ namespace {
 struct Walk
 {
     QStringList orderIds;
+    PurchaseGoods goods;
     qsizetype next = 0;
     bool held = false;
     bool bought = false;
@@ -52,9 +53,10 @@ void askNext(const std::shared_ptr<Walk> &walk)
     const QString id = walk->orderIds.at(walk->next++);
     OrderPaidCheck::state(id, walk->context, [walk, id](OrderPaidCheck::State state) {
         if (state == OrderPaidCheck::State::Paid) {
-            if (UnconfirmedPayments::goodsOf(id).isEmpty())
-                walk->settled = true; // what it bought is not known
-            else
+            const PurchaseGoods earlier = UnconfirmedPayments::goodsOf(id);
+            if (earlier.isEmpty() || walk->goods.isEmpty())
+                walk->settled = true; // what it bought may be these goods, or not
+            else if (earlier.buysSameAs(walk->goods))
                 walk->bought = true;
             // Bought it stays, for every later payment of the same goods.
             UnconfirmedPayments::settle(id);
@@ -67,12 +69,13 @@ void askNext(const std::shared_ptr<Walk> &walk)
 
 } // namespace
 
-void check(const QStringList &orderIds, QObject *context, std::function<void(Verdict)> done)
+void check(const QStringList &orderIds, const PurchaseGoods &goods, QObject *context,
+    std::function<void(Verdict)> done)
 {
     if (!done || !context)
         return;
-    auto walk
-        = std::make_shared<Walk>(Walk {orderIds, 0, false, false, false, context, std::move(done)});
+    auto walk = std::make_shared<Walk>(
+        Walk {orderIds, goods, 0, false, false, false, context, std::move(done)});
     // Never at once, also with nothing to ask: the caller hears back the same way every time.
     QMetaObject::invokeMethod(
         context, [walk] { askNext(walk); }, Qt::QueuedConnection);

@@ -230,6 +230,14 @@ qreal QDOrderViewController::heightForFooter(TableView *, int section)
 
 void QDOrderViewController::onTapPay()
 {
+    // One question at a time: while it shows, the screen under it answers nothing.
+    if (m_asking)
+        return;
+    pay(false);
+}
+
+void QDOrderViewController::pay(bool answered)
+{
     const QSharedPointer<planOrderModel> order = model();
     if (!order || order->ali_payinfo.isEmpty()) {
         AlertView::showAlert(u"提示"_s, u"支付信息异常,不能进行支付"_s, u"确定"_s, {});
@@ -248,21 +256,22 @@ void QDOrderViewController::onTapPay()
         = goods.isEmpty() ? UnconfirmedPayments::recorded() : UnconfirmedPayments::holding(goods);
     earlier.removeAll(order->id);
     if (earlier.isEmpty()) {
-        payUnlessBought(goods, PurchaseHold::Verdict::Free);
+        payUnlessBought(goods, PurchaseHold::Verdict::Free, answered);
         return;
     }
     // Another order of the same goods may be paid: the server decides first, as on the plan.
     m_checkingHold = true;
     ProgressHUD::showWithMaskType(ProgressHUD::MaskType::Clear);
-    PurchaseHold::check(earlier, this, [this, goods](PurchaseHold::Verdict verdict) {
-        m_checkingHold = false;
-        if (verdict == PurchaseHold::Verdict::Held) {
-            ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
-            return;
-        }
-        ProgressHUD::dismiss();
-        payUnlessBought(goods, verdict);
-    });
+    PurchaseHold::check(
+        earlier, goods, this, [this, goods, answered](PurchaseHold::Verdict verdict) {
+            m_checkingHold = false;
+            if (verdict == PurchaseHold::Verdict::Held) {
+                ProgressHUD::showInfoWithStatus(u"支付结果还在确认中，请稍后在订单列表中查看"_s);
+                return;
+            }
+            ProgressHUD::dismiss();
+            payUnlessBought(goods, verdict, answered);
+        });
 }
 
 PurchaseGoods QDOrderViewController::goodsToPay() const
@@ -273,13 +282,13 @@ PurchaseGoods QDOrderViewController::goodsToPay() const
 }
 
 void QDOrderViewController::payUnlessBought(
-    const PurchaseGoods &goods, PurchaseHold::Verdict verdict)
+    const PurchaseGoods &goods, PurchaseHold::Verdict verdict, bool answered)
 {
     using Verdict = PurchaseHold::Verdict;
     const QSharedPointer<planOrderModel> order = model();
     const QString id = order ? order->id : QString();
     // What the server confirmed stays bought, whichever screen heard it: this order itself, or
-    // another of the same goods.
+    // another that bought the same.
     const QStringList settled = UnconfirmedPayments::settled();
     const bool bought = settled.contains(id)
         || (!goods.isEmpty()
@@ -288,26 +297,32 @@ void QDOrderViewController::payUnlessBought(
         ProgressHUD::showInfoWithStatus(u"订单中的商品已购买，无需再次支付"_s);
         return;
     }
-    // Goods of this order not known may be what a confirmed payment bought: the app cannot tell,
-    // so the learner decides.
-    if (goods.isEmpty() && (verdict != Verdict::Free || !settled.isEmpty())) {
-        askBeforePaying(goods);
+    // A confirmed payment may have bought this order's goods when what either buys is not known
+    // (unless a plan loaded long enough after it still offered these goods): the app cannot
+    // tell, so the learner decides.
+    const bool mayBeBought = goods.isEmpty()
+        ? verdict != Verdict::Free || !settled.isEmpty()
+        : verdict == Verdict::Settled || !UnconfirmedPayments::mayHaveBought(goods).isEmpty();
+    if (mayBeBought && !answered) {
+        askBeforePaying();
         return;
     }
-    // A confirmed payment of goods not known, with this order's goods known: nothing is on its
-    // way any more, which is all the hold waited for.
     handOver(goods);
 }
 
-void QDOrderViewController::askBeforePaying(const PurchaseGoods &goods)
+void QDOrderViewController::askBeforePaying()
 {
-    AlertView::showAlert(u"提示"_s,
+    m_asking = true;
+    AlertView *question = AlertView::showAlert(u"提示"_s,
         u"之前的一笔支付可能已经购买了本订单中的商品，确定继续支付吗？"_s, u"取消"_s,
-        {u"继续支付"_s}, this, [this, goods](int index) {
-            if (index != 1 || isPaying() || m_payBlocked || m_checkingHold)
-                return;
-            handOver(goods);
+        {u"继续支付"_s}, this, [this](int index) {
+            m_asking = false;
+            // The order may have been paid, or its goods bought, while the question showed.
+            if (index == 1)
+                pay(true);
         });
+    // The keys go to the question, not to the pay button under it.
+    question->setFocus(Qt::OtherFocusReason);
 }
 
 void QDOrderViewController::handOver(const PurchaseGoods &goods)
@@ -482,12 +497,12 @@ void QDOrderViewController::viewWillAppear(bool animated)
 
 void QDOrderViewController::onBack()
 {
-    if (m_onCancle)
+    if (m_onCancle && !m_asking)
         m_onCancle();
 }
 
 void QDOrderViewController::onTapCancel()
 {
-    if (m_onCancle)
+    if (m_onCancle && !m_asking)
         m_onCancle();
 }

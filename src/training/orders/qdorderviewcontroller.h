@@ -33,9 +33,13 @@ class planOrderModel;
 // goods (given by the opener or written down when the order was made) that another order's
 // unconfirmed payment buys waits for the server's word, as a new purchase of them on the plan's
 // detail does; a payment of goods not known waits for every unconfirmed payment. Goods a
-// confirmed payment bought are not paid again ("订单中的商品已购买，无需再次支付"); an order whose
-// goods are not known, once any payment is confirmed, is paid only if the learner says so. The
-// opener decides what happens next; the screen never leaves by itself.
+// confirmed payment bought are not paid again ("订单中的商品已购买，无需再次支付"). Where a
+// confirmed payment may have bought them, the learner is asked first ("继续支付" / "取消"): an
+// order whose goods are not known once any payment is confirmed, and one of known goods while a
+// payment whose goods are not known is confirmed (UnconfirmedPayments::mayHaveBought()). While
+// the question shows, the screen answers no tap or key; "继续支付" checks the order again and
+// pays only one still unpaid and not bought. All of it for the learner signed in: the records
+// are theirs. The opener decides what happens next; the screen never leaves by itself.
 class QDOrderViewController final : public QDViewController,
                                     public TableViewDataSource,
                                     public TableViewDelegate
@@ -118,10 +122,12 @@ private:
     void onRecordEnded(const NotificationCenter::Notification &notification);
     // What the order buys: the opener's goods, else those written down; empty when not known.
     PurchaseGoods goodsToPay() const;
+    // Checks the order and its goods, then pays; `answered`: the learner said "继续支付" already.
+    void pay(bool answered);
     // Past the holds: says the goods are bought, asks, or hands the payment over.
-    void payUnlessBought(const PurchaseGoods &goods, PurchaseHold::Verdict verdict);
-    // An earlier payment may have bought this order's goods (not known): paid only on "继续支付".
-    void askBeforePaying(const PurchaseGoods &goods);
+    void payUnlessBought(const PurchaseGoods &goods, PurchaseHold::Verdict verdict, bool answered);
+    // An earlier payment may have bought this order's goods: paid only on "继续支付", checked anew.
+    void askBeforePaying();
     // Writes the order down as perhaps paid, then hands its payment over.
     void handOver(const PurchaseGoods &goods);
 
@@ -138,6 +144,7 @@ private:
     bool m_payBlocked = false; // a payment went unconfirmed: the server must decide first
     bool m_askingState = false; // the server is being asked whether the order is unpaid
     bool m_askAgainPending = false; // it is asked again when the grace ends
+    bool m_asking = false; // the learner is asked whether to pay: nothing else answers meanwhile
 
     TableView *m_tabelView = nullptr;
     QWidget *m_bottomBar = nullptr;

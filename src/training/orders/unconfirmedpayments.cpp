@@ -1,5 +1,6 @@
 #include "training/orders/unconfirmedpayments.h"
 
+#include "api/net/qdnetbase.h"
 #include "platform/core/appdirs.h"
 #include "platform/core/clock.h"
 #include "platform/core/notificationcenter.h"
@@ -26,8 +27,17 @@ QString goodsKey()
     return QStringLiteral("orders/unconfirmedPaymentGoods");
 }
 
+// Order id -> the login name of the account whose order it is, for the recorded orders of a
+// known account. A record without one (an older version's) counts for whoever is signed in.
+QString ownersKey()
+{
+    return QStringLiteral("orders/unconfirmedPaymentOwners");
+}
+
 // Order id -> {"at": milliseconds since the epoch when the server was heard to list it paid,
-// "goods": PurchaseGoods::toVariant(), absent when not known}.
+// "goods": PurchaseGoods::toVariant(), absent when not known, "owner": the account's login name,
+// absent in an older version's entry, "offered": the PurchaseGoods::toVariant() of the goods a
+// plan loaded kGrace after "at" or later still offered, kept only while "goods" are not known}.
 QString settledKey()
 {
     return QStringLiteral("orders/settledPayments");
@@ -43,10 +53,21 @@ QString boughtGoodsKey()
     return QStringLiteral("goods");
 }
 
+QString settledOwnerKey()
+{
+    return QStringLiteral("owner");
+}
+
+QString offeredKey()
+{
+    return QStringLiteral("offered");
+}
+
 struct Records
 {
     QVariantMap times;
     QVariantMap goods;
+    QVariantMap owners;
     QVariantMap settled;
 };
 
@@ -54,7 +75,24 @@ Records read()
 {
     const auto settings = AppDirs::settings();
     return {settings->value(timesKey()).toMap(), settings->value(goodsKey()).toMap(),
-        settings->value(settledKey()).toMap()};
+        settings->value(ownersKey()).toMap(), settings->value(settledKey()).toMap()};
+}
+
+// Whether a record of `recordOwner` counts for the learner signed in now: their own, or one that
+// names nobody.
+bool isMine(const QString &recordOwner)
+{
+    return recordOwner.isEmpty() || recordOwner == owner();
+}
+
+bool isMineRecorded(const Records &records, const QString &orderId)
+{
+    return records.times.contains(orderId) && isMine(records.owners.value(orderId).toString());
+}
+
+bool isMineSettled(const QVariant &entry)
+{
+    return isMine(entry.toMap().value(settledOwnerKey()).toString());
 }
 
 // Drops the oldest of `map` beyond kMaxKept, each entry's time read by `at`.
@@ -77,6 +115,14 @@ PurchaseGoods settledGoods(const QVariant &entry)
     return PurchaseGoods::fromVariant(entry.toMap().value(boughtGoodsKey()));
 }
 
+QList<PurchaseGoods> offeredSince(const QVariant &entry)
+{
+    QList<PurchaseGoods> offered;
+    for (const QVariant &each : entry.toMap().value(offeredKey()).toList())
+        offered << PurchaseGoods::fromVariant(each);
+    return offered;
+}
+
 SettingChange change(const QString &key, const QVariantMap &map)
 {
     return {key, map.isEmpty() ? std::nullopt : std::optional<QVariant>(map)};
@@ -86,11 +132,15 @@ SettingChange change(const QString &key, const QVariantMap &map)
 // block or hold anything, nor reach the disk with a later write of another key.
 bool write(Records records)
 {
-    // Goods without a time belong to records gone (an older version may have forgotten them).
-    records.goods.removeIf(
-        [&records](const QVariantMap::iterator &it) { return !records.times.contains(it.key()); });
-    return SettingsWrite::apply({change(timesKey(), records.times),
-        change(goodsKey(), records.goods), change(settledKey(), records.settled)});
+    // Goods and owners without a time belong to records gone (an older version may have
+    // forgotten them).
+    const auto gone
+        = [&records](const QVariantMap::iterator &it) { return !records.times.contains(it.key()); };
+    records.goods.removeIf(gone);
+    records.owners.removeIf(gone);
+    return SettingsWrite::apply(
+        {change(timesKey(), records.times), change(goodsKey(), records.goods),
+            change(ownersKey(), records.owners), change(settledKey(), records.settled)});
 }
 
 void postEnded(const QString &orderId)
@@ -101,12 +151,26 @@ void postEnded(const QString &orderId)
 
 } // namespace
 
+QString owner()
+{
+    return QDNetBase::internalLoginName();
+}
+
 bool record(const QString &orderId, const PurchaseGoods &goods)
+{
+    return recordFor(owner(), orderId, goods);
+}
+
+bool recordFor(const QString &account, const QString &orderId, const PurchaseGoods &goods)
 {
     if (orderId.isEmpty())
         return false;
     Records records = read();
     records.times.insert(orderId, Clock::nowMSecs());
+    if (account.isEmpty())
+        records.owners.remove(orderId);
+    else
+        records.owners.insert(orderId, account);
     if (goods.isEmpty())
         records.goods.remove(orderId);
     else
@@ -118,7 +182,9 @@ bool record(const QString &orderId, const PurchaseGoods &goods)
 bool forget(const QString &orderId)
 {
     Records records = read();
-    if (records.times.remove(orderId) + records.goods.remove(orderId) == 0)
+    if (records.times.remove(orderId) + records.goods.remove(orderId)
+            + records.owners.remove(orderId)
+        == 0)
         return true;
     if (!write(records))
         return false;
@@ -136,11 +202,18 @@ bool settle(const QString &orderId, const PurchaseGoods &goods)
         return true; // another screen of the order heard the server first
     const PurchaseGoods recordGoods = PurchaseGoods::fromVariant(records.goods.value(orderId));
     const PurchaseGoods boughtGoods = recordGoods.isEmpty() ? goods : recordGoods;
+    // The learner who paid, also when another is signed in by the time the server is heard; else
+    // the one whose order list the server named it in.
+    const QString recordOwner = records.owners.value(orderId).toString();
+    const QString boughtBy = recordOwner.isEmpty() ? owner() : recordOwner;
     QVariantMap entry {{atKey(), Clock::nowMSecs()}};
     if (!boughtGoods.isEmpty())
         entry.insert(boughtGoodsKey(), boughtGoods.toVariant());
+    if (!boughtBy.isEmpty())
+        entry.insert(settledOwnerKey(), boughtBy);
     records.times.remove(orderId);
     records.goods.remove(orderId);
+    records.owners.remove(orderId);
     records.settled.insert(orderId, entry);
     bound(records.settled, settledAt);
     if (!write(records))
@@ -155,7 +228,19 @@ QStringList bought(const PurchaseGoods &goods)
     QStringList ids;
     const QVariantMap settled = read().settled;
     for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
-        if (goods.overlaps(settledGoods(it.value())))
+        if (isMineSettled(it.value()) && goods.buysSameAs(settledGoods(it.value())))
+            ids.append(it.key());
+    }
+    return ids;
+}
+
+QStringList mayHaveBought(const PurchaseGoods &goods)
+{
+    QStringList ids;
+    const QVariantMap settled = read().settled;
+    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
+        if (isMineSettled(it.value()) && settledGoods(it.value()).isEmpty()
+            && !goods.within(offeredSince(it.value())))
             ids.append(it.key());
     }
     return ids;
@@ -163,18 +248,48 @@ QStringList bought(const PurchaseGoods &goods)
 
 QStringList settled()
 {
-    return read().settled.keys();
+    QStringList ids;
+    const QVariantMap settled = read().settled;
+    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
+        if (isMineSettled(it.value()))
+            ids.append(it.key());
+    }
+    return ids;
 }
 
 void offeredAgain(const PurchaseGoods &goods, qint64 shownAt)
 {
+    if (goods.isEmpty())
+        return;
     Records records = read();
     const qint64 grace = std::chrono::milliseconds(kGrace).count();
-    const qsizetype ended = records.settled.removeIf([&](const QVariantMap::iterator &it) {
-        return settledAt(it.value()) + grace <= shownAt && goods.overlaps(settledGoods(it.value()));
-    });
+    bool changed = false;
+    for (auto it = records.settled.begin(); it != records.settled.end();) {
+        if (!isMineSettled(it.value()) || settledAt(it.value()) + grace > shownAt) {
+            ++it;
+            continue;
+        }
+        const PurchaseGoods boughtGoods = settledGoods(it.value());
+        if (boughtGoods.isEmpty()) {
+            // What it bought is not known: these goods at least were not among it.
+            if (!goods.within(offeredSince(it.value()))) {
+                QVariantMap entry = it.value().toMap();
+                QVariantList stored = entry.value(offeredKey()).toList();
+                stored << goods.toVariant();
+                entry.insert(offeredKey(), stored);
+                it.value() = entry;
+                changed = true;
+            }
+            ++it;
+        } else if (goods.buysSameAs(boughtGoods)) {
+            it = records.settled.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
     // A disk that refuses it keeps them bought a while longer: a later offer ends them.
-    if (ended > 0)
+    if (changed)
         write(records);
 }
 
@@ -182,10 +297,10 @@ std::optional<std::chrono::milliseconds> age(const QString &orderId)
 {
     if (orderId.isEmpty())
         return std::nullopt;
-    const QVariant at = read().times.value(orderId);
-    if (!at.isValid())
+    const Records records = read();
+    if (!isMineRecorded(records, orderId))
         return std::nullopt;
-    return std::chrono::milliseconds(Clock::nowMSecs() - at.toLongLong());
+    return std::chrono::milliseconds(Clock::nowMSecs() - records.times.value(orderId).toLongLong());
 }
 
 QStringList holding(const PurchaseGoods &goods)
@@ -195,6 +310,8 @@ QStringList holding(const PurchaseGoods &goods)
     const Records records = read();
     QStringList ids;
     for (auto it = records.times.cbegin(); it != records.times.cend(); ++it) {
+        if (!isMineRecorded(records, it.key()))
+            continue;
         const PurchaseGoods held = PurchaseGoods::fromVariant(records.goods.value(it.key()));
         // A payment of goods not known may have bought these: it holds them as well.
         if (held.isEmpty() || goods.overlaps(held))
@@ -205,7 +322,13 @@ QStringList holding(const PurchaseGoods &goods)
 
 QStringList recorded()
 {
-    return read().times.keys();
+    const Records records = read();
+    QStringList ids;
+    for (auto it = records.times.cbegin(); it != records.times.cend(); ++it) {
+        if (isMineRecorded(records, it.key()))
+            ids.append(it.key());
+    }
+    return ids;
 }
 
 PurchaseGoods goodsOf(const QString &orderId)
