@@ -37,9 +37,11 @@ struct IncomingStanza
 };
 
 // Where a new session's catch-up from the server's archive starts: after the archive entry
-// `afterId`, else at the moment `sinceMs`. An `afterId` that the archive no longer has counts
-// as none, and without `sinceMs` the archive is read from its oldest entry. With neither,
-// nothing is fetched and the archive's newest entry only marks where the next catch-up starts.
+// `afterId`, else at the moment `sinceMs`. An `afterId` that the archive no longer has (its
+// first page is refused as not found) counts as none, and without `sinceMs` the archive is then
+// read from its oldest entry; a first page refused for any other reason ends the catch-up cut
+// short. With neither, nothing is fetched and the archive's newest entry only marks where the
+// next catch-up starts.
 struct ArchiveCursor
 {
     QString afterId;

@@ -291,6 +291,61 @@ private slots:
         QCOMPARE(storedTexts(tablet, kefu), (QStringList {u"第0条"_s, u"第1条"_s, u"第2条"_s}));
     }
 
+    // A first page that the archive refuses for another reason than a mark it no longer has
+    // (here a query it cannot read) cuts the catch-up short, as a later page's refusal does:
+    // nothing is read by time, and the mark stays where it was, so the next session goes on
+    // from it and brings every text after it, once.
+    void aFirstPageRefusedForAnotherReasonKeepsTheMark()
+    {
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"f1"_s);
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App tablet;
+        start(tablet, proxy.port());
+        QCOMPARE(tablet.login(amy), MessagingError());
+        QVERIFY(tablet.roundTrip()); // the server knows the session is there to take texts
+        QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}));
+        QTRY_COMPARE_WITH_TIMEOUT(tablet.received.size(), 1, TestWaits::kHangMs);
+        tablet.client.reset();
+        {
+            App phone;
+            start(phone, m_prosody.port());
+            QCOMPARE(phone.login(amy), MessagingError());
+            QVERIFY(phone.roundTrip());
+            QVERIFY(sendTexts(kefu, amy, {{u"m1"_s, u"第1条"_s}, {u"m2"_s, u"第2条"_s}}));
+            QTRY_COMPARE_WITH_TIMEOUT(phone.received.size(), 2, TestWaits::kHangMs);
+        }
+
+        QStringList afters;
+        proxy.setClientFilter([&](const QByteArray &data) -> QByteArray {
+            if (!data.contains("urn:xmpp:mam:2"))
+                return data;
+            static const QRegularExpression after(u"<after>([^<]*)</after>"_s);
+            afters << after.match(QString::fromUtf8(data)).captured(1);
+            if (afters.size() != 1)
+                return data;
+            return QByteArray(data).replace(
+                "<value>urn:xmpp:mam:2</value>", "<value>urn:xmpp:mam:0</value>");
+        });
+        start(tablet, proxy.port());
+        QCOMPARE(tablet.login(amy), MessagingError());
+        QVERIFY(tablet.roundTrip()); // the server knows the session is there to take texts
+        QVERIFY(sendTexts(kefu, amy, {{u"live"_s, u"新消息"_s}}));
+        // A live text waits for the catch-up's end.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tablet.client->message(kefu, u"live"_s) != nullptr, TestWaits::kHangMs);
+        QVERIFY(tablet.roundTrip());
+        QCOMPARE(afters.size(), 1);
+        QVERIFY(!afters.first().isEmpty());
+        QVERIFY(!tablet.client->message(kefu, u"m1"_s));
+        tablet.client.reset();
+
+        start(tablet, proxy.port());
+        QCOMPARE(tablet.login(amy), MessagingError());
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu),
+            (QStringList {u"新消息"_s, u"第0条"_s, u"第1条"_s, u"第2条"_s}), TestWaits::kHangMs);
+        QCOMPARE(afters.value(1), afters.first());
+    }
+
     // The transport's own rule, for a mark that the archive does not know and no time to go
     // by: the catch-up reads the archive from its oldest entry, never its newest alone.
     void anUnknownMarkWithoutATimeReadsFromTheArchivesStart()

@@ -190,16 +190,20 @@ void StropheSession::handleArchivePage(xmpp_stanza_t *stanza)
 {
     m_archiveIqId.clear();
     if (attribute(stanza, "type") == u"error") {
-        // The entry to go on from may have expired from the archive: go by the cursor's time
-        // instead, or without one from the archive's oldest entry. Never the first start's
-        // probe, which would pass over everything after the mark.
-        if (m_archivePages == 0 && !m_catchUpFrom.afterId.isEmpty()) {
+        const QString condition = errorCondition(stanza);
+        // The entry to go on from has left the archive (expired, or over the account's number
+        // of entries): go by the cursor's time instead, or without one from the archive's
+        // oldest entry. Never the first start's probe, which would pass over everything after
+        // the mark. A first page refused for another reason cuts the catch-up short, as a
+        // later one does: the mark stays for the next session.
+        if (m_archivePages == 0 && !m_catchUpFrom.afterId.isEmpty()
+            && condition == u"item-not-found") {
             m_catchUpFrom.afterId.clear();
             m_catchUpFrom.sinceMs = std::max<qint64>(m_catchUpFrom.sinceMs, 1);
             queryArchive(QString());
             return;
         }
-        qCInfo(lcXmpp, "the archive refused the catch-up: %s", qPrintable(errorCondition(stanza)));
+        qCInfo(lcXmpp, "the archive refused the catch-up: %s", qPrintable(condition));
         finishCatchUp(false);
         return;
     }
