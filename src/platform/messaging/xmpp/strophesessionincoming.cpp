@@ -100,6 +100,10 @@ void StropheSession::handleMessage(xmpp_stanza_t *stanza)
         if (!from.isEmpty() && splitJid(from).first.compare(m_ownBareJid, Qt::CaseInsensitive))
             return;
         const ArchivedMessage archived = archivedMessage(stanza, m_archiveQueryId);
+        // Entries come in the archive's order: the last one read that had a time gives the
+        // time of the page's last entry, or one no later than it.
+        if (archived.message && m_catchingUp && archived.stamp > 0)
+            m_archiveLastAt = archived.stamp;
         if (archived.message && m_catchingUp && settleFromOwnCopy(archived.message))
             return;
         const bool probe = m_catchUpFrom.afterId.isEmpty() && m_catchUpFrom.sinceMs <= 0;
@@ -176,6 +180,7 @@ void StropheSession::reportMessage(
         in.stamp = archivedAt;
     in.archiveId = archiveId;
     in.archived = fromArchive;
+    in.archivedAt = fromArchive ? archivedAt : 0;
     Report arrived = [=](MessagingTransport &t) { emit t.messageArrived(in); };
     // Live messages wait for the catch-up, which brings older ones.
     if (m_catchingUp && !fromArchive)
@@ -228,7 +233,8 @@ void StropheSession::finishCatchUp(bool complete)
     m_catchingUp = false;
     settleUnfound();
     const QString last = m_archiveLast;
-    report([=](MessagingTransport &t) { emit t.catchUpFinished(last, complete); });
+    const qint64 lastAt = m_archiveLastAt;
+    report([=](MessagingTransport &t) { emit t.catchUpFinished(last, complete, lastAt); });
     for (Report &held : std::exchange(m_held, {}))
         report(std::move(held));
 }
