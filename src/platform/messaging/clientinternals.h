@@ -10,6 +10,13 @@
 
 // Where the last catch-up from the server's archive ended, kept with the messages.
 inline const QString kArchiveMark = QStringLiteral("archive.last");
+// A time to read the archive from when it no longer has the mark's entry: when the archive took
+// that entry (ms since 1970, the server's clock), a space, and the entry's id. Every entry the
+// archive took before that time is on this device (stored, or passed over as a first start
+// does). A mark moved by a live text, whose entry's time the server does not tell, keeps the
+// time it had. Written with the mark; a time for another entry than the mark's (an earlier
+// version of the app moved the mark) counts as none.
+inline const QString kArchiveMarkTime = QStringLiteral("archive.lastTime");
 // A message the store refused and that has not been stored since: kRefusedFromMark when it lies
 // after the archive mark (the next catch-up reads from the mark, as always), else the server's
 // stamp on it (ms since 1970), and the next catch-up reads the archive by time from a little

@@ -1,11 +1,34 @@
-// What an account's store carries from one session of MessagingClient to the next: a first
-// start under way and receipts owed. Neither may be lost to a full disk or a sign-out.
+// What an account's store carries from one session of MessagingClient to the next: where the
+// archive was read up to, a first start under way and receipts owed. None may be lost to a full
+// disk or a sign-out.
 #include "platform/messaging/clientinternals.h"
 #include "platform/messaging/messagestore.h"
 #include "platform/messaging/messagingclient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+// The mark and its time go in one write, so the time never speaks for another entry; a write the
+// store refuses leaves both as they were. The time of an entry before the mark stands for the
+// mark's own when that is not known: it is no later, so a read from it passes over nothing.
+bool MessagingClient::setArchiveMark(const ArchiveMark &mark)
+{
+    const qint64 at = mark.archivedAt > 0 ? mark.archivedAt : archiveMarkTime();
+    const QString time
+        = at > 0 ? QString::number(at) + u' ' + mark.id : QStringLiteral(""); // never null
+    return m_store->setMarks({{kArchiveMark, mark.id}, {kArchiveMarkTime, time}});
+}
+
+qint64 MessagingClient::archiveMarkTime() const
+{
+    const QString kept = m_store->mark(kArchiveMarkTime);
+    const qsizetype space = kept.indexOf(u' ');
+    if (space <= 0 || kept.sliced(space + 1) != m_store->mark(kArchiveMark))
+        return 0;
+    bool ok = false;
+    const qint64 at = kept.first(space).toLongLong(&ok);
+    return ok && at > 0 ? at : 0;
+}
 
 // A new store reads none of the archive's history: its first catch-up only finds the newest
 // entry, to be marked. That happens once: only on the first session of a store this client made,
@@ -27,13 +50,13 @@ bool MessagingClient::beginFirstStart()
 // mark itself, that mark stands: it may be newer, and an older one only reads some again.
 void MessagingClient::markFirstStart()
 {
-    const std::optional<QString> newest = std::exchange(m_firstStartMark, std::nullopt);
+    const std::optional<ArchiveMark> newest = std::exchange(m_firstStartMark, std::nullopt);
     if (!newest || !m_store->isOpen())
         return;
     const QString before = m_store->mark(kArchiveMark);
     flushArrivals();
-    if (!m_unstored && !newest->isEmpty() && m_store->mark(kArchiveMark) == before)
-        m_store->setMark(kArchiveMark, *newest);
+    if (!m_unstored && !newest->id.isEmpty() && m_store->mark(kArchiveMark) == before)
+        setArchiveMark(*newest);
 }
 
 void MessagingClient::loadOwedReceipts()

@@ -70,7 +70,7 @@ void MessagingClient::onArrived(const IncomingStanza &stanza)
     // the mark only once the catch-up has read them all.
     const bool movesMark = stanza.archived || m_caughtUp;
     m_arrivals.append({m, acknowledge, known, movesMark ? stanza.archiveId : QString(),
-        stanza.stamp, stanza.archived});
+        stanza.archivedAt, stanza.stamp, stanza.archived});
 }
 
 void MessagingClient::flushArrivals()
@@ -110,7 +110,7 @@ bool MessagingClient::storeArrivals(const QList<Arrival> &arrivals)
     // that failed is not acknowledged, so the sender's copy stays open. The mark moves over
     // stored ones only up to the first the store refused; each one not on disk, for whatever
     // reason, is recorded.
-    QString lastArchiveId;
+    ArchiveMark mark;
     bool refused = false;
     for (const Arrival &a : arrivals) {
         const std::pair key {a.message.conversationId, a.message.messageId};
@@ -127,11 +127,14 @@ bool MessagingClient::storeArrivals(const QList<Arrival> &arrivals)
             refused = true;
             noteRefused(a);
         }
-        if (!a.archiveId.isEmpty() && stored && !m_unstored)
-            lastArchiveId = a.archiveId;
+        if (!a.archiveId.isEmpty() && stored && !m_unstored) {
+            mark.id = a.archiveId;
+            // A live text's time in the archive is not told: an earlier entry's time stands.
+            if (a.archivedAt > 0)
+                mark.archivedAt = a.archivedAt;
+        }
     }
-    if (!lastArchiveId.isEmpty() && m_store->setMark(kArchiveMark, lastArchiveId)
-        && m_readingByRefusedTime)
+    if (!mark.id.isEmpty() && setArchiveMark(mark) && m_readingByRefusedTime)
         refusalCoveredByMark();
     if (!received.isEmpty())
         emit messagesReceived(received);
@@ -223,7 +226,8 @@ void MessagingClient::readArchiveAgain()
     openSession();
 }
 
-void MessagingClient::onCatchUpFinished(const QString &lastArchiveId, bool complete)
+void MessagingClient::onCatchUpFinished(
+    const QString &lastArchiveId, bool complete, qint64 lastArchivedAt)
 {
     // What the catch-up brought is stored before its end is marked. A catch-up cut short is
     // marked where it stopped: the next session reads on from there. After a refused arrival
@@ -232,13 +236,13 @@ void MessagingClient::onCatchUpFinished(const QString &lastArchiveId, bool compl
     // A first start's mark waits for what the server handed that start: it lies before the mark.
     const bool firstStart = m_probedThisSession && complete;
     if (firstStart) {
-        m_firstStartMark = lastArchiveId;
+        m_firstStartMark = ArchiveMark {lastArchiveId, lastArchivedAt};
         QTimer::singleShot(0, this, &MessagingClient::markFirstStart);
     }
     if (!m_unstored) {
         m_storeRetryDelay = std::chrono::milliseconds(0);
         if (!lastArchiveId.isEmpty() && m_store->isOpen() && !firstStart)
-            m_store->setMark(kArchiveMark, lastArchiveId);
+            setArchiveMark({lastArchiveId, lastArchivedAt});
         // Read on from the refused ones and all stored: the mark covers the rest. A probe read
         // nothing before the newest entry, so it makes no refusal good.
         if ((complete || !lastArchiveId.isEmpty()) && !m_probedThisSession)

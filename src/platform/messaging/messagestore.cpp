@@ -429,6 +429,22 @@ bool MessageStore::setMark(const QString &name, const QString &value)
     return committed(run(q));
 }
 
+bool MessageStore::setMarks(const QList<std::pair<QString, QString>> &marks)
+{
+    if (!m_db || marks.isEmpty())
+        return false;
+    // One statement: SQLite keeps it whole or not at all.
+    QStringList rows(marks.size(), QStringLiteral("(?, ?)"));
+    QSqlQuery q(m_db->db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO marks (name, value) VALUES ")
+        + rows.join(QStringLiteral(", ")));
+    for (const auto &[name, value] : marks) {
+        q.addBindValue(name);
+        q.addBindValue(value);
+    }
+    return committed(run(q));
+}
+
 qint64 MessageStore::newestArrivalTime() const
 {
     if (!m_db)
@@ -440,18 +456,6 @@ qint64 MessageStore::newestArrivalTime() const
         "SELECT timestamp FROM messages WHERE direction = ? ORDER BY seq DESC LIMIT 1"));
     q.addBindValue(int(MessageDirection::Receive));
     return run(q) && q.next() ? q.value(0).toLongLong() : 0;
-}
-
-qint64 MessageStore::newestMessageTime() const
-{
-    if (!m_db)
-        return 0;
-    QSqlQuery q(m_db->db);
-    q.setForwardOnly(true);
-    return exec(q, QStringLiteral("SELECT timestamp FROM messages ORDER BY seq DESC LIMIT 1"))
-            && q.next()
-        ? q.value(0).toLongLong()
-        : 0;
 }
 
 std::optional<ChatMessage> MessageStore::latest(const QString &conversationId) const

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // A file this store creates holds this mark, set to kFirstStartNew, from its first transaction
 // on (there was room then); a file made before the mark was known has none. Its user decides
@@ -72,10 +73,10 @@ public:
     // Small named values kept with the messages (where the last catch-up ended, ...).
     QString mark(const QString &name) const;
     bool setMark(const QString &name, const QString &value);
+    // Sets the marks (name, value) in one write: all of them, or none when it fails.
+    bool setMarks(const QList<std::pair<QString, QString>> &marks);
     // When the received message stored last was stamped (milliseconds since 1970); 0 with none.
     qint64 newestArrivalTime() const;
-    // The same for the message stored last, sent or received.
-    qint64 newestMessageTime() const;
 
     bool markAllRead(const QString &conversationId);
     bool markRead(const QString &conversationId, const QString &id);

@@ -21,11 +21,10 @@ namespace {
 constexpr std::chrono::seconds kLoginTimeout {15};
 constexpr std::chrono::milliseconds kFirstReconnectDelay {250};
 constexpr std::chrono::milliseconds kLongestReconnectDelay {30'000};
-// Without that mark, the catch-up goes by the newest message's time, allowing for a clock
-// that differs from the server's.
+// A catch-up that goes by a time starts this much before it, allowing for a clock that differs
+// from the server's (or a server's clock set back).
 constexpr qint64 kCatchUpSlackMs = 10 * 60'000;
-// How far back a catch-up reads when the archive may have dropped its mark and nothing here
-// tells a time to go by.
+// How far back a catch-up without a mark reads when nothing here tells a time to go by.
 constexpr qint64 kMarkWithoutMessagesMs = 30LL * 24 * 3600'000;
 
 QString liveKey(const QString &conversationId, const QString &id)
@@ -344,21 +343,20 @@ ArchiveCursor MessagingClient::catchUpCursor(bool firstStart) const
     if (firstStart && !refusal())
         return cursor;
     cursor.afterId = m_store->mark(kArchiveMark);
-    qint64 newest = m_store->newestArrivalTime();
-    // The archive drops old entries, the mark's too: a catch-up from a mark it no longer has
-    // goes by this time instead. Without a received message, by the newest one stored; without
-    // any, by a window back from now.
-    if (newest <= 0 && !cursor.afterId.isEmpty()) {
-        newest = m_store->newestMessageTime();
-        if (newest <= 0)
-            newest = Clock::nowMSecs() - kMarkWithoutMessagesMs;
-    }
-    if (newest > 0)
+    if (!cursor.afterId.isEmpty()) {
+        // The archive drops old entries, the mark's too: a catch-up from a mark it no longer
+        // has goes by the archive's time on that entry instead, and without one from the
+        // archive's oldest entry. A time of this device's (the newest text stored) may lie past
+        // texts that a catch-up cut short left unread.
+        if (const qint64 at = archiveMarkTime(); at > 0)
+            cursor.sinceMs = std::max<qint64>(1, at - kCatchUpSlackMs);
+    } else if (const qint64 newest = m_store->newestArrivalTime(); newest > 0) {
         cursor.sinceMs = std::max<qint64>(1, newest - kCatchUpSlackMs);
-    // Without a mark or a message the account may still have texts waiting (a start that
-    // ended before it could store them): the window back, never a probe.
-    if (cursor.afterId.isEmpty() && cursor.sinceMs <= 0)
+    } else {
+        // Without a mark or a message the account may still have texts waiting (a start that
+        // ended before it could store them): the window back, never a probe.
         cursor.sinceMs = Clock::nowMSecs() - kMarkWithoutMessagesMs;
+    }
     // A refused message older than the mark: read by the server's time on it.
     if (const std::optional<qint64> refused = refusal(); refused && *refused > 0) {
         cursor.afterId.clear();

@@ -189,7 +189,16 @@ private:
     void hold(const MessagePtr &message, const QString &owner);
     void storeHeldMessages(const QString &user);
     // What the account's store carries from one session to the next (messagecarryover.cpp):
-    // a first start under way, receipts owed.
+    // where the archive was read up to, a first start under way, receipts owed.
+    struct ArchiveMark
+    {
+        QString id;
+        qint64 archivedAt = 0; // when the archive took that entry; 0 when not known
+    };
+    // Moves the mark, with its time in the archive (see kArchiveMarkTime), in one write.
+    bool setArchiveMark(const ArchiveMark &mark);
+    // The archive's time kept with the mark; 0 when none is known.
+    qint64 archiveMarkTime() const;
     bool beginFirstStart();
     void markFirstStart();
     void loadOwedReceipts();
@@ -233,7 +242,7 @@ private:
     void scheduleStoreRetry();
     void retryUnstored();
     void readArchiveAgain();
-    void onCatchUpFinished(const QString &lastArchiveId, bool complete);
+    void onCatchUpFinished(const QString &lastArchiveId, bool complete, qint64 lastArchivedAt);
     bool isKnownSender(const QString &name) const;
 
     // Rooms (messagerooms.cpp).
@@ -309,6 +318,7 @@ private:
         bool acknowledge = false;
         bool known = false; // from customer service or a contact: its small parts are fetched
         QString archiveId;
+        qint64 archivedAt = 0; // when the archive took the entry `archiveId`; 0 when not known
         qint64 serverStamp = 0; // the server's own stamp on a delayed message; 0 when none
         bool archived = false; // brought by the catch-up
     };
@@ -340,7 +350,7 @@ private:
     bool m_probedThisSession = false;
     // The newest archive entry a first start found, to be marked once what the server handed
     // that start is stored.
-    std::optional<QString> m_firstStartMark;
+    std::optional<ArchiveMark> m_firstStartMark;
     // The store this client made and no session has begun on yet: the only one whose start may
     // be taken as new.
     QString m_newStore;

@@ -34,12 +34,17 @@ struct IncomingStanza
     bool receiptRequested = false;
     QString archiveId; // its id in the server's archive of this account; empty when none
     bool archived = false; // brought by the catch-up from the archive, not as it was sent
+    // When the archive took it (ms since 1970, the server's clock), for one the catch-up
+    // brought; 0 otherwise. Unlike `stamp`, no sender can write it.
+    qint64 archivedAt = 0;
 };
 
 // Where a new session's catch-up from the server's archive starts: after the archive entry
-// `afterId`, else at the moment `sinceMs`. An `afterId` that the archive no longer has counts
-// as none, and without `sinceMs` the archive is read from its oldest entry. With neither,
-// nothing is fetched and the archive's newest entry only marks where the next catch-up starts.
+// `afterId`, else at the moment `sinceMs`. An `afterId` that the archive no longer has (its
+// first page is refused as not found) counts as none, and without `sinceMs` the archive is then
+// read from its oldest entry; a first page refused for any other reason ends the catch-up cut
+// short. With neither, nothing is fetched and the archive's newest entry only marks where the
+// next catch-up starts.
 struct ArchiveCursor
 {
     QString afterId;
@@ -111,8 +116,10 @@ signals:
     void messageArrived(const IncomingStanza &stanza);
     // The catch-up is over; `lastArchiveId` is the newest archive entry it read (empty: none).
     // `complete`: it read up to the archive's end. A catch-up cut short (by its bound on pages,
-    // or by an error) reports false; one cut by a lost link reports nothing.
-    void catchUpFinished(const QString &lastArchiveId, bool complete);
+    // or by an error) reports false; one cut by a lost link reports nothing. `lastArchivedAt`:
+    // when the archive took that entry (see IncomingStanza::archivedAt), or an entry before it
+    // where that one carried no time; 0 when not known.
+    void catchUpFinished(const QString &lastArchiveId, bool complete, qint64 lastArchivedAt = 0);
     void receiptArrived(const QString &from, const QString &messageId);
     void displayedArrived(const QString &from, const QString &messageId);
     void roomJoined(const QString &room, const QString &subject);

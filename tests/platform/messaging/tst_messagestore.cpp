@@ -367,6 +367,21 @@ private slots:
         QCOMPARE(g_scanSteps.load(), 0);
     }
 
+    // Marks set together are one write: when one of them cannot be written, neither is.
+    void marksSetTogetherAreWrittenWhole()
+    {
+        const QList<std::pair<QString, QString>> first {
+            {u"archive.last"_s, u"arch-1"_s}, {u"archive.lastTime"_s, u"1000 arch-1"_s}};
+        QVERIFY(m_store->setMarks(first));
+        QCOMPARE(m_store->mark(u"archive.last"_s), u"arch-1"_s);
+        QCOMPARE(m_store->mark(u"archive.lastTime"_s), u"1000 arch-1"_s);
+        // A null text is refused by the file.
+        QVERIFY(!m_store->setMarks(
+            {{u"archive.last"_s, u"arch-2"_s}, {u"archive.lastTime"_s, QString()}}));
+        QCOMPARE(m_store->mark(u"archive.last"_s), u"arch-1"_s);
+        QCOMPARE(m_store->mark(u"archive.lastTime"_s), u"1000 arch-1"_s);
+    }
+
     void readMarksCountAndClear()
     {
         ChatMessage mine = message(u"kefu"_s, u"s1"_s, MessageDirection::Send);

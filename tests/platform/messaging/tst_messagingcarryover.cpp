@@ -70,6 +70,27 @@ private:
         return store.open(storeFile()) ? store.mark(name) : u"?"_s;
     }
 
+    bool setStoreMark(const QString &name, const QString &value) const
+    {
+        MessageStore store;
+        return store.open(storeFile()) && store.setMark(name, value);
+    }
+
+    // Customer service's text "k<n>", archived as "arch-<n>": from the catch-up, taken by the
+    // archive at `archivedAt`, or live (the server tells no such time then).
+    void arriveFromService(int n, qint64 archivedAt)
+    {
+        IncomingStanza in;
+        in.id = u"k%1"_s.arg(n);
+        in.from = u"zt_kefu"_s;
+        in.body = in.id;
+        in.archiveId = u"arch-%1"_s.arg(n);
+        in.archived = archivedAt > 0;
+        in.archivedAt = archivedAt;
+        in.stamp = archivedAt;
+        m_chat.transport->receiveStanza(in);
+    }
+
     // The account's store as another run of the app made it, still saying that it is new.
     bool makeStoreElsewhere()
     {
@@ -128,7 +149,7 @@ private slots:
             << u"emptyArchive"_s << u""_s << kWindowMs;
         QTest::newRow("a first start cut short") << u"cutShort"_s << u""_s << kWindowMs;
         QTest::newRow("a first start that marked the newest entry")
-            << u"marked"_s << u"arch-9"_s << kWindowMs + kSlackMs;
+            << u"marked"_s << u"arch-9"_s << qint64(0);
         QTest::newRow("an earlier version's empty store") << u"earlier"_s << u""_s << kWindowMs;
         QTest::newRow("a store an earlier run left new") << u"leftNew"_s << u""_s << kWindowMs;
     }
@@ -198,6 +219,70 @@ private slots:
         QVERIFY(cursor.sinceMs > 0);
         QVERIFY(cursor.sinceMs <= written);
         m_client.reset();
+    }
+
+    // The archive's time on the mark's entry goes with the mark to the next start, to read
+    // from should the archive drop that entry: the time of the entry a catch-up read last (a
+    // first start's probe, a text, the end of a page), and the time the mark had when a live
+    // text moves it (the server tells none for the text's entry). A mark that an earlier
+    // version of the app wrote or moved has no time: the read then starts at the archive's
+    // oldest entry.
+    void theArchivesTimeGoesWithTheMark_data()
+    {
+        QTest::addColumn<QString>("moved"); // what moved the mark last
+        QTest::addColumn<QString>("afterId");
+        QTest::addColumn<qint64>("takenAfterProbe"); // the mark's time, from the probe's; -1: none
+        QTest::newRow("a first start's probe") << u"probe"_s << u"arch-1"_s << qint64(0);
+        QTest::newRow("a text of a catch-up") << u"text"_s << u"arch-5"_s << qint64(60'000);
+        QTest::newRow("the end of a catch-up") << u"end"_s << u"arch-6"_s << qint64(120'000);
+        QTest::newRow("a live text after a catch-up") << u"live"_s << u"arch-7"_s << qint64(60'000);
+        QTest::newRow("an earlier version") << u"earlier"_s << u"arch-8"_s << qint64(-1);
+        QTest::newRow("an earlier version's store")
+            << u"earlierStore"_s << u"arch-3"_s << qint64(-1);
+    }
+
+    void theArchivesTimeGoesWithTheMark()
+    {
+        QFETCH(QString, moved);
+        QFETCH(QString, afterId);
+        QFETCH(qint64, takenAfterProbe);
+        const qint64 probed = Clock::nowMSecs() - 3600'000; // the newest entry is an hour old
+        if (moved == u"earlierStore") {
+            QVERIFY(makeEarlierStore());
+            QVERIFY(setStoreMark(u"archive.last"_s, afterId));
+        } else {
+            QCOMPARE(logIn(), MessagingError());
+            emit m_chat.transport->catchUpFinished(u"arch-1"_s, true, probed);
+            QTRY_COMPARE_WITH_TIMEOUT(storeMark(u"archive.last"_s), u"arch-1"_s, TestWaits::kTryMs);
+            if (moved != u"probe" && moved != u"earlier") {
+                m_chat.transport->dropConnection();
+                Clock::advance(std::chrono::seconds(1));
+                QTRY_VERIFY_WITH_TIMEOUT(m_client->isConnected(), TestWaits::kTryMs);
+                QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-1"_s);
+                arriveFromService(5, probed + 60'000);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    m_client->message(u"zt_kefu"_s, u"k5"_s), TestWaits::kTryMs);
+            }
+            if (moved == u"end")
+                emit m_chat.transport->catchUpFinished(u"arch-6"_s, true, probed + 120'000);
+            if (moved == u"live") {
+                emit m_chat.transport->catchUpFinished(u"arch-5"_s, true, probed + 60'000);
+                arriveFromService(7, 0);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    m_client->message(u"zt_kefu"_s, u"k7"_s), TestWaits::kTryMs);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(storeMark(u"archive.last"_s),
+                moved == u"earlier" ? u"arch-1"_s : afterId, TestWaits::kTryMs);
+            m_client.reset(); // the app quits
+            if (moved == u"earlier")
+                QVERIFY(setStoreMark(u"archive.last"_s, afterId));
+            startClient();
+        }
+        Clock::advance(std::chrono::hours(1));
+        QCOMPARE(logIn(), MessagingError());
+        const ArchiveCursor cursor = m_chat.transport->catchUps.last();
+        QCOMPARE(cursor.afterId, afterId);
+        QCOMPARE(cursor.sinceMs, takenAfterProbe < 0 ? 0 : probed + takenAfterProbe - kSlackMs);
     }
 
     // A text stored while the link was down owes its receipt to the next live session; when

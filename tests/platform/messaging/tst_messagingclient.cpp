@@ -468,45 +468,56 @@ private slots:
         QCOMPARE(m_chat.transport->catchUps.last().afterId, u"arch-9"_s);
     }
 
-    // The archive drops old entries, the mark's own too: the catch-up then goes by a time. With
-    // nothing received here, by the newest message stored (a text of the learner's), and with
-    // nothing stored, by a window of 30 days back; never by the first start's probe, which
-    // would pass over everything after the mark. Each time less ten minutes for the clocks. A
-    // first start that found the archive empty left no mark: the window back, not a probe
-    // again, since texts the server handed a later session may never have been stored.
+    // The archive drops old entries, the mark's own too: the catch-up then goes by the
+    // archive's time on that entry, less ten minutes for the clocks, and without one from the
+    // archive's oldest entry; never by a text stored since (the learner's own, or one that
+    // came while a catch-up cut short kept the mark back), which may lie past texts still
+    // unread; never by the first start's probe, which would pass over everything after the
+    // mark. A first start that found the archive empty left no mark: the window of 30 days
+    // back, not a probe again, since texts the server handed a later session may never have
+    // been stored.
     void aMarkTheArchiveMayHaveDroppedComesWithATime_data()
     {
         QTest::addColumn<bool>("marked");
-        QTest::addColumn<bool>("sent");
-        QTest::addColumn<qint64>("sinceBeforeNow"); // ms; -1: none
+        QTest::addColumn<bool>("timed"); // the archive's time on the mark's entry came with it
+        QTest::addColumn<QString>("later"); // a text stored after the mark: "sent", "received"
+        QTest::addColumn<qint64>("sinceBeforeNow"); // ms; 0: none
         constexpr qint64 minutes10 = 10 * 60'000;
-        QTest::newRow("a mark and a text sent") << true << true << minutes10;
-        QTest::newRow("a mark alone") << true << false << 30LL * 24 * 3600'000 + minutes10;
+        constexpr qint64 hours2 = 2 * 3600'000; // the entry came an hour before the sign-out
+        QTest::newRow("a mark and a text sent") << true << false << u"sent"_s << qint64(0);
+        QTest::newRow("a mark alone") << true << false << QString() << qint64(0);
+        QTest::newRow("a mark with its time") << true << true << QString() << hours2 + minutes10;
+        QTest::newRow("a mark with its time and a text received since")
+            << true << true << u"received"_s << hours2 + minutes10;
         QTest::newRow("a first start on an empty archive")
-            << false << false << 30LL * 24 * 3600'000;
+            << false << false << QString() << 30LL * 24 * 3600'000;
     }
 
     void aMarkTheArchiveMayHaveDroppedComesWithATime()
     {
         QFETCH(bool, marked);
-        QFETCH(bool, sent);
+        QFETCH(bool, timed);
+        QFETCH(QString, later);
         QFETCH(qint64, sinceBeforeNow);
         QCOMPARE(logIn(), MessagingError());
-        if (marked)
-            emit m_chat.transport->catchUpFinished(u"arch-3"_s, true);
-        if (sent) {
+        if (marked) {
+            emit m_chat.transport->catchUpFinished(
+                u"arch-3"_s, true, timed ? Clock::nowMSecs() - 3600'000 : 0);
+        }
+        if (later == u"sent") {
             QList<MessagingError> answers;
             send(text(u"视频打不开"_s), &answers);
             QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
+        } else if (later == u"received") {
+            m_chat.transport->receive(u"zt_kefu"_s, u"您好"_s, {}, u"k1"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
         }
         m_client->logout();
         Clock::advance(std::chrono::hours(1));
         QCOMPARE(logIn(), MessagingError());
         const ArchiveCursor cursor = m_chat.transport->catchUps.last();
         QCOMPARE(cursor.afterId, marked ? u"arch-3"_s : QString());
-        const qint64 sentAt = Clock::nowMSecs() - 3600'000;
-        QCOMPARE(cursor.sinceMs,
-            sinceBeforeNow < 0 ? 0 : (sent ? sentAt : Clock::nowMSecs()) - sinceBeforeNow);
+        QCOMPARE(cursor.sinceMs, sinceBeforeNow == 0 ? 0 : Clock::nowMSecs() - sinceBeforeNow);
     }
 
     // A stamp comes from outside (a sender can write one into its message): one later than the

@@ -1,6 +1,7 @@
 // The chat's session against a real server (prosody on 127.0.0.1) when the link breaks:
 // connection attempts that hear nothing, a session resumed after attempts that failed, and
 // catch-ups from the archive cut short.
+#include "platform/core/clock.h"
 #include "platform/messaging/messagingclient.h"
 #include "platform/messaging/xmpp/xmpptransport.h"
 #include "support/chattestapp.h"
@@ -61,6 +62,15 @@ private:
             && answer->ok();
     }
 
+    // The conversation's message ids as the chat lists them, oldest first.
+    static QStringList listedIds(App &app, const QString &conversation)
+    {
+        QStringList ids;
+        for (const MessagePtr &m : app.client->loadMessages(conversation, QString(), 100))
+            ids << m->messageId;
+        return ids;
+    }
+
     static QStringList storedTexts(App &app, const QString &conversation)
     {
         QStringList texts;
@@ -72,6 +82,7 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY2(m_prosody.start(), qPrintable(m_prosody.error())); }
+    void cleanup() { Clock::setReal(); }
 
     // libstrophe waits for ever on a connection that is taken but answers nothing. An attempt
     // that has not opened its session within the keep-alive's bound is given up and the next
@@ -289,6 +300,154 @@ private slots:
             tablet.client->message(kefu, u"m2"_s) != nullptr, TestWaits::kHangMs);
         QVERIFY(tablet.roundTrip());
         QCOMPARE(storedTexts(tablet, kefu), (QStringList {u"第0条"_s, u"第1条"_s, u"第2条"_s}));
+    }
+
+    // A catch-up cut by a lost link leaves its mark where it stopped; a live text that came
+    // meanwhile is stored past it, with the app's own time on it. The archive then drops its
+    // oldest entries, the mark's among them (it keeps nine an account here). At the next
+    // sign-in every text the archive still holds is stored, once and in order, however far
+    // ahead of the server's clock the live text's time lies: the read goes by the archive's
+    // own time on the mark's entry. The app's clock stands still, so no reconnect takes the
+    // cut catch-up up before the app ends.
+    void aCatchUpFromADroppedMarkBringsEveryTextTheArchiveKept_data()
+    {
+        QTest::addColumn<int>("minutesAhead"); // the app's clock against the server's
+        QTest::newRow("the live text an hour later") << 60;
+        QTest::newRow("the live text at once") << 0;
+    }
+
+    void aCatchUpFromADroppedMarkBringsEveryTextTheArchiveKept()
+    {
+        QFETCH(int, minutesAhead);
+        ProsodyFixture limited;
+        limited.setExtraSettings(u"storage_archive_item_limit = 9"_s);
+        QVERIFY2(limited.start(), qPrintable(limited.error()));
+        const auto [amy, kefu] = learnerAndService(limited, u"k%1"_s.arg(minutesAhead));
+        Clock::setManual(QDateTime::currentDateTime().addSecs(minutesAhead * 60));
+        TcpProxy proxy(limited.host(), limited.port());
+        App tablet, phone;
+        start(tablet, proxy.port(), 50, 100, true);
+        QCOMPARE(tablet.login(amy), MessagingError());
+        QVERIFY(tablet.roundTrip()); // the server knows the session is there to take texts
+        QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}, {}, &limited));
+        QTRY_COMPARE_WITH_TIMEOUT(tablet.received.size(), 1, TestWaits::kHangMs);
+        tablet.client.reset();
+
+        // Seven texts the learner's phone took: only the archive holds them for the tablet.
+        QStringList archived;
+        for (int i = 1; i <= 7; ++i)
+            archived << u"m%1"_s.arg(i);
+        start(phone, limited.port(), 50, 100, true);
+        QCOMPARE(phone.login(amy), MessagingError());
+        QVERIFY(phone.roundTrip());
+        QList<QStringList> texts;
+        for (const QString &id : std::as_const(archived))
+            texts.append({id, u"第%1条"_s.arg(id.mid(1))});
+        QVERIFY(sendTexts(kefu, amy, texts, {}, &limited));
+        QTRY_COMPARE_WITH_TIMEOUT(phone.received.size(), 7, TestWaits::kHangMs);
+        phone.client.reset();
+
+        // Pages of two: the tablet's catch-up stores "m1" and "m2", then its second page never
+        // comes and the link goes, the live text stored meanwhile.
+        QStringList queries;
+        proxy.setClientFilter([&](const QByteArray &data) -> QByteArray {
+            if (!data.contains("urn:xmpp:mam:2"))
+                return data;
+            queries << QString::fromUtf8(data);
+            return queries.size() == 2 ? QByteArray() : data;
+        });
+        start(tablet, proxy.port(), 2, 100, true);
+        QCOMPARE(tablet.login(amy), MessagingError());
+        QTRY_COMPARE_WITH_TIMEOUT(queries.size(), 2, TestWaits::kHangMs);
+        QVERIFY(sendTexts(kefu, amy, {{u"live"_s, u"新消息"_s}}, {}, &limited));
+        QVERIFY(tablet.roundTrip()); // the live text has reached the tablet
+        proxy.dropAll();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tablet.client->message(kefu, u"live"_s) != nullptr, TestWaits::kHangMs);
+        QCOMPARE(listedIds(tablet, kefu).size(), 4);
+        tablet.client.reset(); // the app ends
+
+        // Three more texts while the app is closed: the archive drops "m0" to "m2".
+        start(phone, limited.port(), 50, 100, true);
+        QCOMPARE(phone.login(amy), MessagingError());
+        QVERIFY(phone.roundTrip());
+        const QStringList later {u"n1"_s, u"n2"_s, u"n3"_s};
+        QVERIFY(sendTexts(kefu, amy,
+            {{later.at(0), u"之后1"_s}, {later.at(1), u"之后2"_s}, {later.at(2), u"之后3"_s}}, {},
+            &limited));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            phone.client->message(kefu, later.last()) != nullptr, TestWaits::kHangMs);
+        phone.client.reset();
+
+        start(tablet, proxy.port(), 50, 100, true);
+        QCOMPARE(tablet.login(amy), MessagingError());
+        archived += later;
+        QTRY_COMPARE_WITH_TIMEOUT(listedIds(tablet, kefu).size(), 12, TestWaits::kHangMs);
+        QVERIFY(tablet.roundTrip());
+        // The archive no longer had the mark's entry: the session read by time.
+        QVERIFY(queries.size() >= 4);
+        QVERIFY(queries.at(2).contains(u"<after>"_s));
+        QVERIFY(queries.at(3).contains(u"var=\"start\""_s));
+        QStringList listed = listedIds(tablet, kefu);
+        QCOMPARE(listed.size(), 12); // each once
+        listed.removeOne(u"m0"_s); // the two taken live carry the app's time
+        listed.removeOne(u"live"_s);
+        QCOMPARE(listed, archived);
+    }
+
+    // A first page that the archive refuses for another reason than a mark it no longer has
+    // (here a query it cannot read) cuts the catch-up short, as a later page's refusal does:
+    // nothing is read by time, and the mark stays where it was, so the next session goes on
+    // from it and brings every text after it, once.
+    void aFirstPageRefusedForAnotherReasonKeepsTheMark()
+    {
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"f1"_s);
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App tablet;
+        start(tablet, proxy.port());
+        QCOMPARE(tablet.login(amy), MessagingError());
+        QVERIFY(tablet.roundTrip()); // the server knows the session is there to take texts
+        QVERIFY(sendTexts(kefu, amy, {{u"m0"_s, u"第0条"_s}}));
+        QTRY_COMPARE_WITH_TIMEOUT(tablet.received.size(), 1, TestWaits::kHangMs);
+        tablet.client.reset();
+        {
+            App phone;
+            start(phone, m_prosody.port());
+            QCOMPARE(phone.login(amy), MessagingError());
+            QVERIFY(phone.roundTrip());
+            QVERIFY(sendTexts(kefu, amy, {{u"m1"_s, u"第1条"_s}, {u"m2"_s, u"第2条"_s}}));
+            QTRY_COMPARE_WITH_TIMEOUT(phone.received.size(), 2, TestWaits::kHangMs);
+        }
+
+        QStringList afters;
+        proxy.setClientFilter([&](const QByteArray &data) -> QByteArray {
+            if (!data.contains("urn:xmpp:mam:2"))
+                return data;
+            static const QRegularExpression after(u"<after>([^<]*)</after>"_s);
+            afters << after.match(QString::fromUtf8(data)).captured(1);
+            if (afters.size() != 1)
+                return data;
+            return QByteArray(data).replace(
+                "<value>urn:xmpp:mam:2</value>", "<value>urn:xmpp:mam:0</value>");
+        });
+        start(tablet, proxy.port());
+        QCOMPARE(tablet.login(amy), MessagingError());
+        QVERIFY(tablet.roundTrip()); // the server knows the session is there to take texts
+        QVERIFY(sendTexts(kefu, amy, {{u"live"_s, u"新消息"_s}}));
+        // A live text waits for the catch-up's end.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tablet.client->message(kefu, u"live"_s) != nullptr, TestWaits::kHangMs);
+        QVERIFY(tablet.roundTrip());
+        QCOMPARE(afters.size(), 1);
+        QVERIFY(!afters.first().isEmpty());
+        QVERIFY(!tablet.client->message(kefu, u"m1"_s));
+        tablet.client.reset();
+
+        start(tablet, proxy.port());
+        QCOMPARE(tablet.login(amy), MessagingError());
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(tablet, kefu),
+            (QStringList {u"新消息"_s, u"第0条"_s, u"第1条"_s, u"第2条"_s}), TestWaits::kHangMs);
+        QCOMPARE(afters.value(1), afters.first());
     }
 
     // The transport's own rule, for a mark that the archive does not know and no time to go

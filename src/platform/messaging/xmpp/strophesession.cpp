@@ -365,6 +365,7 @@ void StropheSession::beginSession()
     m_catchingUp = true;
     m_archivePages = 0;
     m_archiveLast.clear();
+    m_archiveLastAt = 0;
     m_archiveQueryId = nextId("q");
     queryArchive(QString());
 }

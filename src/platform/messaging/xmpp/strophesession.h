@@ -271,6 +271,7 @@ private:
     QString m_archiveIqId;
     QString m_archiveQueryId;
     QString m_archiveLast;
+    qint64 m_archiveLastAt = 0; // the archive's time on the newest entry read that had one
     int m_archivePages = 0;
     bool m_catchingUp = false;
     QList<Report> m_held;

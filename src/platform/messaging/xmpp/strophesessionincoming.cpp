@@ -100,6 +100,10 @@ void StropheSession::handleMessage(xmpp_stanza_t *stanza)
         if (!from.isEmpty() && splitJid(from).first.compare(m_ownBareJid, Qt::CaseInsensitive))
             return;
         const ArchivedMessage archived = archivedMessage(stanza, m_archiveQueryId);
+        // Entries come in the archive's order: the last one read that had a time gives the
+        // time of the page's last entry, or one no later than it.
+        if (archived.message && m_catchingUp && archived.stamp > 0)
+            m_archiveLastAt = archived.stamp;
         if (archived.message && m_catchingUp && settleFromOwnCopy(archived.message))
             return;
         const bool probe = m_catchUpFrom.afterId.isEmpty() && m_catchUpFrom.sinceMs <= 0;
@@ -178,6 +182,7 @@ void StropheSession::reportMessage(
         in.stamp = archivedAt;
     in.archiveId = archiveId;
     in.archived = fromArchive;
+    in.archivedAt = fromArchive ? archivedAt : 0;
     Report arrived = [=](MessagingTransport &t) { emit t.messageArrived(in); };
     // Live messages wait for the catch-up, which brings older ones.
     if (m_catchingUp && !fromArchive)
@@ -192,16 +197,20 @@ void StropheSession::handleArchivePage(xmpp_stanza_t *stanza)
 {
     m_archiveIqId.clear();
     if (attribute(stanza, "type") == u"error") {
-        // The entry to go on from may have expired from the archive: go by the cursor's time
-        // instead, or without one from the archive's oldest entry. Never the first start's
-        // probe, which would pass over everything after the mark.
-        if (m_archivePages == 0 && !m_catchUpFrom.afterId.isEmpty()) {
+        const QString condition = errorCondition(stanza);
+        // The entry to go on from has left the archive (expired, or over the account's number
+        // of entries): go by the cursor's time instead, or without one from the archive's
+        // oldest entry. Never the first start's probe, which would pass over everything after
+        // the mark. A first page refused for another reason cuts the catch-up short, as a
+        // later one does: the mark stays for the next session.
+        if (m_archivePages == 0 && !m_catchUpFrom.afterId.isEmpty()
+            && condition == u"item-not-found") {
             m_catchUpFrom.afterId.clear();
             m_catchUpFrom.sinceMs = std::max<qint64>(m_catchUpFrom.sinceMs, 1);
             queryArchive(QString());
             return;
         }
-        qCInfo(lcXmpp, "the archive refused the catch-up: %s", qPrintable(errorCondition(stanza)));
+        qCInfo(lcXmpp, "the archive refused the catch-up: %s", qPrintable(condition));
         finishCatchUp(false);
         return;
     }
@@ -226,7 +235,8 @@ void StropheSession::finishCatchUp(bool complete)
     m_catchingUp = false;
     settleUnfound();
     const QString last = m_archiveLast;
-    report([=](MessagingTransport &t) { emit t.catchUpFinished(last, complete); });
+    const qint64 lastAt = m_archiveLastAt;
+    report([=](MessagingTransport &t) { emit t.catchUpFinished(last, complete, lastAt); });
     for (Report &held : std::exchange(m_held, {}))
         report(std::move(held));
 }
