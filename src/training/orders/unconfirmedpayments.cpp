@@ -149,6 +149,18 @@ void postEnded(const QString &orderId)
         nullptr, {{QStringLiteral("orderId"), orderId}});
 }
 
+// The bought orders of the learner signed in now whose entries `keep` accepts.
+template<typename Keep> QStringList mySettled(Keep keep)
+{
+    QStringList ids;
+    const QVariantMap settled = read().settled;
+    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
+        if (isMineSettled(it.value()) && keep(it.value()))
+            ids.append(it.key());
+    }
+    return ids;
+}
+
 } // namespace
 
 QString owner()
@@ -225,36 +237,20 @@ bool settle(const QString &orderId, const PurchaseGoods &goods)
 
 QStringList bought(const PurchaseGoods &goods)
 {
-    QStringList ids;
-    const QVariantMap settled = read().settled;
-    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
-        if (isMineSettled(it.value()) && goods.buysSameAs(settledGoods(it.value())))
-            ids.append(it.key());
-    }
-    return ids;
+    return mySettled(
+        [&goods](const QVariant &entry) { return goods.buysSameAs(settledGoods(entry)); });
 }
 
 QStringList mayHaveBought(const PurchaseGoods &goods)
 {
-    QStringList ids;
-    const QVariantMap settled = read().settled;
-    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
-        if (isMineSettled(it.value()) && settledGoods(it.value()).isEmpty()
-            && !goods.within(offeredSince(it.value())))
-            ids.append(it.key());
-    }
-    return ids;
+    return mySettled([&goods](const QVariant &entry) {
+        return settledGoods(entry).isEmpty() && !goods.within(offeredSince(entry));
+    });
 }
 
 QStringList settled()
 {
-    QStringList ids;
-    const QVariantMap settled = read().settled;
-    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
-        if (isMineSettled(it.value()))
-            ids.append(it.key());
-    }
-    return ids;
+    return mySettled([](const QVariant &) { return true; });
 }
 
 void offeredAgain(const PurchaseGoods &goods, qint64 shownAt)
