@@ -43,6 +43,7 @@ void MessagingClient::leaveChatroom(const QString &room)
 {
     if (!m_connected || room.isEmpty())
         return;
+    m_roomsJoined.remove(room);
     m_transport->leaveRoom(room);
     emit groupListChanged();
 }
@@ -83,10 +84,14 @@ void MessagingClient::onLinkAnswered()
 
 void MessagingClient::giveUpRoomJoin(const QString &room, const MessagingError &error)
 {
-    // The learner is told it failed, and nothing joins the room behind that: the transport
-    // asks for it no more, and leaves it should the server have let us in after all.
-    m_roomsGivenUp.insert(room);
-    m_transport->leaveRoom(room);
+    // The learner is told it failed, and the membership stays as it was before the join. Out
+    // of the room, nothing joins it behind that: the transport asks for it no more, and leaves
+    // it should the server have let us in after all. Already in it, the learner stays: its
+    // texts are stored and a new stream joins it again.
+    if (!m_roomsJoined.contains(room)) {
+        m_roomsGivenUp.insert(room);
+        m_transport->leaveRoom(room);
+    }
     m_roomJoins.take(room).done({}, error);
 }
 
@@ -95,6 +100,7 @@ void MessagingClient::onRoomJoined(const QString &room, const QString &subject)
     if (m_roomsGivenUp.contains(room))
         return; // an answer that crossed the failure the learner was told: the room is left
     m_joinsAwaitingLink.remove(room);
+    m_roomsJoined.insert(room);
     if (const RoomJoin join = m_roomJoins.take(room); join.done)
         join.done(subject, {});
     if (!m_roomGuardStored && m_store->isOpen())
@@ -106,6 +112,8 @@ void MessagingClient::onRoomJoined(const QString &room, const QString &subject)
 
 void MessagingClient::onRoomJoinFailed(const QString &room, const MessagingError &error)
 {
+    // The room refused us: we are not in it, whatever we were before.
+    m_roomsJoined.remove(room);
     m_joinsAwaitingLink.remove(room);
     if (const RoomJoin join = m_roomJoins.take(room); join.done)
         join.done({}, error);

@@ -71,6 +71,7 @@ MessagingClient::MessagingClient(std::unique_ptr<MessagingTransport> transport,
                 emit chatroomUserLeft(room, nick);
         });
     connect(t, &MessagingTransport::removedFromRoom, this, [this](const QString &room) {
+        m_roomsJoined.remove(room);
         emit removedFromChatroom(room);
         emit groupListChanged();
     });
@@ -250,6 +251,7 @@ void MessagingClient::logout()
     failAllSending(MessagingError(MessagingError::Cancelled, QStringLiteral("logged out")));
     failRoomJoins(MessagingError::Cancelled);
     m_roomsGivenUp.clear();
+    m_roomsJoined.clear();
     closeStore();
     m_user.clear();
     m_password.clear();
@@ -291,6 +293,7 @@ void MessagingClient::onClosed(const MessagingError &reason)
     m_joinsAwaitingLink.clear();
     if (!reconnects(reason)) {
         failRoomJoins(reason);
+        m_roomsJoined.clear(); // the login is over: no session keeps the rooms
     } else if (wasConnected) {
         for (auto it = m_roomJoins.cbegin(); it != m_roomJoins.cend(); ++it)
             limitRoomJoin(it.key());

@@ -57,9 +57,10 @@ struct IncomingStanza;
 //   room's answer, or failed when the client gives up on it: a room that stays silent for 15 s
 //   on a link that answers times it out; a link that died takes the join to the next session,
 //   and when none comes within 15 s of giving that link up, the join fails (ServerUnreachable).
-//   A failure told is final: no later session asks the room again, one that finds the learner
-//   let in after all leaves the room without a word, and nothing of the room is stored or
-//   reported until the learner joins it anew.
+//   A failure told leaves the learner's membership as it was before that join. Of a room the
+//   learner was not in, it is final: no later session asks the room again, one that finds the
+//   learner let in after all leaves the room without a word, and nothing of the room is stored
+//   or reported until the learner joins it anew. A room the learner was in stays joined.
 // - Room texts are in no archive of the account's: those the store refused wait in memory
 //   (for the account, across a sign-out too) until it takes them, and every join asks the room
 //   for all the history it holds. A room whose history no longer reaches back to what is here,
@@ -369,6 +370,10 @@ private:
     // Rooms whose join the learner was told failed, until joined anew: an answer of the room
     // that crossed the failure, and its texts, are dropped.
     QSet<QString> m_roomsGivenUp;
+    // The rooms the learner is in as far as the client knows: a room answered a join, and the
+    // learner has not left it nor been put out since. A failed join of one of them keeps the
+    // learner in it.
+    QSet<QString> m_roomsJoined;
     // Room texts may be owed to this account (refused, or a session ended before storing all):
     // the first text of each room's next join tells whether its history still reaches back.
     bool m_roomTextsOwed = false;

@@ -91,7 +91,8 @@ public:
 
     // A room joined stays joined for the login: a new session (the server no longer knows the
     // old one, nor counts it in the room) joins it again before it writes anything to it. Every
-    // join asks the room for all the history it holds.
+    // join asks the room for all the history it holds. The room's late answer to an earlier join
+    // or leave changes nothing that a later one asked for.
     virtual void joinRoom(const QString &room, const QString &nick) = 0;
     // Leaves the room, or gives up its join under way: no new session asks for it again, and a
     // session the server let in after all (a resumed one) leaves it once; nothing more of the

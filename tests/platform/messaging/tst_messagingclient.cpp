@@ -1126,6 +1126,76 @@ private slots:
         QCOMPARE(m_chat.transport->leftRooms, QStringList {room});
     }
 
+    // A join told failed leaves the learner's membership as the client knew it before that
+    // join. A room the learner is in stays the learner's: the transport is not told to leave it,
+    // and its texts and occupants keep coming. One the learner has left, been put out of, or
+    // was in during an earlier login, is left, and nothing of it comes.
+    void aFailedJoinLeavesTheMembershipAsItWas_data()
+    {
+        QTest::addColumn<QString>("before"); // what became of the learner's first join
+        QTest::addColumn<bool>("stillIn");
+        QTest::newRow("in the room") << u"in"_s << true;
+        QTest::newRow("left it") << u"left"_s << false;
+        QTest::newRow("put out of it") << u"put out"_s << false;
+        QTest::newRow("the room refused a join since") << u"refused"_s << false;
+        QTest::newRow("in it before signing out") << u"signed out"_s << false;
+    }
+
+    void aFailedJoinLeavesTheMembershipAsItWas()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, stillIn);
+        QCOMPARE(logIn(), MessagingError());
+        const QString room = u"hall"_s;
+        QList<MessagingError> answers;
+        const auto join = [&] {
+            m_client->joinChatroom(
+                room, this, [&](const QString &, const MessagingError &e) { answers << e; });
+        };
+        m_chat.transport->rooms = {room};
+        join();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kTryMs);
+        QCOMPARE(answers.first(), MessagingError());
+        if (before == u"left") {
+            m_client->leaveChatroom(room);
+        } else if (before == u"put out") {
+            m_chat.transport->removeFromRoom(room);
+        } else if (before == u"refused") {
+            m_chat.transport->rooms.clear();
+            join();
+            QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, TestWaits::kTryMs);
+            QCOMPARE(answers.last().code, MessagingError::RoomJoinFailed);
+        } else if (before == u"signed out") {
+            m_client->logout();
+            QCOMPARE(logIn(), MessagingError());
+        }
+        const QStringList leftBefore = m_chat.transport->leftRooms;
+
+        // The room stays silent on a link that answers: the join times out.
+        m_chat.transport->silentRooms = {room};
+        const qsizetype told = answers.size();
+        QSignalSpy occupants(m_client.get(), &MessagingClient::chatroomUserJoined);
+        join();
+        Clock::advance(std::chrono::seconds(16));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), told + 1, TestWaits::kTryMs);
+        QCOMPARE(answers.last().code, MessagingError::Timeout);
+        QCOMPARE(m_chat.transport->leftRooms.size(), leftBefore.size() + (stillIn ? 0 : 1));
+
+        // The room's members come and speak.
+        m_chat.transport->roomEvent(room, u"zt_kefu"_s, true);
+        IncomingStanza said;
+        said.id = u"h1"_s;
+        said.from = room;
+        said.nick = u"zt_kefu"_s;
+        said.chatType = ChatType::ChatRoom;
+        said.body = u"大家好"_s;
+        m_chat.transport->receiveStanza(said);
+        m_chat.transport->receive(u"zt_kefu"_s, u"您好"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(storedIdsFrom(u"zt_kefu"_s).size() == 1, TestWaits::kTryMs);
+        QCOMPARE(storedIdsFrom(room), stillIn ? QStringList {u"h1"_s} : QStringList());
+        QCOMPARE(occupants.size(), stillIn ? 1 : 0);
+    }
+
     // Each download is capped by its kind: a clip that says it is larger is never asked for, one
     // that turns out larger is not kept.
     void aVoiceClipPastItsLimitIsNotFetched_data()

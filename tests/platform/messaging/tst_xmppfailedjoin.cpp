@@ -1,7 +1,9 @@
 // A room join the learner was told had failed, against a real server (prosody on 127.0.0.1)
-// behind a relay: the join went into a link that died without a word, and once the link is back
-// the learner is in no room behind that answer, whether the room screen was closed or stayed
-// open. Opening the room again joins it.
+// behind a relay: the learner's membership stays what it was before that join. A join that went
+// into a link that died without a word leaves no room behind it once the link is back, whether
+// the room screen was closed or stayed open, and opening the room again joins it; a room the
+// learner was in stays the learner's. The room's late answers to a join and a leave undo no
+// join asked after them.
 #include "platform/core/clock.h"
 #include "platform/messaging/messagingclient.h"
 #include "support/chattestapp.h"
@@ -10,6 +12,7 @@
 #include "support/waits.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +65,65 @@ private:
         for (const QList<QVariant> &report : went)
             in -= report.at(1).toString() == nick ? 1 : 0;
         return in;
+    }
+
+    // The link the learner's join went into is noticed dead and given up, and no new one comes
+    // in the join's time (the relay closes every new connection): the learner is told the join
+    // failed, once, a network failure within 20 s of giving the link up. `givenUp` runs as soon
+    // as the link is given up.
+    static void waitForTheJoinsFailure(App &app, TcpProxy &proxy,
+        const QList<MessagingError> &answers, const std::function<void()> &givenUp = {})
+    {
+        const qsizetype told = answers.size();
+        Clock::advance(std::chrono::seconds(16));
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
+        const qint64 givenUpAt = Clock::nowMSecs();
+        proxy.setCloseNewConnections(true);
+        if (givenUp)
+            givenUp();
+        const int refusedBefore = proxy.accepted();
+        Clock::advance(std::chrono::seconds(14));
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() > refusedBefore, TestWaits::kHangMs);
+        QCOMPARE(answers.size(), told);
+        Clock::advance(std::chrono::seconds(2));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), told + 1, TestWaits::kHangMs);
+        QCOMPARE(answers.last().code, MessagingError::ServerUnreachable);
+        QVERIFY(Clock::nowMSecs() - givenUpAt <= 20'000);
+    }
+
+    // The relay lets the learner's app through again and the app is told the network is back:
+    // the stream is resumed, or (`newStream`) the server no longer knows it and a new one
+    // begins. `seen` sees what the app writes.
+    static void bringTheLinkBack(App &app, TcpProxy &proxy, bool newStream,
+        const std::function<void(const QByteArray &)> &seen = {})
+    {
+        proxy.setCloseNewConnections(false);
+        proxy.setClientFilter([newStream, seen](const QByteArray &data) {
+            if (seen)
+                seen(data);
+            return newStream ? QByteArray(data).replace("previd=\"", "previd=\"gone") : data;
+        });
+        // The server's answer to the app's resumption.
+        const auto resumption = std::make_shared<QByteArray>();
+        proxy.setServerFilter([resumption](int, const QByteArray &data) {
+            if (data.contains("<resumed") || data.contains("<failed"))
+                *resumption = data.contains("<resumed") ? "resumed" : "failed";
+            return data;
+        });
+        proxy.setSwallowReplies(false);
+        app.client->networkBecameReachable();
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
+        QCOMPARE(*resumption, newStream ? "failed" : "resumed");
+        QVERIFY(app.roundTrip());
+    }
+
+    // The room's texts the learner has stored, by their text.
+    static QStringList storedTexts(App &app, const QString &room)
+    {
+        QStringList texts;
+        for (const MessagePtr &m : app.client->loadMessages(room, {}, 100))
+            texts << m->body.text;
+        return texts;
     }
 
 private slots:
@@ -135,44 +197,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(joinWritten, TestWaits::kHangMs);
         if (serverGotJoin)
             QTRY_COMPARE_WITH_TIMEOUT(presence(came, went, amy), 1, TestWaits::kHangMs);
-        Clock::advance(std::chrono::seconds(16));
-        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
-        const qint64 givenUpAt = Clock::nowMSecs();
-
-        // No link comes back in the join's time: the learner is told.
-        proxy.setCloseNewConnections(true);
-        if (screen == u"before")
-            roomScreen.reset();
-        const int refusedBefore = proxy.accepted();
-        Clock::advance(std::chrono::seconds(14));
-        QTRY_VERIFY_WITH_TIMEOUT(proxy.accepted() > refusedBefore, TestWaits::kHangMs);
-        QVERIFY(answers.isEmpty());
-        Clock::advance(std::chrono::seconds(2));
-        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kHangMs);
-        QCOMPARE(answers.first().code, MessagingError::ServerUnreachable);
-        QVERIFY(Clock::nowMSecs() - givenUpAt <= 20'000);
+        waitForTheJoinsFailure(app, proxy, answers, [&] {
+            if (screen == u"before")
+                roomScreen.reset();
+        });
+        if (QTest::currentTestFailed())
+            return;
         if (screen == u"after")
             roomScreen.reset();
 
         // The link comes back.
         QSignalSpy occupants(app.client.get(), &MessagingClient::chatroomUserJoined);
         int joinsAsked = 0; // a join asks the room for its history; a leave does not
-        proxy.setCloseNewConnections(false);
-        proxy.setClientFilter([&](const QByteArray &data) {
-            joinsAsked += int(data.count("<history"));
-            return newStream ? QByteArray(data).replace("previd=\"", "previd=\"gone") : data;
-        });
-        QByteArray resumption; // the server's answer to the app's resumption
-        proxy.setServerFilter([&](int, const QByteArray &data) {
-            if (data.contains("<resumed") || data.contains("<failed"))
-                resumption = data.contains("<resumed") ? "resumed" : "failed";
-            return data;
-        });
-        proxy.setSwallowReplies(false);
-        app.client->networkBecameReachable();
-        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
-        QCOMPARE(resumption, newStream ? "failed" : "resumed");
-        QVERIFY(app.roundTrip());
+        bringTheLinkBack(app, proxy, newStream,
+            [&](const QByteArray &data) { joinsAsked += int(data.count("<history")); });
+        if (QTest::currentTestFailed())
+            return;
         // A text said in the room afterwards reaches whoever is in it.
         QVERIFY(say(service, kefu, room, u"后来的话"_s));
         Clock::advance(std::chrono::seconds(16));
@@ -204,6 +244,178 @@ private slots:
         QCOMPARE(presence(came, went, amy), 1);
         for (const MessagePtr &m : std::as_const(app.received))
             QCOMPARE(m->conversationId, room);
+    }
+
+    // The learner is in the room (joined once, its screen closed since) when it opens the room
+    // again into a link that died without a word, and is told that join failed (or, the last
+    // row, does not open it again). Once the link is back (the stream resumed, or a new one),
+    // the learner is still in the room: customer service sees the learner there, every text
+    // said in the room is stored once, and customer service leaving is reported.
+    void aFailedJoinOfARoomTheLearnerIsInKeepsTheLearnerIn_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("newStream");
+        QTest::addColumn<QString>("screen"); // opened again and "left" or "open"; or "none"
+        QTest::newRow("resumed, screen left") << u"k1"_s << false << u"left"_s;
+        QTest::newRow("resumed, screen open") << u"k2"_s << false << u"open"_s;
+        QTest::newRow("a new stream, screen left") << u"k3"_s << true << u"left"_s;
+        QTest::newRow("resumed, not opened again") << u"k4"_s << false << u"none"_s;
+    }
+
+    void aFailedJoinOfARoomTheLearnerIsInKeepsTheLearnerIn()
+    {
+        QFETCH(QString, tag);
+        QFETCH(bool, newStream);
+        QFETCH(QString, screen);
+        Clock::setManual(QDateTime::currentDateTime());
+        const auto [amy, kefu] = learnerAndService(m_prosody, tag);
+        const QString room = u"lounge_"_s + tag;
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App app, service;
+        app.start(m_prosody.sessionConfig(proxy.port(), true));
+        service.start(m_prosody.sessionConfig(m_prosody.port(), false));
+        QCOMPARE(app.login(amy), MessagingError());
+        QCOMPARE(service.login(kefu), MessagingError());
+        QSignalSpy came(service.client.get(), &MessagingClient::chatroomUserJoined);
+        QSignalSpy went(service.client.get(), &MessagingClient::chatroomUserLeft);
+        QList<MessagingError> serviceJoined;
+        openRoom(service, room, service.client.get(), serviceJoined);
+        QTRY_COMPARE_WITH_TIMEOUT(serviceJoined.size(), 1, TestWaits::kHangMs);
+
+        // The learner opens the room and leaves its screen: in the room, its texts stored.
+        QList<MessagingError> answers;
+        {
+            QObject firstScreen;
+            openRoom(app, room, &firstScreen, answers);
+            QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kHangMs);
+        }
+        QCOMPARE(answers.first(), MessagingError());
+        QTRY_COMPARE_WITH_TIMEOUT(presence(came, went, amy), 1, TestWaits::kHangMs);
+        QVERIFY(say(service, kefu, room, u"早先的话"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            storedTexts(app, room), QStringList {u"早先的话"_s}, TestWaits::kHangMs);
+        QVERIFY(app.roundTrip()); // the server has answered that the stream can be resumed
+
+        // The link dies without a word as the learner opens the room again: told it failed.
+        const QByteArray toRoom = QString(u"to=\""_s + room + u'@').toUtf8();
+        bool joinWritten = false;
+        proxy.setSwallowReplies(true);
+        proxy.setClientFilter([&](const QByteArray &data) {
+            joinWritten = joinWritten || data.contains(toRoom);
+            return QByteArray();
+        });
+        auto roomScreen = std::make_unique<QObject>();
+        if (screen == u"none") {
+            QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
+            proxy.setCloseNewConnections(true);
+        } else {
+            openRoom(app, room, roomScreen.get(), answers);
+            QTRY_VERIFY_WITH_TIMEOUT(joinWritten, TestWaits::kHangMs);
+            waitForTheJoinsFailure(app, proxy, answers);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        if (screen != u"open")
+            roomScreen.reset();
+
+        // The link comes back; customer service says 30 texts in the room.
+        QSignalSpy left(app.client.get(), &MessagingClient::chatroomUserLeft);
+        bringTheLinkBack(app, proxy, newStream);
+        if (QTest::currentTestFailed())
+            return;
+        QStringList said {u"早先的话"_s};
+        for (int i = 1; i <= 30; ++i) {
+            said << u"第%1句"_s.arg(i);
+            QVERIFY(say(service, kefu, room, said.last()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(storedTexts(app, room).size(), said.size(), TestWaits::kHangMs);
+        QVERIFY(app.roundTrip());
+        QStringList stored = storedTexts(app, room);
+        stored.sort();
+        said.sort();
+        QCOMPARE(stored, said);
+        QCOMPARE(answers.size(), screen == u"none" ? 1 : 2);
+        QVERIFY(service.roundTrip());
+        QCOMPARE(presence(came, went, amy), 1);
+
+        // Customer service leaves the room: the learner hears of it.
+        service.client->leaveChatroom(room);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(left.cbegin(), left.cend(),
+                [&](const QList<QVariant> &r) { return r.at(1).toString() == kefu; }),
+            TestWaits::kHangMs);
+    }
+
+    // On a link that answers, the room holds back its answers past the join's time: the learner
+    // is told the join timed out, which leaves the room, and opens the room again before the
+    // room answers. The room then answers all three in order (joined, left, joined): the
+    // second join is answered, once, and the learner is in the room. A new stream (a network
+    // change) joins it again, and a text said there afterwards is stored.
+    void aLeavesLateAnswerUndoesNoLaterJoin()
+    {
+        Clock::setManual(QDateTime::currentDateTime());
+        const auto [amy, kefu] = learnerAndService(m_prosody, u"late"_s);
+        const QString room = u"hall_late"_s;
+        TcpProxy proxy(m_prosody.host(), m_prosody.port());
+        App app, service;
+        app.start(m_prosody.sessionConfig(proxy.port(), true));
+        service.start(m_prosody.sessionConfig(m_prosody.port(), false));
+        QCOMPARE(app.login(amy), MessagingError());
+        QCOMPARE(service.login(kefu), MessagingError());
+        QList<MessagingError> serviceJoined;
+        openRoom(service, room, service.client.get(), serviceJoined);
+        QTRY_COMPARE_WITH_TIMEOUT(serviceJoined.size(), 1, TestWaits::kHangMs);
+
+        // What the app writes to the room waits in the relay until `release`; the rest passes.
+        static const QRegularExpression toTheRoom(
+            u"<presence [^>]*to=\"hall_late@[^>]*(/>|>.*?</presence>)"_s);
+        QList<QByteArray> held;
+        bool release = false;
+        proxy.setClientFilter([&](const QByteArray &data) -> QByteArray {
+            QString rest = QString::fromUtf8(data);
+            for (auto it = toTheRoom.globalMatch(rest); it.hasNext();)
+                held << it.next().captured().toUtf8();
+            rest.remove(toTheRoom);
+            if (!std::exchange(release, false))
+                return rest.toUtf8();
+            return std::exchange(held, {}).join() + rest.toUtf8();
+        });
+
+        QList<MessagingError> answers;
+        QObject roomScreen;
+        openRoom(app, room, &roomScreen, answers);
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, TestWaits::kHangMs);
+        Clock::advance(std::chrono::seconds(16));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, TestWaits::kHangMs);
+        QCOMPARE(answers.first().code, MessagingError::Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), 2, TestWaits::kHangMs); // the leave
+        openRoom(app, room, &roomScreen, answers);
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), 3, TestWaits::kHangMs);
+
+        // The room gets the three, in order, before the request of a round trip.
+        release = true;
+        QVERIFY(app.roundTrip());
+        QVERIFY(held.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, TestWaits::kHangMs);
+        QCOMPARE(answers.last(), MessagingError());
+        QVERIFY(app.roundTrip());
+
+        // The network changes: a new stream.
+        int joinsAsked = 0;
+        proxy.setClientFilter([&](const QByteArray &data) {
+            joinsAsked += int(data.count("<history"));
+            return QByteArray(data).replace("previd=\"", "previd=\"gone");
+        });
+        proxy.dropAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.client->isConnected(), TestWaits::kHangMs);
+        app.client->networkBecameReachable();
+        QTRY_VERIFY_WITH_TIMEOUT(app.client->isConnected(), TestWaits::kHangMs);
+        QVERIFY(app.roundTrip());
+        QCOMPARE(joinsAsked, 1);
+        QVERIFY(say(service, kefu, room, u"换网之后"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            storedTexts(app, room), QStringList {u"换网之后"_s}, TestWaits::kHangMs);
+        QCOMPARE(answers.size(), 2);
     }
 };
 

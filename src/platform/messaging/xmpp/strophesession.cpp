@@ -156,9 +156,7 @@ void StropheSession::open(
     releaseConnection();
     if (user != m_user) {
         forgetAllUnconfirmed(); // another account's texts are not this one's to write
-        m_rooms.clear();
-        m_joining.clear();
-        m_leaving.clear();
+        forgetRooms();
     }
     m_serial = serial;
     m_closedByUs = false;
@@ -269,9 +267,16 @@ void StropheSession::close()
     releaseConnection();
     dropResumption();
     forgetAllUnconfirmed();
+    forgetRooms();
+}
+
+void StropheSession::forgetRooms()
+{
     m_rooms.clear();
     m_joining.clear();
     m_leaving.clear();
+    m_roomAsked.clear();
+    m_occupants.clear();
 }
 
 void StropheSession::dropResumption()
@@ -290,7 +295,6 @@ void StropheSession::releaseConnection()
     m_connected = false;
     m_awaitingCount = false;
     m_countSettled = false;
-    m_occupants.clear();
     m_keepAliveId.clear();
     m_archiveIqId.clear();
     if (m_catchingUp) {
@@ -396,9 +400,7 @@ void StropheSession::disconnected(const void *streamError)
         return;
     MessagingError reason;
     if (m_authFailed) {
-        m_rooms.clear(); // the login is over
-        m_joining.clear();
-        m_leaving.clear();
+        forgetRooms(); // the login is over
         reason = MessagingError(MessagingError::BadCredentials, QStringLiteral("login refused"));
     } else if (streamError) {
         const auto *e = static_cast<const xmpp_stream_error_t *>(streamError);

@@ -185,8 +185,15 @@ private:
     // A new stream is no occupant of the rooms the old one was in: it joins them again before
     // it writes anything to them.
     void rejoinRooms();
+    // The login is over, or another account's begins: in no room, asking none.
+    void forgetRooms();
     void writeJoin(const QString &room, const QString &nick);
     void writeLeave(const QString &room);
+    // Gives a join or leave of `room` its id, the room's last request from here on.
+    void markRoomRequest(_xmpp_stanza_t *presence, const QString &room, const char *kind);
+    // `id` is one of ours to `room`, written before its last: its answer changes nothing that
+    // a later join or leave asked for.
+    bool answersEarlierRequest(const QString &room, const QString &id) const;
     // On a resumed stream: the rooms given up while no stream was there are left now, since
     // the server kept us in any of them it had let in.
     void leaveGivenUpRooms();
@@ -302,6 +309,12 @@ private:
     // still to be written (given up with no stream there): a resumed stream writes it, a new
     // one is in no room.
     QHash<QString, bool> m_leaving;
-    // Per room: each occupant's nickname and the account behind it (empty while hidden).
+    // Per room: each occupant's nickname and the account behind it (empty while hidden). A
+    // resumed stream keeps them, as the server kept us in the rooms; a new one hears them anew.
     QHash<QString, QHash<QString, QString>> m_occupants;
+    // Per room, the id of the last join or leave written on this stream. The room answers each
+    // in order, so the answer to an earlier one may come after a later one was written.
+    static constexpr const char *kJoinIdPrefix = "join";
+    static constexpr const char *kLeaveIdPrefix = "leave";
+    QHash<QString, QString> m_roomAsked;
 };

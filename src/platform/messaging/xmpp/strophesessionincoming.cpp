@@ -248,17 +248,18 @@ void StropheSession::handlePresence(xmpp_stanza_t *stanza)
     if (bare.isEmpty() || nick.isEmpty())
         return;
     const QString room = roomFor(bare);
-    if (room == bare && !m_joining.contains(room) && !m_occupants.contains(room)
-        && !m_leaving.contains(room))
+    if (room == bare && !m_joining.contains(room) && !m_rooms.contains(room)
+        && !m_occupants.contains(room) && !m_leaving.contains(room))
         return; // a contact's presence; the chat does not show it
     const QString type = attribute(stanza, "type");
+    const bool earlierAnswer = answersEarlierRequest(room, attribute(stanza, "id"));
     if (m_leaving.contains(room)) {
         const bool self = nick == m_user || mucStatusCodes(stanza, kMucUserNs).contains(110);
         noteLeavingPresence(room, type, self);
         return;
     }
     if (type == u"error") {
-        if (m_joining.remove(room)) {
+        if (!earlierAnswer && m_joining.remove(room)) {
             m_rooms.remove(room);
             const QString condition = errorCondition(stanza);
             report([=](MessagingTransport &t) {
@@ -272,9 +273,12 @@ void StropheSession::handlePresence(xmpp_stanza_t *stanza)
     const bool self = codes.contains(110) || nick == m_user;
     const bool available = type.isEmpty();
     if (self) {
+        if (earlierAnswer)
+            return; // the room is where a later join or leave of ours asked for
         if (available && m_joining.remove(room)) {
             m_rooms.insert(room, nick);
-            m_occupants.insert(room, {});
+            if (!m_occupants.contains(room))
+                m_occupants.insert(room, {}); // (the room named the others before us)
             report([=](MessagingTransport &t) { emit t.roomJoined(room, QString()); });
         } else if (!available) {
             m_rooms.remove(room);

@@ -50,7 +50,11 @@ void StropheSession::joinRoom(const QString &room, const QString &nick)
 
 void StropheSession::rejoinRooms()
 {
-    m_leaving.clear(); // the server counts a new stream in no room
+    // The server counts a new stream in no room, answers nothing the old one asked, and names
+    // each room's occupants again on the join.
+    m_leaving.clear();
+    m_roomAsked.clear();
+    m_occupants.clear();
     // The rooms we were in, and those whose answer went with the old stream.
     QHash<QString, QString> rooms = m_joining;
     rooms.insert(m_rooms);
@@ -63,6 +67,7 @@ void StropheSession::writeJoin(const QString &room, const QString &nick)
     m_joining.insert(room, nick);
     xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
     strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + nick).constData());
+    markRoomRequest(presence, room, kJoinIdPrefix);
     xmpp_stanza_t *muc = addEmptyChild(presence, "x", kMucNs);
     // All the room holds (its texts are in no archive of ours: what the store refused comes
     // again only from there), asked by a time before any, since the device's clock may be far
@@ -93,8 +98,24 @@ void StropheSession::writeLeave(const QString &room)
     xmpp_stanza_t *presence = strophe().xmpp_presence_new(m_ctx);
     strophe().xmpp_stanza_set_type(presence, "unavailable");
     strophe().xmpp_stanza_set_to(presence, utf8(roomJidFor(room) + u'/' + m_user).constData());
+    markRoomRequest(presence, room, kLeaveIdPrefix);
     strophe().xmpp_send(m_conn, presence);
     strophe().xmpp_stanza_release(presence);
+}
+
+void StropheSession::markRoomRequest(xmpp_stanza_t *presence, const QString &room, const char *kind)
+{
+    // The room echoes the id in its answer to us (the self-presence, or an error).
+    const QString id = nextId(kind);
+    strophe().xmpp_stanza_set_attribute(presence, "id", utf8(id).constData());
+    m_roomAsked.insert(room, id);
+}
+
+bool StropheSession::answersEarlierRequest(const QString &room, const QString &id) const
+{
+    const bool ours = id.startsWith(QLatin1String(kJoinIdPrefix))
+        || id.startsWith(QLatin1String(kLeaveIdPrefix));
+    return ours && m_roomAsked.value(room) != id;
 }
 
 void StropheSession::leaveGivenUpRooms()
