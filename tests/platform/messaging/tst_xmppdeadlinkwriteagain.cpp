@@ -8,10 +8,38 @@
 #include "platform/messaging/messagingclient.h"
 #include "support/waits.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// How often each message id is receipted in `data`.
+QHash<QString, int> receiptedIds(const QByteArray &data)
+{
+    static const QRegularExpression receipt(u"<received [^>]*id=['\"]([^'\"]+)['\"]"_s);
+    QHash<QString, int> counted;
+    for (const auto &m : receipt.globalMatch(QString::fromUtf8(data)))
+        ++counted[m.captured(1)];
+    return counted;
+}
+
+// How often each id of a message or request occurs in `data`, but for libstrophe's own
+// ("_xmpp_..."), which it gives again on every stream.
+QHash<QString, int> stanzaIds(const QByteArray &data)
+{
+    static const QRegularExpression stanza(u"<(message|iq) [^>]*id=\"([^\"]+)\""_s);
+    QHash<QString, int> counted;
+    for (const auto &m : stanza.globalMatch(QString::fromUtf8(data))) {
+        if (!m.captured(2).startsWith(u"_xmpp_"_s))
+            ++counted[m.captured(2)];
+    }
+    return counted;
+}
+
+} // namespace
 
 class TestXmppDeadLinkWriteAgain : public QObject, private DeadLinkTest
 {
@@ -184,21 +212,13 @@ private slots:
         QCOMPARE(resumes.last(), "resumed");
 
         // Each receipt reached customer service once.
-        static const QRegularExpression receipt(u"<received [^>]*id=['\"]([^'\"]+)['\"]"_s);
-        QHash<QString, int> receipts;
-        for (const auto &m : receipt.globalMatch(QString::fromUtf8(handed)))
-            ++receipts[m.captured(1)];
+        const QHash<QString, int> receipts = receiptedIds(handed);
         QCOMPARE(receipts.size(), 13);
         for (auto it = receipts.cbegin(); it != receipts.cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(it.key()));
         // Each message and request of the app's own reached the server once (libstrophe gives
         // its bind request of every new stream the same id), and the room presence too.
-        static const QRegularExpression stanza(u"<(message|iq) [^>]*id=\"([^\"]+)\""_s);
-        QHash<QString, int> stanzas;
-        for (const auto &m : stanza.globalMatch(QString::fromUtf8(relayed))) {
-            if (!m.captured(2).startsWith(u"_xmpp_"_s))
-                ++stanzas[m.captured(2)];
-        }
+        const QHash<QString, int> stanzas = stanzaIds(relayed);
         QVERIFY(stanzas.size() > 13);
         for (auto it = stanzas.cbegin(); it != stanzas.cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(it.key()));
@@ -296,27 +316,15 @@ private slots:
         QVERIFY(app.roundTrip());
         QVERIFY(relayed.contains("<resume ")); // the stream resumed, not a new one
 
-        static const QRegularExpression receipt(u"<received [^>]*id=['\"]([^'\"]+)['\"]"_s);
-        const auto receiptsHanded = [&] {
-            QHash<QString, int> counted;
-            for (const auto &m : receipt.globalMatch(QString::fromUtf8(handed)))
-                ++counted[m.captured(1)];
-            return counted;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(receiptsHanded().size(), receipts, TestWaits::kHangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(receiptedIds(handed).size(), receipts, TestWaits::kHangMs);
         QVERIFY(service.roundTrip());
-        const QHash<QString, int> counted = receiptsHanded();
+        const QHash<QString, int> counted = receiptedIds(handed);
         for (auto it = counted.cbegin(); it != counted.cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(it.key()));
 
         // Each message and request of the app's own reached the server once (libstrophe gives
         // its bind request of every stream the same id).
-        static const QRegularExpression stanza(u"<(message|iq) [^>]*id=\"([^\"]+)\""_s);
-        QHash<QString, int> stanzas;
-        for (const auto &m : stanza.globalMatch(QString::fromUtf8(relayed))) {
-            if (!m.captured(2).startsWith(u"_xmpp_"_s))
-                ++stanzas[m.captured(2)];
-        }
+        const QHash<QString, int> stanzas = stanzaIds(relayed);
         for (auto it = stanzas.cbegin(); it != stanzas.cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(it.key()));
         if (joinAndAsk) {
