@@ -248,8 +248,8 @@ void StropheSession::handlePresence(xmpp_stanza_t *stanza)
     if (bare.isEmpty() || nick.isEmpty())
         return;
     const QString room = roomFor(bare);
-    if (room == bare && !m_joining.contains(room) && !m_rooms.contains(room)
-        && !m_occupants.contains(room) && !m_leaving.contains(room))
+    if (room == bare && !m_joining.contains(room) && !m_occupants.contains(room)
+        && !m_leaving.contains(room))
         return; // a contact's presence; the chat does not show it
     const QString type = attribute(stanza, "type");
     const bool earlierAnswer = answersEarlierRequest(room, attribute(stanza, "id"));
