@@ -80,6 +80,18 @@ private:
         m_chat.transport->receiveStanza(in);
     }
 
+    // Customer service's text `text` in `room`, as the transport hands it over.
+    static IncomingStanza roomText(const QString &room, const QString &id, const QString &text)
+    {
+        IncomingStanza said;
+        said.id = id;
+        said.from = room;
+        said.nick = u"zt_kefu"_s;
+        said.chatType = ChatType::ChatRoom;
+        said.body = text;
+        return said;
+    }
+
     QStringList storedIdsFrom(const QString &conversation)
     {
         QStringList ids;
@@ -1098,12 +1110,7 @@ private slots:
         // The room's answer, an occupant and a text come all the same; then a chat text.
         m_chat.transport->answerJoin(room);
         m_chat.transport->roomEvent(room, u"zt_kefu"_s, true);
-        IncomingStanza said;
-        said.id = u"h1"_s;
-        said.from = room;
-        said.nick = u"zt_kefu"_s;
-        said.chatType = ChatType::ChatRoom;
-        said.body = u"晚到的话"_s;
+        IncomingStanza said = roomText(room, u"h1"_s, u"晚到的话"_s);
         m_chat.transport->receiveStanza(said);
         m_chat.transport->receive(u"zt_kefu"_s, u"您好"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWaits::kTryMs);
@@ -1183,13 +1190,7 @@ private slots:
 
         // The room's members come and speak.
         m_chat.transport->roomEvent(room, u"zt_kefu"_s, true);
-        IncomingStanza said;
-        said.id = u"h1"_s;
-        said.from = room;
-        said.nick = u"zt_kefu"_s;
-        said.chatType = ChatType::ChatRoom;
-        said.body = u"大家好"_s;
-        m_chat.transport->receiveStanza(said);
+        m_chat.transport->receiveStanza(roomText(room, u"h1"_s, u"大家好"_s));
         m_chat.transport->receive(u"zt_kefu"_s, u"您好"_s);
         QTRY_VERIFY_WITH_TIMEOUT(storedIdsFrom(u"zt_kefu"_s).size() == 1, TestWaits::kTryMs);
         QCOMPARE(storedIdsFrom(room), stillIn ? QStringList {u"h1"_s} : QStringList());

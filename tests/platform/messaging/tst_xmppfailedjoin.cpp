@@ -43,6 +43,22 @@ private:
             });
     }
 
+    // Starts and signs in the learner's app, through `proxy` (quick to give up a silent link),
+    // and customer service's, straight to the server; customer service then joins `room`.
+    // Whether all of it went through.
+    bool signInWithServiceInRoom(App &app, TcpProxy &proxy, const QString &amy, App &service,
+        const QString &kefu, const QString &room)
+    {
+        app.start(m_prosody.sessionConfig(proxy.port(), true));
+        service.start(m_prosody.sessionConfig(m_prosody.port(), false));
+        if (!app.login(amy).ok() || !service.login(kefu).ok())
+            return false;
+        QList<MessagingError> joined;
+        openRoom(service, room, service.client.get(), joined);
+        return QTest::qWaitFor([&] { return !joined.isEmpty(); }, TestWaits::kHangMs)
+            && joined.first().ok();
+    }
+
     // Customer service says `text` in the room; whether the server took it.
     bool say(App &service, const QString &kefu, const QString &room, const QString &text)
     {
@@ -168,17 +184,10 @@ private slots:
         const QString room = u"hall_"_s + tag;
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app, service;
-        app.start(m_prosody.sessionConfig(proxy.port(), true));
-        service.start(m_prosody.sessionConfig(m_prosody.port(), false));
-        QCOMPARE(app.login(amy), MessagingError());
-        QCOMPARE(service.login(kefu), MessagingError());
         // Customer service is in the room, which holds a text from before.
+        QVERIFY(signInWithServiceInRoom(app, proxy, amy, service, kefu, room));
         QSignalSpy came(service.client.get(), &MessagingClient::chatroomUserJoined);
         QSignalSpy went(service.client.get(), &MessagingClient::chatroomUserLeft);
-        QList<MessagingError> serviceJoined;
-        openRoom(service, room, service.client.get(), serviceJoined);
-        QTRY_COMPARE_WITH_TIMEOUT(serviceJoined.size(), 1, TestWaits::kHangMs);
-        QCOMPARE(serviceJoined.first(), MessagingError());
         QVERIFY(say(service, kefu, room, u"早先的话"_s));
         QVERIFY(app.roundTrip()); // the server has answered that the stream can be resumed
 
@@ -272,15 +281,9 @@ private slots:
         const QString room = u"lounge_"_s + tag;
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app, service;
-        app.start(m_prosody.sessionConfig(proxy.port(), true));
-        service.start(m_prosody.sessionConfig(m_prosody.port(), false));
-        QCOMPARE(app.login(amy), MessagingError());
-        QCOMPARE(service.login(kefu), MessagingError());
+        QVERIFY(signInWithServiceInRoom(app, proxy, amy, service, kefu, room));
         QSignalSpy came(service.client.get(), &MessagingClient::chatroomUserJoined);
         QSignalSpy went(service.client.get(), &MessagingClient::chatroomUserLeft);
-        QList<MessagingError> serviceJoined;
-        openRoom(service, room, service.client.get(), serviceJoined);
-        QTRY_COMPARE_WITH_TIMEOUT(serviceJoined.size(), 1, TestWaits::kHangMs);
 
         // The learner opens the room and leaves its screen: in the room, its texts stored.
         QList<MessagingError> answers;
@@ -358,13 +361,7 @@ private slots:
         const QString room = u"hall_late"_s;
         TcpProxy proxy(m_prosody.host(), m_prosody.port());
         App app, service;
-        app.start(m_prosody.sessionConfig(proxy.port(), true));
-        service.start(m_prosody.sessionConfig(m_prosody.port(), false));
-        QCOMPARE(app.login(amy), MessagingError());
-        QCOMPARE(service.login(kefu), MessagingError());
-        QList<MessagingError> serviceJoined;
-        openRoom(service, room, service.client.get(), serviceJoined);
-        QTRY_COMPARE_WITH_TIMEOUT(serviceJoined.size(), 1, TestWaits::kHangMs);
+        QVERIFY(signInWithServiceInRoom(app, proxy, amy, service, kefu, room));
 
         // What the app writes to the room waits in the relay until `release`; the rest passes.
         static const QRegularExpression toTheRoom(
